@@ -1,0 +1,42 @@
+#include "platform/codepage.h"
+
+#include <gtest/gtest.h>
+
+using namespace codepage;
+
+TEST(Codepage, EveryByteRoundTrips) {
+  for (int b = 0; b < 256; ++b) {
+    std::string one(1, static_cast<char>(b));
+    EXPECT_EQ(Utf8ToCp1252(Cp1252ToUtf8(one)), one) << "byte " << b;
+  }
+}
+
+TEST(Codepage, HighControlRangeMapsToItsCharacters) {
+  struct Case { unsigned char byte; const char* utf8; } cases[] = {
+      {0x80, "\xE2\x82\xAC"},  // euro sign
+      {0x85, "\xE2\x80\xA6"},  // ellipsis
+      {0x93, "\xE2\x80\x9C"},  // left double quotation mark
+      {0x9F, "\xC5\xB8"},      // Y with diaeresis
+      {0x81, "\xC2\x81"},      // undefined: its C1 control
+      {0xE9, "\xC3\xA9"},      // e acute
+      {0xA0, "\xC2\xA0"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Cp1252ToUtf8(std::string(1, static_cast<char>(c.byte))), c.utf8);
+    EXPECT_EQ(Utf8ToCp1252(c.utf8), std::string(1, static_cast<char>(c.byte)));
+  }
+}
+
+TEST(Codepage, UnmappableAndMalformedBecomeQuestionMarks) {
+  struct Case { std::string utf8; std::string cp1252; } cases[] = {
+      {"a\xE4\xB8\xAD" "b", "a?b"},          // CJK character
+      {"\xF0\x9F\x98\x80", "?"},             // emoji
+      {"x\xC3", "x?"},                       // cut short at the end
+      {"\xC3(", "?("},                       // bad continuation byte
+      {"\xC0\xAF", "?"},                     // overlong slash
+      {"\xED\xA0\x80", "?"},                 // surrogate
+      {"\xFF" "a", "?a"},                    // not a lead byte
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Utf8ToCp1252(c.utf8), c.cp1252) << c.utf8;
+}

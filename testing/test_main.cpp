@@ -1,0 +1,10 @@
+// The main of every test executable: the same start-up steps as the programs, then the tests.
+#include <gtest/gtest.h>
+
+#include "components/base/kvrStartup.h"
+
+int main(int argc, char** argv) {
+  InitFoundation();
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
