@@ -1,0 +1,1 @@
+// Keeps velmora_testing a library while testing/support/ is empty.
