@@ -28,8 +28,8 @@ PhoneType PhoneTypeFromText(std::string_view text) {
   }
   if (n < 3) return ptDefault;
   static const struct { char key[4]; PhoneType kind; } keys[] = {
-      {"FAX", ptFax},  {"CEL", ptCell},      {"MOB", ptCell},  {"HOM", ptHome}, {"VOI", ptVoiceMail},
-      {"PAG", ptPager}, {"WOR", ptWork},     {"BUS", ptWork},  {"OFF", ptWork},
+      {"FAX", ptFax},       {"CEL", ptCell},  {"MOB", ptCell}, {"HOM", ptHome}, {"VOI", ptVoiceMail},
+      {"PAG", ptPager},     {"WOR", ptWork},  {"BUS", ptWork}, {"OFF", ptWork},
   };
   for (const auto& k : keys)
     if (std::memcmp(k.key, key, 3) == 0) return k.kind;
