@@ -27,6 +27,8 @@ protected:
     return &reg;
   }
 
+  void CheckConcurrentWriters(HKEY root, const char* file, int perChild);
+
   std::string MessageOf(const std::function<void()>& call) {
     try {
       call();
@@ -290,14 +292,25 @@ TEST_F(Registry, AnotherProcessesWritesAreSeenAtOnce) {
   EXPECT_FALSE(doomed.ValueExists("late"));
 }
 
+// Per-user hives run in WAL mode, the machine hive with a rollback journal: both must take
+// writers at once.
 TEST_F(Registry, TwoProcessesWritingAtOnceLoseNothing) {
-  constexpr int PerChild = 300;
+  for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+    SCOPED_TRACE(root == HKEY_CURRENT_USER ? "HKCU" : "HKLM");
+    // The journal syncs every commit, so the machine hive gets fewer rounds.
+    CheckConcurrentWriters(root, root == HKEY_CURRENT_USER ? "HKCU.db" : "HKLM.db",
+                           root == HKEY_CURRENT_USER ? 300 : 100);
+  }
+}
+
+void Registry::CheckConcurrentWriters(HKEY root, const char* file, int perChild) {
   ostest::Gate start;
   auto writer = [&](int id) {
-    return [&start, id] {
+    return [&start, id, root, perChild] {
       start.Wait();
-      for (int i = 0; i < PerChild; ++i) {
+      for (int i = 0; i < perChild; ++i) {
         TRegistry reg;  // every write opens (and may create) the path anew
+        reg.SetRootKey(root);
         if (!reg.OpenKey("Software\\Race\\Shared\\Child" + std::to_string(i % 7), true)) return 1;
         reg.WriteString("p" + std::to_string(id) + "_" + std::to_string(i), std::to_string(i * id));
         reg.WriteInteger("last" + std::to_string(id), i);
@@ -313,11 +326,13 @@ TEST_F(Registry, TwoProcessesWritingAtOnceLoseNothing) {
   ASSERT_EQ(ostest::WaitChild(b), 0);
 
   TRegistry reg;
+  reg.SetRootKey(root);
   ASSERT_TRUE(reg.OpenKeyReadOnly("Software\\Race\\Shared"));
   ASSERT_EQ(reg.GetKeyNames().size(), 7u);
   int found = 0;
   for (const std::string& k : reg.GetKeyNames()) {
     TRegistry sub;
+    sub.SetRootKey(root);
     ASSERT_TRUE(sub.OpenKeyReadOnly("Software\\Race\\Shared\\" + k));
     for (const std::string& v : sub.GetValueNames()) {
       if (v[0] != 'p') continue;
@@ -327,10 +342,11 @@ TEST_F(Registry, TwoProcessesWritingAtOnceLoseNothing) {
       ++found;
     }
   }
-  EXPECT_EQ(found, 2 * PerChild);
+  EXPECT_EQ(found, 2 * perChild);
+  EXPECT_EQ(reg.GetValueNames().size(), 0u);
 
   sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open((dir / "HKCU.db").c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_open((dir / file).c_str(), &db), SQLITE_OK);
   sqlite3_stmt* s = nullptr;
   sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr);
   ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
