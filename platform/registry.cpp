@@ -206,6 +206,11 @@ Hive* OpenHive(HKEY root, const std::string& dir, const std::string& path) {
     const char* mode = root == HKEY_LOCAL_MACHINE ? "PRAGMA journal_mode=DELETE" : "PRAGMA journal_mode=WAL";
     sqlite3_exec(db, mode, nullptr, nullptr, nullptr);
     sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    // Every user reads the machine hive, whatever umask its writer had.
+    struct stat st;
+    if (root == HKEY_LOCAL_MACHINE && stat(path.c_str(), &st) == 0 && st.st_uid == geteuid() &&
+        (st.st_mode & 0444) != 0444)
+      chmod(path.c_str(), (st.st_mode & 0777) | 0444);
     std::string script = std::string("BEGIN IMMEDIATE;") + Schema + "COMMIT;";
     if (sqlite3_exec(db, script.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
       sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);

@@ -70,7 +70,8 @@ public:
   // is set. False when the key is missing (and not to be created), when the path is malformed,
   // or when write access is asked of a hive this user cannot write (access denied).
   bool OpenKey(const std::string& key, bool canCreate);
-  // Opens an existing key for reading only (the access becomes KEY_READ).
+  // Opens an existing key for reading only; writes to it raise. Access stays as it was, so the
+  // next OpenKey of this object can write again.
   bool OpenKeyReadOnly(const std::string& key);
   void CloseKey();
   // The open key's path from the root, as the caller spelled it, without a leading "\"; empty

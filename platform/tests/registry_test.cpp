@@ -358,8 +358,10 @@ void Registry::CheckConcurrentWriters(HKEY root, const char* file, int perChild)
 // The machine hive as a user who may not write its file: reads work, writes fail cleanly.
 TEST_F(Registry, MachineHiveWithoutWriteAccess) {
   {
+    mode_t saved = umask(077);  // an administrator's strict umask must not hide the hive
     TRegistry reg;
     Open(reg, "Software\\Velmora Technologies", HKEY_LOCAL_MACHINE)->WriteString("Common", "/opt/velmora");
+    umask(saved);
   }
   chmod(dir.path().c_str(), 0755);
   const bool root = geteuid() == 0;
