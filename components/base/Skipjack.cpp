@@ -26,27 +26,40 @@ constexpr uint8_t kF[256] = {
     0x5e, 0x6c, 0xa9, 0x13, 0x57, 0x25, 0xb5, 0xe3, 0xbd, 0xa8, 0x3a, 0x01, 0x05, 0x59, 0x2a, 0x46,
 };
 
-// G permutation of step k (0..31): a four-round Feistel network over the bytes of w, keyed by
-// the key bytes 4k .. 4k+3 (mod 10).
+// Key tables of the four rounds of G at step k (0..31): key bytes 4k .. 4k+3, mod 10.
+struct TStepTables {
+  uint8_t t[32][4];
+};
+
+constexpr TStepTables MakeStepTables() {
+  TStepTables s{};
+  for (int k = 0; k < 32; ++k)
+    for (int r = 0; r < 4; ++r) s.t[k][r] = static_cast<uint8_t>((4 * k + r) % 10);
+  return s;
+}
+
+constexpr TStepTables kStep = MakeStepTables();
+
+// G permutation of step k: a four-round Feistel network over the two bytes of w.
 inline uint16_t G(const TSkipjackContext& c, int k, uint16_t w) {
-  const int t = (4 * k) % 10;
+  const uint8_t* t = kStep.t[k];
   const uint8_t g1 = static_cast<uint8_t>(w >> 8);
   const uint8_t g2 = static_cast<uint8_t>(w);
-  const uint8_t g3 = c.Tables[t][g2] ^ g1;
-  const uint8_t g4 = c.Tables[(t + 1) % 10][g3] ^ g2;
-  const uint8_t g5 = c.Tables[(t + 2) % 10][g4] ^ g3;
-  const uint8_t g6 = c.Tables[(t + 3) % 10][g5] ^ g4;
+  const uint8_t g3 = c.Tables[t[0]][g2] ^ g1;
+  const uint8_t g4 = c.Tables[t[1]][g3] ^ g2;
+  const uint8_t g5 = c.Tables[t[2]][g4] ^ g3;
+  const uint8_t g6 = c.Tables[t[3]][g5] ^ g4;
   return static_cast<uint16_t>((g5 << 8) | g6);
 }
 
 inline uint16_t GInverse(const TSkipjackContext& c, int k, uint16_t w) {
-  const int t = (4 * k) % 10;
+  const uint8_t* t = kStep.t[k];
   const uint8_t g5 = static_cast<uint8_t>(w >> 8);
   const uint8_t g6 = static_cast<uint8_t>(w);
-  const uint8_t g4 = c.Tables[(t + 3) % 10][g5] ^ g6;
-  const uint8_t g3 = c.Tables[(t + 2) % 10][g4] ^ g5;
-  const uint8_t g2 = c.Tables[(t + 1) % 10][g3] ^ g4;
-  const uint8_t g1 = c.Tables[t][g2] ^ g3;
+  const uint8_t g4 = c.Tables[t[3]][g5] ^ g6;
+  const uint8_t g3 = c.Tables[t[2]][g4] ^ g5;
+  const uint8_t g2 = c.Tables[t[1]][g3] ^ g4;
+  const uint8_t g1 = c.Tables[t[0]][g2] ^ g3;
   return static_cast<uint16_t>((g1 << 8) | g2);
 }
 
@@ -74,21 +87,21 @@ void SkipjackEncryptBlock(const TSkipjackContext& context, const void* input, vo
   const uint8_t* in = static_cast<const uint8_t*>(input);
   uint16_t w1 = Word(in), w2 = Word(in + 2), w3 = Word(in + 4), w4 = Word(in + 6);
   // Steps 1-8 and 17-24 are rule A, steps 9-16 and 25-32 rule B; the counter is the step number.
-  for (int k = 0; k < 32; ++k) {
-    const uint16_t counter = static_cast<uint16_t>(k + 1);
-    const uint16_t g = G(context, k, w1);
-    if ((k / 8) % 2 == 0) {
-      const uint16_t n1 = g ^ w4 ^ counter;
+  for (int k = 0; k < 32; k += 16) {
+    for (int j = k; j < k + 8; ++j) {
+      const uint16_t g = G(context, j, w1);
+      const uint16_t n1 = g ^ w4 ^ static_cast<uint16_t>(j + 1);
       w4 = w3;
       w3 = w2;
       w2 = g;
       w1 = n1;
-    } else {
-      const uint16_t n3 = w1 ^ w2 ^ counter;
+    }
+    for (int j = k + 8; j < k + 16; ++j) {
+      const uint16_t n3 = w1 ^ w2 ^ static_cast<uint16_t>(j + 1);
+      w2 = G(context, j, w1);
       w1 = w4;
       w4 = w3;
       w3 = n3;
-      w2 = g;
     }
   }
   uint8_t* out = static_cast<uint8_t*>(output);
@@ -101,23 +114,22 @@ void SkipjackEncryptBlock(const TSkipjackContext& context, const void* input, vo
 void SkipjackDecryptBlock(const TSkipjackContext& context, const void* input, void* output) {
   const uint8_t* in = static_cast<const uint8_t*>(input);
   uint16_t w1 = Word(in), w2 = Word(in + 2), w3 = Word(in + 4), w4 = Word(in + 6);
-  for (int k = 31; k >= 0; --k) {
-    const uint16_t counter = static_cast<uint16_t>(k + 1);
-    const uint16_t g = GInverse(context, k, w2);
-    if ((k / 8) % 2 == 0) {
-      // inverse of rule A
-      const uint16_t n4 = w1 ^ w2 ^ counter;
-      w1 = g;
-      w2 = w3;
-      w3 = w4;
-      w4 = n4;
-    } else {
-      // inverse of rule B
-      const uint16_t n2 = g ^ w3 ^ counter;
+  // The steps backwards: inverse rule B for steps 32-25 and 16-9, inverse rule A for 24-17 and 8-1.
+  for (int k = 31; k >= 0; k -= 16) {
+    for (int j = k; j > k - 8; --j) {
+      const uint16_t g = GInverse(context, j, w2);
+      const uint16_t n2 = g ^ w3 ^ static_cast<uint16_t>(j + 1);
       w3 = w4;
       w4 = w1;
       w1 = g;
       w2 = n2;
+    }
+    for (int j = k - 8; j > k - 16; --j) {
+      const uint16_t n4 = w1 ^ w2 ^ static_cast<uint16_t>(j + 1);
+      w1 = GInverse(context, j, w2);
+      w2 = w3;
+      w3 = w4;
+      w4 = n4;
     }
   }
   uint8_t* out = static_cast<uint8_t*>(output);
