@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "components/base/kvrCharClass.h"
+#include "components/base/kvrStrUtils.h"
 
 // --- TFragmentedString ---
 
@@ -57,13 +58,10 @@ int TStringReplaceTree::AddReplacement(const std::string& text) {
 
 void TStringReplaceTree::AddKey(const std::string& key, int index) {
   if (key.empty()) return;
-  if (FCaseInsensitive) {
-    std::string folded(key);
-    for (char& c : folded) c = static_cast<char>(LowerAsciiChar(static_cast<unsigned char>(c)));
-    InsertKey(folded, 1, index, 1);
-  } else {
+  if (FCaseInsensitive)
+    InsertKey(LowerCase(key), 1, index, 1);
+  else
     InsertKey(key, 1, index, 1);
-  }
   FLongestKey = std::max(FLongestKey, static_cast<int32_t>(key.size()));
 }
 
