@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <iterator>
 
 #include "platform/codepage.h"
 
@@ -83,24 +82,16 @@ void TXmlParser::LoadFromBuffer(std::string_view text) {
   StartScan();
 }
 
-void TXmlParser::LoadFromStream(std::istream& stream) {
-  std::streampos start = stream.tellg();
-  bool loaded = false;
-  if (start != std::streampos(-1) && stream.seekg(0, std::ios::end)) {
-    std::streampos end = stream.tellg();
-    stream.seekg(start);
-    if (end != std::streampos(-1) && end >= start) {
-      FBuffer.resize(static_cast<size_t>(end - start));
-      stream.read(FBuffer.data(), static_cast<std::streamsize>(FBuffer.size()));
-      FBuffer.resize(static_cast<size_t>(stream.gcount()));
-      loaded = true;
-    }
+void TXmlParser::LoadFromStream(TStream& stream) {
+  int64_t left = stream.Size() - stream.Position();
+  FBuffer.resize(left > 0 ? static_cast<size_t>(left) : 0);
+  size_t got = 0;
+  while (got < FBuffer.size()) {
+    int64_t n = stream.Read(FBuffer.data() + got, static_cast<int64_t>(FBuffer.size() - got));
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
   }
-  if (!loaded) {
-    stream.clear();
-    FBuffer.assign(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
-  }
-  if (stream.bad()) throw EInOutError("Stream read error");
+  FBuffer.resize(got);
   StartScan();
 }
 

@@ -11,12 +11,12 @@
 // XML normalises them); a character reference keeps its character.
 
 #include <cstddef>
-#include <istream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/exception.h"
+#include "platform/stream.h"
 
 // Malformed markup: a tag, comment, CDATA section or declaration that is cut off by the end of
 // the document, or a tag that is not well formed. The message ends with the 0-based offset.
@@ -48,7 +48,7 @@ public:
 
   // The whole document in one buffer. The stream is read from its current position to its end.
   void LoadFromBuffer(std::string_view text);
-  void LoadFromStream(std::istream& stream);
+  void LoadFromStream(TStream& stream);
 
   // Starts (or restarts) the scan at the start of the buffer.
   void StartScan();

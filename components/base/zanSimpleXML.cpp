@@ -1,15 +1,10 @@
 #include "components/base/zanSimpleXML.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <fstream>
 
-#include "platform/ansicase.h"
+#include "components/base/kvrStrUtils.h"
+#include "components/base/zanStreamUtils.h"
 #include "platform/codepage.h"
 
 namespace {
@@ -23,27 +18,8 @@ std::string_view TrimView(std::string_view s) {
   return s.substr(b, e - b);
 }
 
-unsigned char UpperAscii(unsigned char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c;
-}
-
 bool SameName(std::string_view a, std::string_view b, int flags) {
-  if (!(flags & xfIgnoreCase)) return a == b;
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (UpperAscii(static_cast<unsigned char>(a[i])) != UpperAscii(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
-
-// The name part of an attribute line: up to the first "=", or the whole line.
-std::string_view LineName(std::string_view line) {
-  size_t eq = line.find('=');
-  return eq == std::string_view::npos ? line : line.substr(0, eq);
-}
-
-[[noreturn]] void RaiseFileError(const char* what, const std::string& fileName, int err) {
-  throw EInOutError(std::string(what) + " \"" + fileName + "\". " + std::strerror(err));
+  return (flags & xfIgnoreCase) ? SameText(a, b) : a == b;
 }
 
 }  // namespace
@@ -102,9 +78,10 @@ std::string EscapeXMLText(std::string_view text) {
 
 std::string EncodeXMLText(std::string_view text) { return EscapeXMLText(text); }
 
-std::string FormatXMLAttributes(const std::vector<std::string>& attributes) {
+std::string FormatXMLAttributes(const TStringList& attributes) {
   std::string out;
-  for (const std::string& line : attributes) {
+  for (int i = 0; i < attributes.Count(); ++i) {
+    const std::string& line = attributes.Strings(i);
     size_t eq = line.find('=');
     if (eq == std::string::npos) continue;
     std::string_view lv(line);
@@ -149,33 +126,6 @@ TElement::TElement(std::string_view name, std::string_view text) : Name(name), T
 TElement::~TElement() = default;
 
 std::string TElement::FormatText(const std::string& text) const { return text; }
-
-size_t TElement::FindAttribute(std::string_view name) const {
-  for (size_t i = 0; i < Attributes.size(); ++i)
-    if (AnsiSameText(LineName(Attributes[i]), name)) return i;
-  return std::string::npos;
-}
-
-std::string TElement::GetAttribute(std::string_view name) const {
-  size_t i = FindAttribute(name);
-  if (i == std::string::npos) return {};
-  const std::string& line = Attributes[i];
-  size_t eq = line.find('=');
-  return eq == std::string::npos ? std::string() : line.substr(eq + 1);
-}
-
-void TElement::SetAttribute(std::string_view name, std::string_view value) {
-  size_t i = FindAttribute(name);
-  if (value.empty()) {
-    if (i != std::string::npos) Attributes.erase(Attributes.begin() + static_cast<ptrdiff_t>(i));
-    return;
-  }
-  std::string line;
-  line.reserve(name.size() + 1 + value.size());
-  line.append(name).append("=").append(value);
-  if (i == std::string::npos) Attributes.push_back(std::move(line));
-  else Attributes[i] = std::move(line);
-}
 
 TElementList& TElement::GetChildren() {
   if (!FChildren) FChildren = std::make_unique<TElementList>();
@@ -250,9 +200,7 @@ std::string TElement::GetChildText(std::string_view name, int flags) const {
 }
 
 TElement* TElement::FindFirst(std::string_view name, int flags) {
-  FFindName.assign(name);
-  if (flags & xfIgnoreCase)
-    for (char& c : FFindName) c = static_cast<char>(UpperAscii(static_cast<unsigned char>(c)));
+  FFindName = (flags & xfIgnoreCase) ? UpperCase(name) : std::string(name);
   FFindFlags = flags;
   FFindIndex = -1;
   return FindNext();
@@ -269,16 +217,15 @@ TElement* TElement::FindNext() {
 }
 
 TElement* TElement::FindPath(std::string_view path, int flags) {
+  std::vector<std::string> pieces = SplitToList(path, ';', sfKeepEmpty);
+  if (pieces.empty()) pieces.emplace_back();
   TElement* e = this;
-  size_t start = 0;
-  for (;;) {
-    size_t semi = path.find(';', start);
-    std::string_view piece = path.substr(start, semi == std::string_view::npos ? path.npos : semi - start);
+  for (const std::string& piece : pieces) {
     if (piece.empty()) e = e->ChildCount() > 0 ? (*e->FChildren)[0].get() : nullptr;
     else e = e->FindFirst(piece, flags);
-    if (!e || semi == std::string_view::npos) return e;
-    start = semi + 1;
+    if (!e) return nullptr;
   }
+  return e;
 }
 
 bool TElement::IsEmpty() const { return ChildCount() == 0 && Text.empty(); }
@@ -287,7 +234,7 @@ void TElement::Clear() {
   FChildren.reset();
   Name.clear();
   Text.clear();
-  Attributes.clear();
+  Attributes.Clear();
 }
 
 void TElement::RemoveEmptyChildren() {
@@ -300,7 +247,7 @@ std::string TElement::GetAttributesText() const { return FormatXMLAttributes(Att
 
 int64_t TElement::EstimateXMLSize() const {
   int64_t size = 2 * static_cast<int64_t>(Name.size()) + 5 + 2 * static_cast<int64_t>(Text.size());
-  for (const auto& a : Attributes) size += 2 * static_cast<int64_t>(a.size());
+  for (int i = 0; i < Attributes.Count(); ++i) size += 2 * static_cast<int64_t>(Attributes.Strings(i).size());
   if (FChildren)
     for (const auto& c : *FChildren) size += c->EstimateXMLSize();
   return size;
@@ -343,13 +290,13 @@ void TElement::RenderTo(std::string& out, TElementRenderSettings* settings, int 
   if (pretty) out += "\r\n";
 }
 
-void TElement::RenderToStream(std::ostream& stream, TElementRenderSettings* settings, int depth) const {
+void TElement::RenderToStream(TStream& stream, TElementRenderSettings* settings, int depth) const {
   std::string out;
   RenderTo(out, settings, depth);
-  stream.write(out.data(), static_cast<std::streamsize>(out.size()));
+  stream.WriteBuffer(out.data(), static_cast<int64_t>(out.size()));
 }
 
-void TElement::SaveToStream(std::ostream& stream, bool pretty, int depth) const {
+void TElement::SaveToStream(TStream& stream, bool pretty, int depth) const {
   if (pretty) {
     TElementRenderSettings settings(true);
     RenderToStream(stream, &settings, depth);
@@ -358,7 +305,7 @@ void TElement::SaveToStream(std::ostream& stream, bool pretty, int depth) const 
   }
 }
 
-void TElement::WriteToStream(std::ostream& stream) const { SaveToStream(stream, false, 0); }
+void TElement::WriteToStream(TStream& stream) const { SaveToStream(stream, false, 0); }
 
 std::string TElement::GetXML(bool pretty) const {
   std::string out;
@@ -378,7 +325,7 @@ std::string TElement::GetXMLWithSettings(TElementRenderSettings* settings) const
   return out;
 }
 
-void TElement::RenderToStrings(std::vector<std::string>& lines, int depth) const {
+void TElement::RenderToStrings(TStringList& lines, int depth) const {
   std::string start(static_cast<size_t>(std::max(depth, 0)), '\t');
   start += '<';
   start += Name;
@@ -393,12 +340,12 @@ void TElement::RenderToStrings(std::vector<std::string>& lines, int depth) const
     start += "</";
     start += Name;
     start += '>';
-    lines.push_back(std::move(start));
+    lines.Add(start);
     return;
   }
-  lines.push_back(std::move(start));
+  lines.Add(start);
   for (const auto& c : *FChildren) c->RenderToStrings(lines, depth + 1);
-  lines.push_back(std::string(static_cast<size_t>(std::max(depth, 0)), '\t') + "</" + Name + ">");
+  lines.Add(std::string(static_cast<size_t>(std::max(depth, 0)), '\t') + "</" + Name + ">");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -406,7 +353,7 @@ void TElement::RenderToStrings(std::vector<std::string>& lines, int depth) const
 
 void TSimpleXMLScanner::Error(const std::string& message) { throw EXML(message); }
 
-void TSimpleXMLScanner::ParseStream(std::istream& stream) {
+void TSimpleXMLScanner::ParseStream(TStream& stream) {
   LoadFromStream(stream);
   Execute();
 }
@@ -467,14 +414,11 @@ std::string TSimpleXMLScanner::GetElementName() const {
     size_t colon = name.find(':');
     if (colon != std::string_view::npos) name.remove_prefix(colon + 1);
   }
-  std::string result(name);
-  if (Options & xoUpperCaseNames)
-    for (char& c : result) c = static_cast<char>(UpperAscii(static_cast<unsigned char>(c)));
-  return result;
+  return (Options & xoUpperCaseNames) ? UpperCase(name) : std::string(name);
 }
 
 void TSimpleXMLScanner::CopyAttributes(TElement* element) {
-  for (int i = 0; i < AttrCount(); ++i) element->SetAttribute(AttrName(i), AttrValue(i));
+  for (int i = 0; i < AttrCount(); ++i) element->Attributes.SetValues(AttrName(i), AttrValue(i));
 }
 
 void TSimpleXMLScanner::HandleStartTag() {
@@ -540,9 +484,9 @@ void TSimpleXMLScanner::HandleContent() {
   if (!ContainsNonWhitespace(content)) return;
   if (CurStart() == 0) {
     // A byte-order mark, with the line break that may follow it when content is kept.
-    for (std::string_view mark : {"\xEF\xBB\xBF", "\xFE\xFF", "\xFF\xFE"})
-      if (content.starts_with(mark) && !ContainsNonWhitespace(std::string_view(content).substr(mark.size())))
-        return;
+    std::string_view mark = std::string_view(content).substr(0, content.starts_with("\xEF") ? 3 : 2);
+    if (IsByteOrderMark(mark) && !ContainsNonWhitespace(std::string_view(content).substr(mark.size())))
+      return;
   }
   Error("Unexpected content at " + std::to_string(CurStart()));
 }
@@ -597,7 +541,7 @@ std::unique_ptr<TElement> RunScanner(TSimpleXMLScanner& scanner, uint8_t options
 
 }  // namespace
 
-std::unique_ptr<TElement> LoadXMLStream(std::istream& stream, uint8_t options,
+std::unique_ptr<TElement> LoadXMLStream(TStream& stream, uint8_t options,
                                         TXMLProgressEvent progress,
                                         TXMLElementStartEvent elementStart) {
   TSimpleXMLScanner scanner;
@@ -616,49 +560,12 @@ std::unique_ptr<TElement> ParseXMLString(std::string_view text, uint8_t options,
 std::unique_ptr<TElement> LoadXMLFile(const std::string& fileName, uint8_t options,
                                       TXMLProgressEvent progress,
                                       TXMLElementStartEvent elementStart) {
-  std::ifstream file(fileName, std::ios::binary);
-  if (!file) RaiseFileError("Cannot open file", fileName, errno);
+  TFileStream file(fileName, fmOpenRead);
   return LoadXMLStream(file, options, std::move(progress), std::move(elementStart));
 }
 
 void SaveXMLFile(const TElement& root, const std::string& fileName, bool pretty) {
-  std::string xml = root.GetXML(pretty);
-
-  std::string temp = fileName + ".XXXXXX";
-  int fd = mkstemp(temp.data());
-  if (fd < 0) RaiseFileError("Cannot create file", fileName, errno);
-  // Keep the permissions of the file we replace; a new file gets the usual ones.
-  struct stat st;
-  mode_t mode;
-  if (stat(fileName.c_str(), &st) == 0) {
-    mode = st.st_mode & 07777;
-  } else {
-    mode_t mask = umask(0);
-    umask(mask);
-    mode = 0666 & ~mask;
-  }
-  fchmod(fd, mode);
-
-  const char* p = xml.data();
-  size_t left = xml.size();
-  int err = 0;
-  while (left > 0) {
-    ssize_t n = write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      err = errno;
-      break;
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  if (!err && fsync(fd) != 0) err = errno;
-  if (close(fd) != 0 && !err) err = errno;
-  if (!err && rename(temp.c_str(), fileName.c_str()) != 0) err = errno;
-  if (err) {
-    unlink(temp.c_str());
-    RaiseFileError("Cannot write file", fileName, err);
-  }
+  WriteStringToFile(fileName, root.GetXML(pretty));
 }
 
 std::string FormatXMLStringIndent(std::string_view text, std::string_view indentUnit) {

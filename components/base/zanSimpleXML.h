@@ -11,14 +11,14 @@
 
 #include <cstdint>
 #include <functional>
-#include <istream>
 #include <memory>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/classes.h"
 #include "platform/exception.h"
+#include "platform/stream.h"
 #include "platform/xmlparser.h"
 
 // Errors of the scanner; the message is one of its fixed texts.
@@ -73,15 +73,9 @@ public:
   std::string Text;
   // The element whose child list holds this one; nullptr for a root.
   TElement* Parent = nullptr;
-  // One "name=value" line per attribute, in the order names were first stored. Change it
-  // through SetAttribute, which keeps names unique and never keeps an empty value.
-  std::vector<std::string> Attributes;
-
-  // Value stored under the name (compared without regard to case), empty when none.
-  std::string GetAttribute(std::string_view name) const;
-  // Replaces the value stored under the name, appends a new line, or with an empty value
-  // removes the entry.
-  void SetAttribute(std::string_view name, std::string_view value);
+  // One "name=value" line per attribute, names compared without regard to case. Stored
+  // through SetValues, so a name is kept once and an empty value removes its line.
+  TStringList Attributes;
 
   // Appends the element as last child and sets its Parent. An element that sits in another
   // element's list must be taken out first (Detach, ExtractChild).
@@ -112,17 +106,17 @@ public:
   void RemoveEmptyChildren();
 
   std::string GetAttributesText() const;
-  void RenderToStream(std::ostream& stream, TElementRenderSettings* settings, int depth) const;
-  void SaveToStream(std::ostream& stream, bool pretty, int depth) const;
-  void WriteToStream(std::ostream& stream) const;
+  void RenderToStream(TStream& stream, TElementRenderSettings* settings, int depth) const;
+  void SaveToStream(TStream& stream, bool pretty, int depth) const;
+  void WriteToStream(TStream& stream) const;
   std::string GetXML(bool pretty) const;
   std::string GetXMLWithSettings(TElementRenderSettings* settings) const;
-  void RenderToStrings(std::vector<std::string>& lines, int depth) const;
+  // Appends the element as lines, one TAB per level in front.
+  void RenderToStrings(TStringList& lines, int depth) const;
   int64_t EstimateXMLSize() const;
 
 private:
   void RenderTo(std::string& out, TElementRenderSettings* settings, int depth) const;
-  size_t FindAttribute(std::string_view name) const;
 
   std::unique_ptr<TElementList> FChildren;
   std::string FFindName;
@@ -145,7 +139,7 @@ public:
   TXMLElementStartEvent OnElementStart;
 
   // Reads the whole stream and scans it.
-  void ParseStream(std::istream& stream);
+  void ParseStream(TStream& stream);
   // Scans the loaded buffer. On any error the tree built so far is freed and the error raised.
   void Execute();
   // The tree of the last scan; the caller owns it.
@@ -182,20 +176,20 @@ private:
 std::string EncodeXMLText(std::string_view text);
 std::string EscapeXMLText(std::string_view text);
 // name="value" pairs of the lines that hold "=", separated by single spaces.
-std::string FormatXMLAttributes(const std::vector<std::string>& attributes);
+std::string FormatXMLAttributes(const TStringList& attributes);
 
-// Raises EInOutError when the file cannot be opened, EXML when it is not a document.
+// Raises EFOpenError when the file cannot be opened, EXML when it is not a document.
 std::unique_ptr<TElement> LoadXMLFile(const std::string& fileName, uint8_t options,
                                       TXMLProgressEvent progress = {},
                                       TXMLElementStartEvent elementStart = {});
-std::unique_ptr<TElement> LoadXMLStream(std::istream& stream, uint8_t options,
+std::unique_ptr<TElement> LoadXMLStream(TStream& stream, uint8_t options,
                                         TXMLProgressEvent progress = {},
                                         TXMLElementStartEvent elementStart = {});
 std::unique_ptr<TElement> ParseXMLString(std::string_view text, uint8_t options,
                                          TXMLProgressEvent progress = {},
                                          TXMLElementStartEvent elementStart = {});
 // Writes the tree through a temporary file beside the target and renames it into place, so an
-// interrupted save leaves the old file as it was. Raises EInOutError.
+// interrupted save leaves the old file as it was. Raises EFCreateError.
 void SaveXMLFile(const TElement& root, const std::string& fileName, bool pretty);
 
 std::string FormatXMLString(std::string_view text);

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -154,8 +153,8 @@ TEST(XmlParser, MalformedMarkupRaisesWithItsOffset) {
 }
 
 TEST(XmlParser, LoadsTheRestOfAStream) {
-  std::istringstream in("skip<a>x</a>");
-  in.seekg(4);
+  TStringStream in("skip<a>x</a>");
+  in.SetPosition(4);
   TXmlParser p;
   p.LoadFromStream(in);
   EXPECT_EQ(std::string(p.DocBuffer()), "<a>x</a>");

@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::string compact = root->GetXML(false);
   std::string pretty = root->GetXML(true);
-  std::vector<std::string> lines;
+  TStringList lines;
   root->RenderToStrings(lines, 0);
   root->FindPath(";a;");
 

@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
+#include "components/base/zanStreamUtils.h"
 #include "platform/codepage.h"
 
 namespace fs = std::filesystem;
@@ -36,6 +38,17 @@ public:
   ~TempDir() { fs::remove_all(path); }
   fs::path path;
 };
+
+std::vector<std::string> Lines(const TStringList& list) {
+  std::vector<std::string> out;
+  for (int i = 0; i < list.Count(); ++i) out.push_back(list.Strings(i));
+  return out;
+}
+
+TStringList& Fill(TStringList& list, std::initializer_list<const char*> lines) {
+  for (const char* l : lines) list.Add(l);
+  return list;
+}
 
 std::string Message(const std::function<void()>& f) {
   try {
@@ -82,23 +95,24 @@ TEST(EscapeXMLText, EveryByteRoundTripsThroughTextAndAttributes) {
     std::string one(1, static_cast<char>(b));
     TElement e("a");
     e.Text = "x" + one + "y";
-    e.SetAttribute("v", e.Text);
+    e.Attributes.SetValues("v", e.Text);
     auto back = ParseXMLString(e.GetXML(false), xoKeepContent);
     std::string expected = ExpectedEscape(b).empty() ? "xy" : e.Text;
     EXPECT_EQ(back->Text, expected) << "byte " << b;
-    EXPECT_EQ(back->GetAttribute("v"), expected) << "byte " << b;
+    EXPECT_EQ(back->Attributes.Values("v"), expected) << "byte " << b;
   }
   TElement e("a", all);
-  e.SetAttribute("v", "x" + all + "x");  // attribute values are trimmed on output
+  e.Attributes.SetValues("v", "x" + all + "x");  // attribute values are trimmed on output
   auto back = ParseXMLString(e.GetXML(true), xoKeepContent);
   EXPECT_EQ(back->Text, all);
-  EXPECT_EQ(back->GetAttribute("v"), "x" + all + "x");
+  EXPECT_EQ(back->Attributes.Values("v"), "x" + all + "x");
 }
 
 TEST(FormatXMLAttributes, PairsOfLinesWithAnEqualsSign) {
-  EXPECT_EQ(FormatXMLAttributes({" a = 1 ", "skipped", "b=x\"<y", "c=="}),
+  TStringList list;
+  EXPECT_EQ(FormatXMLAttributes(list), "");
+  EXPECT_EQ(FormatXMLAttributes(Fill(list, {" a = 1 ", "skipped", "b=x\"<y", "c=="})),
             "a=\"1\" b=\"x&quot;&lt;y\" c=\"=\"");
-  EXPECT_EQ(FormatXMLAttributes({}), "");
 }
 
 TEST(XMLSpace, Tests) {
@@ -111,20 +125,6 @@ TEST(XMLSpace, Tests) {
 
 // ------------------------------------------------------------------------------------------
 // Tree
-
-TEST(TElement, AttributesAreUniqueAndNeverEmpty) {
-  TElement e("a");
-  e.SetAttribute("Name", "1");
-  e.SetAttribute("other", "2");
-  e.SetAttribute("NAME", "3");  // same name, other case: replaced in place
-  EXPECT_EQ(e.Attributes, (std::vector<std::string>{"NAME=3", "other=2"}));
-  EXPECT_EQ(e.GetAttribute("name"), "3");
-  e.SetAttribute("Soci\xE9t\xE9", "x");
-  EXPECT_EQ(e.GetAttribute("SOCI\xC9T\xC9"), "x");
-  e.SetAttribute("name", "");
-  EXPECT_EQ(e.GetAttribute("name"), "");
-  EXPECT_EQ(e.Attributes.size(), 2u);
-}
 
 TEST(TElement, ChildrenAndSearches) {
   TElement root("root");
@@ -170,7 +170,8 @@ TEST(TElement, FindPath) {
   EXPECT_EQ(root->FindPath("")->Name, "a");
   EXPECT_EQ(root->FindPath("A;X", xfIgnoreCase)->Name, "x");
   EXPECT_EQ(root->FindPath("a;nope"), nullptr);
-  EXPECT_EQ(root->FindPath("c;"), nullptr);  // an empty step at an element without children
+  EXPECT_EQ(root->FindPath("c;;b"), nullptr);  // an empty step at an element without children
+  EXPECT_EQ(root->FindPath("c;")->Name, "c");   // a trailing ";" adds no step
   EXPECT_EQ(TElement("e").FindPath(""), nullptr);
 }
 
@@ -182,14 +183,14 @@ TEST(TElement, RemoveEmptyChildrenPrunesDepthFirst) {
 
 TEST(TElement, ClearAndEstimate) {
   TElement e("ab", "xyz");
-  e.SetAttribute("k", "v");
+  e.Attributes.SetValues("k", "v");
   e.AddElement("c");
   EXPECT_EQ(e.EstimateXMLSize(), 2 * 2 + 5 + 2 * 3 + 2 * 3 + (2 * 1 + 5));
   EXPECT_FALSE(e.IsEmpty());
   e.Clear();
   EXPECT_TRUE(e.IsEmpty());
   EXPECT_EQ(e.Name, "");
-  EXPECT_TRUE(e.Attributes.empty());
+  EXPECT_EQ(e.Attributes.Count(), 0);
   EXPECT_EQ(e.ChildCount(), 0);
 }
 
@@ -204,8 +205,8 @@ public:
 
 TEST(Writers, CompactPrettyAndLines) {
   TElement root("r");
-  root.SetAttribute("a", "x&y");
-  root.SetAttribute("b", "2");
+  root.Attributes.SetValues("a", "x&y");
+  root.Attributes.SetValues("b", "2");
   root.AddElement("c", "t<");
   root.AddElement("d");
   root.AppendChild(std::make_unique<UpperText>("u", "v"));
@@ -215,19 +216,20 @@ TEST(Writers, CompactPrettyAndLines) {
   EXPECT_EQ(root.GetXML(true),
             "<r a=\"x&amp;y\" b=\"2\">\r\n\t<c>t&lt;</c>\r\n\t<d/>\r\n\t<u>[v]</u>\r\n</r>\r\n");
 
-  std::vector<std::string> lines{"kept"};
+  TStringList lines;
+  lines.Add("kept");
   root.RenderToStrings(lines, 1);
-  EXPECT_EQ(lines, (std::vector<std::string>{"kept", "\t<r a=\"x&amp;y\" b=\"2\">", "\t\t<c>t&lt;</c>",
+  EXPECT_EQ(Lines(lines), (std::vector<std::string>{"kept", "\t<r a=\"x&amp;y\" b=\"2\">", "\t\t<c>t&lt;</c>",
                                              "\t\t<d></d>", "\t\t<u>[v]</u>", "\t</r>"}));
 
   TElementRenderSettings settings(true);
   settings.IndentUnit = "  ";
-  std::ostringstream out;
+  TStringStream out;
   root.RenderToStream(out, &settings, 1);
-  EXPECT_EQ(out.str(), "  <r a=\"x&amp;y\" b=\"2\">\r\n    <c>t&lt;</c>\r\n    <d/>\r\n    <u>[v]</u>\r\n  </r>\r\n");
-  std::ostringstream compact;
+  EXPECT_EQ(out.DataString(), "  <r a=\"x&amp;y\" b=\"2\">\r\n    <c>t&lt;</c>\r\n    <d/>\r\n    <u>[v]</u>\r\n  </r>\r\n");
+  TStringStream compact;
   root.WriteToStream(compact);
-  EXPECT_EQ(compact.str(), root.GetXML(false));
+  EXPECT_EQ(compact.DataString(), root.GetXML(false));
 }
 
 TEST(Writers, OnlyAnEmptyRoot) {
@@ -235,9 +237,9 @@ TEST(Writers, OnlyAnEmptyRoot) {
   EXPECT_EQ(root->ChildCount(), 0);
   EXPECT_EQ(root->Text, "");
   EXPECT_EQ(root->GetXML(false), "<only/>");
-  std::vector<std::string> lines;
+  TStringList lines;
   root->RenderToStrings(lines, 0);
-  EXPECT_EQ(lines, std::vector<std::string>{"<only></only>"});
+  EXPECT_EQ(Lines(lines), std::vector<std::string>{"<only></only>"});
 }
 
 TEST(RenderSettings, IndentIsCachedAndFollowsTheUnit) {
@@ -300,13 +302,14 @@ TEST(Scanner, ElementNamesAndAttributeNames) {
     auto root = ParseXMLString(doc, c.options);
     EXPECT_EQ(root->Name, c.root);
     EXPECT_EQ(root->GetChild(0)->Name, c.child);
-    EXPECT_EQ(root->GetChild(0)->Attributes, std::vector<std::string>{"ns:Attr=v"});
+    EXPECT_EQ(Lines(root->GetChild(0)->Attributes), std::vector<std::string>{"ns:Attr=v"});
   }
 }
 
 TEST(Scanner, EmptyAndRepeatedAttributes) {
-  auto root = ParseXMLString("<a e=\"\" k=\"1\" k=\"2\" m='3'/>", 0);
-  EXPECT_EQ(root->Attributes, (std::vector<std::string>{"k=2", "m=3"}));
+  auto root = ParseXMLString("<a e=\"\" k=\"1\" K=\"2\" m='3'/>", 0);
+  EXPECT_EQ(Lines(root->Attributes), (std::vector<std::string>{"K=2", "m=3"}));
+  EXPECT_EQ(root->Attributes.Values("k"), "2");
 }
 
 TEST(Scanner, ByteOrderMarks) {
@@ -396,7 +399,8 @@ TEST(Scanner, ExceptionFromACallbackFreesTheTree) {
 }
 
 TEST(Scanner, StreamFromItsCurrentPosition) {
-  std::istringstream in("<a>1</a>");
+  TStringStream in("x<a>1</a>");
+  in.SetPosition(1);
   EXPECT_EQ(LoadXMLStream(in, 0)->Text, "1");
 }
 
@@ -435,8 +439,8 @@ TEST(Files, WriterOutputIsWellFormedForXmllint) {
   std::string all;
   for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
   TElement root("doc");
-  root.SetAttribute("all", all);
-  root.AddElement("text", all)->SetAttribute("k", "\"'<>&");
+  root.Attributes.SetValues("all", all);
+  root.AddElement("text", all)->Attributes.SetValues("k", "\"'<>&");
   root.AddElement("empty");
   for (const auto& entry : fs::directory_iterator(DataDir()))
     if (entry.path().extension() == ".xml") root.AppendChild(LoadXMLFile(entry.path().string(), 0));
@@ -460,14 +464,14 @@ TEST(Files, SaveReplacesThroughATemporaryFile) {
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path), fs::directory_iterator()), 1);
 
-  EXPECT_THROW(SaveXMLFile(e, (tmp.path / "missing" / "x.xml").string(), false), EInOutError);
+  EXPECT_THROW(SaveXMLFile(e, (tmp.path / "missing" / "x.xml").string(), false), EFCreateError);
 }
 
 TEST(Files, MissingFileRaisesTheOpenError) {
   try {
     LoadXMLFile("/nonexistent/file.xml", 0);
     FAIL();
-  } catch (const EInOutError& e) {
+  } catch (const EFOpenError& e) {
     EXPECT_EQ(e.Message.rfind("Cannot open file \"/nonexistent/file.xml\". ", 0), 0u) << e.Message;
   }
 }
