@@ -1,6 +1,7 @@
 #include "components/base/kvrStartup.h"
 
 #include "components/base/kvrCharClass.h"
+#include "components/base/kvrObjectLists.h"
 
 void InitFoundation() {
   static bool done = false;
@@ -8,4 +9,5 @@ void InitFoundation() {
   done = true;
   BuildCharTables();
   BindCharClassifiers();
+  InitObjectLists();
 }

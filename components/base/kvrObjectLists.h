@@ -1,0 +1,149 @@
+#pragma once
+// Containers that own what they hold: an owning object list that clones on Assign, the
+// name/value list of the contact records with its hooks, a pointer list that frees deleted
+// items, the shared list that must stay empty, and two routines for plain pointer lists.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/classes.h"
+
+// Owning list of persistent objects. Subclasses add typed accessors and put items into FItems
+// directly. An entry may be null. Items must offer NewInstance so that Assign can clone them.
+class TGenericObjectList : public TPersistent {
+public:
+  TGenericObjectList() = default;
+  TGenericObjectList(const TGenericObjectList&) = delete;
+  TGenericObjectList& operator=(const TGenericObjectList&) = delete;
+  ~TGenericObjectList() override;
+
+  // From another TGenericObjectList (or subclass): this list is replaced by clones of its
+  // items, in order, each a new instance of the item's own class assigned from the item.
+  // Assigning a list to itself changes nothing. Any other source is a conversion error.
+  void Assign(const TPersistent* Source) override;
+
+  virtual int Count() const;
+  // Deletes the items from the last to the first through Delete.
+  virtual void Clear();
+  // Frees the item at Index and removes its entry.
+  virtual void Delete(int Index);
+  virtual void Exchange(int Index1, int Index2);
+  // Index by identity, -1 when absent.
+  virtual int IndexOf(const TPersistent* Item) const;
+  // Index may be Count, which appends; the list owns the item from then on.
+  virtual void Insert(int Index, std::unique_ptr<TPersistent> Item);
+  virtual void Move(int FromIndex, int ToIndex);
+
+protected:
+  // The item at Index (list index error outside the list); the list keeps it.
+  TPersistent* GetItem(int Index) const;
+
+  std::vector<std::unique_ptr<TPersistent>> FItems;
+};
+
+// The value held for one name of a TNameValueList.
+class TStringValueNode : public TObject {
+public:
+  TStringValueNode() = default;
+  explicit TStringValueNode(std::string_view value) : Value(value) {}
+  std::string Value;
+};
+
+class TNameValueList;
+
+// Hooks that may answer for a name before the list looks at its own pairs. Handled is false
+// on entry; a hook that answers sets it to true.
+using TNameValueEvent =
+    std::function<void(const TNameValueList* Sender, const std::string& Name, std::string& Value,
+                       bool& Handled)>;
+using TNameExistsEvent =
+    std::function<void(const TNameValueList* Sender, const std::string& Name, bool& Exists,
+                       bool& Handled)>;
+
+// Ordered name/value pairs; names are unique when written through SetValue and compared
+// ignoring the case of ASCII letters unless case sensitivity is switched on.
+class TNameValueList : public TPersistent {
+public:
+  TNameValueList();
+  TNameValueList(const TNameValueList&) = delete;
+  TNameValueList& operator=(const TNameValueList&) = delete;
+  ~TNameValueList() override;
+
+  // From another TNameValueList: its stored pairs in order (no hook of either list is asked
+  // and the hooks stay as they are). From a string list: each line with a name, with the value
+  // the string list reports for that name. Assigning a list to itself changes nothing.
+  void Assign(const TPersistent* Source) override;
+
+  // Frees every value and empties the names; the hooks stay.
+  void Clear();
+  int Count() const;
+  // Direct access by index, no hooks; list index error outside the pairs.
+  std::string GetNameByIndex(int Index) const;
+  std::string GetValueByIndex(int Index) const;
+  void SetValueAt(int Index, std::string_view Value);
+  // Removes the pair at Index; list index error outside the pairs.
+  void DeleteAt(int Index);
+  // Removes the pair of Name when present.
+  void Remove(std::string_view Name);
+  // -1 when absent; no hooks.
+  int IndexOfName(std::string_view Name) const;
+
+  bool GetCaseSensitive() const;
+  void SetCaseSensitive(bool Value);
+
+  bool TryGetValue(std::string_view Name, std::string& Value) const;
+  std::string GetValue(std::string_view Name) const;
+  void SetValue(std::string_view Name, std::string_view Value);
+  bool ValueExists(std::string_view Name) const;
+
+  TNameValueEvent OnGetValue;
+  TNameValueEvent OnSetValue;
+  TNameExistsEvent OnValueExists;
+
+protected:
+  // Into a string list: cleared, then each pair as the value of its name (a pair with an
+  // empty value writes no line). Any other destination is a conversion error.
+  void AssignTo(TPersistent* Dest) const override;
+
+private:
+  void Append(std::string_view Name, std::string_view Value);
+
+  std::unique_ptr<TStringList> FNames;
+  // One node per name, in the order of FNames.
+  std::vector<std::unique_ptr<TStringValueNode>> FValues;
+};
+
+// Pointer list that frees an item when the list reports it deleted: on Delete, Remove,
+// Clear, destruction, and when SetItem replaces it by another item. Extract hands an item out
+// without freeing it.
+class TkvrObjectList : public TList {
+public:
+  TkvrObjectList() = default;
+  ~TkvrObjectList() override;
+
+protected:
+  void Notify(TObject* Item, TListNotification Action) override;
+};
+
+// A list that refuses every change with EListError "Attempted to change an immutable empty
+// list" and so stays empty.
+class TImmutableEmptyList : public TList {
+protected:
+  void Notify(TObject* Item, TListNotification Action) override;
+  // The list never holds anything, so it never has room: every addition is refused here,
+  // before the entry is made.
+  void Grow() override;
+};
+
+// Creates the shared empty list; a start-up step of InitFoundation.
+void InitObjectLists();
+// The one shared empty list, for callers that hand out an empty list without making one.
+TImmutableEmptyList* SharedEmptyList();
+
+// Frees every object of a plain (non-owning) list, skipping null entries, then clears it.
+void ClearAndFreeObjects(TList& List);
+// Removes the null entries of a non-owning list in place, keeping the order of the others.
+void PackList(TList& List);

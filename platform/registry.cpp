@@ -1,0 +1,579 @@
+#include "platform/registry.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string_view>
+
+#include "platform/shell.h"
+
+namespace registry_detail {
+namespace {
+
+// Limits of the Windows registry: a key name holds at most 255 characters, a value name 16,383,
+// and keys nest at most 512 deep.
+constexpr size_t MaxKeyName = 255;
+constexpr size_t MaxValueName = 16383;
+constexpr size_t MaxDepth = 512;
+constexpr int64_t RootId = 1;
+constexpr int BusyTimeoutMs = 10000;
+
+enum Stmt {
+  sFindChild, sKeyAlive, sInsertKey, sListKeys, sListValues, sGetValue, sPutValue, sDeleteValue,
+  sDeleteTreeValues, sDeleteTreeKeys, sBegin, sCommit, sRollback, StmtCount
+};
+
+const char* const StmtText[StmtCount] = {
+    "SELECT id FROM keys WHERE parent = ?1 AND fold = ?2",
+    "SELECT 1 FROM keys WHERE id = ?1",
+    "INSERT INTO keys(parent, name, fold) VALUES (?1, ?2, ?3)",
+    "SELECT name FROM keys WHERE parent = ?1 ORDER BY fold",
+    "SELECT name FROM vals WHERE key = ?1 ORDER BY id",
+    "SELECT type, data FROM vals WHERE key = ?1 AND fold = ?2",
+    // Written only while the key still exists: a key that another process deleted takes no
+    // more values, as a write to a deleted key fails on Windows.
+    "INSERT INTO vals(key, name, fold, type, data) SELECT ?1, ?2, ?3, ?4, ?5 FROM keys WHERE id = ?1 "
+    "ON CONFLICT(key, fold) DO UPDATE SET type = excluded.type, data = excluded.data",
+    "DELETE FROM vals WHERE key = ?1 AND fold = ?2",
+    "WITH RECURSIVE tree(id) AS (SELECT ?1 UNION ALL SELECT k.id FROM keys k JOIN tree ON k.parent = tree.id) "
+    "DELETE FROM vals WHERE key IN tree",
+    "WITH RECURSIVE tree(id) AS (SELECT ?1 UNION ALL SELECT k.id FROM keys k JOIN tree ON k.parent = tree.id) "
+    "DELETE FROM keys WHERE id IN tree",
+    "BEGIN IMMEDIATE",
+    "COMMIT",
+    "ROLLBACK",
+};
+
+const char* const Schema =
+    "CREATE TABLE IF NOT EXISTS keys("
+    "  id INTEGER PRIMARY KEY AUTOINCREMENT,"
+    "  parent INTEGER NOT NULL,"
+    "  name BLOB NOT NULL,"
+    "  fold BLOB NOT NULL,"
+    "  UNIQUE(parent, fold));"
+    "CREATE TABLE IF NOT EXISTS vals("
+    "  id INTEGER PRIMARY KEY AUTOINCREMENT,"
+    "  key INTEGER NOT NULL,"
+    "  name BLOB NOT NULL,"
+    "  fold BLOB NOT NULL,"
+    "  type INTEGER NOT NULL,"
+    "  data BLOB NOT NULL,"
+    "  UNIQUE(key, fold));"
+    "INSERT OR IGNORE INTO keys(id, parent, name, fold) VALUES (1, 0, x'', x'');"
+    "PRAGMA user_version = 1;";
+
+// Names compare with the ASCII letters folded to upper case, as Windows orders sub-keys.
+std::string Fold(std::string_view name) {
+  std::string f(name);
+  for (char& c : f)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return f;
+}
+
+bool MakeDirs(const std::string& path, mode_t mode) {
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+  size_t slash = path.rfind('/');
+  if (slash != std::string::npos && slash > 0 && !MakeDirs(path.substr(0, slash), mode)) return false;
+  return mkdir(path.c_str(), mode) == 0 || errno == EEXIST;
+}
+
+}  // namespace
+
+class Hive {
+public:
+  Hive(sqlite3* db, bool writable) : db(db), writable(writable), pid(getpid()) {}
+  ~Hive() {
+    for (sqlite3_stmt* s : stmts) sqlite3_finalize(s);
+    sqlite3_close(db);
+  }
+
+  sqlite3_stmt* Get(Stmt s) {
+    if (stmts[s] == nullptr && sqlite3_prepare_v3(db, StmtText[s], -1, SQLITE_PREPARE_PERSISTENT,
+                                                  &stmts[s], nullptr) != SQLITE_OK)
+      return nullptr;
+    return stmts[s];
+  }
+
+  // One run of a cached statement; resets it when done.
+  class Query {
+  public:
+    Query(Hive& h, Stmt s) : s_(h.Get(s)) {}
+    ~Query() {
+      if (s_ != nullptr) {
+        sqlite3_reset(s_);
+        sqlite3_clear_bindings(s_);
+      }
+    }
+    bool ok() const { return s_ != nullptr; }
+    Query& Bind(int i, int64_t v) {
+      if (s_) sqlite3_bind_int64(s_, i, v);
+      return *this;
+    }
+    Query& Bind(int i, std::string_view bytes) {
+      static const char empty = 0;
+      if (s_) sqlite3_bind_blob(s_, i, bytes.empty() ? &empty : bytes.data(),
+                                static_cast<int>(bytes.size()), SQLITE_STATIC);
+      return *this;
+    }
+    // SQLITE_ROW, SQLITE_DONE or an error code.
+    int Step() { return s_ != nullptr ? sqlite3_step(s_) : SQLITE_ERROR; }
+    int64_t Int(int col) const { return sqlite3_column_int64(s_, col); }
+    std::string Bytes(int col) const {
+      const void* p = sqlite3_column_blob(s_, col);
+      int n = sqlite3_column_bytes(s_, col);
+      return p != nullptr ? std::string(static_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
+    }
+
+  private:
+    sqlite3_stmt* s_;
+  };
+
+  bool Exec(Stmt s) {
+    Query q(*this, s);
+    return q.Step() == SQLITE_DONE;
+  }
+
+  std::mutex m;
+  sqlite3* db;
+  bool writable;
+  pid_t pid;
+
+private:
+  sqlite3_stmt* stmts[StmtCount] = {};
+};
+
+namespace {
+
+struct HiveTable {
+  std::mutex m;
+  std::map<std::string, Hive*> hives;
+  pid_t pid = getpid();
+
+  ~HiveTable() {
+    // A forked child must not close its parent's connections.
+    if (pid == getpid())
+      for (auto& [path, hive] : hives) delete hive;
+  }
+};
+
+HiveTable& Table() {
+  static HiveTable table;
+  return table;
+}
+
+const char* HiveFile(HKEY root) {
+  switch (root) {
+    case HKEY_CURRENT_USER: return "HKCU.db";
+    case HKEY_LOCAL_MACHINE: return "HKLM.db";
+    case HKEY_CLASSES_ROOT: return "HKCR.db";
+  }
+  return nullptr;
+}
+
+std::string HiveDir(HKEY root) {
+  if (const char* dir = getenv("VELMORA_REGISTRY_DIR"); dir != nullptr && dir[0] != '\0') return dir;
+  if (root == HKEY_LOCAL_MACHINE) return "/var/lib/velmora";
+  return shell::GetXdgConfigHome() + "/velmora";
+}
+
+Hive* OpenHive(HKEY root, const std::string& dir, const std::string& path) {
+  // The machine folder is created only by whoever may write it; everybody else reads.
+  MakeDirs(dir, root == HKEY_LOCAL_MACHINE ? 0755 : 0700);
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                           nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_close(db);
+    db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+      sqlite3_close(db);
+      return nullptr;
+    }
+  }
+  sqlite3_busy_timeout(db, BusyTimeoutMs);
+  sqlite3_extended_result_codes(db, 1);
+  bool writable = sqlite3_db_readonly(db, "main") == 0;
+  if (writable) {
+    // Per-user hives run in WAL mode, so readers never wait for a writer. The machine hive keeps
+    // a rollback journal: readers who may not write its folder could not open a WAL database.
+    const char* mode = root == HKEY_LOCAL_MACHINE ? "PRAGMA journal_mode=DELETE" : "PRAGMA journal_mode=WAL";
+    sqlite3_exec(db, mode, nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    // Every user reads the machine hive, whatever umask its writer had.
+    struct stat st;
+    if (root == HKEY_LOCAL_MACHINE && stat(path.c_str(), &st) == 0 && st.st_uid == geteuid() &&
+        (st.st_mode & 0444) != 0444)
+      chmod(path.c_str(), (st.st_mode & 0777) | 0444);
+    std::string script = std::string("BEGIN IMMEDIATE;") + Schema + "COMMIT;";
+    if (sqlite3_exec(db, script.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+      // A database we may open but not write (its folder is closed to us) is still readable.
+      writable = false;
+    }
+  }
+  // Without its tables (a new file nobody could write) the hive counts as missing.
+  sqlite3_stmt* check = nullptr;
+  bool hasSchema = sqlite3_prepare_v2(db, "SELECT 1 FROM keys WHERE id = 1", -1, &check, nullptr) == SQLITE_OK &&
+                   sqlite3_step(check) == SQLITE_ROW;
+  sqlite3_finalize(check);
+  if (!hasSchema) {
+    sqlite3_close(db);
+    return nullptr;
+  }
+  return new Hive(db, writable);
+}
+
+Hive* GetHive(HKEY root) {
+  const char* file = HiveFile(root);
+  if (file == nullptr) return nullptr;
+  std::string dir = HiveDir(root);
+  std::string path = dir + "/" + file;
+  HiveTable& t = Table();
+  std::lock_guard<std::mutex> lk(t.m);
+  if (t.pid != getpid()) {
+    // After a fork the inherited connections belong to the parent: forget them unclosed.
+    t.hives.clear();
+    t.pid = getpid();
+  }
+  auto it = t.hives.find(path);
+  if (it != t.hives.end()) return it->second;
+  Hive* h = OpenHive(root, dir, path);  // not remembered when missing: a later call tries again
+  if (h != nullptr) t.hives.emplace(path, h);
+  return h;
+}
+
+bool WantsWrite(uint32_t access) { return (access & 0x6u) != 0; }  // KEY_SET_VALUE | KEY_CREATE_SUB_KEY
+
+// The key names of a path, empty ones (doubled or trailing "\") left out; false when a name is
+// too long or the path too deep.
+bool SplitPath(std::string_view path, std::vector<std::string_view>& parts) {
+  parts.clear();
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find('\\', start);
+    if (end == std::string_view::npos) end = path.size();
+    if (end > start) {
+      if (end - start > MaxKeyName || parts.size() >= MaxDepth) return false;
+      parts.push_back(path.substr(start, end - start));
+    }
+    start = end + 1;
+  }
+  return true;
+}
+
+// Walks from base along parts; 0 when a key is missing (or the base is gone).
+int64_t FindKey(Hive& h, int64_t base, const std::vector<std::string_view>& parts) {
+  if (parts.empty()) {
+    Hive::Query q(h, sKeyAlive);
+    return q.Bind(1, base).Step() == SQLITE_ROW ? base : 0;
+  }
+  int64_t id = base;
+  for (std::string_view part : parts) {
+    std::string fold = Fold(part);
+    Hive::Query q(h, sFindChild);
+    if (q.Bind(1, id).Bind(2, fold).Step() != SQLITE_ROW) return 0;
+    id = q.Int(0);
+  }
+  return id;
+}
+
+// Finds or creates the keys along parts in one transaction; 0 on failure.
+int64_t CreateKey(Hive& h, int64_t base, const std::vector<std::string_view>& parts) {
+  if (!h.Exec(sBegin)) return 0;
+  int64_t id = FindKey(h, base, {});
+  for (size_t i = 0; id != 0 && i < parts.size(); ++i) {
+    std::string fold = Fold(parts[i]);
+    Hive::Query q(h, sFindChild);
+    int rc = q.Bind(1, id).Bind(2, fold).Step();
+    if (rc == SQLITE_ROW) {
+      id = q.Int(0);
+      continue;
+    }
+    if (rc != SQLITE_DONE) {
+      id = 0;
+      break;
+    }
+    Hive::Query ins(h, sInsertKey);
+    id = ins.Bind(1, id).Bind(2, parts[i]).Bind(3, fold).Step() == SQLITE_DONE
+             ? sqlite3_last_insert_rowid(h.db)
+             : 0;
+  }
+  if (id == 0 || !h.Exec(sCommit)) {
+    h.Exec(sRollback);
+    return 0;
+  }
+  return id;
+}
+
+std::string Quoted(const char* what, const std::string& name) {
+  return std::string(what) + " '" + name + "'";
+}
+
+}  // namespace
+}  // namespace registry_detail
+
+using registry_detail::Hive;
+
+TRegistry::TRegistry() = default;
+TRegistry::TRegistry(uint32_t access) : access_(access) {}
+TRegistry::~TRegistry() { CloseKey(); }
+
+void TRegistry::SetRootKey(HKEY root) {
+  if (root == root_) return;
+  CloseKey();
+  root_ = root;
+}
+
+registry_detail::Hive* TRegistry::hive() { return registry_detail::GetHive(root_); }
+
+void TRegistry::CloseKey() {
+  currentKey_ = 0;
+  currentWritable_ = false;
+  currentPath_.clear();
+}
+
+void TRegistry::ResolveFrom(const std::string& key, int64_t& base, std::string& rest, bool& relative) const {
+  relative = key.empty() || key[0] != '\\';
+  base = relative && currentKey_ != 0 ? currentKey_ : registry_detail::RootId;
+  rest = relative ? key : key.substr(1);
+}
+
+bool TRegistry::OpenKey(const std::string& key, bool canCreate) {
+  Hive* h = hive();
+  if (h == nullptr) return false;
+  const bool write = registry_detail::WantsWrite(access_) || canCreate;
+  if (write && !h->writable) return false;  // access denied
+
+  int64_t base;
+  std::string rest;
+  bool relative;
+  ResolveFrom(key, base, rest, relative);
+  std::vector<std::string_view> parts;
+  if (!registry_detail::SplitPath(rest, parts)) return false;
+
+  int64_t id;
+  {
+    std::lock_guard<std::mutex> lk(h->m);
+    id = canCreate && !parts.empty() ? registry_detail::CreateKey(*h, base, parts)
+                                     : registry_detail::FindKey(*h, base, parts);
+  }
+  if (id == 0) return false;
+
+  std::string joined;
+  for (std::string_view p : parts) {
+    if (!joined.empty()) joined += '\\';
+    joined += p;
+  }
+  if (relative && currentKey_ != 0) {
+    if (!joined.empty()) currentPath_ = currentPath_.empty() ? joined : currentPath_ + "\\" + joined;
+  } else {
+    currentPath_ = joined;
+  }
+  currentKey_ = id;
+  currentWritable_ = registry_detail::WantsWrite(access_) && h->writable;
+  return true;
+}
+
+bool TRegistry::OpenKeyReadOnly(const std::string& key) {
+  uint32_t saved = access_;
+  access_ = KEY_READ;
+  bool ok = OpenKey(key, false);
+  access_ = saved;
+  return ok;
+}
+
+bool TRegistry::KeyExists(const std::string& key) {
+  Hive* h = hive();
+  if (h == nullptr) return false;
+  int64_t base;
+  std::string rest;
+  bool relative;
+  ResolveFrom(key, base, rest, relative);
+  std::vector<std::string_view> parts;
+  if (!registry_detail::SplitPath(rest, parts)) return false;
+  std::lock_guard<std::mutex> lk(h->m);
+  return registry_detail::FindKey(*h, base, parts) != 0;
+}
+
+bool TRegistry::DeleteKey(const std::string& key) {
+  Hive* h = hive();
+  if (h == nullptr || !h->writable) return false;
+  int64_t base;
+  std::string rest;
+  bool relative;
+  ResolveFrom(key, base, rest, relative);
+  std::vector<std::string_view> parts;
+  if (!registry_detail::SplitPath(rest, parts) || parts.empty()) return false;
+
+  std::lock_guard<std::mutex> lk(h->m);
+  if (!h->Exec(registry_detail::sBegin)) return false;
+  int64_t id = registry_detail::FindKey(*h, base, parts);
+  bool ok = id != 0 && id != registry_detail::RootId;
+  if (ok) {
+    Hive::Query vals(*h, registry_detail::sDeleteTreeValues);
+    ok = vals.Bind(1, id).Step() == SQLITE_DONE;
+  }
+  if (ok) {
+    Hive::Query keys(*h, registry_detail::sDeleteTreeKeys);
+    ok = keys.Bind(1, id).Step() == SQLITE_DONE;
+  }
+  if (!ok || !h->Exec(registry_detail::sCommit)) {
+    h->Exec(registry_detail::sRollback);
+    return false;
+  }
+  return true;
+}
+
+std::vector<std::string> TRegistry::GetKeyNames() {
+  std::vector<std::string> names;
+  Hive* h = currentKey_ != 0 ? hive() : nullptr;
+  if (h == nullptr) return names;
+  std::lock_guard<std::mutex> lk(h->m);
+  Hive::Query q(*h, registry_detail::sListKeys);
+  q.Bind(1, currentKey_);
+  while (q.Step() == SQLITE_ROW) names.push_back(q.Bytes(0));
+  return names;
+}
+
+std::vector<std::string> TRegistry::GetValueNames() {
+  std::vector<std::string> names;
+  Hive* h = currentKey_ != 0 ? hive() : nullptr;
+  if (h == nullptr) return names;
+  std::lock_guard<std::mutex> lk(h->m);
+  Hive::Query q(*h, registry_detail::sListValues);
+  q.Bind(1, currentKey_);
+  while (q.Step() == SQLITE_ROW) names.push_back(q.Bytes(0));
+  return names;
+}
+
+// False for a missing value (or no open key); a failing database raises.
+bool TRegistry::ReadValue(const std::string& name, uint32_t& type, std::string& data) {
+  Hive* h = currentKey_ != 0 ? hive() : nullptr;
+  if (h == nullptr || name.size() > registry_detail::MaxValueName) return false;
+  std::lock_guard<std::mutex> lk(h->m);
+  std::string fold = registry_detail::Fold(name);
+  Hive::Query q(*h, registry_detail::sGetValue);
+  int rc = q.Bind(1, currentKey_).Bind(2, fold).Step();
+  if (rc == SQLITE_DONE) return false;
+  if (rc != SQLITE_ROW) throw ERegistryException(registry_detail::Quoted("Failed to get data for", name));
+  type = static_cast<uint32_t>(q.Int(0));
+  data = q.Bytes(1);
+  return true;
+}
+
+void TRegistry::WriteValue(const std::string& name, uint32_t type, const void* data, size_t size) {
+  Hive* h = currentKey_ != 0 && currentWritable_ ? hive() : nullptr;
+  bool ok = h != nullptr && h->writable && name.size() <= registry_detail::MaxValueName &&
+            size <= 0x7FFFFFFFu;
+  if (ok) {
+    std::lock_guard<std::mutex> lk(h->m);
+    std::string fold = registry_detail::Fold(name);
+    Hive::Query q(*h, registry_detail::sPutValue);
+    q.Bind(1, currentKey_).Bind(2, name).Bind(3, fold).Bind(4, static_cast<int64_t>(type));
+    q.Bind(5, std::string_view(static_cast<const char*>(data), size));
+    ok = q.Step() == SQLITE_DONE && sqlite3_changes(h->db) > 0;
+  }
+  if (!ok) throw ERegistryException(registry_detail::Quoted("Failed to set data for", name));
+}
+
+bool TRegistry::ValueExists(const std::string& name) {
+  uint32_t type;
+  std::string data;
+  try {
+    return ReadValue(name, type, data);
+  } catch (const ERegistryException&) {
+    return false;
+  }
+}
+
+TRegDataType TRegistry::GetDataType(const std::string& name) {
+  uint32_t type;
+  std::string data;
+  if (!ReadValue(name, type, data)) return rdUnknown;
+  switch (type) {
+    case REG_SZ: return rdString;
+    case REG_DWORD: return rdInteger;
+    case REG_BINARY: return rdBinary;
+  }
+  return rdUnknown;
+}
+
+int TRegistry::GetDataSize(const std::string& name) {
+  uint32_t type;
+  std::string data;
+  if (!ReadValue(name, type, data)) return -1;
+  return static_cast<int>(data.size()) + (type == REG_SZ ? 1 : 0);
+}
+
+bool TRegistry::DeleteValue(const std::string& name) {
+  Hive* h = currentKey_ != 0 && currentWritable_ ? hive() : nullptr;
+  if (h == nullptr || !h->writable) return false;
+  std::lock_guard<std::mutex> lk(h->m);
+  std::string fold = registry_detail::Fold(name);
+  Hive::Query q(*h, registry_detail::sDeleteValue);
+  return q.Bind(1, currentKey_).Bind(2, fold).Step() == SQLITE_DONE && sqlite3_changes(h->db) > 0;
+}
+
+std::string TRegistry::ReadString(const std::string& name) {
+  uint32_t type;
+  std::string data;
+  if (!ReadValue(name, type, data)) return {};
+  if (type != REG_SZ) throw ERegistryException(registry_detail::Quoted("Invalid data type for", name));
+  return data;
+}
+
+void TRegistry::WriteString(const std::string& name, const std::string& value) {
+  size_t n = value.find('\0');
+  WriteValue(name, REG_SZ, value.data(), n == std::string::npos ? value.size() : n);
+}
+
+int32_t TRegistry::ReadInteger(const std::string& name) {
+  uint32_t type;
+  std::string data;
+  if (!ReadValue(name, type, data)) throw ERegistryException(registry_detail::Quoted("Failed to get data for", name));
+  if (type != REG_DWORD || data.size() != 4)
+    throw ERegistryException(registry_detail::Quoted("Invalid data type for", name));
+  const auto* b = reinterpret_cast<const unsigned char*>(data.data());
+  uint32_t v = b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<uint32_t>(b[3]) << 24);
+  return static_cast<int32_t>(v);
+}
+
+void TRegistry::WriteInteger(const std::string& name, int32_t value) {
+  uint32_t v = static_cast<uint32_t>(value);
+  const unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
+                              static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
+  WriteValue(name, REG_DWORD, b, 4);
+}
+
+std::string TRegistry::ReadBinaryData(const std::string& name) {
+  uint32_t type;
+  std::string data;
+  if (!ReadValue(name, type, data)) return {};
+  if (type != REG_BINARY) throw ERegistryException(registry_detail::Quoted("Invalid data type for", name));
+  return data;
+}
+
+int TRegistry::ReadBinaryData(const std::string& name, void* buffer, int bufSize) {
+  std::string data = ReadBinaryData(name);
+  if (static_cast<int64_t>(data.size()) > bufSize)
+    throw ERegistryException(registry_detail::Quoted("Invalid data type for", name));
+  if (!data.empty()) std::memcpy(buffer, data.data(), data.size());
+  return static_cast<int>(data.size());
+}
+
+void TRegistry::WriteBinaryData(const std::string& name, const void* buffer, int bufSize) {
+  if (bufSize < 0 || (buffer == nullptr && bufSize > 0))
+    throw ERegistryException(registry_detail::Quoted("Failed to set data for", name));
+  WriteValue(name, REG_BINARY, buffer, static_cast<size_t>(bufSize));
+}
+
+void TRegistry::WriteBinaryData(const std::string& name, const std::string& data) {
+  WriteValue(name, REG_BINARY, data.data(), data.size());
+}
