@@ -3,12 +3,14 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 
 #include "namedb/NameDbTrie.h"
 #include "namedb/NameDbResource.h"
 #include "namedb/zanNameTableEncoding.h"
 #include "platform/exception.h"
+#include "platform/sysobjects.h"
 
 // The library's own visible symbol; everything else stays inside (see pellix.map).
 #define PELLIX_EXPORT __attribute__((visibility("default")))
@@ -49,8 +51,13 @@ void FreeNameDatabase() {
 
 // The named marker "KovraPellixMutex": it only tells other processes, by name, that the library
 // is loaded in some process; the library never waits on it or owns it.
-void OpenNameDbMarker() {}
-void CloseNameDbMarker() {}
+std::unique_ptr<sysobjects::TNamedMutex> Marker;
+
+void OpenNameDbMarker() {
+  if (!Marker) Marker = sysobjects::TNamedMutex::Create("KovraPellixMutex");
+}
+
+void CloseNameDbMarker() { Marker.reset(); }
 
 void AttachNameDatabase() {
   std::lock_guard<std::mutex> lock(AttachLock);

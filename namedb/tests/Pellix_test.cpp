@@ -13,6 +13,8 @@
 
 #include "namedb/NameDbTrie.h"
 #include "namedb/zanNameTableEncoding.h"
+#include "platform/sysobjects.h"
+#include "platform/tests/os_test_helpers.h"
 
 namespace {
 
@@ -184,6 +186,30 @@ TEST_F(PellixTest, ThreadsGetTheSameAnswers) {
     });
   for (auto& th : threads) th.join();
   for (int w : wrong) EXPECT_EQ(w, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Other processes can tell by name whether the library is loaded somewhere.
+TEST(PellixMarker, SeenByAnotherProcessWhileLoaded) {
+  ostest::TempDir runtime;  // a folder of our own, so no other test's library counts
+  ostest::ScopedEnv env("XDG_RUNTIME_DIR", runtime.path());
+  ASSERT_FALSE(sysobjects::TNamedMutex::Exists("KovraPellixMutex"));
+  ostest::Gate loaded, release;
+  const pid_t child = ostest::StartChild([&] {
+    void* h = dlopen(PELLIX_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
+    if (!h) return 2;
+    loaded.Signal();
+    release.Wait();
+    return dlclose(h) == 0 ? 0 : 3;
+  });
+  ASSERT_TRUE(loaded.Wait());
+  EXPECT_TRUE(sysobjects::TNamedMutex::Exists("KovraPellixMutex"));
+  release.Signal();
+  EXPECT_EQ(ostest::WaitChild(child), 0);
+  EXPECT_FALSE(sysobjects::TNamedMutex::Exists("KovraPellixMutex"));
 }
 
 }  // namespace
