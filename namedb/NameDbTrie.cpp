@@ -79,19 +79,21 @@ bool FindNameDbKey(const TNameDbImage& Image, const uint8_t* Key, size_t Len, TN
   }
 }
 
-std::string CheckNameDbImage(const TNameDbImage& Image, size_t* MaxDepth, size_t* Keys) {
+std::string CheckNameDbImage(const TNameDbImage& Image, TNameDbStats* Stats) {
   if (Image.TrieSize == 0) return "empty trie";
   std::vector<bool> used(Image.RecordCount, false);
   // The groups are read in the order they lie. Each one but the root must be the child group
   // of exactly one node read before it; the map holds the groups linked to but not yet reached,
   // with their depth.
   std::unordered_map<size_t, size_t> linked{{0, 1}};
-  size_t next = 0, maxDepth = 0, keys = 0;
+  TNameDbStats st;
+  size_t next = 0;
   while (next < Image.TrieSize) {
     const auto it = linked.find(next);
     if (it == linked.end()) return "group no node links to at " + std::to_string(next);
     const size_t depth = it->second;
     linked.erase(it);
+    ++st.Groups;
     const size_t groupStart = next;
     int lastCode = 0;
     Node n;
@@ -101,12 +103,13 @@ std::string CheckNameDbImage(const TNameDbImage& Image, size_t* MaxDepth, size_t
         return "codes do not ascend at " + std::to_string(next);
       lastCode = n.Code;
       next += n.Size;
+      ++st.Nodes;
       const size_t child = n.Link & NameDbOffsetMask;
       if (n.Terminal) {
         if (n.RecordIndex >= Image.RecordCount) return "record index out of range";
         used[n.RecordIndex] = true;
-        ++keys;
-        if (depth > maxDepth) maxDepth = depth;
+        ++st.Keys;
+        if (depth > st.MaxDepth) st.MaxDepth = depth;
       } else if (child == 0) {
         return "node without key or children at " + std::to_string(next - n.Size);
       }
@@ -120,7 +123,6 @@ std::string CheckNameDbImage(const TNameDbImage& Image, size_t* MaxDepth, size_t
   if (!linked.empty()) return "link to no group start";
   for (bool u : used)
     if (!u) return "unused value record";
-  if (MaxDepth) *MaxDepth = maxDepth;
-  if (Keys) *Keys = keys;
+  if (Stats) *Stats = st;
   return {};
 }

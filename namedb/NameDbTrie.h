@@ -41,7 +41,12 @@ bool FindNameDbKey(const TNameDbImage& Image, const uint8_t* Key, size_t Len, TN
 
 // Checks every invariant of the layout (groups ascend, end with the one last-sibling node, fill
 // the trie without gaps, children after their parent group, non-terminal nodes have children,
-// every record is used). Empty result when sound, otherwise what is wrong. MaxDepth receives the
-// length of the longest stored key.
-std::string CheckNameDbImage(const TNameDbImage& Image, size_t* MaxDepth = nullptr,
-                             size_t* Keys = nullptr);
+// every record is used). Empty result when sound, otherwise what is wrong; Stats, when given,
+// receives the counts of a sound image.
+struct TNameDbStats {
+  size_t Groups = 0;
+  size_t Nodes = 0;
+  size_t Keys = 0;      // terminal nodes
+  size_t MaxDepth = 0;  // codes of the longest stored key
+};
+std::string CheckNameDbImage(const TNameDbImage& Image, TNameDbStats* Stats = nullptr);

@@ -72,10 +72,12 @@ TEST(NameDbTrie, TinyDatabase) {
     const TNameRecord want = c.Found ? c.Record : TNameRecord{7, 7, 7, 7};
     EXPECT_EQ(r, want) << c.Key;
   }
-  size_t depth = 0, keys = 0;
-  EXPECT_EQ(CheckNameDbImage(image, &depth, &keys), "");
-  EXPECT_EQ(depth, 3u);
-  EXPECT_EQ(keys, 4u);
+  TNameDbStats stats;
+  EXPECT_EQ(CheckNameDbImage(image, &stats), "");
+  EXPECT_EQ(stats.Groups, 3u);
+  EXPECT_EQ(stats.Nodes, 5u);
+  EXPECT_EQ(stats.Keys, 4u);
+  EXPECT_EQ(stats.MaxDepth, 3u);
 }
 
 TEST(NameDbTrie, WriterLaysOutTheTinyDatabase) {
@@ -141,9 +143,9 @@ TEST(NameDbTrie, RandomListsRoundTrip) {
     for (const auto& [k, r] : keys) entries.push_back({k, r});
     const std::vector<uint8_t> bytes = BuildNameDbImage(entries);
     const TNameDbImage image = Open(bytes);
-    size_t stored = 0;
-    ASSERT_EQ(CheckNameDbImage(image, nullptr, &stored), "");
-    ASSERT_EQ(stored, keys.size());
+    TNameDbStats stats;
+    ASSERT_EQ(CheckNameDbImage(image, &stats), "");
+    ASSERT_EQ(stats.Keys, keys.size());
     for (int probe = 0; probe < 5000; ++probe) {
       std::string key(1 + rng() % 10, '\0');
       for (char& c : key) c = static_cast<char>(alphabet[rng() % sizeof alphabet]);

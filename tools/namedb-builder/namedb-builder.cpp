@@ -78,10 +78,10 @@ int main(int argc, char** argv) {
 
   TNameDbImage view;
   if (!OpenNameDbImage(image.data(), image.size(), view)) Fail("image does not open");
-  size_t depth = 0, keys = 0;
-  if (const std::string err = CheckNameDbImage(view, &depth, &keys); !err.empty())
+  TNameDbStats stats;
+  if (const std::string err = CheckNameDbImage(view, &stats); !err.empty())
     Fail("image check: " + err);
-  if (keys != entries.size()) Fail("image holds another number of keys than the list");
+  if (stats.Keys != entries.size()) Fail("image holds another number of keys than the list");
   for (size_t i = 0; i < entries.size(); ++i) {
     TNameRecord r;
     const auto* key = reinterpret_cast<const uint8_t*>(entries[i].Key.data());
@@ -98,7 +98,8 @@ int main(int argc, char** argv) {
   }
   if (std::rename(tmp.c_str(), out.c_str()) != 0) Fail("cannot write " + out);
   std::cout << "name database: " << entries.size() << " keys, " << view.RecordCount
-            << " value records, trie " << view.TrieSize << " bytes, image " << image.size()
-            << " bytes, longest key " << depth << " codes\n";
+            << " value records, trie " << view.TrieSize << " bytes (" << stats.Groups
+            << " groups, " << stats.Nodes << " nodes), image " << image.size()
+            << " bytes, longest key " << stats.MaxDepth << " codes\n";
   return 0;
 }
