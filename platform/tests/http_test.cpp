@@ -256,3 +256,63 @@ TEST(HttpProxy, PasswordIsNotInTheErrorText) {
   EXPECT_EQ(r.Code, http::Error::ConnectFailed) << r.ErrorText;
   EXPECT_EQ(r.ErrorText.find("s3cret"), std::string::npos);
 }
+
+namespace {
+
+class HttpsTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "velmora-https-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+  }
+  void TearDown() override {
+    http::SetCaBundle("");
+    fs::remove_all(dir);
+  }
+  http::Request Req(const std::string& url) const {
+    http::Request r;
+    r.Url = url;
+    r.TotalTimeoutMs = 5000;
+    return r;
+  }
+  fs::path dir;
+};
+
+}  // namespace
+
+TEST_F(HttpsTest, CertificateMustChainToATrustedCa) {
+  testsupport::TestCertificates certs = testsupport::WriteTestCertificates(dir.string());
+  testsupport::TLoopbackHttpServer server;
+  server.Serve("/hello", "secure hello");
+  server.StartTls(certs.CertFile, certs.KeyFile);
+  ASSERT_EQ(server.Url("/hello").substr(0, 8), "https://");
+
+  // Not trusted by the system's CAs.
+  http::Response r = http::Get(Req(server.Url("/hello")));
+  EXPECT_EQ(r.Code, http::Error::Tls) << r.ErrorText;
+  EXPECT_TRUE(r.Body.empty());
+
+  // Trusted through the request's CA bundle, or the process setting.
+  http::Request trusted = Req(server.Url("/hello"));
+  trusted.CaBundle = certs.CaFile;
+  r = http::Get(trusted);
+  EXPECT_TRUE(r.Ok()) << r.ErrorText;
+  EXPECT_EQ(r.Body, "secure hello");
+
+  http::SetCaBundle(certs.CaFile);
+  EXPECT_EQ(http::GetCaBundle(), certs.CaFile);
+  r = http::Get(Req(server.Url("/hello")));
+  EXPECT_TRUE(r.Ok()) << r.ErrorText;
+}
+
+TEST_F(HttpsTest, CertificateForAnotherHostIsRefused) {
+  testsupport::TestCertificates certs = testsupport::WriteTestCertificates(dir.string(), "other.velmora.invalid");
+  testsupport::TLoopbackHttpServer server;
+  server.Serve("/hello", "secure hello");
+  server.StartTls(certs.CertFile, certs.KeyFile);
+  http::Request req = Req(server.Url("/hello"));
+  req.CaBundle = certs.CaFile;
+  http::Response r = http::Get(req);
+  EXPECT_EQ(r.Code, http::Error::Tls) << r.ErrorText;
+}

@@ -7,8 +7,13 @@
 #include <unistd.h>
 
 #include <httplib.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
 
 #include <atomic>
+#include <cstdio>
 #include <condition_variable>
 #include <mutex>
 #include <stdexcept>
@@ -61,13 +66,20 @@ std::string HttpTestRequest::Header(const std::string& name) const {
 // --- TLoopbackHttpServer ---------------------------------------------------------------
 
 struct TLoopbackHttpServer::Impl {
-  httplib::Server server;
+  struct Route {
+    bool post;
+    std::string pattern;
+    HttpTestHandler handler;
+  };
+  std::vector<Route> routes;
+  std::unique_ptr<httplib::Server> server;
   std::thread thread;
   int port = 0;
+  bool tls = false;
   std::atomic<int> requests{0};
 
-  httplib::Server::Handler Wrap(HttpTestHandler handler) {
-    return [this, handler = std::move(handler)](const httplib::Request& in, httplib::Response& out) {
+  httplib::Server::Handler Wrap(const HttpTestHandler& handler) {
+    return [this, handler](const httplib::Request& in, httplib::Response& out) {
       HttpTestRequest req;
       req.Method = in.method;
       req.Path = in.path;
@@ -83,6 +95,24 @@ struct TLoopbackHttpServer::Impl {
       ++requests;
     };
   }
+
+  int Run(std::unique_ptr<httplib::Server> s) {
+    if (thread.joinable()) return port;
+    if (!s->is_valid()) throw std::runtime_error("cannot set up the test server (certificate or key)");
+    for (const auto& r : routes) {
+      if (r.post)
+        s->Post(r.pattern, Wrap(r.handler));
+      else
+        s->Get(r.pattern, Wrap(r.handler));
+    }
+    int bound = s->bind_to_any_port("127.0.0.1");
+    if (bound <= 0) throw std::runtime_error("cannot bind 127.0.0.1");
+    server = std::move(s);
+    port = bound;
+    // The socket listens already; connections wait in its backlog until the loop runs.
+    thread = std::thread([this] { server->listen_after_bind(); });
+    return port;
+  }
 };
 
 TLoopbackHttpServer::TLoopbackHttpServer() : impl_(std::make_unique<Impl>()) {}
@@ -90,11 +120,11 @@ TLoopbackHttpServer::TLoopbackHttpServer() : impl_(std::make_unique<Impl>()) {}
 TLoopbackHttpServer::~TLoopbackHttpServer() { Stop(); }
 
 void TLoopbackHttpServer::Get(const std::string& pattern, HttpTestHandler handler) {
-  impl_->server.Get(pattern, impl_->Wrap(std::move(handler)));
+  impl_->routes.push_back({false, pattern, std::move(handler)});
 }
 
 void TLoopbackHttpServer::Post(const std::string& pattern, HttpTestHandler handler) {
-  impl_->server.Post(pattern, impl_->Wrap(std::move(handler)));
+  impl_->routes.push_back({true, pattern, std::move(handler)});
 }
 
 void TLoopbackHttpServer::Serve(const std::string& path, std::string body, std::string contentType, int status) {
@@ -114,28 +144,28 @@ void TLoopbackHttpServer::Redirect(const std::string& path, std::string location
   });
 }
 
-int TLoopbackHttpServer::Start() {
-  if (impl_->thread.joinable()) return impl_->port;
-  int port = impl_->server.bind_to_any_port("127.0.0.1");
-  if (port <= 0) throw std::runtime_error("cannot bind 127.0.0.1");
-  impl_->port = port;
-  // The socket listens already; connections wait in its backlog until the loop runs.
-  impl_->thread = std::thread([this] { impl_->server.listen_after_bind(); });
-  return port;
+int TLoopbackHttpServer::Start() { return impl_->Run(std::make_unique<httplib::Server>()); }
+
+int TLoopbackHttpServer::StartTls(const std::string& certFile, const std::string& keyFile) {
+  impl_->tls = true;
+  return impl_->Run(std::make_unique<httplib::SSLServer>(certFile.c_str(), keyFile.c_str()));
 }
 
 void TLoopbackHttpServer::Stop() {
   if (!impl_->thread.joinable()) return;
   // stop() only ends a loop that runs; wait for it to have started.
-  for (int i = 0; i < 2000 && !impl_->server.is_running(); ++i)
+  for (int i = 0; i < 2000 && !impl_->server->is_running(); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  impl_->server.stop();
+  impl_->server->stop();
   impl_->thread.join();
 }
 
 int TLoopbackHttpServer::Port() const { return impl_->port; }
 
-std::string TLoopbackHttpServer::Url(const std::string& path) const { return LoopbackUrl(impl_->port, path); }
+std::string TLoopbackHttpServer::Url(const std::string& path) const {
+  std::string url = LoopbackUrl(impl_->port, path);
+  return impl_->tls ? "https" + url.substr(4) : url;
+}
 
 int TLoopbackHttpServer::RequestCount() const { return impl_->requests; }
 
@@ -250,6 +280,84 @@ int UnusedLoopbackPort() {
   int port = 0;
   ::close(ListenLoopback(port));
   return port;
+}
+
+// --- Test certificates -----------------------------------------------------------------
+
+namespace {
+
+struct KeyDeleter {
+  void operator()(EVP_PKEY* k) const { EVP_PKEY_free(k); }
+};
+struct CertDeleter {
+  void operator()(X509* c) const { X509_free(c); }
+};
+using Key = std::unique_ptr<EVP_PKEY, KeyDeleter>;
+using Cert = std::unique_ptr<X509, CertDeleter>;
+
+void Check(bool ok, const char* what) {
+  if (!ok) throw std::runtime_error(std::string("test certificate: ") + what);
+}
+
+void AddExtension(X509* cert, X509* issuer, int nid, const std::string& value) {
+  X509V3_CTX ctx;
+  X509V3_set_ctx_nodb(&ctx);
+  X509V3_set_ctx(&ctx, issuer, cert, nullptr, nullptr, 0);
+  X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value.c_str());
+  Check(ext != nullptr, "extension");
+  X509_add_ext(cert, ext, -1);
+  X509_EXTENSION_free(ext);
+}
+
+Cert MakeCert(EVP_PKEY* key, const std::string& commonName, X509* issuer, long serial) {
+  Cert cert(X509_new());
+  Check(cert != nullptr, "new");
+  X509_set_version(cert.get(), 2);
+  ASN1_INTEGER_set(X509_get_serialNumber(cert.get()), serial);
+  X509_gmtime_adj(X509_getm_notBefore(cert.get()), -3600);
+  X509_gmtime_adj(X509_getm_notAfter(cert.get()), 7L * 24 * 3600);
+  X509_set_pubkey(cert.get(), key);
+  X509_NAME* name = X509_get_subject_name(cert.get());
+  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(commonName.c_str()),
+                             -1, -1, 0);
+  X509_set_issuer_name(cert.get(), issuer ? X509_get_subject_name(issuer) : name);
+  return cert;
+}
+
+void WritePem(const std::string& path, X509* cert, EVP_PKEY* key) {
+  FILE* f = std::fopen(path.c_str(), "w");
+  Check(f != nullptr, "cannot write a file");
+  bool ok = cert ? PEM_write_X509(f, cert) == 1 : PEM_write_PrivateKey(f, key, nullptr, nullptr, 0, nullptr, nullptr) == 1;
+  ok = std::fclose(f) == 0 && ok;
+  Check(ok, "cannot write a file");
+}
+
+}  // namespace
+
+TestCertificates WriteTestCertificates(const std::string& folder, const std::string& hostName) {
+  Key caKey(EVP_EC_gen("P-256"));
+  Key serverKey(EVP_EC_gen("P-256"));
+  Check(caKey && serverKey, "key");
+
+  Cert ca = MakeCert(caKey.get(), "Velmora Test CA", nullptr, 1);
+  AddExtension(ca.get(), ca.get(), NID_basic_constraints, "critical,CA:TRUE");
+  AddExtension(ca.get(), ca.get(), NID_key_usage, "critical,keyCertSign,cRLSign");
+  AddExtension(ca.get(), ca.get(), NID_subject_key_identifier, "hash");
+  Check(X509_sign(ca.get(), caKey.get(), EVP_sha256()) > 0, "sign CA");
+
+  Cert server = MakeCert(serverKey.get(), hostName, ca.get(), 2);
+  bool isAddress = hostName.find_first_not_of("0123456789.") == std::string::npos;
+  AddExtension(server.get(), ca.get(), NID_basic_constraints, "critical,CA:FALSE");
+  AddExtension(server.get(), ca.get(), NID_key_usage, "critical,digitalSignature");
+  AddExtension(server.get(), ca.get(), NID_ext_key_usage, "serverAuth");
+  AddExtension(server.get(), ca.get(), NID_subject_alt_name, (isAddress ? "IP:" : "DNS:") + hostName);
+  Check(X509_sign(server.get(), caKey.get(), EVP_sha256()) > 0, "sign server");
+
+  TestCertificates files{folder + "/ca.pem", folder + "/server.pem", folder + "/server-key.pem"};
+  WritePem(files.CaFile, ca.get(), nullptr);
+  WritePem(files.CertFile, server.get(), nullptr);
+  WritePem(files.KeyFile, nullptr, serverKey.get());
+  return files;
 }
 
 }  // namespace testsupport

@@ -55,9 +55,12 @@ public:
   // Binds 127.0.0.1 on an ephemeral port and serves on a thread of its own; returns the port.
   // Throws std::runtime_error when it cannot bind.
   int Start();
+  // The same over TLS, with a certificate and key in PEM files (see WriteTestCertificates).
+  int StartTls(const std::string& certFile, const std::string& keyFile);
   void Stop();
 
   int Port() const;
+  // http:// or, after StartTls, https:// on 127.0.0.1.
   std::string Url(const std::string& path = "/") const;
   // Requests answered so far.
   int RequestCount() const;
@@ -92,5 +95,15 @@ private:
 
 // A port on 127.0.0.1 on which nothing listens (taken and released at once).
 int UnusedLoopbackPort();
+
+// Writes a test CA and a server certificate signed by it into folder: "ca.pem" (the CA
+// certificate, to trust), "server.pem" and "server-key.pem" (for StartTls). The server
+// certificate names hostName (and, when it is "127.0.0.1", that address).
+struct TestCertificates {
+  std::string CaFile;
+  std::string CertFile;
+  std::string KeyFile;
+};
+TestCertificates WriteTestCertificates(const std::string& folder, const std::string& hostName = "127.0.0.1");
 
 }  // namespace testsupport
