@@ -154,6 +154,7 @@ void Scrub(std::string& text, const std::string& secret) {
 std::string NoProxyList() {
   const char* env = std::getenv("no_proxy");
   if (!env || !*env) env = std::getenv("NO_PROXY");
+  if (env && std::strcmp(env, "*") == 0) return env;  // "*" alone: no proxy for any host
   std::string list = env && *env ? std::string(env) + "," : std::string();
   return list + "localhost,127.0.0.1,::1";
 }

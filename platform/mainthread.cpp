@@ -71,6 +71,8 @@ void Send(const std::function<void()>& call) {
 }
 
 int ProcessPending() {
+  // Queued calls belong to the main thread; a pump elsewhere would run them on the wrong one.
+  if (!IsMainThread()) return 0;
   std::size_t due;
   {
     std::lock_guard<std::mutex> guard(queueLock);

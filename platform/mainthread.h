@@ -29,7 +29,7 @@ void Post(std::function<void()> call);
 // On the main thread itself the call runs at once.
 void Send(const std::function<void()>& call);
 // Runs the calls that were queued when it started, in the order they were queued; returns
-// how many ran. Main thread only. An exception of a posted call propagates to the caller of
+// how many ran. On any other thread it runs nothing and returns 0. An exception of a posted call propagates to the caller of
 // ProcessPending; the calls behind it stay queued for the next pump.
 int ProcessPending();
 // Calls waiting for the main thread.

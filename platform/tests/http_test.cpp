@@ -316,3 +316,17 @@ TEST_F(HttpsTest, CertificateForAnotherHostIsRefused) {
   http::Response r = http::Get(req);
   EXPECT_EQ(r.Code, http::Error::Tls) << r.ErrorText;
 }
+
+TEST_F(HttpTest, EnvironmentProxyIsUsedButNotForLoopback) {
+  std::string proxy = "http://127.0.0.1:" + std::to_string(testsupport::UnusedLoopbackPort());
+  setenv("http_proxy", proxy.c_str(), 1);
+  unsetenv("no_proxy");
+  unsetenv("NO_PROXY");
+  http::Response local = http::Get(Req(server.Url("/hello")));
+  http::Response remote = http::Get(Req("http://test.velmora.invalid/hello"));
+  unsetenv("http_proxy");
+  EXPECT_TRUE(local.Ok()) << local.ErrorText;
+  // The dead proxy, not the unknown host, is what fails.
+  EXPECT_EQ(remote.Code, http::Error::ConnectFailed) << remote.ErrorText;
+  EXPECT_NE(remote.ErrorText.find("127.0.0.1"), std::string::npos) << remote.ErrorText;
+}

@@ -95,6 +95,18 @@ TEST_F(MainThreadTest, PostedCallsRunInOrderOnPump) {
   EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3}));
 }
 
+TEST_F(MainThreadTest, PumpOnAnotherThreadRunsNothing) {
+  bool ran = false;
+  mainthread::Post([&] { ran = true; });
+  int ranElsewhere = -1;
+  std::thread worker([&] { ranElsewhere = mainthread::ProcessPending(); });
+  worker.join();
+  EXPECT_EQ(ranElsewhere, 0);
+  EXPECT_FALSE(ran);
+  EXPECT_EQ(mainthread::ProcessPending(), 1);
+  EXPECT_TRUE(ran);
+}
+
 TEST_F(MainThreadTest, CallPostedDuringAPumpWaitsForTheNext) {
   int runs = 0;
   mainthread::Post([&] {
