@@ -7,8 +7,8 @@
 #include <mutex>
 
 #include "namedb/NameDbTrie.h"
-#include "namedb/NameDbResource.h"
 #include "namedb/zanNameTableEncoding.h"
+#include "platform/dynlib.h"
 #include "platform/exception.h"
 #include "platform/sysobjects.h"
 
@@ -20,33 +20,51 @@ namespace {
 VELMORA_EXCEPTION(ENameDbLoadError, Exception);
 
 // Library state, global to the library.
-TNameDbResource Resource;  // the loaded resource
-TNameDbImage Image;        // the value table and the trie inside it
+dynlib::ResourceHandle Resource = nullptr;  // the loaded resource
+TNameDbImage Image;                         // the value table and the trie inside it
 int AttachCount = 0;
 std::atomic<bool> Loaded{false};
 std::mutex AttachLock;
 std::mutex DetachLock;
 
-void LoadNameDatabase() {
-  TNameDbResource res;
-  switch (FindNameDbResource(res)) {
-    case TNameDbResourceResult::NotFound: throw ENameDbLoadError("Could not find the resource");
-    case TNameDbResourceResult::Empty: throw ENameDbLoadError("Resource empty");
-    case TNameDbResourceResult::Found: break;
+// The handle of the library's own module, for as long as the resource is looked up. The handle
+// counts as a load of the library; kept, it would stop the library from ever being unloaded.
+class TOwnModule {
+public:
+  TOwnModule() : Handle(dynlib::ModuleOfAddress(reinterpret_cast<const void*>(&LOOKUPNAME))) {}
+  ~TOwnModule() {
+    if (Handle) dynlib::FreeLibrary(Handle);
   }
-  if (!OpenNameDbImage(res.Data, res.Size, Image)) {
-    FreeNameDbResource(res);
+  TOwnModule(const TOwnModule&) = delete;
+  TOwnModule& operator=(const TOwnModule&) = delete;
+  dynlib::ModuleHandle Handle;
+};
+
+void LoadNameDatabase() {
+  TOwnModule self;
+  const dynlib::ResourceHandle found =
+      self.Handle ? dynlib::FindResource(self.Handle, "NAMEDB", "NAMETREE") : nullptr;
+  if (!found) throw ENameDbLoadError("Could not find the resource");
+  const size_t size = dynlib::SizeofResource(self.Handle, found);
+  if (size == 0) throw ENameDbLoadError("Resource empty");
+  const dynlib::ResourceHandle loaded = dynlib::LoadResource(self.Handle, found);
+  if (!loaded) throw ENameDbLoadError("Resource Load Failure");
+  const void* data = dynlib::LockResource(loaded);
+  // A block too short for its own value table cannot be used either.
+  if (!data || !OpenNameDbImage(data, size, Image)) {
+    dynlib::FreeResource(loaded);
+    Image = {};
     throw ENameDbLoadError("Resource Lock Failure");
   }
-  Resource = res;
+  Resource = loaded;
   Loaded.store(true, std::memory_order_release);
 }
 
 void FreeNameDatabase() {
   Loaded.store(false, std::memory_order_release);
   Image = {};
-  FreeNameDbResource(Resource);
-  Resource = {};
+  if (Resource) dynlib::FreeResource(Resource);
+  Resource = nullptr;
 }
 
 // The named marker "KovraPellixMutex": it only tells other processes, by name, that the library

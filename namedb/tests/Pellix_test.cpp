@@ -13,7 +13,9 @@
 
 #include "namedb/NameDbTrie.h"
 #include "namedb/zanNameTableEncoding.h"
+#include "platform/dynlib.h"
 #include "platform/sysobjects.h"
+#include "platform/version.h"
 #include "platform/tests/os_test_helpers.h"
 
 namespace {
@@ -47,7 +49,32 @@ protected:
 TEST_F(PellixTest, ExportsOnlyTheLookup) {
   EXPECT_EQ(dlsym(Handle, "FindNameDbKey"), nullptr);
   EXPECT_EQ(dlsym(Handle, "_Z13FindNameDbKeyRK12TNameDbImagePKhmR11TNameRecord"), nullptr);
-  EXPECT_EQ(dlsym(Handle, "pellix_namedb_start"), nullptr);
+}
+
+// The database is the library's resource NAMEDB of type NAMETREE, the image the builder made,
+// lying in the library's own mapping. The library carries a version of at least 1.
+TEST_F(PellixTest, CarriesItsDatabaseAndVersion) {
+  dynlib::ModuleHandle module = dynlib::LoadLibrary(PELLIX_LIBRARY_PATH);
+  ASSERT_NE(module, nullptr);
+  const dynlib::ResourceHandle res = dynlib::FindResource(module, "NAMEDB", "NAMETREE");
+  ASSERT_NE(res, nullptr);
+  const void* data = dynlib::LockResource(dynlib::LoadResource(module, res));
+  const std::string image = ostest::ReadFile(NAMEDB_IMAGE_PATH);
+  ASSERT_EQ(dynlib::SizeofResource(module, res), image.size());
+  EXPECT_EQ(std::memcmp(data, image.data(), image.size()), 0);
+  Dl_info info{};
+  ASSERT_NE(dladdr(data, &info), 0);
+  EXPECT_NE(std::string(info.dli_fname).find("libpellix.so"), std::string::npos);
+  dynlib::FreeLibrary(module);
+
+  std::vector<char> block(version::GetFileVersionInfoSize(PELLIX_LIBRARY_PATH));
+  ASSERT_FALSE(block.empty());
+  ASSERT_TRUE(version::GetFileVersionInfo(PELLIX_LIBRARY_PATH,
+                                          static_cast<uint32_t>(block.size()), block.data()));
+  const void* value = nullptr;
+  uint32_t length = 0;
+  ASSERT_TRUE(version::VerQueryValue(block.data(), "\\", &value, &length));
+  EXPECT_GE(static_cast<const version::FixedFileInfo*>(value)->FileVersionMS >> 16, 1u);
 }
 
 TEST_F(PellixTest, CommonAndRareNames) {
