@@ -3,7 +3,6 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdio>
-#include <memory>
 #include <mutex>
 
 #include "namedb/NameDbTrie.h"
@@ -69,13 +68,18 @@ void FreeNameDatabase() {
 
 // The named marker "KovraPellixMutex": it only tells other processes, by name, that the library
 // is loaded in some process; the library never waits on it or owns it.
-std::unique_ptr<sysobjects::TNamedMutex> Marker;
+// A plain pointer, closed by the detach: a static object's destructor could run before the
+// library's unload notification does.
+sysobjects::TNamedMutex* Marker = nullptr;
 
 void OpenNameDbMarker() {
-  if (!Marker) Marker = sysobjects::TNamedMutex::Create("KovraPellixMutex");
+  if (!Marker) Marker = sysobjects::TNamedMutex::Create("KovraPellixMutex").release();
 }
 
-void CloseNameDbMarker() { Marker.reset(); }
+void CloseNameDbMarker() {
+  delete Marker;
+  Marker = nullptr;
+}
 
 void AttachNameDatabase() {
   std::lock_guard<std::mutex> lock(AttachLock);

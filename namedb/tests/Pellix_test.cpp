@@ -1,5 +1,6 @@
 // The built library: loaded as the capture program loads it, with its database linked in.
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <gtest/gtest.h>
@@ -237,6 +238,40 @@ TEST(PellixMarker, SeenByAnotherProcessWhileLoaded) {
   release.Signal();
   EXPECT_EQ(ostest::WaitChild(child), 0);
   EXPECT_FALSE(sysobjects::TNamedMutex::Exists("KovraPellixMutex"));
+}
+
+}  // namespace
+
+namespace {
+
+// A library whose database cannot be loaded says why and finds nothing; its marker goes with
+// it as the library is unloaded.
+TEST(PellixMarker, StartUpFailures) {
+  struct {
+    const char* Library;
+    const char* Message;
+  } cases[] = {{PELLIX_NODB_PATH, "libpellix: Could not find the resource\n"},
+               {PELLIX_EMPTYDB_PATH, "libpellix: Resource empty\n"}};
+  for (const auto& c : cases) {
+    ostest::TempDir dir;
+    ostest::ScopedEnv env("XDG_RUNTIME_DIR", dir.path());
+    const std::string errors = dir / "stderr.txt";
+    const int rc = ostest::RunChild([&] {
+      const int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (fd < 0 || dup2(fd, 2) != 2) return 2;
+      void* h = dlopen(c.Library, RTLD_NOW | RTLD_LOCAL);
+      if (!h) return 3;
+      auto lookup = reinterpret_cast<TLookupName>(dlsym(h, "LOOKUPNAME"));
+      int16_t a = 5, b = 5;
+      uint8_t cc = 5, d = 5;
+      if (!lookup || lookup("j", &a, &b, &cc, &d) != 0 || a != 5) return 4;
+      if (!sysobjects::TNamedMutex::Exists("KovraPellixMutex")) return 5;
+      dlclose(h);
+      return sysobjects::TNamedMutex::Exists("KovraPellixMutex") ? 6 : 0;
+    });
+    EXPECT_EQ(rc, 0) << c.Library;
+    EXPECT_EQ(ostest::ReadFile(errors), c.Message);
+  }
 }
 
 }  // namespace
