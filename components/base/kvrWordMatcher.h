@@ -4,6 +4,16 @@
 // over a text. Each lexicon's own Match... routine is a one-line call of one of them with its
 // trie, its boundary classifier and, where its contract differs, its rules.
 //
+//   velmora_add_lexicon(velmora_lexicons NAME StreetTypeWords DATA data/StreetTypes.txt
+//                       COUNT 485 FORWARD BACKWARD)
+//
+//   #include "capture/lexicons/StreetTypeWords.lex.h"
+//   int MatchStreetType(const std::string& text, int& pos) {
+//     return WordMatchForward(StreetTypeWords, text, pos, IsLetterOrDigit);
+//   }
+//
+// The classifier is the slot's value at the moment of the call, as the contract asks.
+//
 // Texts are single-byte Windows-1252 strings with 1-based positions. No routine reads a byte
 // outside the text, allocates, or keeps state; any thread may call them at the same time.
 

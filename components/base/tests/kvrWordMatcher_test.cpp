@@ -158,7 +158,7 @@ TEST(WordMatcher, ScannerWordCharactersAsBoundary) {
   for (const PosCase& c : plainBackward) CheckBackward(ContractWordsBackward, c, IsLetterOrDigit);
 }
 
-TEST(WordMatcher, ClassifierIsReadAtCallTime) {
+TEST(WordMatcher, AnyClassifierServesAsBoundary) {
   // A classifier that calls nothing a word character accepts every entry whatever follows,
   // and a miss moves by one byte.
   const PosCase forward[] = {
