@@ -323,7 +323,7 @@ bool SameAt(const std::string& text, size_t start, const std::string& entry, boo
 
 // Straight from the contract, one entry at a time.
 int NaiveForward(const std::vector<NaiveEntry>& list, bool fold, const std::string& text, int& pos,
-                 TCharTest w) {
+                 TCharTest w, unsigned rules) {
   const int len = static_cast<int>(text.size());
   if (pos < 1 || pos > len) return 0;
   auto at = [&](int i) { return static_cast<unsigned char>(text[i - 1]); };
@@ -333,7 +333,7 @@ int NaiveForward(const std::vector<NaiveEntry>& list, bool fold, const std::stri
     const int n = static_cast<int>(e.text.size());
     if (n <= best || !SameAt(text, pos - 1, e.text, fold)) continue;
     const int k = pos + n - 1;
-    if (!c0 || k == len || !w(at(k + 1))) best = n, code = e.code;
+    if ((rules & wmNoBoundaryRule) || !c0 || k == len || !w(at(k + 1))) best = n, code = e.code;
   }
   if (code) {
     pos += best;
@@ -350,7 +350,7 @@ int NaiveForward(const std::vector<NaiveEntry>& list, bool fold, const std::stri
 }
 
 int NaiveBackward(const std::vector<NaiveEntry>& list, bool fold, const std::string& text, int& pos,
-                  TCharTest w) {
+                  TCharTest w, unsigned rules) {
   const int len = static_cast<int>(text.size());
   const int p = std::min(pos, len);
   if (p < 1) return 0;
@@ -361,7 +361,7 @@ int NaiveBackward(const std::vector<NaiveEntry>& list, bool fold, const std::str
     const int n = static_cast<int>(e.text.size());
     if (n <= best || n > p || !SameAt(text, p - n, e.text, fold)) continue;
     const int j = p - n + 1;
-    if (!c0 || j == 1 || !w(at(j - 1))) best = n, code = e.code;
+    if ((rules & wmNoBoundaryRule) || !c0 || j == 1 || !w(at(j - 1))) best = n, code = e.code;
   }
   if (code) {
     pos = p - best;
@@ -372,7 +372,7 @@ int NaiveBackward(const std::vector<NaiveEntry>& list, bool fold, const std::str
     while (i >= 1 && w(at(i))) --i;
     pos = i;
   } else {
-    pos = p - 1;
+    pos = (rules & wmMissFromGivenPos) ? pos - 1 : p - 1;
   }
   return 0;
 }
@@ -404,19 +404,25 @@ void CompareOnRandomText(const std::vector<NaiveEntry>& list, const TWordTrie& f
     if (!list.empty() && rng() % 2) text.insert(rng() % (text.size() + 1), list[rng() % list.size()].text);
     const int len = static_cast<int>(text.size());
     for (TCharTest w : classifiers) {
-      for (int start = -1; start <= len + 2; ++start) {
-        int a = start, b = start;
-        ASSERT_EQ(WordMatchForward(forward, text, a, w), NaiveForward(list, fold, text, b, w))
-            << "forward \"" << text << "\" at " << start;
-        ASSERT_EQ(a, b) << "forward \"" << text << "\" at " << start;
-        a = start, b = start;
-        ASSERT_EQ(WordMatchBackward(backward, text, a, w), NaiveBackward(list, fold, text, b, w))
-            << "backward \"" << text << "\" at " << start;
-        ASSERT_EQ(a, b) << "backward \"" << text << "\" at " << start;
-        ASSERT_EQ(WordMatchLength(forward, text, start), NaiveLength(list, fold, text, start))
-            << "length \"" << text << "\" at " << start;
+      for (unsigned rules = 0; rules < 4; ++rules) {
+        for (int start = -1; start <= len + 2; ++start) {
+          const std::string where = "\"" + text + "\" at " + std::to_string(start) + " rules " +
+                                    std::to_string(rules);
+          int a = start, b = start;
+          ASSERT_EQ(WordMatchForward(forward, text, a, w, rules), NaiveForward(list, fold, text, b, w, rules))
+              << "forward " << where;
+          ASSERT_EQ(a, b) << "forward " << where;
+          a = start, b = start;
+          ASSERT_EQ(WordMatchBackward(backward, text, a, w, rules),
+                    NaiveBackward(list, fold, text, b, w, rules))
+              << "backward " << where;
+          ASSERT_EQ(a, b) << "backward " << where;
+        }
       }
     }
+    for (int start = -1; start <= len + 2; ++start)
+      ASSERT_EQ(WordMatchLength(forward, text, start), NaiveLength(list, fold, text, start))
+          << "length \"" << text << "\" at " << start;
     ASSERT_EQ(WordMatchWhole(forward, text), NaiveWhole(list, fold, text)) << "whole \"" << text << "\"";
   }
   for (const NaiveEntry& e : list) ASSERT_EQ(WordMatchWhole(forward, e.text), e.code) << e.text;
