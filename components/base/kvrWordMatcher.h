@@ -47,7 +47,6 @@ struct TWordTrie {
 };
 
 inline constexpr unsigned WordTrieCountBits = 9;  // up to 256 children
-inline constexpr uint32_t WordTrieMaxNodes = 1u << (32 - WordTrieCountBits);
 
 // Departures from the plain contract that some lists' routines need.
 enum TWordMatchRule : unsigned {
