@@ -37,5 +37,3 @@ VELMORA_EXCEPTION(EConvertError, Exception);
 VELMORA_EXCEPTION(EArgumentError, Exception);
 VELMORA_EXCEPTION(EListError, Exception);
 VELMORA_EXCEPTION(EInOutError, Exception);
-// A file stream could not open its file: "Cannot open file \"NAME\". REASON".
-VELMORA_EXCEPTION(EFOpenError, Exception);

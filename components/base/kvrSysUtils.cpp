@@ -12,6 +12,7 @@
 #include "platform/exception.h"
 #include "platform/fileutils.h"
 #include "platform/shell.h"
+#include "platform/stream.h"
 #include "platform/sysobjects.h"
 
 using fileutils::IncludeTrailingPathDelimiter;

@@ -9,6 +9,7 @@
 #include "platform/exception.h"
 #include "platform/fileutils.h"
 #include "platform/shell.h"
+#include "platform/stream.h"
 #include "platform/sysobjects.h"
 #include "platform/tests/os_test_helpers.h"
 
