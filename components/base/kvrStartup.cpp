@@ -5,6 +5,7 @@
 #include "components/base/kvrCharClass.h"
 #include "components/base/kvrObjectLists.h"
 #include "components/base/kvrSkipjackWrapper.h"
+#include "platform/mainthread.h"
 #include "platform/registry.h"
 
 namespace {
@@ -28,6 +29,7 @@ void InitFoundation() {
   static bool done = false;
   if (done) return;
   done = true;
+  mainthread::InitMainThread();
   BuildCharTables();
   BindCharClassifiers();
   InitObjectLists();
