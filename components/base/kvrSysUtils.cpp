@@ -7,15 +7,117 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 #include "components/base/kvrStrUtils.h"
 #include "platform/exception.h"
+#include "platform/classes.h"
 #include "platform/fileutils.h"
+#include "platform/http.h"
+#include "platform/mainthread.h"
 #include "platform/shell.h"
 #include "platform/stream.h"
 #include "platform/sysobjects.h"
 
 using fileutils::IncludeTrailingPathDelimiter;
+
+// ---- Busy cursor ----
+
+namespace {
+
+IScreenCursorHook* CursorHook = nullptr;
+TCursor PlainScreenCursor = crDefault;
+
+// The cursors that showed before each push, oldest first; exists only while not empty.
+std::unique_ptr<std::vector<TCursor>> CursorStackList;
+// Guards the stack between a delayed push, the deferred check and PopCursor.
+std::mutex CursorStackLock;
+
+TCursor GetScreenCursor() { return CursorHook ? CursorHook->GetScreenCursor() : PlainScreenCursor; }
+
+void SetScreenCursor(TCursor cursor) {
+  if (CursorHook) CursorHook->SetScreenCursor(cursor);
+  else PlainScreenCursor = cursor;
+}
+
+void ProcessMessages() {
+  if (CursorHook) CursorHook->ProcessMessages();
+  else mainthread::ProcessPending();
+}
+
+// Pushes the showing cursor; the caller holds CursorStackLock. Answers the new depth.
+int SaveScreenCursor() {
+  if (!CursorStackList) CursorStackList = std::make_unique<std::vector<TCursor>>();
+  CursorStackList->push_back(GetScreenCursor());
+  return static_cast<int>(CursorStackList->size());
+}
+
+// Sleeps, then shows the busy cursor on the main thread when the stack still has the depth
+// its push gave it. It holds no lock while it waits for the main thread, so a pop there never
+// waits for it. Runs detached and ends by itself.
+class TCursorDefermentThread {
+public:
+  static void Start(TCursor cursor, int depth, int delayMs) {
+    std::thread([cursor, depth, delayMs] { TCursorDefermentThread(cursor, depth, delayMs).Execute(); })
+        .detach();
+  }
+
+private:
+  TCursorDefermentThread(TCursor cursor, int depth, int delayMs)
+      : FCursor(cursor), FDepth(depth), FDelay(delayMs) {}
+
+  void Execute() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(FDelay));
+    mainthread::Send([this] { ApplyCursor(); });
+  }
+
+  void ApplyCursor() {
+    {
+      std::lock_guard<std::mutex> guard(CursorStackLock);
+      if (CursorStackList && static_cast<int>(CursorStackList->size()) == FDepth) SetScreenCursor(FCursor);
+    }
+    ProcessMessages();
+  }
+
+  TCursor FCursor;
+  int FDepth;
+  int FDelay;
+};
+
+}  // namespace
+
+void SetScreenCursorHook(IScreenCursorHook* hook) { CursorHook = hook; }
+
+void PushCursor(TCursor cursor, int delayMs) {
+  if (delayMs <= 0) {
+    {
+      std::lock_guard<std::mutex> guard(CursorStackLock);
+      SaveScreenCursor();
+      SetScreenCursor(cursor);
+    }
+    ProcessMessages();
+    return;
+  }
+  int depth;
+  {
+    std::lock_guard<std::mutex> guard(CursorStackLock);
+    depth = SaveScreenCursor();
+  }
+  TCursorDefermentThread::Start(cursor, depth, delayMs);
+}
+
+void PopCursor() {
+  {
+    std::lock_guard<std::mutex> guard(CursorStackLock);
+    if (!CursorStackList || CursorStackList->empty()) RaiseListIndexError(-1);
+    SetScreenCursor(CursorStackList->back());
+    CursorStackList->pop_back();
+    if (CursorStackList->empty()) CursorStackList.reset();
+  }
+  ProcessMessages();
+}
 
 // ---- Folders and environment ----
 
@@ -172,6 +274,19 @@ std::string LocateFile(const std::string& fileName) {
     if (fileutils::FileExists(c)) return c;
   }
   return {};
+}
+
+bool DownloadURLToFile(const std::string& url, const std::string& fileName) {
+  http::Request request;
+  request.Url = url;
+  request.UserAgent = fileutils::ExtractFileName(shell::GetExecutablePath());
+  // The body goes to a file beside the target, which takes its place only when the whole
+  // answer arrived; a failed download leaves nothing a caller could take for the file.
+  http::Response response = http::DownloadToFile(request, fileName);
+  if (response.Code == http::Error::File) throw EInOutError(response.ErrorText);
+  if (response.Ok()) return true;
+  unlink(fileName.c_str());
+  return false;
 }
 
 void GetPathFolders(std::vector<std::string>& list) {

@@ -1,14 +1,44 @@
 #pragma once
-// Small operating-system routines both programs share: special folders, environment and the
-// process PATH, the temporary and program folders, the user of the process, opening through
-// the shell, a write test for files, random hexadecimal strings, the Trash, and a file
-// locator for the libraries the capture program binds.
+// Small operating-system routines both programs share: a stack of busy cursors, special
+// folders, environment and the process PATH, the temporary and program folders, the user of
+// the process, opening through the shell, a write test for files, random hexadecimal strings,
+// the Trash, downloading a web address to a file, and a file locator for the libraries the
+// capture program binds.
 //
 // Paths are POSIX paths ("/" between folders); where a routine promises a trailing delimiter
 // it is "/". Search lists such as PATH are separated by ":", the platform's list separator.
 
+#include <cstdint>
 #include <string>
 #include <vector>
+
+// ---- Busy cursor (main thread only) ----
+
+// Screen cursor identifiers, as the user interface numbers them.
+using TCursor = std::int16_t;
+constexpr TCursor crDefault = 0;
+constexpr TCursor crHourGlass = -11;
+
+// What the busy cursor needs of the user interface. The Qt programs install theirs at
+// start-up; without one the screen cursor is a plain value and pending messages are the calls
+// queued for the main thread.
+class IScreenCursorHook {
+public:
+  virtual ~IScreenCursorHook() = default;
+  virtual TCursor GetScreenCursor() = 0;
+  virtual void SetScreenCursor(TCursor cursor) = 0;
+  // Lets pending window messages run, so that a cursor change shows at once.
+  virtual void ProcessMessages() = 0;
+};
+// The hook is not owned; null goes back to the plain value.
+void SetScreenCursorHook(IScreenCursorHook* hook);
+
+// Saves the cursor showing now and shows cursor. With a delay above 0 the change waits that
+// many milliseconds and is dropped when the stack has changed meanwhile (the operation ended,
+// or another push came), so that short operations never flash the busy cursor.
+void PushCursor(TCursor cursor, int delayMs = 0);
+// Brings back the cursor saved by the matching push; EListError when nothing is saved.
+void PopCursor();
 
 // ---- Folders and environment ----
 
@@ -61,5 +91,10 @@ bool MoveFileToRecycleBin(const std::string& fileName);
 // folder, the current folder, the system folder, the Windows folder and each folder of PATH,
 // each + name; empty when none exists.
 std::string LocateFile(const std::string& fileName);
+// Downloads a web address into fileName, with the program's file name as agent and the
+// environment's proxy. True when a complete 2xx answer was saved. Otherwise (no connection, an
+// error status, a body cut short) false, and no file of that name is left: neither a partial
+// download nor an older file. A file that cannot be written raises EInOutError.
+bool DownloadURLToFile(const std::string& url, const std::string& fileName);
 // Appends the entries of PATH, trimmed, empty ones left out. The list is not cleared.
 void GetPathFolders(std::vector<std::string>& list);
