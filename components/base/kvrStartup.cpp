@@ -4,6 +4,7 @@
 
 #include "components/base/kvrCharClass.h"
 #include "components/base/kvrObjectLists.h"
+#include "components/base/kvrScannerWordChars.h"
 #include "components/base/kvrSkipjackWrapper.h"
 #include "platform/mainthread.h"
 #include "platform/registry.h"
@@ -32,6 +33,7 @@ void InitFoundation() {
   mainthread::InitMainThread();
   BuildCharTables();
   BindCharClassifiers();
+  BuildScannerWordCharTable();  // reads IsLetterOrDigit, so after the binding
   InitObjectLists();
   InitPasswordKey(ReadPasswordKeySetting());
 }
