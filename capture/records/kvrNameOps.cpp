@@ -10,7 +10,9 @@
 
 namespace {
 
-// "reverand" is the spelling the stored data has always used; "reverend" is not an honorific.
+// The split tests only these words, not the titles of the honorific matcher, so "Prof John
+// Smith" keeps "Prof" as its first name. "reverand" is the spelling always used here;
+// "reverend" is not an honorific.
 constexpr std::array<std::string_view, 19> HonorificNameWords = {
     "bishop", "coach", "dr",  "governor", "hon",  "judge",  "justice", "king",     "mayor", "minister",
     "miss",   "mr",    "mrs", "ms",       "prince", "queen", "reverand", "sir",    "sri"};
