@@ -2,6 +2,7 @@
 
 #include "components/base/kvrCharClass.h"
 #include "components/base/kvrObjectLists.h"
+#include "components/base/kvrSingletonManager.h"
 
 void InitFoundation() {
   static bool done = false;
@@ -10,4 +11,5 @@ void InitFoundation() {
   BuildCharTables();
   BindCharClassifiers();
   InitObjectLists();
+  InitSingletonManager();
 }
