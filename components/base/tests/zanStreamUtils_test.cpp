@@ -1,0 +1,99 @@
+#include "components/base/zanStreamUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+namespace {
+
+class TempDir : public ::testing::Test {
+protected:
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() /
+          ("velmora-streamutils-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+  std::string File(const char* name) const { return (dir / name).string(); }
+
+  std::filesystem::path dir;
+};
+
+}  // namespace
+
+TEST(MemoryReadStream, ReadsAndSeeksOverTheBlockAndRefusesWrites) {
+  const char block[] = "0123456789";
+  TMemoryReadStream s(block, 10);
+  EXPECT_EQ(s.Size(), 10);
+  s.SetPosition(7);
+  char buf[5];
+  EXPECT_EQ(s.Read(buf, 5), 3);
+  EXPECT_EQ(std::string(buf, 3), "789");
+  try {
+    s.Write("x", 1);
+    FAIL();
+  } catch (const EStreamError& e) {
+    EXPECT_EQ(e.Message, "Cannot write to a read-only stream.");
+  }
+  EXPECT_THROW(s.WriteBuffer("x", 1), EStreamError);
+  EXPECT_THROW(s.SetSize(3), EStreamError);
+  EXPECT_EQ(std::string(block), "0123456789");
+}
+
+TEST(StreamUtils, ReadStringFromStream) {
+  TStringStream s("abcdef");
+  std::string text;
+  s.SetPosition(2);
+  ReadStringFromStream(s, 0, text);  // to the end
+  EXPECT_EQ(text, "cdef");
+  s.SetPosition(1);
+  ReadStringFromStream(s, 3, text);
+  EXPECT_EQ(text, "bcd");
+  text = "kept";
+  EXPECT_THROW(ReadStringFromStream(s, 3, text), EReadError);  // two bytes left
+  EXPECT_EQ(text, "kept");
+  s.SetPosition(6);
+  ReadStringFromStream(s, 0, text);
+  EXPECT_EQ(text, "");
+}
+
+TEST(StreamUtils, WriteStringToStreamWritesAtThePosition) {
+  TMemoryStream s;
+  WriteStringToStream(s, std::string("ab\0c", 4));
+  WriteStringToStream(s, "");
+  s.SetPosition(1);
+  WriteStringToStream(s, "XY");
+  EXPECT_EQ(std::string(s.Memory(), static_cast<size_t>(s.Size())), std::string("aXYc", 4));
+}
+
+TEST_F(TempDir, FilesRoundTripEveryByteAndReplaceOldContent) {
+  std::string all;
+  for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+  const std::string name = File("all.bin");
+  WriteStringToFile(name, all + all);
+  EXPECT_EQ(ReadFileToString(name), all + all);
+  WriteStringToFile(name, "short");
+  EXPECT_EQ(ReadFileToString(name), "short");
+  WriteStringToFile(name, "");
+  EXPECT_EQ(ReadFileToString(name), "");
+  // No temporary file is left beside it.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+}
+
+TEST_F(TempDir, WriteKeepsTheModeOfAnExistingFile) {
+  const std::string name = File("mode.txt");
+  WriteStringToFile(name, "one");
+  ::chmod(name.c_str(), 0640);
+  WriteStringToFile(name, "two");
+  struct stat st;
+  ASSERT_EQ(::stat(name.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST_F(TempDir, MissingFilesAndFoldersRaise) {
+  EXPECT_THROW(ReadFileToString(File("missing.txt")), EFOpenError);
+  EXPECT_THROW(WriteStringToFile(File("no/such/folder.txt"), "x"), EFCreateError);
+}

@@ -1,0 +1,30 @@
+#pragma once
+// A read-only stream over a memory block, and small routines between streams, files and texts.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/stream.h"
+
+// A stream over a block someone else owns. The block must stay valid while the stream lives;
+// reading and seeking work as for any memory stream, writing raises.
+class TMemoryReadStream : public TCustomMemoryStream {
+public:
+  TMemoryReadStream(const void* address, int64_t size);
+
+  // Always EStreamError "Cannot write to a read-only stream."
+  int64_t Write(const void* buffer, int64_t count) override;
+  void SetSize(int64_t newSize) override;
+};
+
+// Reads count bytes from the stream's position into text; count 0 reads to the end. A stream
+// with fewer bytes than asked raises EReadError.
+void ReadStringFromStream(TStream& stream, int64_t count, std::string& text);
+// Writes the text's bytes at the stream's position.
+void WriteStringToStream(TStream& stream, const std::string& text);
+
+// The whole content of a file; EFOpenError when it cannot be opened.
+std::string ReadFileToString(const std::string& fileName);
+// Replaces the file's content with the text. The text goes to a temporary file beside it that is
+// then renamed over the old one, so an interrupted write never leaves a truncated file.
+void WriteStringToFile(const std::string& fileName, const std::string& text);
