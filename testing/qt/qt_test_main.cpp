@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "components/base/kvrStartup.h"
+#include "testing/scratchRegistry.h"
 
 int main(int argc, char** argv) {
+  TScratchRegistry registry;
   InitFoundation();
   // CTest sets the platform; a test binary started by hand (or listed by test discovery)
   // must not need a display either.
