@@ -24,14 +24,14 @@ bool PumpEventsUntil(const std::function<bool()>& cond, int timeoutMs) {
   return true;
 }
 
-void WhenModalShows(std::function<void(QWidget*)> action, int timeoutMs) {
+void WhenModalShows(std::function<void(QWidget*)> action, const char* className, int timeoutMs) {
   auto* timer = new QTimer(qApp);
   auto* clock = new QElapsedTimer;
   clock->start();
   timer->setInterval(5);
-  QObject::connect(timer, &QTimer::timeout, timer, [timer, clock, action = std::move(action), timeoutMs]() {
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, clock, action = std::move(action), className, timeoutMs]() {
     QWidget* modal = QApplication::activeModalWidget();
-    const bool shown = modal && modal->isVisible();
+    const bool shown = modal && modal->isVisible() && (!className || modal->inherits(className));
     if (!shown && clock->elapsed() < timeoutMs) return;
     timer->stop();
     timer->deleteLater();
