@@ -426,3 +426,30 @@ int ClampInt(int Value, int Low, int High) {
   if (Value > High) return High;
   return Value;
 }
+
+std::string FormatVenueDisplayText(const TVenue* Venue) {
+  if (!Venue) return std::string();
+  std::string result = CollapseBlanks(Venue->Text);
+  if (result.empty()) return result;
+  std::string keyWord = VenueTypeToText(Venue->Kind);
+  if (!keyWord.empty()) result.append("   (").append(keyWord).append(")");
+  return result;
+}
+
+std::unique_ptr<TVenue> ParseVenueDisplayText(std::string_view Text) {
+  const std::string lowered = LowerCase(Text);
+  if (Trim(lowered).empty()) return nullptr;
+  VenueType kind = lvVenueNone;
+  std::string text;
+  size_t open = lowered.rfind('(');
+  if (open != std::string::npos) {
+    std::string word = Trim(std::string_view(lowered).substr(open + 1));
+    size_t close = word.rfind(')');
+    if (close != std::string::npos) word = Trim(std::string_view(word).substr(0, close));
+    if (!word.empty()) kind = VenueTypeFromName(word);
+    if (kind != lvVenueNone) text = Trim(Text.substr(0, open));
+  }
+  if (kind == lvVenueNone) text = Trim(Text);
+  if (text.empty()) return nullptr;
+  return std::make_unique<TVenue>(text, kind);
+}

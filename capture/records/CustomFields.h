@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "capture/records/kvrVenues.h"
 #include "platform/classes.h"
 
 // What a slot needs of its grid column. The capture program's grid implements it.
@@ -188,3 +189,10 @@ std::string NormalizeCustomFieldName(std::string_view Text);
 // capitalised and joined ("home phone #" gives "HomePhone").
 std::string NormalizeDynamicLabel(std::string_view Label);
 int ClampInt(int Value, int Low, int High);
+
+// How the contact table and snapshot files show a venue: its text with blanks collapsed and,
+// when there is text and the kind has a key word, "   (" key word ")". Empty for none.
+std::string FormatVenueDisplayText(const TVenue* Venue);
+// The venue a display text shows: a known type word in the last parentheses gives the kind and
+// the text before them; otherwise the whole text with no kind. None for a text without venue.
+std::unique_ptr<TVenue> ParseVenueDisplayText(std::string_view Text);

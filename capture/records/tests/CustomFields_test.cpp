@@ -135,6 +135,65 @@ TEST_F(CustomFields, NewFieldName) {
   EXPECT_EQ(Manager.NewFieldName(config), "CustomField2147483648");
 }
 
+// ---- Venue and phone display texts ----
+
+TEST(CustomFieldTexts, VenueDisplayTextsRoundTrip) {
+  struct {
+    const char* Text;
+    VenueType Kind;
+    const char* Display;
+  } cases[] = {
+      {"my.handle", lvVenueIM, "my.handle   (im)"},
+      {"  a   b ", lvVenueSocial, "a b   (social)"},
+      {"+1 555 0100", lvVenueSMS, "+1 555 0100   (sms)"},
+      {"blog.example.com/me", lvVenueBlog, "blog.example.com/me   (blog)"},
+      {"sip:me", lvVenueVOIP, "sip:me   (voip)"},
+      {"plain", lvVenueNone, "plain"},
+      {"   ", lvVenueIM, ""},
+  };
+  for (const auto& c : cases) {
+    TVenue venue(c.Text, c.Kind);
+    std::string display = FormatVenueDisplayText(&venue);
+    EXPECT_EQ(display, c.Display) << c.Text;
+    std::unique_ptr<TVenue> back = ParseVenueDisplayText(display);
+    if (*c.Display == 0) {
+      EXPECT_EQ(back, nullptr);
+      continue;
+    }
+    ASSERT_NE(back, nullptr) << c.Text;
+    EXPECT_EQ(back->Kind, c.Kind) << c.Text;
+  }
+  EXPECT_EQ(FormatVenueDisplayText(nullptr), "");
+}
+
+TEST(CustomFieldTexts, ParsingVenueDisplayTexts) {
+  struct {
+    const char* Display;
+    const char* Text;  // null: no venue
+    VenueType Kind;
+  } cases[] = {
+      {"my.handle   (im)", "my.handle", lvVenueIM},
+      {"Call me (later)", "Call me (later)", lvVenueNone},
+      {"   ", nullptr, lvVenueNone},
+      {"", nullptr, lvVenueNone},
+      {"Me (SMS", "Me", lvVenueSMS},
+      {"x (a) (Blog) ", "x (a)", lvVenueBlog},
+      {"(im)", nullptr, lvVenueNone},
+      {"Name ()", "Name ()", lvVenueNone},
+      {"Name (im handle)", "Name", lvVenueIM},
+  };
+  for (const auto& c : cases) {
+    std::unique_ptr<TVenue> venue = ParseVenueDisplayText(c.Display);
+    if (!c.Text) {
+      EXPECT_EQ(venue, nullptr) << c.Display;
+      continue;
+    }
+    ASSERT_NE(venue, nullptr) << c.Display;
+    EXPECT_EQ(venue->Text, c.Text) << c.Display;
+    EXPECT_EQ(venue->Kind, c.Kind) << c.Display;
+  }
+}
+
 // ---- Slots ----
 
 TEST_F(CustomFields, SlotsStartFree) {
