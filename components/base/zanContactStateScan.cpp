@@ -22,8 +22,6 @@ std::string_view CountryOfState(int row) {
   return {};
 }
 
-inline bool IsBlankByte(unsigned char c) { return c == ' ' || c == '\t'; }
-
 // The text up to limit: a form must end inside it, and the position after it counts as the
 // end of the text, so nothing beyond the caller's region is read, not even for the boundary.
 std::string_view RegionUpTo(std::string_view text, int limit) {
