@@ -171,8 +171,14 @@ void TStringList::CheckIndex(int Index) const {
 void TStringList::Assign(const TPersistent* Source) {
   if (Source == this) return;
   if (auto* source = dynamic_cast<const TStringList*>(Source)) {
-    FItems = source->FItems;
-    if (FSorted) Sort();
+    if (!FSorted) {
+      FItems = source->FItems;
+      return;
+    }
+    // A sorted list takes each string in its place and applies its Duplicates rule.
+    std::vector<TStringItem> items = source->FItems;
+    Clear();
+    for (const TStringItem& item : items) AddObject(item.S, item.Object);
     return;
   }
   TPersistent::Assign(Source);

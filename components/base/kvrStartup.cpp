@@ -4,7 +4,9 @@
 
 #include "components/base/kvrCharClass.h"
 #include "components/base/kvrObjectLists.h"
+#include "components/base/kvrScannerWordChars.h"
 #include "components/base/kvrSkipjackWrapper.h"
+#include "platform/mainthread.h"
 #include "platform/registry.h"
 
 namespace {
@@ -28,8 +30,10 @@ void InitFoundation() {
   static bool done = false;
   if (done) return;
   done = true;
+  mainthread::InitMainThread();
   BuildCharTables();
   BindCharClassifiers();
+  BuildScannerWordCharTable();  // reads IsLetterOrDigit, so after the binding
   InitObjectLists();
   InitPasswordKey(ReadPasswordKeySetting());
 }

@@ -251,6 +251,12 @@ TEST(StringList, SortedListKeepsOrderAndAppliesDuplicates) {
   EXPECT_EQ(list.Count(), 4);
   EXPECT_EQ(ErrorOf([&] { list.Insert(0, "x"); }),
             "EListError: Operation not allowed on sorted list");
+
+  TStringList unsorted, sorted;
+  unsorted.SetCommaText("b,a,B,c");
+  sorted.SetSorted(true);
+  sorted.Assign(&unsorted);
+  EXPECT_EQ(sorted.CommaText(), "a,b,c");
 }
 
 TEST(StringList, AssignCopiesStringsAndObjects) {

@@ -1,0 +1,4 @@
+#include "capture/records/zanFuncIntf.h"
+
+IPointerPredicate::~IPointerPredicate() = default;
+IPointerAction::~IPointerAction() = default;

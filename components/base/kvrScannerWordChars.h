@@ -1,0 +1,15 @@
+#pragma once
+// Word characters of the organisation-word matchers of the contact scanners: the ASCII
+// letters and digits of IsLetterOrDigit, and '&', so that "AT&T" or "R&D" stays one word at
+// their boundary tests. Built once at start-up (InitFoundation), after the character classes,
+// and only read afterwards.
+
+#include "components/base/kvrCharClass.h"
+
+extern TCharTable ScannerWordCharTable;
+
+// Fills ScannerWordCharTable from IsLetterOrDigit, then marks '&'.
+void BuildScannerWordCharTable();
+
+// The entry of ScannerWordCharTable for c; the boundary classifier of those matchers.
+bool IsScannerWordChar(unsigned char c);

@@ -1,0 +1,187 @@
+#include "platform/mainthread.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/exception.h"
+
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace {
+
+VELMORA_EXCEPTION(ETestFailure, Exception);
+
+// Pumps until done is set or a few seconds have passed.
+void PumpUntil(const std::atomic<bool>& done) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!done && std::chrono::steady_clock::now() < deadline) {
+    mainthread::ProcessPending();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+class MainThreadTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(mainthread::IsMainThread());
+    mainthread::ProcessPending();
+  }
+  void TearDown() override {
+    while (mainthread::ProcessPending() > 0) {
+    }
+  }
+};
+
+}  // namespace
+
+TEST_F(MainThreadTest, SentCallRunsOnTheMainThreadAndReturnsAfterIt) {
+  std::atomic<bool> done{false};
+  bool ranOnMain = false;
+  int value = 0;
+  std::thread worker([&] {
+    EXPECT_FALSE(mainthread::IsMainThread());
+    mainthread::Send([&] {
+      ranOnMain = mainthread::IsMainThread();
+      value = 42;
+    });
+    // Send returns only after the call has run.
+    EXPECT_EQ(value, 42);
+    done = true;
+  });
+  PumpUntil(done);
+  worker.join();
+  EXPECT_TRUE(ranOnMain);
+}
+
+TEST_F(MainThreadTest, ExceptionOfASentCallIsRethrownInTheSender) {
+  std::atomic<bool> done{false};
+  std::string caught;
+  std::string className;
+  std::thread worker([&] {
+    try {
+      mainthread::Send([] { throw ETestFailure("It went wrong"); });
+    } catch (const Exception& e) {
+      caught = e.Message;
+      className = e.ClassName();
+    }
+    done = true;
+  });
+  PumpUntil(done);
+  worker.join();
+  EXPECT_EQ(caught, "It went wrong");
+  EXPECT_EQ(className, "ETestFailure");
+}
+
+TEST_F(MainThreadTest, SendOnTheMainThreadRunsAtOnce) {
+  int value = 0;
+  mainthread::Send([&] { value = 7; });
+  EXPECT_EQ(value, 7);
+  EXPECT_EQ(mainthread::PendingCount(), 0);
+  EXPECT_THROW(mainthread::Send([] { throw ETestFailure("now"); }), ETestFailure);
+}
+
+TEST_F(MainThreadTest, PostedCallsRunInOrderOnPump) {
+  std::vector<int> order;
+  std::thread worker([&] {
+    for (int i = 0; i < 3; ++i) mainthread::Post([&order, i] { order.push_back(i); });
+  });
+  worker.join();
+  mainthread::Post([&] { order.push_back(3); });
+  EXPECT_TRUE(order.empty());
+  EXPECT_EQ(mainthread::ProcessPending(), 4);
+  EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3}));
+}
+
+TEST_F(MainThreadTest, PumpOnAnotherThreadRunsNothing) {
+  bool ran = false;
+  mainthread::Post([&] { ran = true; });
+  int ranElsewhere = -1;
+  std::thread worker([&] { ranElsewhere = mainthread::ProcessPending(); });
+  worker.join();
+  EXPECT_EQ(ranElsewhere, 0);
+  EXPECT_FALSE(ran);
+  EXPECT_EQ(mainthread::ProcessPending(), 1);
+  EXPECT_TRUE(ran);
+}
+
+TEST_F(MainThreadTest, CallPostedDuringAPumpWaitsForTheNext) {
+  int runs = 0;
+  mainthread::Post([&] {
+    ++runs;
+    mainthread::Post([&] { ++runs; });
+  });
+  EXPECT_EQ(mainthread::ProcessPending(), 1);
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(mainthread::ProcessPending(), 1);
+  EXPECT_EQ(runs, 2);
+}
+
+TEST_F(MainThreadTest, ExceptionOfAPostedCallLeavesTheRestQueued) {
+  std::vector<int> order;
+  mainthread::Post([&] { order.push_back(1); });
+  mainthread::Post([] { throw ETestFailure("posted"); });
+  mainthread::Post([&] { order.push_back(3); });
+  EXPECT_THROW(mainthread::ProcessPending(), ETestFailure);
+  EXPECT_EQ(order, std::vector<int>{1});
+  EXPECT_EQ(mainthread::ProcessPending(), 1);
+  EXPECT_EQ(order, (std::vector<int>{1, 3}));
+}
+
+TEST_F(MainThreadTest, WakeUpHandlerHearsOfEveryPost) {
+  std::atomic<int> wakes{0};
+  mainthread::SetWakeUpHandler([&] { ++wakes; });
+  std::thread worker([] { mainthread::Post([] {}); });
+  worker.join();
+  mainthread::Post([] {});
+  mainthread::SetWakeUpHandler(nullptr);
+  mainthread::Post([] {});
+  EXPECT_EQ(wakes, 2);
+}
+
+TEST(RegisteredMessages, SameNameSameNumber) {
+  unsigned release = mainthread::RegisterWindowMessage("PellixRelease");
+  EXPECT_GE(release, 0xC000u);
+  EXPECT_LE(release, 0xFFFFu);
+  EXPECT_EQ(mainthread::RegisterWindowMessage("PellixRelease"), release);
+  EXPECT_EQ(mainthread::RegisterWindowMessage("PELLIXRELEASE"), release);
+  unsigned other = mainthread::RegisterWindowMessage("VelmoraTestOther");
+  EXPECT_NE(other, release);
+  EXPECT_NE(other, 0u);
+  EXPECT_EQ(mainthread::RegisterWindowMessage(""), 0u);
+}
+
+TEST_F(MainThreadTest, PostedMessageReachesTheHooksNewestFirstUntilHandled) {
+  unsigned release = mainthread::RegisterWindowMessage("PellixRelease");
+  std::vector<std::string> seen;
+  int older = mainthread::HookMainWindow([&](unsigned msg, std::uintptr_t, std::intptr_t) {
+    seen.push_back("older:" + std::to_string(msg));
+    return false;
+  });
+  int newer = mainthread::HookMainWindow([&](unsigned msg, std::uintptr_t w, std::intptr_t l) {
+    seen.push_back("newer:" + std::to_string(msg));
+    EXPECT_EQ(w, 5u);
+    EXPECT_EQ(l, -6);
+    return msg == release;
+  });
+  std::thread worker([&] {
+    mainthread::PostMainWindowMessage(release, 5, -6);
+    mainthread::PostMainWindowMessage(release + 1, 5, -6);
+  });
+  worker.join();
+  EXPECT_TRUE(seen.empty());
+  mainthread::ProcessPending();
+  std::string r = std::to_string(release), o = std::to_string(release + 1);
+  EXPECT_EQ(seen, (std::vector<std::string>{"newer:" + r, "newer:" + o, "older:" + o}));
+
+  mainthread::UnhookMainWindow(newer);
+  seen.clear();
+  EXPECT_FALSE(mainthread::DispatchMainWindowMessage(release));
+  EXPECT_EQ(seen, std::vector<std::string>{"older:" + r});
+  mainthread::UnhookMainWindow(older);
+  seen.clear();
+  EXPECT_FALSE(mainthread::DispatchMainWindowMessage(release));
+  EXPECT_TRUE(seen.empty());
+}

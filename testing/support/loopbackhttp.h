@@ -1,0 +1,109 @@
+#pragma once
+// HTTP servers on 127.0.0.1 for the tests of every folder: TLoopbackHttpServer answers the
+// routes a test registers (over cpp-httplib, kept out of this header so that tests compile
+// fast); TRawHttpServer answers every connection with fixed bytes, step by step, for answers
+// a correct server never gives (a body shorter than its Content-Length) and for slow ones.
+// Both take an ephemeral port.
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace testsupport {
+
+struct HttpTestRequest {
+  std::string Method;
+  std::string Path;
+  std::string Body;
+  std::multimap<std::string, std::string> Headers;  // names as sent
+  std::multimap<std::string, std::string> Params;   // query and form parameters
+  std::vector<std::string> Matches;                 // groups of a regular-expression route
+
+  // The first header of that name (ASCII case ignored), or empty.
+  std::string Header(const std::string& name) const;
+};
+
+struct HttpTestResponse {
+  int Status = 200;
+  std::string Body;
+  std::string ContentType = "text/plain";
+  std::vector<std::pair<std::string, std::string>> Headers;
+};
+
+using HttpTestHandler = std::function<void(const HttpTestRequest&, HttpTestResponse&)>;
+
+class TLoopbackHttpServer {
+public:
+  TLoopbackHttpServer();
+  ~TLoopbackHttpServer();  // stops
+  TLoopbackHttpServer(const TLoopbackHttpServer&) = delete;
+  TLoopbackHttpServer& operator=(const TLoopbackHttpServer&) = delete;
+
+  // Routes: a path, or a regular expression over the path (cpp-httplib's routes). Register
+  // them before Start. Handlers run on the server's threads.
+  void Get(const std::string& pattern, HttpTestHandler handler);
+  void Post(const std::string& pattern, HttpTestHandler handler);
+  // A fixed answer to GET path.
+  void Serve(const std::string& path, std::string body, std::string contentType = "text/plain", int status = 200);
+  // GET path answers with a redirect to location (a path of this server or a full address).
+  void Redirect(const std::string& path, std::string location, int status = 302);
+
+  // Binds 127.0.0.1 on an ephemeral port and serves on a thread of its own; returns the port.
+  // Throws std::runtime_error when it cannot bind.
+  int Start();
+  // The same over TLS, with a certificate and key in PEM files (see WriteTestCertificates).
+  int StartTls(const std::string& certFile, const std::string& keyFile);
+  void Stop();
+
+  int Port() const;
+  // http:// or, after StartTls, https:// on 127.0.0.1.
+  std::string Url(const std::string& path = "/") const;
+  // Requests answered so far.
+  int RequestCount() const;
+
+private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+class TRawHttpServer {
+public:
+  TRawHttpServer();
+  ~TRawHttpServer();  // stops
+  TRawHttpServer(const TRawHttpServer&) = delete;
+  TRawHttpServer& operator=(const TRawHttpServer&) = delete;
+
+  // Each connection: the request head is read, then every step's bytes are sent after its
+  // delay, then the connection is closed. Stop cuts a delay short.
+  void AddStep(std::string bytes, std::chrono::milliseconds delayBefore = std::chrono::milliseconds(0));
+
+  int Start();  // as TLoopbackHttpServer::Start
+  void Stop();
+
+  int Port() const;
+  std::string Url(const std::string& path = "/") const;
+  int ConnectionCount() const;
+
+private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// A port on 127.0.0.1 on which nothing listens (taken and released at once).
+int UnusedLoopbackPort();
+
+// Writes a test CA and a server certificate signed by it into folder: "ca.pem" (the CA
+// certificate, to trust), "server.pem" and "server-key.pem" (for StartTls). The server
+// certificate names hostName (and, when it is "127.0.0.1", that address).
+struct TestCertificates {
+  std::string CaFile;
+  std::string CertFile;
+  std::string KeyFile;
+};
+TestCertificates WriteTestCertificates(const std::string& folder, const std::string& hostName = "127.0.0.1");
+
+}  // namespace testsupport
