@@ -1,5 +1,17 @@
 #include "components/base/Tova_AdvConfig.h"
 
+#include <atomic>
+
+#include "components/base/kvrLogWriter.h"
+#include "components/base/kvrStrUtils.h"
+#include "components/base/kvrSysUtils.h"
+
+#ifndef VELMORA_MAKER_DOMAIN
+#define VELMORA_MAKER_DOMAIN "VELMORA"
+#endif
+
+const char* const MakerDomainName = VELMORA_MAKER_DOMAIN;
+
 namespace {
 
 bool AskBoolean(const char* Key, bool IfNoStore = false) {
@@ -70,6 +82,13 @@ bool AdvSendoutsLocalSaveXMLPath(std::string& Path) {
   return AskNonEmptyString("Sendouts.Debug.LocalSaveXMLPath", Path);
 }
 
+bool AdvPCRecruiterASPDebugLogFolder(std::string& Folder) {
+  Folder.clear();
+  if (!AskBoolean("PCRecruiterASP.Debug.Logging")) return false;
+  Folder = EnsureSuffix("/", GetVendorAppDataPath(), true) + "XELT_PCRecruiterASPDebugLog/";
+  return true;
+}
+
 bool AdvSmartSearchDebugLogging() { return AskBoolean("SmartSearch.Debug.Logging"); }
 bool AdvSmartSearchDebugLoggingCumulative() { return AskBoolean("SmartSearch.Debug.Logging.Cumulative"); }
 bool AdvSmartSearchUseSSL() { return AskBoolean("SmartSearch.UseSSL", true); }
@@ -105,3 +124,29 @@ bool AdvREADebugLogging() { return AskBoolean("REA.Debug.Logging"); }
 bool AdvREADebugLoggingCumulative() { return AskBoolean("REA.Debug.Logging.Cumulative"); }
 bool AdvErecruitDebugLogging() { return AskBoolean("erecruit.Debug.Logging"); }
 bool AdvErecruitDebugLoggingCumulative() { return AskBoolean("erecruit.Debug.Logging.Cumulative"); }
+
+bool IsMakerDomainUser() {
+  std::string domain, user;
+  GetCurrentUserAndDomain(domain, user);
+  return !domain.empty() && UpperCase(domain) == MakerDomainName;
+}
+
+namespace {
+// 0 not asked yet, 1 yes, -1 no. Two threads asking at once may both look it up; they agree.
+std::atomic<int> gMakerDomainUser{0};
+
+bool AskDiagnostics(const char* Key) { return AskBoolean(Key) && IsMakerDomainUserCached(); }
+}  // namespace
+
+bool IsMakerDomainUserCached() {
+  int known = gMakerDomainUser.load();
+  if (known == 0) {
+    known = IsMakerDomainUser() ? 1 : -1;
+    gMakerDomainUser.store(known);
+  }
+  return known > 0;
+}
+
+bool AdvDiagnosticsSampleEvaluatorEnabled() { return AskDiagnostics("Velmora.Diagnostics.SampleEvaluator.Enabled"); }
+bool AdvDiagnosticsInputReportEnabled() { return AskDiagnostics("Velmora.Diagnostics.InputReport.Enabled"); }
+bool AdvDiagnosticsNormalizerTestEnabled() { return AskDiagnostics("Velmora.Diagnostics.NormalizerTest.Enabled"); }

@@ -25,6 +25,10 @@ bool AdvSendoutsDisableUpload();
 // True when the path is set.
 bool AdvSendoutsLocalSaveXMLPath(std::string& Path);
 
+// The PCRecruiter ASP debug-logging switch; when on, Folder is the vendor application-data
+// folder + "XELT_PCRecruiterASPDebugLog/" (not created here), else empty.
+bool AdvPCRecruiterASPDebugLogFolder(std::string& Folder);
+
 bool AdvSmartSearchDebugLogging();
 bool AdvSmartSearchDebugLoggingCumulative();
 bool AdvSmartSearchUseSSL();
@@ -53,3 +57,17 @@ bool AdvREADebugLogging();
 bool AdvREADebugLoggingCumulative();
 bool AdvErecruitDebugLogging();
 bool AdvErecruitDebugLoggingCumulative();
+
+// The diagnostic targets: on only when the key is on and the user logs on in the maker's own
+// domain. The domain is looked up only when the key is on.
+bool AdvDiagnosticsSampleEvaluatorEnabled();
+bool AdvDiagnosticsInputReportEnabled();
+bool AdvDiagnosticsNormalizerTestEnabled();
+
+// The process user's logon domain, upper-cased, is the maker's (MakerDomainName); false when
+// the account cannot be looked up.
+bool IsMakerDomainUser();
+// IsMakerDomainUser, asked on the first call and kept for the rest of the run.
+bool IsMakerDomainUserCached();
+// The maker's domain in upper case, a build setting (VELMORA_MAKER_DOMAIN).
+extern const char* const MakerDomainName;

@@ -2,12 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "components/base/kvrLogWriter.h"
 #include "components/base/kvrStrUtils.h"
+#include "components/base/kvrSysUtils.h"
+#include "platform/tests/os_test_helpers.h"
+
+#include <sched.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -133,6 +142,51 @@ TEST(TovaConnAdvConfig, AccessorsReadTheStore) {
   store.stored["Normalizer.Presets.SearchPath"] = "/a;/b";
   AdvNormalizerPresetsSearchPath(path);
   EXPECT_EQ(path, "/a;/b");
+}
+
+TEST(TovaConnAdvConfig, PCRecruiterLogFolderOnlyWhenLoggingIsOn) {
+  ostest::TempDir dir;
+  ostest::ScopedEnv data("XDG_DATA_HOME", dir.path());
+  TMemoryStore store;
+  std::string folder = "stale";
+  EXPECT_FALSE(AdvPCRecruiterASPDebugLogFolder(folder));
+  EXPECT_EQ(folder, "");
+  store.stored["PCRecruiterASP.Debug.Logging"] = "1";
+  EXPECT_TRUE(AdvPCRecruiterASPDebugLogFolder(folder));
+  EXPECT_EQ(folder, GetVendorAppDataPath() + "XELT_PCRecruiterASPDebugLog/");
+  struct stat st;
+  EXPECT_NE(stat(folder.c_str(), &st), 0);  // not created here
+}
+
+// The logon domain of a local account is the machine's name; a child with a UTS namespace of
+// its own can take the maker's name or another one.
+int InRenamedHost(const char* host, const std::function<int()>& body) {
+  return ostest::RunChild([&] {
+    if (unshare(CLONE_NEWUTS) != 0 || sethostname(host, strlen(host)) != 0) return 77;
+    return body();
+  });
+}
+
+TEST(TovaConnAdvConfig, DiagnosticsNeedTheKeyAndTheMakersDomain) {
+  std::string lower = LowerCase(MakerDomainName);
+  int rc = InRenamedHost(lower.c_str(), [] { return IsMakerDomainUser() ? 0 : 1; });
+  if (rc == 77) GTEST_SKIP() << "no UTS namespace for a renamed host";
+  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(InRenamedHost("elsewhere", [] {
+    if (IsMakerDomainUser()) return 1;
+    TMemoryStore store;
+    if (AdvDiagnosticsInputReportEnabled()) return 2;  // key off
+    store.stored["Velmora.Diagnostics.InputReport.Enabled"] = "1";
+    if (AdvDiagnosticsInputReportEnabled()) return 3;  // other domain
+    return 0;
+  }), 0);
+  EXPECT_EQ(InRenamedHost(lower.c_str(), [] {
+    TMemoryStore store;
+    if (AdvDiagnosticsNormalizerTestEnabled()) return 1;
+    store.stored["Velmora.Diagnostics.NormalizerTest.Enabled"] = "TRUE";
+    // The answer kept from an earlier look-up in this process, or a fresh one.
+    return AdvDiagnosticsNormalizerTestEnabled() == IsMakerDomainUserCached() ? 0 : 2;
+  }), 0);
 }
 
 }  // namespace
