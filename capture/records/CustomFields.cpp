@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <unordered_map>
 
 #include "capture/records/zanFileUtils.h"
 #include "components/base/kvrCharClass.h"
@@ -356,6 +357,53 @@ void TCustomFieldsManager::ApplyCreateRequest(TCustomFieldCreateRequest& Request
   }
 }
 
+void TCustomFieldsManager::ApplyToTable(TzanContactList& Contacts, bool AllowNew, bool KeepExisting) {
+  TDynamicFieldInfos infos;
+  PromoteDynamicFields(Contacts, infos);
+  if (!KeepExisting)
+    for (const auto& s : FSlots)
+      if (s->InUse() && s->Dynamic) s->ReleasePending = true;
+
+  std::vector<std::string> names;
+  for (const auto& info : infos) {
+    bool seen = std::any_of(names.begin(), names.end(),
+                            [&](const std::string& n) { return SameText(n, info->FieldName); });
+    if (!seen) names.push_back(info->FieldName);
+  }
+  std::erase_if(names, [&](const std::string& name) {
+    TCustomFieldSlot* slot = FindSlotByName(name, true);
+    if (slot) slot->ReleasePending = false;
+    return slot != nullptr;
+  });
+
+  if (AllowNew) {
+    size_t next = 0;
+    for (; next < names.size(); ++next) {
+      TCustomFieldSlot* slot = FindSlot(IsReusableDynamicSlot, nullptr);
+      if (!slot) break;
+      slot->ReleasePending = false;
+      slot->NeedsClear = true;
+      slot->SetName(names[next]);
+    }
+    int freeCount = GetFreeSlotCount();
+    for (; next < names.size() && freeCount > 0; ++next) {
+      TCustomFieldSlot* slot = FindFreeSlot(0);
+      if (!slot) break;
+      slot->SetName(names[next]);
+      slot->Dynamic = true;
+      slot->ReleasePending = false;
+      slot->Use(true);
+      --freeCount;
+    }
+  }
+
+  for (const auto& s : FSlots) {
+    if (!s->ReleasePending) continue;
+    s->ReleasePending = false;
+    s->SetInUse(false);
+  }
+}
+
 std::string TCustomFieldsManager::NewFieldName(const TCustomFieldsConfig& Config) const {
   const std::string_view prefix = kDefaultNamePrefix;
   int64_t highest = 0;
@@ -368,7 +416,56 @@ std::string TCustomFieldsManager::NewFieldName(const TCustomFieldsConfig& Config
 }
 
 // ---------------------------------------------------------------------------------------------
+// Dynamic labels
+
+void PromoteDynamicFields(TzanContactList& Contacts, TDynamicFieldInfos& Infos) {
+  Infos.clear();
+  struct TLabelCount {
+    std::string Label;
+    int Count;
+  };
+  // Keyed by the lower-cased label; the vector keeps the order of first occurrence.
+  std::unordered_map<std::string, size_t> index;
+  std::vector<TLabelCount> labels;
+  const int n = Contacts.GetCount();
+  for (int c = 0; c < n; ++c) {
+    const TzanContact* contact = Contacts.GetItem(c);
+    if (!contact) continue;
+    const TNameValueList& fields = contact->DynamicFields;
+    for (int i = 0; i < fields.Count(); ++i) {
+      std::string label = fields.GetNameByIndex(i);
+      auto [it, added] = index.try_emplace(LowerCase(label), labels.size());
+      if (added) labels.push_back({std::move(label), 0});
+      ++labels[it->second].Count;
+    }
+  }
+  const int needed = (n + 1) / 2;
+  std::erase_if(labels, [&](const TLabelCount& l) { return l.Count < needed; });
+  std::stable_sort(labels.begin(), labels.end(),
+                   [](const TLabelCount& a, const TLabelCount& b) { return a.Count > b.Count; });
+  for (TLabelCount& l : labels) {
+    std::string fieldName = NormalizeDynamicLabel(l.Label);
+    if (fieldName.empty()) continue;
+    auto info = std::make_unique<TDynamicFieldInfo>();
+    info->Label = std::move(l.Label);
+    info->Count = l.Count;
+    info->FieldName = std::move(fieldName);
+    Infos.push_back(std::move(info));
+  }
+  for (int c = 0; c < n; ++c) {
+    TzanContact* contact = Contacts.GetItem(c);
+    if (!contact) continue;
+    for (const auto& info : Infos) {
+      std::string value = contact->DynamicFields.GetValue(info->Label);
+      if (!value.empty()) contact->CustomFieldValues.SetValue(info->FieldName, value);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
 // Texts
+
+std::string FormatPhoneDisplayText(const TzanPhoneNumber& Phone) { return PhoneNumberDisplayText(Phone); }
 
 std::string GetCustomFieldsFileName() {
   return fileutils::IncludeTrailingPathDelimiter(GetUserDataPath()) + "CustomFields.ini";

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "capture/records/kvrVenues.h"
+#include "capture/records/zanContact.h"
 #include "platform/classes.h"
 
 // What a slot needs of its grid column. The capture program's grid implements it.
@@ -135,6 +136,22 @@ private:
   std::vector<std::unique_ptr<TCustomFieldCreateRequestNode>> FNodes;
 };
 
+// A dynamic label that enough contacts carry to become a custom field.
+class TDynamicFieldInfo : public TObject {
+public:
+  std::string Label;      // as the parser found it (the first spelling seen)
+  int Count = 0;          // contacts that carry it
+  std::string FieldName;  // the custom field derived from it
+};
+
+using TDynamicFieldInfos = std::vector<std::unique_ptr<TDynamicFieldInfo>>;
+
+// Promotes the labels that at least half of the contacts carry (letter case ignored), most
+// frequent first and, among equals, in the order they first occur; copies their non-empty
+// values into each contact's CustomFieldValues under the field name. Infos gets the promoted
+// labels.
+void PromoteDynamicFields(TzanContactList& Contacts, TDynamicFieldInfos& Infos);
+
 using TCustomFieldSlotPredicate = bool (*)(TCustomFieldSlot* Slot, void* Data);
 
 // In use, dynamic and marked for release: a column a new dynamic field may take over.
@@ -169,6 +186,10 @@ public:
   void SaveToConfig(TCustomFieldsConfig& Config) const;
   // Gives the requested names slots: a slot already bearing the name, else a free one.
   void ApplyCreateRequest(TCustomFieldCreateRequest& Request);
+  // Promotes the contacts' dynamic labels and places their fields in slots: a slot bearing the
+  // name keeps it; with AllowNew, reusable dynamic slots and then free ones take the others.
+  // Without KeepExisting, dynamic fields the contacts no longer carry are released.
+  void ApplyToTable(TzanContactList& Contacts, bool AllowNew, bool KeepExisting);
   // "CustomField" followed by one more than the highest number such names of Config carry.
   std::string NewFieldName(const TCustomFieldsConfig& Config) const;
 
@@ -189,6 +210,9 @@ std::string NormalizeCustomFieldName(std::string_view Text);
 // capitalised and joined ("home phone #" gives "HomePhone").
 std::string NormalizeDynamicLabel(std::string_view Label);
 int ClampInt(int Value, int Low, int High);
+
+// A phone as the contact table shows it: the number and its kind's note, " (fax)" and so on.
+std::string FormatPhoneDisplayText(const TzanPhoneNumber& Phone);
 
 // How the contact table and snapshot files show a venue: its text with blanks collapsed and,
 // when there is text and the kind has a key word, "   (" key word ")". Empty for none.

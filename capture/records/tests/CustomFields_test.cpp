@@ -194,6 +194,91 @@ TEST(CustomFieldTexts, ParsingVenueDisplayTexts) {
   }
 }
 
+TEST(CustomFieldTexts, PhoneDisplayTexts) {
+  TzanPhoneNumber phone;
+  phone.Text = "555 0100";
+  const std::pair<int, const char*> cases[] = {{0, "555 0100"}, {1, "555 0100 (fax)"},
+                                              {5, "555 0100 (vmail)"}, {6, "555 0100 (home)"},
+                                              {7, "555 0100"}};
+  for (const auto& [type, expected] : cases) {
+    phone.PhoneType = static_cast<uint8_t>(type);
+    EXPECT_EQ(FormatPhoneDisplayText(phone), expected) << type;
+  }
+}
+
+// ---- Dynamic labels ----
+
+// Contacts with the given label=value pairs, one contact per entry.
+void AddContacts(TzanContactList& list, const std::vector<std::vector<std::pair<const char*, const char*>>>& contacts) {
+  for (const auto& pairs : contacts) {
+    TzanContact* contact = list.AddNew();
+    for (const auto& [label, value] : pairs) contact->DynamicFields.SetValue(label, value);
+  }
+}
+
+std::vector<std::string> InfoTexts(const TDynamicFieldInfos& infos) {
+  std::vector<std::string> texts;
+  for (const auto& i : infos) texts.push_back(i->Label + "/" + std::to_string(i->Count) + "/" + i->FieldName);
+  return texts;
+}
+
+TEST(DynamicFields, OneContactPromotesItsLabel) {
+  TzanContactList contacts;
+  AddContacts(contacts, {{{"Twitter", "@me"}}});
+  TDynamicFieldInfos infos;
+  PromoteDynamicFields(contacts, infos);
+  EXPECT_EQ(InfoTexts(infos), (std::vector<std::string>{"Twitter/1/Twitter"}));
+  EXPECT_EQ(contacts.GetItem(0)->CustomFieldValues.GetValue("Twitter"), "@me");
+}
+
+TEST(DynamicFields, AtLeastHalfTheContactsMustCarryALabel) {
+  TzanContactList four;
+  AddContacts(four, {{{"Skype", "a"}, {"home phone #", "1"}, {"Pager", "p"}},
+                     {{"skype", "b"}, {"12-34", "x"}},
+                     {{"Home Phone #", "3"}, {"12-34", "y"}},
+                     {{"Other", "o"}}});
+  TDynamicFieldInfos infos;
+  PromoteDynamicFields(four, infos);
+  // "Skype" and "skype" are one label; a label without letters gives no field.
+  EXPECT_EQ(InfoTexts(infos), (std::vector<std::string>{"Skype/2/Skype", "home phone #/2/HomePhone"}));
+  EXPECT_EQ(four.GetItem(1)->CustomFieldValues.GetValue("Skype"), "b");
+  EXPECT_EQ(four.GetItem(2)->CustomFieldValues.GetValue("HomePhone"), "3");
+  EXPECT_EQ(four.GetItem(0)->CustomFieldValues.GetValue("Pager"), "");
+  EXPECT_EQ(four.GetItem(3)->CustomFieldValues.Count(), 0);
+
+  TzanContactList five;
+  AddContacts(five, {{{"A", "1"}, {"B", "1"}}, {{"A", "2"}, {"B", "2"}}, {{"A", "3"}}, {}, {}});
+  PromoteDynamicFields(five, infos);
+  EXPECT_EQ(InfoTexts(infos), (std::vector<std::string>{"A/3/A"}));
+}
+
+TEST_F(CustomFields, ApplyToTablePlacesPromotedFields) {
+  Apply({{0, "Notes", false}, {1, "Fax", true}});
+  TzanContactList contacts;
+  AddContacts(contacts, {{{"Twitter", "@a"}, {"Fax", "1"}, {"Blog", "b"}}, {{"twitter", "@b"}, {"Blog", "c"}}});
+  // Fax keeps its slot; Twitter and Blog take the free slots in slot order.
+  Manager.ApplyToTable(contacts, true, false);
+  EXPECT_EQ(State(), (std::vector<std::string>{"Notes", "Fax", "Twitter", "Blog"}));
+  EXPECT_TRUE(Manager.GetSlot(2)->Dynamic);
+  EXPECT_TRUE(Columns[2].Visible);
+  EXPECT_EQ(contacts.GetItem(1)->CustomFieldValues.GetValue("Twitter"), "@b");
+
+  // A new capture that overwrites the list: dynamic fields it lacks give their columns up,
+  // the first to a new label.
+  TzanContactList next;
+  AddContacts(next, {{{"Skype", "s"}}});
+  Manager.ApplyToTable(next, true, false);
+  EXPECT_EQ(State(), (std::vector<std::string>{"Notes", "Skype", "-", "-"}));
+  EXPECT_TRUE(Manager.GetSlot(1)->NeedsClear);
+
+  // Without AllowNew no label gets a column; appending keeps the dynamic ones.
+  TzanContactList more;
+  AddContacts(more, {{{"Web", "w"}}});
+  Manager.ApplyToTable(more, false, true);
+  EXPECT_EQ(State(), (std::vector<std::string>{"Notes", "Skype", "-", "-"}));
+  EXPECT_EQ(more.GetItem(0)->CustomFieldValues.GetValue("Web"), "w");
+}
+
 // ---- Slots ----
 
 TEST_F(CustomFields, SlotsStartFree) {
