@@ -11,19 +11,24 @@ function(velmora_add_library name)
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
 endfunction()
 
-# velmora_add_tests(<name> [SOURCES ...] [LIBS ...])
+# velmora_add_tests(<name> [SOURCES ...] [LIBS ...] [MAIN <library>])
 # One GoogleTest executable per folder, built from tests/*.cpp unless SOURCES are given.
+# MAIN names the library holding main(): velmora_test_main unless given (form tests use
+# velmora_qt_test_main, which also creates the QApplication).
 # Tests run with the test folder as working directory and Qt on the offscreen platform.
 function(velmora_add_tests name)
   if(VELMORA_FUZZ)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "MAIN" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_SOURCES)
     file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   endif()
+  if(NOT ARG_MAIN)
+    set(ARG_MAIN velmora_test_main)
+  endif()
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock velmora_test_main)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock ${ARG_MAIN})
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/tests
     DISCOVERY_TIMEOUT 60

@@ -37,3 +37,5 @@ VELMORA_EXCEPTION(EConvertError, Exception);
 VELMORA_EXCEPTION(EArgumentError, Exception);
 VELMORA_EXCEPTION(EListError, Exception);
 VELMORA_EXCEPTION(EInOutError, Exception);
+// "Invalid class typecast": an object is not of the class a typed accessor hands out.
+VELMORA_EXCEPTION(EInvalidCast, Exception);

@@ -1,5 +1,6 @@
 #include "platform/shell.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <spawn.h>
@@ -376,6 +377,19 @@ bool MoveToTrash(const std::string& path) {
       (ts.st_mode & 077) != 0)
     return false;
   return TrashInto(trash, full, relative);
+}
+
+std::string GetWindowsDirectory() { return "/usr/lib"; }
+
+std::string GetSystemDirectory() {
+  Dl_info info;
+  if (dladdr(reinterpret_cast<void*>(&::getpid), &info) != 0 && info.dli_fname != nullptr) {
+    std::string lib(info.dli_fname);
+    size_t slash = lib.rfind('/');
+    if (slash != std::string::npos && slash > 0 && IsDirectory(lib.substr(0, slash)))
+      return lib.substr(0, slash);
+  }
+  return "/usr/lib";
 }
 
 }  // namespace shell

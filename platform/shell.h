@@ -72,4 +72,10 @@ int ShellOpen(const std::string& target);
 // exist or cannot be moved; nothing is left behind then.
 bool MoveToTrash(const std::string& path);
 
+// Where the system looked for its Windows and system folders, the library folders here: the
+// "Windows folder" is /usr/lib, the "system folder" the folder the C library was loaded from
+// (the architecture's library folder, /usr/lib/<triplet> on Debian), else /usr/lib.
+std::string GetWindowsDirectory();
+std::string GetSystemDirectory();
+
 }  // namespace shell

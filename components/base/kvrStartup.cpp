@@ -5,6 +5,7 @@
 #include "components/base/kvrCharClass.h"
 #include "components/base/kvrObjectLists.h"
 #include "components/base/kvrScannerWordChars.h"
+#include "components/base/kvrSingletonManager.h"
 #include "components/base/kvrSkipjackWrapper.h"
 #include "platform/mainthread.h"
 #include "platform/registry.h"
@@ -35,5 +36,6 @@ void InitFoundation() {
   BindCharClassifiers();
   BuildScannerWordCharTable();  // reads IsLetterOrDigit, so after the binding
   InitObjectLists();
+  InitSingletonManager();
   InitPasswordKey(ReadPasswordKeySetting());
 }

@@ -1,0 +1,47 @@
+#include "testing/qt/qtTestSupport.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QThread>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace testsupport {
+
+bool PumpEventsUntil(const std::function<bool()>& cond, int timeoutMs) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!cond()) {
+    if (clock.elapsed() >= timeoutMs) return cond();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QThread::msleep(1);
+  }
+  return true;
+}
+
+void WhenModalShows(std::function<void(QWidget*)> action, const char* className, int timeoutMs) {
+  auto* timer = new QTimer(qApp);
+  auto* clock = new QElapsedTimer;
+  clock->start();
+  timer->setInterval(5);
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, clock, action = std::move(action), className, timeoutMs]() {
+    QWidget* modal = QApplication::activeModalWidget();
+    const bool shown = modal && modal->isVisible() && (!className || modal->inherits(className));
+    if (!shown && clock->elapsed() < timeoutMs) return;
+    timer->stop();
+    timer->deleteLater();
+    delete clock;
+    if (shown)
+      action(modal);
+    else
+      ADD_FAILURE() << "no modal dialog showed within " << timeoutMs << " ms";
+  });
+  timer->start();
+}
+
+}  // namespace testsupport

@@ -1,0 +1,21 @@
+#pragma once
+// Helpers for tests of forms: pumping the event loop until something has happened, and acting
+// on a modal dialog that the code under test shows with exec() (which does not return to the
+// test until the dialog closes).
+
+#include <functional>
+
+class QWidget;
+
+namespace testsupport {
+
+// Processes events, posted deletions included, until cond holds or timeoutMs has passed;
+// answers cond() at the end.
+bool PumpEventsUntil(const std::function<bool()>& cond, int timeoutMs = 5000);
+
+// Once a modal widget is active and visible (and, when className is given, inherits that class),
+// runs action with it, once, from the event loop that shows it. When none shows within
+// timeoutMs the test fails and action never runs.
+void WhenModalShows(std::function<void(QWidget*)> action, const char* className = nullptr, int timeoutMs = 5000);
+
+}  // namespace testsupport

@@ -1,0 +1,15 @@
+#include "ui/uiStrings.h"
+
+#include <QByteArray>
+
+#include "platform/codepage.h"
+
+QString ToQString(std::string_view text) {
+  const std::string utf8 = codepage::Cp1252ToUtf8(text);
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+std::string FromQString(const QString& text) {
+  const QByteArray utf8 = text.toUtf8();
+  return codepage::Utf8ToCp1252(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
+}
