@@ -23,4 +23,6 @@ TMD5Digest MD5(const void* data, size_t size) { return Compute<16>(EVP_md5(), da
 
 TSHA1Digest SHA1(const void* data, size_t size) { return Compute<20>(EVP_sha1(), data, size); }
 
+TSHA256Digest SHA256(const void* data, size_t size) { return Compute<32>(EVP_sha256(), data, size); }
+
 }  // namespace digest

@@ -1,5 +1,7 @@
 #include "platform/mainthread.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <deque>
 #include <exception>
@@ -28,6 +30,10 @@ constexpr unsigned kLastMessage = 0xFFFF;
 std::mutex hookLock;
 std::vector<std::pair<int, std::shared_ptr<MainWindowHook>>> hooks;
 int nextHookId = 1;
+
+// The sender of the message being dispatched on this thread; dispatches may nest.
+thread_local bool dispatching = false;
+thread_local uid_t dispatchSender = 0;
 
 std::string LowerAscii(const std::string& s) {
   std::string out(s);
@@ -136,10 +142,34 @@ void UnhookMainWindow(int id) {
 }
 
 void PostMainWindowMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
-  Post([=] { DispatchMainWindowMessage(message, wParam, lParam); });
+  PostMainWindowMessageFrom(geteuid(), message, wParam, lParam);
+}
+
+void PostMainWindowMessageFrom(uid_t senderUid, unsigned message, std::uintptr_t wParam,
+                               std::intptr_t lParam) {
+  Post([=] { DispatchMainWindowMessageFrom(senderUid, message, wParam, lParam); });
 }
 
 bool DispatchMainWindowMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
+  return DispatchMainWindowMessageFrom(geteuid(), message, wParam, lParam);
+}
+
+uid_t MainWindowMessageSender() { return dispatching ? dispatchSender : geteuid(); }
+
+bool DispatchMainWindowMessageFrom(uid_t senderUid, unsigned message, std::uintptr_t wParam,
+                                   std::intptr_t lParam) {
+  struct SenderScope {
+    bool oldDispatching = dispatching;
+    uid_t oldSender = dispatchSender;
+    explicit SenderScope(uid_t uid) {
+      dispatching = true;
+      dispatchSender = uid;
+    }
+    ~SenderScope() {
+      dispatching = oldDispatching;
+      dispatchSender = oldSender;
+    }
+  } scope(senderUid);
   // A copy, so that a hook may install or remove hooks while it runs.
   std::vector<std::shared_ptr<MainWindowHook>> current;
   {

@@ -11,11 +11,14 @@
 // the same name throughout the process. PostMainWindowMessage queues a message for the main
 // window; when it is pumped, the hooks installed with HookMainWindow see it, the newest hook
 // first, until one reports it handled. Messages from other processes arrive through the
-// session bus and are posted here.
+// session bus and are posted here with the sender's user id as the bus reports it, so that a
+// hook can refuse what another user sent (MainWindowMessageSender).
 
 #include <cstdint>
 #include <functional>
 #include <string>
+
+#include <sys/types.h>
 
 namespace mainthread {
 
@@ -47,9 +50,17 @@ using MainWindowHook = std::function<bool(unsigned message, std::uintptr_t wPara
 // Installs a hook; the id removes it again.
 int HookMainWindow(MainWindowHook hook);
 void UnhookMainWindow(int id);
-// Queues a message for the main window's hooks (from any thread).
+// Queues a message for the main window's hooks (from any thread); its sender is this process.
 void PostMainWindowMessage(unsigned message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
+// The same for a message that came from outside the process, sent by the user senderUid.
+void PostMainWindowMessageFrom(uid_t senderUid, unsigned message, std::uintptr_t wParam = 0,
+                               std::intptr_t lParam = 0);
 // Hands a message to the hooks at once (main thread); true when one of them handled it.
 bool DispatchMainWindowMessage(unsigned message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
+bool DispatchMainWindowMessageFrom(uid_t senderUid, unsigned message, std::uintptr_t wParam = 0,
+                                   std::intptr_t lParam = 0);
+// While a hook runs: the user id of the message's sender (the process's own effective user
+// for messages from inside the process). Outside a dispatch: the process's own.
+uid_t MainWindowMessageSender();
 
 }  // namespace mainthread

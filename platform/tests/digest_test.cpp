@@ -50,3 +50,14 @@ TEST(Digest, BytesAboveAsciiAndZerosAreHashedAsTheyStand) {
   EXPECT_EQ(digest::SHA1(bytes), digest::SHA1(bytes.data(), bytes.size()));
   EXPECT_NE(digest::SHA1(bytes), digest::SHA1(std::string("\xff\x80")));
 }
+
+TEST(Digest, SHA256VectorsOfFips180) {
+  struct Case { std::string input; const char* sha256; } cases[] = {
+      {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+      {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+      {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+       "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+      {std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Hex(digest::SHA256(c.input)), c.sha256) << c.input.size();
+}

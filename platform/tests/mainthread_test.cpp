@@ -4,6 +4,8 @@
 
 #include "platform/exception.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <stdexcept>
@@ -184,4 +186,23 @@ TEST_F(MainThreadTest, PostedMessageReachesTheHooksNewestFirstUntilHandled) {
   seen.clear();
   EXPECT_FALSE(mainthread::DispatchMainWindowMessage(release));
   EXPECT_TRUE(seen.empty());
+}
+
+TEST_F(MainThreadTest, HooksSeeTheSenderOfEachMessage) {
+  unsigned msg = mainthread::RegisterWindowMessage("VelmoraTestSender");
+  const uid_t own = geteuid();
+  std::vector<uid_t> senders;
+  int id = mainthread::HookMainWindow([&](unsigned m, std::uintptr_t, std::intptr_t) {
+    if (m != msg) return false;
+    senders.push_back(mainthread::MainWindowMessageSender());
+    return true;
+  });
+  mainthread::PostMainWindowMessage(msg);
+  mainthread::PostMainWindowMessageFrom(own + 1, msg);
+  mainthread::ProcessPending();
+  EXPECT_TRUE(mainthread::DispatchMainWindowMessageFrom(own + 2, msg));
+  EXPECT_EQ(senders, (std::vector<uid_t>{own, own + 1, own + 2}));
+  // Outside a dispatch the process itself is the sender.
+  EXPECT_EQ(mainthread::MainWindowMessageSender(), own);
+  mainthread::UnhookMainWindow(id);
 }
