@@ -17,7 +17,7 @@
 #include "platform/dynlib.h"
 #include "platform/sysobjects.h"
 #include "platform/version.h"
-#include "platform/tests/os_test_helpers.h"
+#include "testing/support/os_test_helpers.h"
 
 namespace {
 

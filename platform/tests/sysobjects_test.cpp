@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/tests/os_test_helpers.h"
+#include "testing/support/os_test_helpers.h"
 
 namespace {
 

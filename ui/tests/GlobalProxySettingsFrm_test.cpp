@@ -19,7 +19,7 @@
 #include "components/base/zanGlobalProxySettings.h"
 #include "platform/http.h"
 #include "platform/registry.h"
-#include "platform/tests/os_test_helpers.h"
+#include "testing/support/os_test_helpers.h"
 #include "testing/qt/qtTestSupport.h"
 #include "testing/support/loopbackhttp.h"
 

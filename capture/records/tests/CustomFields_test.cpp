@@ -11,7 +11,7 @@
 #include "capture/records/zanFileUtils.h"
 #include "components/base/zanStreamUtils.h"
 #include "platform/registry.h"
-#include "platform/tests/os_test_helpers.h"
+#include "testing/support/os_test_helpers.h"
 
 namespace {
 

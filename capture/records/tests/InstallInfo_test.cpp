@@ -14,7 +14,7 @@
 #include "components/base/kvrSysUtils.h"
 #include "platform/fileutils.h"
 #include "platform/registry.h"
-#include "platform/tests/os_test_helpers.h"
+#include "testing/support/os_test_helpers.h"
 #include "platform/version.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "platform/digest.h"
 #include "platform/mainthread.h"
 #include "platform/registry.h"
-#include "platform/tests/os_test_helpers.h"
+#include "testing/support/os_test_helpers.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "components/base/kvrLogWriter.h"
 #include "components/base/kvrStrUtils.h"
 #include "components/base/kvrSysUtils.h"
-#include "platform/tests/os_test_helpers.h"
+#include "testing/support/os_test_helpers.h"
 
 #include <sched.h>
 #include <sys/stat.h>

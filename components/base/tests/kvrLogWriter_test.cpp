@@ -13,7 +13,7 @@
 #include "platform/exception.h"
 #include "platform/fileutils.h"
 #include "platform/shell.h"
-#include "platform/tests/os_test_helpers.h"
+#include "testing/support/os_test_helpers.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "components/base/kvrSysUtils.h"
 #include "platform/exception.h"
 #include "platform/fileutils.h"
-#include "platform/tests/os_test_helpers.h"
+#include "testing/support/os_test_helpers.h"
 #include "testing/support/loopbackhttp.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "platform/shell.h"
 #include "platform/stream.h"
 #include "platform/sysobjects.h"
-#include "platform/tests/os_test_helpers.h"
+#include "testing/support/os_test_helpers.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "components/base/kvrSkipjackWrapper.h"
 #include "platform/registry.h"
 #include "platform/stream.h"
-#include "platform/tests/os_test_helpers.h"
+#include "testing/support/os_test_helpers.h"
 
 namespace {
 

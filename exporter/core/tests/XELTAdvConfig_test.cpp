@@ -9,7 +9,7 @@
 
 #include "components/base/kvrStrUtils.h"
 #include "platform/registry.h"
-#include "platform/tests/os_test_helpers.h"
+#include "testing/support/os_test_helpers.h"
 
 namespace {
 

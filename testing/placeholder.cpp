@@ -1,1 +1,0 @@
-// Keeps velmora_testing a library while testing/support/ is empty.
