@@ -431,27 +431,21 @@ bool TRegistry::DeleteKey(const std::string& key) {
   return true;
 }
 
-std::vector<std::string> TRegistry::GetKeyNames() {
+// Names below the open key, in the order the statement gives them.
+std::vector<std::string> TRegistry::ListNames(int stmt) {
   std::vector<std::string> names;
   Hive* h = currentKey_ != 0 ? hive() : nullptr;
   if (h == nullptr) return names;
   std::lock_guard<std::mutex> lk(h->m);
-  Hive::Query q(*h, registry_detail::sListKeys);
+  Hive::Query q(*h, static_cast<registry_detail::Stmt>(stmt));
   q.Bind(1, currentKey_);
   while (q.Step() == SQLITE_ROW) names.push_back(q.Bytes(0));
   return names;
 }
 
-std::vector<std::string> TRegistry::GetValueNames() {
-  std::vector<std::string> names;
-  Hive* h = currentKey_ != 0 ? hive() : nullptr;
-  if (h == nullptr) return names;
-  std::lock_guard<std::mutex> lk(h->m);
-  Hive::Query q(*h, registry_detail::sListValues);
-  q.Bind(1, currentKey_);
-  while (q.Step() == SQLITE_ROW) names.push_back(q.Bytes(0));
-  return names;
-}
+std::vector<std::string> TRegistry::GetKeyNames() { return ListNames(registry_detail::sListKeys); }
+
+std::vector<std::string> TRegistry::GetValueNames() { return ListNames(registry_detail::sListValues); }
 
 // False for a missing value (or no open key); a failing database raises.
 bool TRegistry::ReadValue(const std::string& name, uint32_t& type, std::string& data) {

@@ -114,6 +114,7 @@ private:
   void ResolveFrom(const std::string& key, int64_t& base, std::string& rest, bool& relative) const;
   void WriteValue(const std::string& name, uint32_t type, const void* data, size_t size);
   bool ReadValue(const std::string& name, uint32_t& type, std::string& data);
+  std::vector<std::string> ListNames(int stmt);
 
   HKEY root_ = HKEY_CURRENT_USER;
   uint32_t access_ = KEY_ALL_ACCESS;
