@@ -28,3 +28,17 @@ bool AnsiSameText(std::string_view a, std::string_view b) {
       return false;
   return true;
 }
+
+bool AsciiSameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (AsciiLowerChar(static_cast<unsigned char>(a[i])) != AsciiLowerChar(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+std::string AsciiLowerCase(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(AsciiLowerChar(static_cast<unsigned char>(c)));
+  return out;
+}

@@ -12,3 +12,11 @@ unsigned char AnsiUpperChar(unsigned char c);
 std::string AnsiUpperCase(std::string_view s);
 // Equal after AnsiUpperChar of every byte.
 bool AnsiSameText(std::string_view a, std::string_view b);
+
+// ASCII-only case, for names the system itself defines (resource names, library file names,
+// version sub-blocks, header names): A-Z only, every other byte as it is.
+inline unsigned char AsciiLowerChar(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 0x20 : c; }
+// s with A-Z lower-cased.
+std::string AsciiLowerCase(std::string_view s);
+// Equal after AsciiLowerChar of every byte.
+bool AsciiSameText(std::string_view a, std::string_view b);

@@ -1,5 +1,7 @@
 #include "platform/classes.h"
 
+#include "platform/ansicase.h"
+
 #include <cxxabi.h>
 
 #include <algorithm>
@@ -142,15 +144,13 @@ void TList::Grow() {
 
 namespace {
 
-unsigned char FoldAscii(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
-
 int CompareBytes(std::string_view a, std::string_view b, bool foldCase) {
   size_t n = std::min(a.size(), b.size());
   for (size_t i = 0; i < n; ++i) {
     unsigned char x = a[i], y = b[i];
     if (foldCase) {
-      x = FoldAscii(x);
-      y = FoldAscii(y);
+      x = AsciiLowerChar(x);
+      y = AsciiLowerChar(y);
     }
     if (x != y) return x < y ? -1 : 1;
   }

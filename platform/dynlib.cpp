@@ -1,5 +1,7 @@
 #include "platform/dynlib.h"
 
+#include "platform/ansicase.h"
+
 #include <dlfcn.h>
 #include <link.h>
 
@@ -41,21 +43,6 @@ constexpr NameMapping kLibraryNames[] = {
 
 thread_local std::string lastError;
 
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string LowerAscii(const std::string& s) {
-  std::string out(s);
-  for (char& c : out) c = LowerAscii(c);
-  return out;
-}
-
-bool SameTextAscii(const char* a, const std::string& b) {
-  std::size_t i = 0;
-  for (; a[i] != '\0'; ++i)
-    if (i >= b.size() || LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  return i == b.size();
-}
-
 void NoteDlError(const char* fallback) {
   const char* why = dlerror();
   lastError = why ? why : fallback;
@@ -67,7 +54,7 @@ std::string LinuxLibraryName(const std::string& fileName) {
   std::size_t slash = fileName.rfind('/');
   std::size_t start = slash == std::string::npos ? 0 : slash + 1;
   std::string folder = fileName.substr(0, start);
-  std::string lower = LowerAscii(fileName.substr(start));
+  std::string lower = AsciiLowerCase(fileName.substr(start));
   for (const auto& m : kLibraryNames)
     if (lower == m.windowsName) return folder + m.linuxName;
   constexpr std::size_t kExtLen = 4;  // ".dll"
@@ -145,7 +132,7 @@ ResourceHandle FindResource(ModuleHandle module, const std::string& name, const 
   if (table->magic != kTableMagic || table->version != 1 || !table->begin || table->end < table->begin)
     return nullptr;
   for (const ResourceEntry* e = table->begin; e != table->end; ++e)
-    if (SameTextAscii(e->name, name) && SameTextAscii(e->type, type)) return e;
+    if (AsciiSameText(e->name, name) && AsciiSameText(e->type, type)) return e;
   return nullptr;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/mainthread.h"
 
+#include "platform/ansicase.h"
+
 #include <unistd.h>
 
 #include <atomic>
@@ -34,13 +36,6 @@ int nextHookId = 1;
 // The sender of the message being dispatched on this thread; dispatches may nest.
 thread_local bool dispatching = false;
 thread_local uid_t dispatchSender = 0;
-
-std::string LowerAscii(const std::string& s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
 
 }  // namespace
 
@@ -113,7 +108,7 @@ void SetWakeUpHandler(std::function<void()> handler) {
 unsigned RegisterWindowMessage(const std::string& name) {
   if (name.empty()) return 0;
   std::lock_guard<std::mutex> guard(messageLock);
-  auto [it, added] = registered.try_emplace(LowerAscii(name), 0);
+  auto [it, added] = registered.try_emplace(AsciiLowerCase(name), 0);
   if (added) {
     unsigned next = kFirstMessage + static_cast<unsigned>(registered.size() - 1);
     if (next > kLastMessage) {

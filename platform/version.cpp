@@ -1,5 +1,7 @@
 #include "platform/version.h"
 
+#include "platform/ansicase.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -196,18 +198,6 @@ bool ReadVersionNote(const std::string& fileName, VersionNote& note) {
   return false;
 }
 
-bool SameTextAscii(const std::string& a, const char* b) {
-  std::size_t n = std::strlen(b);
-  if (a.size() != n) return false;
-  for (std::size_t i = 0; i < n; ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::uint32_t GetFileVersionInfoSize(const std::string& fileName) {
@@ -245,7 +235,7 @@ bool VerQueryValue(const void* block, const std::string& subBlock, const void** 
     if (length) *length = sizeof b->Fixed;
     return true;
   }
-  if (SameTextAscii(subBlock, "\\VarFileInfo\\Translation")) {
+  if (AsciiSameText(subBlock, "\\VarFileInfo\\Translation")) {
     *value = &b->Translation;
     if (length) *length = sizeof b->Translation;
     return true;

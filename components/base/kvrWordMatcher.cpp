@@ -1,5 +1,7 @@
 #include "components/base/kvrWordMatcher.h"
 
+#include "platform/ansicase.h"
+
 #include <cassert>
 #include <climits>
 
@@ -13,8 +15,6 @@ inline int TextLength(std::string_view text) {
 inline unsigned char ByteAt(std::string_view text, int pos) {
   return static_cast<unsigned char>(text[static_cast<size_t>(pos - 1)]);
 }
-
-inline unsigned char FoldAscii(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 0x20 : c; }
 
 // The child of node reached by byte b, or 0 (the root is nobody's child).
 inline uint32_t ChildOf(const TWordTrie& trie, uint32_t node, unsigned char b) {
@@ -56,7 +56,7 @@ int WordMatchForward(const TWordTrie& trie, std::string_view text, int& pos, TCh
   uint32_t node = 0;
   for (int k = p; k <= len; ++k) {
     unsigned char b = ByteAt(text, k);
-    if (fold) b = FoldAscii(b);
+    if (fold) b = AsciiLowerChar(b);
     node = ChildOf(trie, node, b);
     if (node == 0) break;
     const int32_t c = static_cast<int32_t>(trie.Nodes[2 * node + 1]);
@@ -95,7 +95,7 @@ int WordMatchBackward(const TWordTrie& trie, std::string_view text, int& pos, TC
   uint32_t node = 0;
   for (int j = p; j >= 1; --j) {
     unsigned char b = ByteAt(text, j);
-    if (fold) b = FoldAscii(b);
+    if (fold) b = AsciiLowerChar(b);
     node = ChildOf(trie, node, b);
     if (node == 0) break;
     const int32_t c = static_cast<int32_t>(trie.Nodes[2 * node + 1]);
@@ -127,7 +127,7 @@ int WordMatchLength(const TWordTrie& trie, std::string_view text, int pos) {
   uint32_t node = 0;
   for (int k = pos; k <= len; ++k) {
     unsigned char b = ByteAt(text, k);
-    if (fold) b = FoldAscii(b);
+    if (fold) b = AsciiLowerChar(b);
     node = ChildOf(trie, node, b);
     if (node == 0) break;
     if (static_cast<int32_t>(trie.Nodes[2 * node + 1]) != 0) longest = k - pos + 1;
@@ -142,7 +142,7 @@ int WordMatchWhole(const TWordTrie& trie, std::string_view text) {
   uint32_t node = 0;
   for (const char ch : text) {
     unsigned char b = static_cast<unsigned char>(ch);
-    if (fold) b = FoldAscii(b);
+    if (fold) b = AsciiLowerChar(b);
     node = ChildOf(trie, node, b);
     if (node == 0) return 0;
   }

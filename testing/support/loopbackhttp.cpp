@@ -1,5 +1,7 @@
 #include "testing/support/loopbackhttp.h"
 
+#include "platform/ansicase.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -21,17 +23,6 @@
 
 namespace testsupport {
 namespace {
-
-bool SameTextAscii(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
 
 std::string LoopbackUrl(int port, const std::string& path) {
   return "http://127.0.0.1:" + std::to_string(port) + (path.empty() || path[0] != '/' ? "/" : "") + path;
@@ -59,7 +50,7 @@ int ListenLoopback(int& port) {
 
 std::string HttpTestRequest::Header(const std::string& name) const {
   for (const auto& [key, value] : Headers)
-    if (SameTextAscii(key, name)) return value;
+    if (AsciiSameText(key, name)) return value;
   return std::string();
 }
 
