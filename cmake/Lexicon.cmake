@@ -3,14 +3,15 @@
 # walked by components/base/kvrWordMatcher.
 
 # velmora_add_lexicon(<target> NAME <symbol> DATA <file> [COUNT <n>]
-#                     [CASE EXACT|FOLD|BOTH] [FORWARD] [BACKWARD])
+#                     [CODE_COUNTS <code>=<n> ...] [CASE EXACT|FOLD|BOTH] [FORWARD] [BACKWARD])
 # Generates <symbol>.lex.h / <symbol>.lex.cpp and adds them to <target>. The header declares
 # the TWordTrie <symbol> (forward; also the table of the length and whole-text forms) and, with
 # BACKWARD, <symbol>Backward; without either flag only the forward table is made. Include it
 # from the top of the tree, as "<folder>/<symbol>.lex.h". COUNT fails the build unless the
-# list holds exactly that many entries.
+# list holds exactly that many entries; CODE_COUNTS fails it unless each code named has exactly
+# its count and no entry carries a code left out of the table.
 function(velmora_add_lexicon target)
-  cmake_parse_arguments(ARG "FORWARD;BACKWARD" "NAME;DATA;COUNT;CASE" "" ${ARGN})
+  cmake_parse_arguments(ARG "FORWARD;BACKWARD" "NAME;DATA;COUNT;CASE" "CODE_COUNTS" ${ARGN})
   if(NOT ARG_NAME OR NOT ARG_DATA)
     message(FATAL_ERROR "velmora_add_lexicon(${target}): NAME and DATA are required")
   endif()
@@ -57,6 +58,12 @@ function(velmora_add_lexicon target)
     endif()
     list(APPEND args --count ${ARG_COUNT})
   endif()
+  foreach(code_count IN LISTS ARG_CODE_COUNTS)
+    if(NOT code_count MATCHES "^[0-9]+=[0-9]+$")
+      message(FATAL_ERROR "velmora_add_lexicon(${ARG_NAME}): CODE_COUNTS items are CODE=N, not ${code_count}")
+    endif()
+    list(APPEND args --code-count ${code_count})
+  endforeach()
 
   add_custom_command(
     OUTPUT ${header} ${source}

@@ -3,6 +3,7 @@
 //
 //   lexgen --name SYMBOL --data FILE --header OUT.h --source OUT.cpp --include PATH
 //          [--forward] [--backward] [--case exact|fold|both] [--count N] [--origin TEXT]
+//          [--code-count CODE=N ...]
 //   lexgen --synthesize N --out FILE [--seed S] [--alphabet UTF8] [--min-length A]
 //          [--max-length B] [--codes K]
 //
@@ -336,13 +337,35 @@ struct Options {
   bool forward = false, backward = false;
   CaseMode mode = caseExact;
   long count = -1;
+  std::map<long, long> codeCounts;  // code -> entries expected; when given, no other code may occur
 };
+
+// Fails unless every code named in the table has exactly its count of entries and no entry
+// carries a code the table leaves out.
+void CheckCodeCounts(const Options& o, const std::vector<Entry>& entries) {
+  if (o.codeCounts.empty()) return;
+  std::map<long, long> found;
+  for (const Entry& e : entries) {
+    if (!o.codeCounts.count(e.code))
+      Fail(Where(o.data, e.line) + "code " + std::to_string(e.code) + " is not among the expected codes");
+    ++found[e.code];
+  }
+  std::string faults;
+  for (const auto& [code, expected] : o.codeCounts) {
+    const long got = found.count(code) ? found[code] : 0;
+    if (got != expected)
+      faults += "\n  code " + std::to_string(code) + ": " + std::to_string(got) + " entries where " +
+                std::to_string(expected) + " are expected";
+  }
+  if (!faults.empty()) Fail(o.data + ": the list " + o.name + " has wrong counts per code:" + faults);
+}
 
 void Generate(const Options& o) {
   const std::vector<Entry> entries = ReadData(o.data, o.mode);
   if (o.count >= 0 && static_cast<long>(entries.size()) != o.count)
     Fail(o.data + ": the list " + o.name + " holds " + std::to_string(entries.size()) +
          " entries where " + std::to_string(o.count) + " are expected");
+  CheckCodeCounts(o, entries);
 
   const char* modeName[] = {"wcExact", "wcFoldCopy", "wcBothCases"};
   const std::string origin = o.origin.empty() ? o.data : o.origin;
@@ -464,6 +487,14 @@ int main(int argc, char** argv) {
     else if (a == "--forward") o.forward = true;
     else if (a == "--backward") o.backward = true;
     else if (a == "--count") o.count = ParseLong("--count", value());
+    else if (a == "--code-count") {
+      const std::string v = value();
+      const size_t eq = v.find('=');
+      if (eq == std::string::npos) Fail("--code-count: \"" + v + "\" is not CODE=N");
+      const long code = ParseLong("--code-count", v.substr(0, eq).c_str());
+      if (o.codeCounts.count(code)) Fail("--code-count: code " + std::to_string(code) + " given twice");
+      o.codeCounts[code] = ParseLong("--code-count", v.substr(eq + 1).c_str());
+    }
     else if (a == "--case") {
       const std::string m = value();
       if (m == "exact") o.mode = caseExact;
