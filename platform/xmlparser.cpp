@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/ansicase.h"
 #include "platform/codepage.h"
 
 namespace {
@@ -19,17 +20,6 @@ bool HasHighBytes(std::string_view s) {
   for (char c : s)
     if (static_cast<unsigned char>(c) >= 0x80) return true;
   return false;
-}
-
-bool SameAsciiText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-    if (x != y) return false;
-  }
-  return true;
 }
 
 // The longest reference we replace, "&#x10FFFF;" with a few leading zeros to spare.
@@ -294,7 +284,7 @@ void TXmlParser::ReadEncoding(std::string_view declaration) {
   size_t end = declaration.find(quote, p + 1);
   if (end == std::string_view::npos) return;
   std::string_view name = declaration.substr(p + 1, end - p - 1);
-  FUtf8 = SameAsciiText(name, "UTF-8") || SameAsciiText(name, "UTF8");
+  FUtf8 = AsciiSameText(name, "UTF-8") || AsciiSameText(name, "UTF8");
 }
 
 void TXmlParser::DecodeText(std::string_view raw, std::string& out, bool attribute) {
