@@ -18,13 +18,13 @@ bool DirectoryExists(const std::string& name) {
   return !name.empty() && stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool ForceDirectories(const std::string& dir) {
+bool ForceDirectories(const std::string& dir, unsigned mode) {
   std::string path = ExcludeTrailingPathDelimiter(dir);
   if (path.empty()) return false;
   if (DirectoryExists(path)) return true;
   size_t slash = path.rfind(PathDelim);
-  if (slash != std::string::npos && slash > 0 && !ForceDirectories(path.substr(0, slash))) return false;
-  return mkdir(path.c_str(), 0777) == 0 || (errno == EEXIST && DirectoryExists(path));
+  if (slash != std::string::npos && slash > 0 && !ForceDirectories(path.substr(0, slash), mode)) return false;
+  return mkdir(path.c_str(), static_cast<mode_t>(mode)) == 0 || (errno == EEXIST && DirectoryExists(path));
 }
 
 std::string GetCurrentDir() {

@@ -16,8 +16,9 @@ constexpr char PathListSeparator = ':';
 // True for an existing file that is no directory (a link counts as what it points to).
 bool FileExists(const std::string& name);
 bool DirectoryExists(const std::string& name);
-// Creates the folder and every missing parent; true when the folder exists afterwards.
-bool ForceDirectories(const std::string& dir);
+// Creates the folder and every missing parent, each with mode (less the umask); true when the
+// folder exists afterwards.
+bool ForceDirectories(const std::string& dir, unsigned mode = 0777);
 
 // The name made absolute against the current folder, with "." and ".." and doubled
 // delimiters taken out; a trailing delimiter stays. An empty name stays empty.

@@ -4,13 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <string_view>
 
+#include "platform/fileutils.h"
 #include "platform/shell.h"
 
 namespace registry_detail {
@@ -74,14 +74,6 @@ std::string Fold(std::string_view name) {
   for (char& c : f)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return f;
-}
-
-bool MakeDirs(const std::string& path, mode_t mode) {
-  struct stat st;
-  if (stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
-  size_t slash = path.rfind('/');
-  if (slash != std::string::npos && slash > 0 && !MakeDirs(path.substr(0, slash), mode)) return false;
-  return mkdir(path.c_str(), mode) == 0 || errno == EEXIST;
 }
 
 }  // namespace
@@ -185,7 +177,7 @@ std::string HiveDir(HKEY root) {
 
 Hive* OpenHive(HKEY root, const std::string& dir, const std::string& path) {
   // The machine folder is created only by whoever may write it; everybody else reads.
-  MakeDirs(dir, root == HKEY_LOCAL_MACHINE ? 0755 : 0700);
+  fileutils::ForceDirectories(dir, root == HKEY_LOCAL_MACHINE ? 0755 : 0700);
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                            nullptr);

@@ -18,6 +18,8 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/fileutils.h"
+
 extern char** environ;
 
 namespace shell {
@@ -25,19 +27,10 @@ namespace {
 
 bool IsAbsolute(const std::string& path) { return !path.empty() && path[0] == '/'; }
 
-bool IsDirectory(const std::string& path) {
-  struct stat st;
-  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 std::string AbsoluteEnvDir(const char* name, const std::string& fallback) {
   const char* v = getenv(name);
   if (v != nullptr && v[0] == '/') return std::string(v);
   return fallback;
-}
-
-void StripTrailingSlashes(std::string& path) {
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
 }
 
 // One entry of user-dirs.dirs: XDG_NAME_DIR="$HOME/Folder" or an absolute path in quotes.
@@ -80,13 +73,6 @@ std::string EncodeTrashPath(const std::string& path) {
   return out;
 }
 
-bool MakeDirs(const std::string& path, mode_t mode) {
-  if (IsDirectory(path)) return true;
-  size_t slash = path.rfind('/');
-  if (slash != std::string::npos && slash > 0 && !MakeDirs(path.substr(0, slash), mode)) return false;
-  return mkdir(path.c_str(), mode) == 0 || (errno == EEXIST && IsDirectory(path));
-}
-
 // The mount point that holds path: the highest ancestor on the same device.
 std::string TopDirOf(const std::string& path, dev_t dev) {
   std::string top = path;
@@ -117,7 +103,7 @@ bool RenameNoReplace(const std::string& from, const std::string& to) {
 bool TrashInto(const std::string& trashDir, const std::string& fullPath, const std::string& infoPath) {
   const std::string filesDir = trashDir + "/files";
   const std::string infoDir = trashDir + "/info";
-  if (!MakeDirs(filesDir, 0700) || !MakeDirs(infoDir, 0700)) return false;
+  if (!fileutils::ForceDirectories(filesDir, 0700) || !fileutils::ForceDirectories(infoDir, 0700)) return false;
 
   std::string base = fullPath.substr(fullPath.rfind('/') + 1);
   char date[32];
@@ -153,11 +139,8 @@ bool TrashInto(const std::string& trashDir, const std::string& fullPath, const s
 }  // namespace
 
 std::string GetHomeDir() {
-  if (const char* home = getenv("HOME"); home != nullptr && home[0] == '/') {
-    std::string h(home);
-    StripTrailingSlashes(h);
-    return h;
-  }
+  if (const char* home = getenv("HOME"); home != nullptr && home[0] == '/')
+    return fileutils::ExcludeTrailingPathDelimiter(home);
   struct passwd pw;
   struct passwd* result = nullptr;
   char buf[4096];
@@ -168,15 +151,11 @@ std::string GetHomeDir() {
 }
 
 std::string GetXdgConfigHome() {
-  std::string dir = AbsoluteEnvDir("XDG_CONFIG_HOME", GetHomeDir() + "/.config");
-  StripTrailingSlashes(dir);
-  return dir;
+  return fileutils::ExcludeTrailingPathDelimiter(AbsoluteEnvDir("XDG_CONFIG_HOME", GetHomeDir() + "/.config"));
 }
 
 std::string GetXdgDataHome() {
-  std::string dir = AbsoluteEnvDir("XDG_DATA_HOME", GetHomeDir() + "/.local/share");
-  StripTrailingSlashes(dir);
-  return dir;
+  return fileutils::ExcludeTrailingPathDelimiter(AbsoluteEnvDir("XDG_DATA_HOME", GetHomeDir() + "/.local/share"));
 }
 
 std::string GetSpecialFolderPath(int csidl) {
@@ -219,16 +198,12 @@ std::string GetSpecialFolderPath(int csidl) {
     default:
       return {};
   }
-  StripTrailingSlashes(path);
-  return path;
+  return fileutils::ExcludeTrailingPathDelimiter(path);
 }
 
 std::string GetTempPath() {
-  std::string dir;
-  if (const char* t = getenv("TMPDIR"); t != nullptr && IsDirectory(t)) dir = t;
-  else dir = "/tmp";
-  StripTrailingSlashes(dir);
-  return dir;
+  const char* t = getenv("TMPDIR");
+  return fileutils::ExcludeTrailingPathDelimiter(t != nullptr && fileutils::DirectoryExists(t) ? t : "/tmp");
 }
 
 std::string GetExecutablePath() {
@@ -245,12 +220,7 @@ std::string GetExecutablePath() {
   }
 }
 
-std::string GetExecutableDir() {
-  std::string exe = GetExecutablePath();
-  size_t slash = exe.rfind('/');
-  if (slash == std::string::npos) return {};
-  return slash == 0 ? "/" : exe.substr(0, slash);
-}
+std::string GetExecutableDir() { return fileutils::ExtractFileDir(GetExecutablePath()); }
 
 std::string GetEnv(const std::string& name) {
   const char* v = getenv(name.c_str());
@@ -341,12 +311,11 @@ int ShellOpen(const std::string& target) {
 
 bool MoveToTrash(const std::string& path) {
   if (path.empty()) return false;
-  std::string full = path;
-  StripTrailingSlashes(full);
+  std::string full = fileutils::ExcludeTrailingPathDelimiter(path);
   if (full != "/" && !IsAbsolute(full)) {
-    char cwd[4096];
-    if (getcwd(cwd, sizeof cwd) == nullptr) return false;
-    full = std::string(cwd) + "/" + full;
+    std::string cwd = fileutils::GetCurrentDir();
+    if (cwd.empty()) return false;
+    full = cwd + "/" + full;
   }
   // The folder part resolved, the last component kept as it is (a link is trashed, not its target).
   size_t slash = full.rfind('/');
@@ -361,7 +330,7 @@ bool MoveToTrash(const std::string& path) {
   if (lstat(full.c_str(), &st) != 0) return false;
 
   const std::string homeTrash = GetXdgDataHome() + "/Trash";
-  if (MakeDirs(homeTrash, 0700)) {
+  if (fileutils::ForceDirectories(homeTrash, 0700)) {
     struct stat ts;
     if (stat(homeTrash.c_str(), &ts) == 0 && ts.st_dev == st.st_dev)
       return TrashInto(homeTrash, full, full);
@@ -370,7 +339,7 @@ bool MoveToTrash(const std::string& path) {
   std::string top = TopDirOf(dir, st.st_dev);
   std::string trash = (top == "/" ? "" : top) + "/.Trash-" + std::to_string(getuid());
   std::string relative = full.substr(top == "/" ? 1 : top.size() + 1);
-  if (!MakeDirs(trash, 0700)) return false;
+  if (!fileutils::ForceDirectories(trash, 0700)) return false;
   // On a shared device the folder must be our own, or another user could read what we trash.
   struct stat ts;
   if (lstat(trash.c_str(), &ts) != 0 || !S_ISDIR(ts.st_mode) || ts.st_uid != getuid() ||
@@ -386,7 +355,7 @@ std::string GetSystemDirectory() {
   if (dladdr(reinterpret_cast<void*>(&::getpid), &info) != 0 && info.dli_fname != nullptr) {
     std::string lib(info.dli_fname);
     size_t slash = lib.rfind('/');
-    if (slash != std::string::npos && slash > 0 && IsDirectory(lib.substr(0, slash)))
+    if (slash != std::string::npos && slash > 0 && fileutils::DirectoryExists(lib.substr(0, slash)))
       return lib.substr(0, slash);
   }
   return "/usr/lib";
