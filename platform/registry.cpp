@@ -331,10 +331,11 @@ void TRegistry::CloseKey() {
   currentPath_.clear();
 }
 
-void TRegistry::ResolveFrom(const std::string& key, int64_t& base, std::string& rest, bool& relative) const {
+bool TRegistry::ResolveFrom(const std::string& key, int64_t& base, std::vector<std::string_view>& parts,
+                            bool& relative) const {
   relative = key.empty() || key[0] != '\\';
   base = relative && currentKey_ != 0 ? currentKey_ : registry_detail::RootId;
-  rest = relative ? key : key.substr(1);
+  return registry_detail::SplitPath(std::string_view(key).substr(relative ? 0 : 1), parts);
 }
 
 bool TRegistry::OpenKey(const std::string& key, bool canCreate) {
@@ -344,11 +345,9 @@ bool TRegistry::OpenKey(const std::string& key, bool canCreate) {
   if (write && !h->writable) return false;  // access denied
 
   int64_t base;
-  std::string rest;
   bool relative;
-  ResolveFrom(key, base, rest, relative);
   std::vector<std::string_view> parts;
-  if (!registry_detail::SplitPath(rest, parts)) return false;
+  if (!ResolveFrom(key, base, parts, relative)) return false;
 
   int64_t id;
   {
@@ -385,11 +384,9 @@ bool TRegistry::KeyExists(const std::string& key) {
   Hive* h = hive();
   if (h == nullptr) return false;
   int64_t base;
-  std::string rest;
   bool relative;
-  ResolveFrom(key, base, rest, relative);
   std::vector<std::string_view> parts;
-  if (!registry_detail::SplitPath(rest, parts)) return false;
+  if (!ResolveFrom(key, base, parts, relative)) return false;
   std::lock_guard<std::mutex> lk(h->m);
   return registry_detail::FindKey(*h, base, parts) != 0;
 }
@@ -398,11 +395,9 @@ bool TRegistry::DeleteKey(const std::string& key) {
   Hive* h = hive();
   if (h == nullptr || !h->writable) return false;
   int64_t base;
-  std::string rest;
   bool relative;
-  ResolveFrom(key, base, rest, relative);
   std::vector<std::string_view> parts;
-  if (!registry_detail::SplitPath(rest, parts) || parts.empty()) return false;
+  if (!ResolveFrom(key, base, parts, relative) || parts.empty()) return false;
 
   std::lock_guard<std::mutex> lk(h->m);
   if (!h->Exec(registry_detail::sBegin)) return false;

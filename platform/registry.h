@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/exception.h"
@@ -111,7 +112,10 @@ public:
 
 private:
   registry_detail::Hive* hive();
-  void ResolveFrom(const std::string& key, int64_t& base, std::string& rest, bool& relative) const;
+  // The key to start from and the key names of the path (views into key); false for a
+  // malformed path.
+  bool ResolveFrom(const std::string& key, int64_t& base, std::vector<std::string_view>& parts,
+                   bool& relative) const;
   void WriteValue(const std::string& name, uint32_t type, const void* data, size_t size);
   bool ReadValue(const std::string& name, uint32_t& type, std::string& data);
   std::vector<std::string> ListNames(int stmt);
