@@ -1,6 +1,7 @@
 #include "platform/version.h"
 
 #include "platform/ansicase.h"
+#include "platform/shell.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -245,12 +246,6 @@ bool VerQueryValue(const void* block, const std::string& subBlock, const void** 
 
 std::uint32_t LastError() { return lastError; }
 
-std::string ProgramFileName() {
-  std::string path(4096, '\0');
-  ssize_t n = readlink("/proc/self/exe", path.data(), path.size());
-  if (n <= 0 || static_cast<std::size_t>(n) >= path.size()) return std::string();
-  path.resize(static_cast<std::size_t>(n));
-  return path;
-}
+std::string ProgramFileName() { return shell::GetExecutablePath(); }
 
 }  // namespace version
