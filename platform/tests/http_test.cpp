@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "testing/support/loopbackhttp.h"
+#include "testing/support/os_test_helpers.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -319,12 +320,12 @@ TEST_F(HttpsTest, CertificateForAnotherHostIsRefused) {
 
 TEST_F(HttpTest, EnvironmentProxyIsUsedButNotForLoopback) {
   std::string proxy = "http://127.0.0.1:" + std::to_string(testsupport::UnusedLoopbackPort());
-  setenv("http_proxy", proxy.c_str(), 1);
-  unsetenv("no_proxy");
-  unsetenv("NO_PROXY");
+  // Set for this test only: the run's own proxy settings come back afterwards.
+  ostest::ScopedEnv httpProxy("http_proxy", proxy);
+  ostest::ScopedEnv noProxy("no_proxy", nullptr);
+  ostest::ScopedEnv noProxyUpper("NO_PROXY", nullptr);
   http::Response local = http::Get(Req(server.Url("/hello")));
   http::Response remote = http::Get(Req("http://test.velmora.invalid/hello"));
-  unsetenv("http_proxy");
   EXPECT_TRUE(local.Ok()) << local.ErrorText;
   // The dead proxy, not the unknown host, is what fails.
   EXPECT_EQ(remote.Code, http::Error::ConnectFailed) << remote.ErrorText;
