@@ -1,6 +1,5 @@
 #include "namedb/Pellix.h"
 
-#include <atomic>
 #include <cstddef>
 #include <cstdio>
 #include <mutex>
@@ -20,9 +19,10 @@ VELMORA_EXCEPTION(ENameDbLoadError, Exception);
 
 // Library state, global to the library.
 dynlib::ResourceHandle Resource = nullptr;  // the loaded resource
-TNameDbImage Image;                         // the value table and the trie inside it
+// The value table and the trie inside it; empty while no database is loaded, so that every
+// lookup then misses.
+TNameDbImage Image;
 int AttachCount = 0;
-std::atomic<bool> Loaded{false};
 std::mutex AttachLock;
 std::mutex DetachLock;
 
@@ -56,11 +56,9 @@ void LoadNameDatabase() {
     throw ENameDbLoadError("Resource Lock Failure");
   }
   Resource = loaded;
-  Loaded.store(true, std::memory_order_release);
 }
 
 void FreeNameDatabase() {
-  Loaded.store(false, std::memory_order_release);
   Image = {};
   if (Resource) dynlib::FreeResource(Resource);
   Resource = nullptr;
@@ -127,7 +125,7 @@ __attribute__((destructor)) void NameDbLibraryExit() { NameDbDllProc(0); }
 
 extern "C" PELLIX_EXPORT uint8_t LOOKUPNAME(const char* Key, int16_t* A, int16_t* B, uint8_t* C,
                                             uint8_t* D) {
-  if (Key == nullptr || !Loaded.load(std::memory_order_acquire)) return 0;
+  if (Key == nullptr) return 0;
   // No stored key is longer than the encoder's longest, so the copy stops there: a longer key
   // is not stored, and the caller's buffer is never read past its terminating zero.
   uint8_t key[NameTableKeyMaxCodes + 1];

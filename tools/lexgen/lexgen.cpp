@@ -32,6 +32,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ansicase.h"
 #include "platform/codepage.h"
 
 namespace {
@@ -196,9 +197,9 @@ std::vector<Entry> ReadData(const std::string& path, CaseMode mode) {
     if (mode == caseFold && e.text.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") != std::string::npos)
       Fail(where + "entry \"" + Printable(e.text) +
            "\" holds a capital letter, which never matches a folded text; write it in lower case");
+    // Folded as the walker folds the text it reads.
     if (mode == caseBoth)
-      for (char& c : e.text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 0x20);
+      for (char& c : e.text) c = static_cast<char>(AsciiLowerChar(static_cast<unsigned char>(c)));
     auto [it, fresh] = seen.emplace(e.text, number);
     if (!fresh)
       Fail(where + "entry \"" + Printable(e.text) + "\" repeats line " + std::to_string(it->second) +

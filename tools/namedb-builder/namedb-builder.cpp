@@ -94,6 +94,9 @@ int main(int argc, char** argv) {
   {
     std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
     f.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+    // The tail of the image leaves the buffer only when the file is closed; a short write there
+    // would otherwise put a cut-off database in place.
+    f.close();
     if (!f) Fail("cannot write " + tmp);
   }
   if (std::rename(tmp.c_str(), out.c_str()) != 0) Fail("cannot write " + out);
