@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "components/base/Skipjack.h"
+#include "components/base/kvrStrUtils.h"
 #include "components/base/zanStreamUtils.h"
 
 namespace {
@@ -40,13 +41,6 @@ void CryptStream(TStream& source, TStream& destination, const std::string& key,
   explicit_bzero(out, sizeof out);
 }
 
-int HexValue(unsigned char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 }  // namespace
 
 void SkipjackEncryptStream(TStream& source, TStream& destination, const std::string& key) {
@@ -75,13 +69,12 @@ std::string SkipjackEncryptToHex(const std::string& text, const std::string& key
 
 std::string SkipjackDecryptFromHex(const std::string& hex, const std::string& key) {
   if (hex.empty()) return std::string();
-  if (hex.size() % 2 != 0) throw EConvertError("Invalid hexadecimal text");
-  std::string bytes(hex.size() / 2, '\0');
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    const int high = HexValue(static_cast<unsigned char>(hex[2 * i]));
-    const int low = HexValue(static_cast<unsigned char>(hex[2 * i + 1]));
-    if (high < 0 || low < 0) throw EConvertError("Invalid hexadecimal text");
-    bytes[i] = static_cast<char>(high << 4 | low);
+  std::string bytes;
+  bytes.reserve(hex.size() / 2);
+  for (size_t i = 0; i + 1 < hex.size(); i += 2) {
+    const int high = HexDigitValue(static_cast<unsigned char>(hex[i]));
+    const int low = HexDigitValue(static_cast<unsigned char>(hex[i + 1]));
+    if (high >= 0 && low >= 0) bytes += static_cast<char>(high << 4 | low);
   }
   TMemoryReadStream source(bytes.data(), static_cast<int64_t>(bytes.size()));
   TStringStream plain;

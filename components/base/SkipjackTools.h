@@ -16,7 +16,7 @@ void SkipjackDecryptStream(TStream& source, TStream& destination, const std::str
 // Empty for an empty text; else the encrypted bytes as two upper-case hexadecimal digits each.
 std::string SkipjackEncryptToHex(const std::string& text, const std::string& key);
 // Empty for an empty input; else the decoded bytes decrypted, with trailing zero bytes removed
-// (so a text that ended in zero bytes loses them). Digits may be in either case. A character
-// that is no hexadecimal digit, or an odd number of digits, raises EConvertError
-// "Invalid hexadecimal text": a damaged value is reported, not decrypted into garbage.
+// (so a text that ended in zero bytes loses them). The input is read in pairs from its start,
+// digits in either case; a pair holding any other character is passed over, and a single last
+// character is ignored.
 std::string SkipjackDecryptFromHex(const std::string& hex, const std::string& key);

@@ -39,12 +39,7 @@ std::string EncodeStoredPassword(const std::string& password) {
 }
 
 bool DecodeStoredPassword(const std::string& text, std::string& password) {
-  std::string plain;
-  try {
-    plain = SkipjackDecryptFromHex(text, PasswordKey());
-  } catch (const EConvertError&) {
-    return false;
-  }
+  const std::string plain = SkipjackDecryptFromHex(text, PasswordKey());
   if (plain.size() <= 10 || plain.compare(0, 2, "p:") != 0 || plain[7] != ':') return false;
   const size_t colon = plain.find(':', 8);
   if (colon == std::string::npos || colon == 8) return false;

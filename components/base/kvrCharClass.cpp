@@ -1,5 +1,7 @@
 #include "components/base/kvrCharClass.h"
 
+#include "platform/ansicase.h"
+
 uint8_t CharTables[CharTableCount][256];
 
 uint8_t (&LetterChars)[256] = CharTables[ctLetter];
@@ -52,7 +54,7 @@ bool LookupWordChar(unsigned char c) { return WordChars[c] != 0; }
 bool LookupNonLetter(unsigned char c) { return NonLetterChars[c] != 0; }
 bool LookupSentencePunct(unsigned char c) { return SentencePunctChars[c] != 0; }
 
-unsigned char LowerAsciiChar(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 0x20 : c; }
+unsigned char LowerAsciiChar(unsigned char c) { return AsciiLowerChar(c); }
 unsigned char UpperAsciiChar(unsigned char c) { return c >= 'a' && c <= 'z' ? c - 0x20 : c; }
 
 bool IsLineEndChar(unsigned char c) { return c == 0x0D || c == 0x0A; }

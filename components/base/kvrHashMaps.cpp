@@ -26,6 +26,8 @@ uint32_t OneAtATime(uint32_t value) {
   return OneAtATime(bytes, 4);
 }
 
+constexpr auto AssignValue = [](auto& slot, const auto& value) { slot = value; };
+
 // The object maps free a replaced object unless the same one is set again.
 void ReplaceObject(void*& slot, void* value) {
   if (slot != value) delete static_cast<TObject*>(slot);
@@ -33,6 +35,20 @@ void ReplaceObject(void*& slot, void* value) {
 }
 
 }  // namespace
+
+template <class NewNode, class Node, class K, class V, class Replace>
+void THash::StoreValue(Node* found, int Bucket, const K& Key, const V& Value, bool Empty,
+                       Replace replace) {
+  if (found) {
+    replace(found->Value, Value);
+    return;
+  }
+  if (Empty) return;
+  auto node = std::make_unique<NewNode>();
+  node->Key = Key;
+  node->Value = Value;
+  Push(Bucket, std::move(node));
+}
 
 // ---- THashTable -------------------------------------------------------------------------------
 
@@ -135,16 +151,9 @@ std::string TStringToStringHash::GetValue(std::string_view Key) const {
 }
 
 void TStringToStringHash::SetValue(std::string_view Key, std::string_view Value) {
-  int bucket = BucketOf(Key);
-  if (auto* node = static_cast<TStringToStringNode*>(FindInBucket(bucket, Key))) {
-    node->Value = Value;
-    return;
-  }
-  if (Value.empty()) return;
-  auto node = std::make_unique<TStringToStringNode>();
-  node->Key = Key;
-  node->Value = Value;
-  Push(bucket, std::move(node));
+  const int bucket = BucketOf(Key);
+  auto* found = static_cast<TStringToStringNode*>(FindInBucket(bucket, Key));
+  StoreValue<TStringToStringNode>(found, bucket, Key, Value, Value.empty(), AssignValue);
 }
 
 bool TStringToStringHash::NextPair(std::string& Key, std::string& Value) {
@@ -161,16 +170,9 @@ int32_t TStringToIntHash::GetValue(std::string_view Key) const {
 }
 
 void TStringToIntHash::SetValue(std::string_view Key, int32_t Value) {
-  int bucket = BucketOf(Key);
-  if (auto* node = static_cast<TStringToIntNode*>(FindInBucket(bucket, Key))) {
-    node->Value = Value;
-    return;
-  }
-  if (Value == 0) return;
-  auto node = std::make_unique<TStringToIntNode>();
-  node->Key = Key;
-  node->Value = Value;
-  Push(bucket, std::move(node));
+  const int bucket = BucketOf(Key);
+  auto* found = static_cast<TStringToIntNode*>(FindInBucket(bucket, Key));
+  StoreValue<TStringToIntNode>(found, bucket, Key, Value, Value == 0, AssignValue);
 }
 
 TStringToObjectNode::~TStringToObjectNode() { delete static_cast<TObject*>(Value); }
@@ -181,16 +183,9 @@ void* TStringToPointerHash::GetValue(std::string_view Key) const {
 }
 
 void TStringToPointerHash::SetValue(std::string_view Key, void* Value) {
-  int bucket = BucketOf(Key);
-  if (auto* node = static_cast<TStringToPointerNode*>(FindInBucket(bucket, Key))) {
-    node->Value = Value;
-    return;
-  }
-  if (!Value) return;
-  auto node = std::make_unique<TStringToPointerNode>();
-  node->Key = Key;
-  node->Value = Value;
-  Push(bucket, std::move(node));
+  const int bucket = BucketOf(Key);
+  auto* found = static_cast<TStringToPointerNode*>(FindInBucket(bucket, Key));
+  StoreValue<TStringToPointerNode>(found, bucket, Key, Value, !Value, AssignValue);
 }
 
 std::unique_ptr<TStringToPointerIterator> TStringToPointerHash::CreateIterator() const {
@@ -198,16 +193,9 @@ std::unique_ptr<TStringToPointerIterator> TStringToPointerHash::CreateIterator()
 }
 
 void TStringToObjectHash::SetValue(std::string_view Key, void* Value) {
-  int bucket = BucketOf(Key);
-  if (auto* node = static_cast<TStringToPointerNode*>(FindInBucket(bucket, Key))) {
-    ReplaceObject(node->Value, Value);
-    return;
-  }
-  if (!Value) return;
-  auto node = std::make_unique<TStringToObjectNode>();
-  node->Key = Key;
-  node->Value = Value;
-  Push(bucket, std::move(node));
+  const int bucket = BucketOf(Key);
+  auto* found = static_cast<TStringToPointerNode*>(FindInBucket(bucket, Key));
+  StoreValue<TStringToObjectNode>(found, bucket, Key, Value, !Value, ReplaceObject);
 }
 
 // ---- Integer keys -----------------------------------------------------------------------------
@@ -228,16 +216,9 @@ std::string TIntToStringHash::GetValue(int32_t Key) const {
 }
 
 void TIntToStringHash::SetValue(int32_t Key, std::string_view Value) {
-  int bucket = BucketOf(Key);
-  if (auto* node = static_cast<TIntToStringNode*>(FindInBucket(bucket, Key))) {
-    node->Value = Value;
-    return;
-  }
-  if (Value.empty()) return;
-  auto node = std::make_unique<TIntToStringNode>();
-  node->Key = Key;
-  node->Value = Value;
-  Push(bucket, std::move(node));
+  const int bucket = BucketOf(Key);
+  auto* found = static_cast<TIntToStringNode*>(FindInBucket(bucket, Key));
+  StoreValue<TIntToStringNode>(found, bucket, Key, Value, Value.empty(), AssignValue);
 }
 
 TIntToObjectNode::~TIntToObjectNode() { delete static_cast<TObject*>(Value); }
@@ -248,29 +229,15 @@ void* TIntToPointerHash::GetValue(int32_t Key) const {
 }
 
 void TIntToPointerHash::SetValue(int32_t Key, void* Value) {
-  int bucket = BucketOf(Key);
-  if (auto* node = static_cast<TIntToPointerNode*>(FindInBucket(bucket, Key))) {
-    node->Value = Value;
-    return;
-  }
-  if (!Value) return;
-  auto node = std::make_unique<TIntToPointerNode>();
-  node->Key = Key;
-  node->Value = Value;
-  Push(bucket, std::move(node));
+  const int bucket = BucketOf(Key);
+  auto* found = static_cast<TIntToPointerNode*>(FindInBucket(bucket, Key));
+  StoreValue<TIntToPointerNode>(found, bucket, Key, Value, !Value, AssignValue);
 }
 
 void TIntToObjectHash::SetValue(int32_t Key, void* Value) {
-  int bucket = BucketOf(Key);
-  if (auto* node = static_cast<TIntToPointerNode*>(FindInBucket(bucket, Key))) {
-    ReplaceObject(node->Value, Value);
-    return;
-  }
-  if (!Value) return;
-  auto node = std::make_unique<TIntToObjectNode>();
-  node->Key = Key;
-  node->Value = Value;
-  Push(bucket, std::move(node));
+  const int bucket = BucketOf(Key);
+  auto* found = static_cast<TIntToPointerNode*>(FindInBucket(bucket, Key));
+  StoreValue<TIntToObjectNode>(found, bucket, Key, Value, !Value, ReplaceObject);
 }
 
 // ---- Pointer keys -----------------------------------------------------------------------------
@@ -295,29 +262,15 @@ void* TPointerToPointerHash::GetValue(const void* Key) const {
 }
 
 void TPointerToPointerHash::SetValue(const void* Key, void* Value) {
-  int bucket = BucketOf(Key);
-  if (auto* node = static_cast<TPointerToPointerNode*>(FindInBucket(bucket, Key))) {
-    node->Value = Value;
-    return;
-  }
-  if (!Value) return;
-  auto node = std::make_unique<TPointerToPointerNode>();
-  node->Key = Key;
-  node->Value = Value;
-  Push(bucket, std::move(node));
+  const int bucket = BucketOf(Key);
+  auto* found = static_cast<TPointerToPointerNode*>(FindInBucket(bucket, Key));
+  StoreValue<TPointerToPointerNode>(found, bucket, Key, Value, !Value, AssignValue);
 }
 
 void TPointerToObjectHash::SetValue(const void* Key, void* Value) {
-  int bucket = BucketOf(Key);
-  if (auto* node = static_cast<TPointerToPointerNode*>(FindInBucket(bucket, Key))) {
-    ReplaceObject(node->Value, Value);
-    return;
-  }
-  if (!Value) return;
-  auto node = std::make_unique<TPointerToObjectNode>();
-  node->Key = Key;
-  node->Value = Value;
-  Push(bucket, std::move(node));
+  const int bucket = BucketOf(Key);
+  auto* found = static_cast<TPointerToPointerNode*>(FindInBucket(bucket, Key));
+  StoreValue<TPointerToObjectNode>(found, bucket, Key, Value, !Value, ReplaceObject);
 }
 
 // ---- Iterators --------------------------------------------------------------------------------

@@ -203,6 +203,11 @@ public:
 protected:
   THashValue* Head(int Bucket) const { return FChains.Heads[Bucket].get(); }
   void Push(int Bucket, std::unique_ptr<THashValue> Node);
+  // The SetValue rule above, for the key's node found in Bucket (or null): replace stores the
+  // value into a present node; a missing key gets a NewNode unless the value is Empty.
+  template <class NewNode, class Node, class K, class V, class Replace>
+  void StoreValue(Node* found, int Bucket, const K& Key, const V& Value, bool Empty,
+                  Replace replace);
 
 private:
   friend class TIterator;

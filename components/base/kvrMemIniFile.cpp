@@ -1,18 +1,8 @@
 #include "components/base/kvrMemIniFile.h"
 
+#include "components/base/kvrStrUtils.h"
 #include "components/base/zanStreamUtils.h"
 #include "platform/ansicase.h"
-
-namespace {
-
-std::string_view TrimView(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return s.substr(b, e - b);
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Hashed string list

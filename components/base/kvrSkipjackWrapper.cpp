@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "components/base/Skipjack.h"
+#include "components/base/kvrStrUtils.h"
 #include "platform/digest.h"
 
 namespace {
@@ -16,13 +17,6 @@ constexpr std::string_view kDefaultKeySeed = "q8w3n5t1v7x2k9m4r6p0z5c8b3j7h2d9f"
 
 // Set once at start-up, read-only afterwards.
 std::string g_passwordKey;
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
 
 void CryptBlocks(const void* input, void* output, size_t blockCount, bool encrypt) {
   const std::string& key = PasswordKey();
@@ -53,8 +47,8 @@ void InitPasswordKey(std::optional<std::string_view> keySetting) {
   if (hex.size() != 2 * PasswordKeyLength) throw EConvertError("Invalid password key setting");
   std::string key(PasswordKeyLength, '\0');
   for (int i = 0; i < PasswordKeyLength; ++i) {
-    const int high = HexDigit(hex[2 * i]);
-    const int low = HexDigit(hex[2 * i + 1]);
+    const int high = HexDigitValue(static_cast<unsigned char>(hex[2 * i]));
+    const int low = HexDigitValue(static_cast<unsigned char>(hex[2 * i + 1]));
     if (high < 0 || low < 0) throw EConvertError("Invalid password key setting");
     key[i] = static_cast<char>(high << 4 | low);
   }

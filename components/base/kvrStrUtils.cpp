@@ -19,13 +19,6 @@ inline bool IsWordByte(unsigned char c) { return WordChars[c] != 0; }
 inline bool IsBlankByte(unsigned char c) { return BlankChars[c] != 0; }
 inline bool IsTrimByte(unsigned char c) { return c <= 0x20; }
 
-std::string_view TrimView(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && IsTrimByte(static_cast<unsigned char>(s[b]))) ++b;
-  while (e > b && IsTrimByte(static_cast<unsigned char>(s[e - 1]))) --e;
-  return s.substr(b, e - b);
-}
-
 void UpperInPlace(std::string& s) {
   for (char& c : s) c = static_cast<char>(UpperAsciiChar(static_cast<unsigned char>(c)));
 }
@@ -62,13 +55,6 @@ bool MatchBytesAt(std::string_view s, int pos, std::initializer_list<char> bytes
   if (pos < 1 || pos + n - 1 > Len(s)) return false;
   return s.substr(static_cast<size_t>(pos - 1), bytes.size()) ==
          std::string_view(bytes.begin(), bytes.size());
-}
-
-int HexValue(unsigned char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
 }
 
 // Forward skipper: moves pos while it is at most limit (cut to the text) and test accepts.
@@ -155,6 +141,13 @@ void Insert(std::string_view sub, std::string& s, int index) {
   s.insert(static_cast<size_t>(i - 1), sub.data(), sub.size());
 }
 
+std::string_view TrimView(std::string_view s) {
+  size_t b = 0, e = s.size();
+  while (b < e && IsTrimByte(static_cast<unsigned char>(s[b]))) ++b;
+  while (e > b && IsTrimByte(static_cast<unsigned char>(s[e - 1]))) --e;
+  return s.substr(b, e - b);
+}
+
 std::string Trim(std::string_view s) { return std::string(TrimView(s)); }
 
 std::string UpperCase(std::string_view s) {
@@ -170,6 +163,13 @@ std::string LowerCase(std::string_view s) {
 }
 
 bool SameText(std::string_view a, std::string_view b) { return EqualIgnoreCase(a, b); }
+
+int HexDigitValue(unsigned char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
 
 int StrToIntDef(std::string_view s, int def) {
   size_t i = 0;
@@ -190,7 +190,7 @@ int StrToIntDef(std::string_view s, int def) {
   const uint64_t max = hex ? 0xFFFFFFFFull : (negative ? 0x80000000ull : 0x7FFFFFFFull);
   uint64_t v = 0;
   for (; i < s.size(); ++i) {
-    const int d = hex ? HexValue(static_cast<unsigned char>(s[i]))
+    const int d = hex ? HexDigitValue(static_cast<unsigned char>(s[i]))
                       : (s[i] >= '0' && s[i] <= '9' ? s[i] - '0' : -1);
     if (d < 0) return def;
     v = v * (hex ? 16 : 10) + static_cast<uint64_t>(d);
@@ -635,7 +635,7 @@ std::string URLDecode(std::string_view s) {
     const size_t n = std::min<size_t>(2, s.size() - i - 1);
     int value = n > 0 ? 0 : -1;
     for (size_t k = 1; k <= n && value >= 0; ++k) {
-      const int d = HexValue(static_cast<unsigned char>(s[i + k]));
+      const int d = HexDigitValue(static_cast<unsigned char>(s[i + k]));
       value = d < 0 ? -1 : value * 16 + d;
     }
     if (value >= 1) r += static_cast<char>(value);

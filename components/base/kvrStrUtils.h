@@ -51,12 +51,16 @@ void Delete(std::string& s, int index, int count);
 void Insert(std::string_view sub, std::string& s, int index);
 // s without leading and trailing bytes 0x20 and below.
 std::string Trim(std::string_view s);
+// The same, as a view into s.
+std::string_view TrimView(std::string_view s);
 // s with a-z upper-cased; other bytes unchanged.
 std::string UpperCase(std::string_view s);
 // s with A-Z lower-cased; other bytes unchanged.
 std::string LowerCase(std::string_view s);
 // Whether a and b are equal ignoring ASCII case.
 bool SameText(std::string_view a, std::string_view b);
+// The value of a hexadecimal digit of either case; -1 for any other byte.
+int HexDigitValue(unsigned char c);
 // The integer s spells (leading spaces, sign, "$"/"0x"/"x" hex allowed), else def.
 int StrToIntDef(std::string_view s, int def);
 

@@ -9,15 +9,6 @@
 
 namespace {
 
-bool IsTrimmable(char c) { return static_cast<unsigned char>(c) <= ' '; }
-
-std::string_view TrimView(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && IsTrimmable(s[b])) ++b;
-  while (e > b && IsTrimmable(s[e - 1])) --e;
-  return s.substr(b, e - b);
-}
-
 bool SameName(std::string_view a, std::string_view b, int flags) {
   return (flags & xfIgnoreCase) ? SameText(a, b) : a == b;
 }

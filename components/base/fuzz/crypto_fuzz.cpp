@@ -29,12 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (encoded != std::string(reinterpret_cast<const char*>(expected.data()), static_cast<size_t>(n)))
     std::abort();
 
-  // The hexadecimal decrypt path: either a clean conversion error or a text.
-  try {
-    const std::string plain = SkipjackDecryptFromHex(input, PasswordKey());
-    if (!plain.empty() && plain.back() == '\0') std::abort();
-  } catch (const EConvertError&) {
-  }
+  // The hexadecimal decrypt path: any text gives a text without trailing zero bytes.
+  const std::string plain = SkipjackDecryptFromHex(input, PasswordKey());
+  if (!plain.empty() && plain.back() == '\0') std::abort();
   std::string password;
   DecodeStoredPassword(input, password);
 

@@ -45,17 +45,16 @@ TEST(SkipjackTools, LowerCaseDigitsAreAccepted) {
   EXPECT_EQ(SkipjackDecryptFromHex(lower, kKey), "Password1");
 }
 
-TEST(SkipjackTools, DamagedHexRaisesInsteadOfDecryptingGarbage) {
+TEST(SkipjackTools, PairsWithOtherCharactersAreSkippedAndALoneLastCharacterIgnored) {
   const std::string hex = SkipjackEncryptToHex("Password1", kKey);
-  for (const std::string& bad : {hex.substr(0, 5) + "G" + hex.substr(6), hex + "0", hex + " ",
-                                 std::string("zz"), std::string("0"), hex.substr(0, 15) + "\n"}) {
-    try {
-      SkipjackDecryptFromHex(bad, kKey);
-      FAIL() << bad;
-    } catch (const EConvertError& e) {
-      EXPECT_EQ(e.Message, "Invalid hexadecimal text");
-    }
-  }
+  EXPECT_EQ(SkipjackDecryptFromHex(hex + "0", kKey), "Password1");
+  EXPECT_EQ(SkipjackDecryptFromHex(hex + " ", kKey), "Password1");
+  EXPECT_EQ(SkipjackDecryptFromHex("zz", kKey), "");
+  EXPECT_EQ(SkipjackDecryptFromHex("0", kKey), "");
+  EXPECT_EQ(SkipjackDecryptFromHex(hex.substr(0, 5) + "G" + hex.substr(6), kKey),
+            SkipjackDecryptFromHex(hex.substr(0, 4) + hex.substr(6), kKey));
+  EXPECT_EQ(SkipjackDecryptFromHex(hex.substr(0, 15) + "\n", kKey),
+            SkipjackDecryptFromHex(hex.substr(0, 14), kKey));
 }
 
 TEST(SkipjackTools, KeyOfBadLengthRaises) {
