@@ -230,17 +230,18 @@ void TMountedProxySettingsForm::AfterConstruction() {
   btnProxyTest->setGeometry(btnCancel->geometry());
 }
 
-void TMountedProxySettingsForm::LoadSettings() {
+namespace {
+
+// The stored settings into the form; the flag through SetProxyEnabled, so the edits follow it.
+void LoadSettingsInto(TGlobalProxySettingsForm& Form) {
   TProxySettings settings;
   settings.Load();
-  SetProxyEnabled(settings.Enabled);
-  SetProxyServer(settings.Server);
-  SetProxyPort(settings.Port);
-  SetProxyUsername(settings.UserName);
-  SetProxyPassword(settings.Password);
+  Form.SetProxyEnabled(settings.Enabled);
+  Form.SetProxyServer(settings.Server);
+  Form.SetProxyPort(settings.Port);
+  Form.SetProxyUsername(settings.UserName);
+  Form.SetProxyPassword(settings.Password);
 }
-
-namespace {
 
 TProxySettings SettingsOf(const TGlobalProxySettingsForm& Form) {
   TProxySettings settings;
@@ -256,19 +257,15 @@ TProxySettings SettingsOf(const TGlobalProxySettingsForm& Form) {
 
 }  // namespace
 
+void TMountedProxySettingsForm::LoadSettings() { LoadSettingsInto(*this); }
+
 bool TMountedProxySettingsForm::SaveSettings() { return SettingsOf(*this).Save(); }
 
 // ---- The dialog and the wizard pages' group ---------------------------------------------------
 
 void ShowProxySettingsDialog(QWidget* Parent) {
   TGlobalProxySettingsForm form(Parent);
-  TProxySettings settings;
-  settings.Load();
-  form.SetProxyEnabled(settings.Enabled);
-  form.SetProxyServer(settings.Server);
-  form.SetProxyPort(settings.Port);
-  form.SetProxyUsername(settings.UserName);
-  form.SetProxyPassword(settings.Password);
+  LoadSettingsInto(form);
   form.OnCloseQuery = [&form] {
     if (SettingsOf(form).Save()) return true;
     QMessageBox::critical(&form, QApplication::applicationDisplayName(), kSaveFailed);

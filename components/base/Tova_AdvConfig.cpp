@@ -85,7 +85,7 @@ bool AdvSendoutsLocalSaveXMLPath(std::string& Path) {
 bool AdvPCRecruiterASPDebugLogFolder(std::string& Folder) {
   Folder.clear();
   if (!AskBoolean("PCRecruiterASP.Debug.Logging")) return false;
-  Folder = EnsureSuffix("/", GetVendorAppDataPath(), true) + "XELT_PCRecruiterASPDebugLog/";
+  Folder = GetVendorAppDataPath() + "XELT_PCRecruiterASPDebugLog/";  // ends with its delimiter
   return true;
 }
 

@@ -138,8 +138,9 @@ bool ScanStateAndCountryBackward(std::string_view text, int& pos, int limit, std
     // A country word: the state is looked for before it.
     const int beforeCountry = p;
     SkipToFieldBackward(region, p);
-    int state = 0;
-    if (p > 0) state = MatchStateBackward(region, p);
+    // A country word that opens the region names no address, Mexico's included.
+    if (p <= 0) return false;
+    const int state = MatchStateBackward(region, p);
     const std::string_view word = CountryOfState(state);
     if (row == srMexico) {
       // Mexico may stand without its state.

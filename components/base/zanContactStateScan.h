@@ -64,7 +64,7 @@ bool ScanCountryNameAfterComma(std::string_view text, int& pos, int limit, std::
 // lowest position; 0 for the whole text): true when it ends, after blanks and one optional
 // comma, with a state, province or territory, or with the country word of the United States
 // or Canada preceded by a state of that country, or with the country word of Mexico preceded
-// by a Mexican state or by anything else. stateCode gets the state's Code (empty for Mexico
+// by a Mexican state or by anything else (not by nothing). stateCode gets the state's Code (empty for Mexico
 // without a state), country "USA", "Canada" or "Mexico", pos the position before the state
 // (before the country word when Mexico stands alone; 0 when that starts the text).
 bool ScanStateAndCountryBackward(std::string_view text, int& pos, int limit, std::string& stateCode,

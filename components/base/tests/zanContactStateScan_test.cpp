@@ -231,7 +231,7 @@ TEST(StateScan, ScanStateAndCountryBackward) {
       // Mexico may stand without its state; the position is then before the country word.
       {"Guadalajara, Mexico", 19, 0, true, "", "Mexico", 13},
       {"Austin, TX Mexico", 17, 0, true, "", "Mexico", 11},
-      {"Mexico", 6, 0, true, "", "Mexico", 0},
+      {"Mexico", 6, 0, false, kUntouched, kUntouched, 6},
       {"Lyon, France", 12, 0, false, kUntouched, kUntouched, 12},
       {"USA", 3, 0, false, kUntouched, kUntouched, 3},
       {"Paris, Canada", 13, 0, false, kUntouched, kUntouched, 13},
@@ -246,7 +246,7 @@ TEST(StateScan, ScanStateAndCountryBackward) {
       {"Austin TX", 9, 8, false, kUntouched, kUntouched, 9},
       {"Austin TX", 7, 7, false, kUntouched, kUntouched, 7},
       {"TX, USA", 7, 2, false, kUntouched, kUntouched, 7},  // the state lies below the limit
-      {"JAL, Mexico", 11, 3, true, "", "Mexico", 5},
+      {"JAL, Mexico", 11, 3, false, kUntouched, kUntouched, 11},
   };
   for (const ScanCase& c : cases) {
     std::string state = kUntouched, country = kUntouched;
