@@ -168,23 +168,19 @@ void TzanContact::Clear() {
 }
 
 ContactCompareResult TzanContact::Compare(const TzanContact& Other) const {
-  int equal = 0, selfOnly = 0, otherOnly = 0;
-  // False when the pair shows that the contacts differ.
+  int selfOnly = 0, otherOnly = 0;
+  // False when the pair shows that the contacts differ. Two equal values decide nothing.
   auto field = [&](std::string_view a, std::string_view b) {
-    if (a.empty() && b.empty()) {
-      ++equal;
-    } else if (b.empty()) {
+    if (a.empty() && b.empty()) return true;
+    if (b.empty()) {
       ++selfOnly;
-      if (otherOnly > 0) return false;
-    } else if (a.empty()) {
-      ++otherOnly;
-      if (selfOnly > 0) return false;
-    } else if (a != b) {
-      return false;
-    } else {
-      ++equal;
+      return otherOnly == 0;
     }
-    return true;
+    if (a.empty()) {
+      ++otherOnly;
+      return selfOnly == 0;
+    }
+    return a == b;
   };
   const std::string nameA = Trim(Name.GetAsString()), nameB = Trim(Other.Name.GetAsString());
   const std::string phonesA = GetPhonesText(), phonesB = Other.GetPhonesText();
