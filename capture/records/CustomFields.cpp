@@ -259,12 +259,6 @@ TCustomFieldSlot* TCustomFieldsManager::FindSlotByName(std::string_view Name, bo
   return InUseOnly ? nullptr : freeOne;
 }
 
-int TCustomFieldsManager::IndexOfSlot(const TCustomFieldSlot* Slot) const {
-  for (size_t i = 0; i < FSlots.size(); ++i)
-    if (FSlots[i].get() == Slot) return static_cast<int>(i);
-  return -1;
-}
-
 void TCustomFieldsManager::SaveToConfig(TCustomFieldsConfig& Config) const {
   Config.Clear();
   for (size_t i = 0; i < FSlots.size(); ++i) {

@@ -194,8 +194,6 @@ public:
   std::string NewFieldName(const TCustomFieldsConfig& Config) const;
 
 private:
-  int IndexOfSlot(const TCustomFieldSlot* Slot) const;
-
   TObject* FOwner;
   std::vector<std::unique_ptr<TCustomFieldSlot>> FSlots;
 };

@@ -2,66 +2,11 @@
 
 #include <utility>
 
+#include "capture/records/OwnedItemList.h"
 #include "capture/records/kvrNameOps.h"
 #include "components/base/kvrStrUtils.h"
 
 namespace {
-
-// The pointer-list operations both owning lists share; index errors as the pointer list
-// raises them.
-template <class T>
-void CheckIndex(const std::vector<std::unique_ptr<T>>& Items, int Index) {
-  if (Index < 0 || Index >= static_cast<int>(Items.size())) RaiseListIndexError(Index);
-}
-
-template <class T>
-T* ItemAt(const std::vector<std::unique_ptr<T>>& Items, int Index) {
-  CheckIndex(Items, Index);
-  return Items[Index].get();
-}
-
-template <class T>
-void SetItemAt(std::vector<std::unique_ptr<T>>& Items, int Index, std::unique_ptr<T> Item) {
-  if (Index == static_cast<int>(Items.size())) Items.emplace_back();
-  CheckIndex(Items, Index);
-  Items[Index] = std::move(Item);
-}
-
-template <class T>
-void InsertAt(std::vector<std::unique_ptr<T>>& Items, int Index, std::unique_ptr<T> Item) {
-  if (Index < 0 || Index > static_cast<int>(Items.size())) RaiseListIndexError(Index);
-  Items.insert(Items.begin() + Index, std::move(Item));
-}
-
-template <class T>
-void DeleteAt(std::vector<std::unique_ptr<T>>& Items, int Index) {
-  CheckIndex(Items, Index);
-  Items.erase(Items.begin() + Index);
-}
-
-template <class T>
-void ExchangeAt(std::vector<std::unique_ptr<T>>& Items, int Index1, int Index2) {
-  CheckIndex(Items, Index1);
-  CheckIndex(Items, Index2);
-  std::swap(Items[Index1], Items[Index2]);
-}
-
-template <class T>
-int IndexIn(const std::vector<std::unique_ptr<T>>& Items, const T* Item) {
-  for (size_t i = 0; i < Items.size(); ++i)
-    if (Items[i].get() == Item) return static_cast<int>(i);
-  return -1;
-}
-
-template <class T>
-void MoveAt(std::vector<std::unique_ptr<T>>& Items, int CurIndex, int NewIndex) {
-  if (CurIndex == NewIndex) return;
-  CheckIndex(Items, CurIndex);
-  CheckIndex(Items, NewIndex);
-  std::unique_ptr<T> item = std::move(Items[CurIndex]);
-  Items.erase(Items.begin() + CurIndex);
-  Items.insert(Items.begin() + NewIndex, std::move(item));
-}
 
 // A typed getter's class test; an empty entry passes as null.
 template <class T>
@@ -168,12 +113,12 @@ void TixoContact::AssignTo(TPersistent* Dest) const {
 
 TixoContactList::~TixoContactList() { Clear(); }
 
-TixoContact* TixoContactList::GetItem(int Index) const { return ItemAt(FItems, Index); }
+TixoContact* TixoContactList::GetItem(int Index) const { return OwnedItems::ItemAt(FItems, Index); }
 
 int TixoContactList::GetCount() const { return static_cast<int>(FItems.size()); }
 
 void TixoContactList::SetItem(int Index, std::unique_ptr<TixoContact> Item) {
-  SetItemAt(FItems, Index, std::move(Item));
+  OwnedItems::SetItemAt(FItems, Index, std::move(Item));
 }
 
 int TixoContactList::Add(std::unique_ptr<TixoContact> Item) {
@@ -192,17 +137,23 @@ void TixoContactList::Clear() {
   for (int i = GetCount() - 1; i >= 0; --i) Delete(i);
 }
 
-void TixoContactList::Delete(int Index) { DeleteAt(FItems, Index); }
+void TixoContactList::Delete(int Index) { OwnedItems::DeleteAt(FItems, Index); }
 
-void TixoContactList::Exchange(int Index1, int Index2) { ExchangeAt(FItems, Index1, Index2); }
-
-int TixoContactList::IndexOf(const TixoContact* Item) const { return IndexIn(FItems, Item); }
-
-void TixoContactList::Insert(int Index, std::unique_ptr<TixoContact> Item) {
-  InsertAt(FItems, Index, std::move(Item));
+void TixoContactList::Exchange(int Index1, int Index2) {
+  OwnedItems::ExchangeAt(FItems, Index1, Index2);
 }
 
-void TixoContactList::Move(int CurIndex, int NewIndex) { MoveAt(FItems, CurIndex, NewIndex); }
+int TixoContactList::IndexOf(const TixoContact* Item) const {
+  return OwnedItems::IndexIn(FItems, Item);
+}
+
+void TixoContactList::Insert(int Index, std::unique_ptr<TixoContact> Item) {
+  OwnedItems::InsertAt(FItems, Index, std::move(Item));
+}
+
+void TixoContactList::Move(int CurIndex, int NewIndex) {
+  OwnedItems::MoveAt(FItems, CurIndex, NewIndex);
+}
 
 void TixoContactList::AssignTo(TPersistent* Dest) const {
   if (auto* list = dynamic_cast<TixoContactList*>(Dest)) {
@@ -222,12 +173,14 @@ void TixoContactList::AssignTo(TPersistent* Dest) const {
 
 TixoResultList::~TixoResultList() { Clear(); }
 
-TixoResultElement* TixoResultList::GetItem(int Index) const { return ItemAt(FItems, Index); }
+TixoResultElement* TixoResultList::GetItem(int Index) const {
+  return OwnedItems::ItemAt(FItems, Index);
+}
 
 int TixoResultList::GetCount() const { return static_cast<int>(FItems.size()); }
 
 void TixoResultList::SetItem(int Index, std::unique_ptr<TixoResultElement> Item) {
-  SetItemAt(FItems, Index, std::move(Item));
+  OwnedItems::SetItemAt(FItems, Index, std::move(Item));
 }
 
 void TixoResultList::Clear() {
@@ -239,17 +192,23 @@ int TixoResultList::Add(std::unique_ptr<TixoResultElement> Item) {
   return static_cast<int>(FItems.size()) - 1;
 }
 
-void TixoResultList::Delete(int Index) { DeleteAt(FItems, Index); }
+void TixoResultList::Delete(int Index) { OwnedItems::DeleteAt(FItems, Index); }
 
-void TixoResultList::Exchange(int Index1, int Index2) { ExchangeAt(FItems, Index1, Index2); }
-
-int TixoResultList::IndexOf(const TixoResultElement* Item) const { return IndexIn(FItems, Item); }
-
-void TixoResultList::Insert(int Index, std::unique_ptr<TixoResultElement> Item) {
-  InsertAt(FItems, Index, std::move(Item));
+void TixoResultList::Exchange(int Index1, int Index2) {
+  OwnedItems::ExchangeAt(FItems, Index1, Index2);
 }
 
-void TixoResultList::Move(int CurIndex, int NewIndex) { MoveAt(FItems, CurIndex, NewIndex); }
+int TixoResultList::IndexOf(const TixoResultElement* Item) const {
+  return OwnedItems::IndexIn(FItems, Item);
+}
+
+void TixoResultList::Insert(int Index, std::unique_ptr<TixoResultElement> Item) {
+  OwnedItems::InsertAt(FItems, Index, std::move(Item));
+}
+
+void TixoResultList::Move(int CurIndex, int NewIndex) {
+  OwnedItems::MoveAt(FItems, CurIndex, NewIndex);
+}
 
 TixoResultEmail* TixoResultEmailList::GetEmail(int Index) const {
   return CastItem<TixoResultEmail>(GetItem(Index));

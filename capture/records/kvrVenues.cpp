@@ -152,17 +152,7 @@ bool IsLineBreakChar(unsigned char Ch) { return Ch == 13 || Ch == 10; }
 
 namespace {
 
-bool IsBlankAt(std::string_view s, int pos) {
-  const unsigned char c = CharAt(s, pos);
-  return c == ' ' || c == '\t';
-}
-
 bool IsLineBreakAt(std::string_view s, int pos) { return IsLineBreakChar(CharAt(s, pos)); }
-
-// Past blanks, at most to Limit + 1.
-void SkipBlanksTo(std::string_view s, int& pos, int limit) {
-  while (pos <= limit && IsBlankAt(s, pos)) ++pos;
-}
 
 // To the next line break (or Limit), then past the line breaks, staying below Limit.
 void SkipToLineAfter(std::string_view s, int& pos, int limit) {
@@ -171,9 +161,9 @@ void SkipToLineAfter(std::string_view s, int& pos, int limit) {
 }
 
 bool OnlyBlanksUpTo(std::string_view s, int pos) {
-  for (int i = 1; i <= pos; ++i)
-    if (!IsBlankAt(s, i)) return false;
-  return true;
+  int p = 1;
+  SkipBlanksForward(s, p, pos);
+  return p > pos;
 }
 
 }  // namespace
@@ -193,12 +183,12 @@ bool FindVenueLabelLine(std::string_view Text, std::string_view Lowered, int& La
   // Only blanks before From: the line starting there is searched from From itself.
 
   while (i < Limit) {
-    SkipBlanksTo(Text, i, Limit);
+    SkipBlanksForward(Text, i, Limit);
     if (i > Limit) return false;
     int j = i;
     VenueType kind;
     if (MatchVenueServiceAt(Lowered, j, kind) && j < Limit) {
-      SkipBlanksTo(Text, j, Limit);
+      SkipBlanksForward(Text, j, Limit);
       if (j < Limit && CharAt(Text, j) == ':') {
         LabelPos = i;
         LabelLen = j - i + 1;
@@ -220,7 +210,7 @@ bool FindVenueLabelValue(std::string_view Text, std::string_view Lowered, int& L
     if (!FindVenueLabelLine(Text, Lowered, labelPos, labelLen, kind, From, Limit)) return false;
     int v = labelPos + labelLen;
     if (v > Limit) return false;
-    SkipBlanksTo(Text, v, Limit);
+    SkipBlanksForward(Text, v, Limit);
     // A value of one character in the last position of the region is still a value.
     if (v > Limit) return false;
     if (IsLineBreakAt(Text, v)) {
@@ -249,15 +239,15 @@ bool MatchVenueTypeInParentheses(std::string_view Text, std::string_view Lowered
   Kind = lvVenueNone;
   if (Limit == 0) Limit = static_cast<int>(Text.size());
   int p = Pos < 1 ? 1 : Pos;
-  SkipBlanksTo(Text, p, Limit);
+  SkipBlanksForward(Text, p, Limit);
   if (p > Limit || CharAt(Text, p) != '(') return false;
   ++p;
-  SkipBlanksTo(Text, p, Limit);
+  SkipBlanksForward(Text, p, Limit);
   if (p > Limit) return false;
   const int code = MatchVenueTypeWord(Lowered, p);
   if (code == 0) return false;
   Kind = VenueTypeFromMatchCode(code);
-  SkipBlanksTo(Text, p, Limit);
+  SkipBlanksForward(Text, p, Limit);
   if (p > Limit || CharAt(Text, p) != ')') return false;
   Pos = p + 1;
   return true;

@@ -4,6 +4,7 @@
 #include <numeric>
 #include <utility>
 
+#include "capture/records/OwnedItemList.h"
 #include "components/base/kvrStrUtils.h"
 
 namespace {
@@ -168,23 +169,19 @@ void TzanContact::Clear() {
 }
 
 ContactCompareResult TzanContact::Compare(const TzanContact& Other) const {
-  int equal = 0, selfOnly = 0, otherOnly = 0;
-  // False when the pair shows that the contacts differ.
+  int selfOnly = 0, otherOnly = 0;
+  // False when the pair shows that the contacts differ. Two equal values decide nothing.
   auto field = [&](std::string_view a, std::string_view b) {
-    if (a.empty() && b.empty()) {
-      ++equal;
-    } else if (b.empty()) {
+    if (a.empty() && b.empty()) return true;
+    if (b.empty()) {
       ++selfOnly;
-      if (otherOnly > 0) return false;
-    } else if (a.empty()) {
-      ++otherOnly;
-      if (selfOnly > 0) return false;
-    } else if (a != b) {
-      return false;
-    } else {
-      ++equal;
+      return otherOnly == 0;
     }
-    return true;
+    if (a.empty()) {
+      ++otherOnly;
+      return selfOnly == 0;
+    }
+    return a == b;
   };
   const std::string nameA = Trim(Name.GetAsString()), nameB = Trim(Other.Name.GetAsString());
   const std::string phonesA = GetPhonesText(), phonesB = Other.GetPhonesText();
@@ -267,26 +264,12 @@ int CompareContactsByName(const TzanContact& A, const TzanContact& B) {
 
 TzanContactList::~TzanContactList() { TzanContactList::Clear(); }
 
-void TzanContactList::CheckIndex(int Index) const {
-  if (Index < 0 || Index >= GetCount()) RaiseListIndexError(Index);
-}
-
-TzanContact* TzanContactList::GetItem(int Index) const {
-  CheckIndex(Index);
-  return FItems[Index].get();
-}
+TzanContact* TzanContactList::GetItem(int Index) const { return OwnedItems::ItemAt(FItems, Index); }
 
 int TzanContactList::GetCount() const { return static_cast<int>(FItems.size()); }
 
 void TzanContactList::SetItem(int Index, std::unique_ptr<TzanContact> Item) {
-  if (Index == GetCount()) {
-    FItems.push_back(std::move(Item));
-    return;
-  }
-  CheckIndex(Index);
-  // The old item is freed only after the new one is in place, so an item that owns this list
-  // through its sub-contacts does not pull the list away under the call.
-  std::unique_ptr<TzanContact> old = std::exchange(FItems[Index], std::move(Item));
+  OwnedItems::SetItemAt(FItems, Index, std::move(Item));
 }
 
 int TzanContactList::Add(std::unique_ptr<TzanContact> Item) {
@@ -305,36 +288,22 @@ void TzanContactList::Clear() {
   for (int i = GetCount() - 1; i >= 0; --i) Delete(i);
 }
 
-void TzanContactList::Delete(int Index) {
-  CheckIndex(Index);
-  std::unique_ptr<TzanContact> item = std::move(FItems[Index]);
-  FItems.erase(FItems.begin() + Index);
-}
+void TzanContactList::Delete(int Index) { OwnedItems::DeleteAt(FItems, Index); }
 
 void TzanContactList::Exchange(int Index1, int Index2) {
-  CheckIndex(Index1);
-  CheckIndex(Index2);
-  std::swap(FItems[Index1], FItems[Index2]);
+  OwnedItems::ExchangeAt(FItems, Index1, Index2);
 }
 
 int TzanContactList::IndexOf(const TzanContact* Item) const {
-  for (int i = 0; i < GetCount(); ++i)
-    if (FItems[i].get() == Item) return i;
-  return -1;
+  return OwnedItems::IndexIn(FItems, Item);
 }
 
 void TzanContactList::Insert(int Index, std::unique_ptr<TzanContact> Item) {
-  if (Index < 0 || Index > GetCount()) RaiseListIndexError(Index);
-  FItems.insert(FItems.begin() + Index, std::move(Item));
+  OwnedItems::InsertAt(FItems, Index, std::move(Item));
 }
 
 void TzanContactList::Move(int CurIndex, int NewIndex) {
-  if (CurIndex == NewIndex) return;
-  CheckIndex(CurIndex);
-  CheckIndex(NewIndex);
-  std::unique_ptr<TzanContact> item = std::move(FItems[CurIndex]);
-  FItems.erase(FItems.begin() + CurIndex);
-  FItems.insert(FItems.begin() + NewIndex, std::move(item));
+  OwnedItems::MoveAt(FItems, CurIndex, NewIndex);
 }
 
 void TzanContactList::Assign(const TPersistent* Source) {

@@ -211,7 +211,5 @@ protected:
   void AssignTo(TPersistent* Dest) const override;
 
 private:
-  void CheckIndex(int Index) const;
-
   std::vector<std::unique_ptr<TzanContact>> FItems;
 };

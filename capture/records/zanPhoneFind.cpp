@@ -35,11 +35,6 @@ bool ThreeDigitsAt(std::string_view s, int pos) {
 // Position pos is before the text or holds no digit.
 bool NoDigitAt(std::string_view s, int pos) { return pos < 1 || !IsDigitAt(s, pos); }
 
-std::string Slice(std::string_view s, int from, int to) {  // from..to-1
-  if (to <= from) return std::string();
-  return std::string(s.substr(static_cast<size_t>(from - 1), static_cast<size_t>(to - from)));
-}
-
 // ---- number shapes ----------------------------------------------------------------------
 //
 // The shapes of the automaton finders are written in a small notation and compiled once into
@@ -288,7 +283,7 @@ void LabelAfter(std::string_view s, int& end, TzanPhoneNumber& phone, bool inclu
 bool FinishNumber(std::string_view s, int& start, int& end, TzanPhoneNumber& phone, bool includeLabels,
                   bool needsLabel) {
   SkipPhoneExtension(s, end, Length(s));
-  phone.Text = Slice(s, start, end);
+  phone.Text = Copy(s, start, end - start);
   phone.PhoneType = 0;
   int q = start - 1;
   StepBackToLabel(s, q, 1);
@@ -449,7 +444,7 @@ bool FindNorthAmericanPhone(std::string_view text, int& pos, int limit, int& sta
 
     int e = g + 4;
     SkipPhoneExtension(s, e, limit);
-    FormatUSPhoneDashed(Slice(s, st, e), 0, phone.Text);
+    FormatUSPhoneDashed(Copy(s, st, e - st), 0, phone.Text);
     phone.PhoneType = 0;
 
     // A label before the number; a leading 1 or +1 is passed over but never part of it.

@@ -21,8 +21,6 @@ std::string_view Digits(std::string_view d, int i, int j) {
   return d.substr(static_cast<size_t>(i - 1), static_cast<size_t>(j - i + 1));
 }
 
-bool StartsWith(std::string_view d, std::string_view prefix) { return d.substr(0, prefix.size()) == prefix; }
-
 // The position of the first extension keyword in a lower-cased copy of text, and the position
 // after it; 0 when there is none.
 int FindExtensionKeyword(std::string_view text, int& after) {
@@ -156,9 +154,9 @@ std::string FormatPhoneNumber(std::string_view text) {
     f = Join({D(1, 3), "-", D(4, 6), "-", D(7, 10)});
   } else if (n == 11 && at(1) == '1' && at(2) != '0' && at(2) != '1') {
     f = Join({D(2, 4), "-", D(5, 7), "-", D(8, 11)});
-  } else if (n == 11 && StartsWith(d, "61")) {
+  } else if (n == 11 && d.starts_with("61")) {
     f = Join({"+61-0", D(3, 3), "-", D(4, 7), "-", D(8, 11)});
-  } else if (n == 12 && StartsWith(d, "61")) {
+  } else if (n == 12 && d.starts_with("61")) {
     f = Join({"+61-0", D(4, 4), "-", D(5, 8), "-", D(9, 12)});
   } else if (n == 7 && !lead01) {
     f = Join({D(1, 3), "-", D(4, 7)});
@@ -166,32 +164,32 @@ std::string FormatPhoneNumber(std::string_view text) {
     f = Join({D(1, 4), "-", D(5, 8)});
   } else if (n == 10 && at(1) == '0') {
     f = Join({D(1, 2), "-", D(3, 6), "-", D(7, 10)});
-  } else if (n == 10 && (StartsWith(d, "1300") || StartsWith(d, "1800"))) {
+  } else if (n == 10 && (d.starts_with("1300") || d.starts_with("1800"))) {
     f = Join({D(1, 4), "-", D(5, 7), "-", D(8, 10)});
-  } else if (n == 11 && (StartsWith(d, "011") || StartsWith(d, "02") || StartsWith(d, "08") ||
-                         (StartsWith(d, "01") && at(4) == '1'))) {
+  } else if (n == 11 && (d.starts_with("011") || d.starts_with("02") || d.starts_with("08") ||
+                         (d.starts_with("01") && at(4) == '1'))) {
     f = Join({D(1, 4), "-", D(5, 7), "-", D(8, 11)});
-  } else if (n == 11 && StartsWith(d, "01")) {
+  } else if (n == 11 && d.starts_with("01")) {
     f = Join({D(1, 5), "-", D(6, 8), "-", D(9, 11)});
-  } else if (n == 12 && StartsWith(d, "44")) {
+  } else if (n == 12 && d.starts_with("44")) {
     f = Join({"+44-", D(3, 6), "-", D(7, 9), "-", D(10, 12)});
-  } else if (n == 13 && StartsWith(d, "44")) {
+  } else if (n == 13 && d.starts_with("44")) {
     f = Join({"+44-", D(3, 3), "-", D(4, 5), "-", D(6, 9), "-", D(10, 13)});
-  } else if (n == 12 && StartsWith(d, "52")) {
+  } else if (n == 12 && d.starts_with("52")) {
     const std::string_view city = D(3, 4);
     if (city == "55" || city == "81" || city == "33")
       f = Join({"+52-", D(3, 4), "-", D(5, 8), "-", D(9, 12)});
     else
       f = Join({"+52-", D(3, 5), "-", D(6, 8), "-", D(9, 12)});
-  } else if (n == 12 && StartsWith(d, "330")) {
+  } else if (n == 12 && d.starts_with("330")) {
     f = Join({"+33-", D(4, 4), "-", D(5, 6), "-", D(7, 8), "-", D(9, 10), "-", D(11, 12)});
-  } else if (n == 11 && StartsWith(d, "33")) {
+  } else if (n == 11 && d.starts_with("33")) {
     f = Join({"+33-", D(3, 3), "-", D(4, 5), "-", D(6, 7), "-", D(8, 9), "-", D(10, 11)});
-  } else if ((n == 12 || n == 13) && StartsWith(d, "86")) {
+  } else if ((n == 12 || n == 13) && d.starts_with("86")) {
     f = Join({"+86-", D(3, 5), "-", D(6, n)});
-  } else if (n == 12 && StartsWith(d, "55")) {
+  } else if (n == 12 && d.starts_with("55")) {
     f = Join({"+55-", D(3, 4), "-", D(5, 8), "-", D(9, 12)});
-  } else if (n > 7 && StartsWith(d, "49")) {
+  } else if (n > 7 && d.starts_with("49")) {
     const int a = at(3) == '0' ? 4 : 3;
     const int k = GermanAreaCodeLength(d, a);
     if (n - (a + k) + 1 >= 3) f = Join({"+49-", D(a, a + k - 1), "-", D(a + k, n)});
