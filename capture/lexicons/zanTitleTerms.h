@@ -18,6 +18,11 @@
 
 #include <string_view>
 
+// The flag bits that the word tests beside the lexicon (zanTitleWordTests) give as well.
+constexpr int TitleFlagNotLast = 0x0020;    // a title never ends with the word
+constexpr int TitleFlagHead = 0x0100;       // role noun: the head of a title
+constexpr int TitleFlagQualifier = 0x0800;  // field, subject or industry: qualifies a head
+
 // The longest entry that starts at Pos and ends on a word boundary (entries that start with a
 // letter or digit must not run on into one): its code 1..63, Pos after it. Miss: 0, Pos past
 // the run of letters and digits at Pos, or one on. A Pos beyond the text gives 0 and stays.

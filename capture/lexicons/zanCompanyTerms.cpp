@@ -1,0 +1,19 @@
+#include "capture/lexicons/zanCompanyTerms.h"
+
+#include "capture/lexicons/CompanyConnectors.lex.h"
+#include "capture/lexicons/CompanyKeywords.lex.h"
+#include "capture/lexicons/IndustryTerms.lex.h"
+#include "components/base/kvrCharClass.h"
+#include "components/base/kvrWordMatcher.h"
+
+int MatchIndustryTerm(std::string_view Text, int& Pos) {
+  return WordMatchForward(IndustryTerms, Text, Pos, IsLetterOrDigit);
+}
+
+int MatchCompanyConnector(std::string_view Text, int& Pos) {
+  return WordMatchForward(CompanyConnectors, Text, Pos, IsLetterOrDigit);
+}
+
+int MatchCompanyKeyword(std::string_view Text, int& Pos) {
+  return WordMatchForward(CompanyKeywords, Text, Pos, IsLetterOrDigit);
+}
