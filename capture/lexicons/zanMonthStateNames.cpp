@@ -1,12 +1,13 @@
 #include "capture/lexicons/zanMonthStateNames.h"
 
 #include "capture/lexicons/MonthNames.lex.h"
-#include "capture/lexicons/USStateNamePrefixes.lex.h"
+#include "capture/lexicons/USStateNameWords.lex.h"
 #include "components/base/kvrWordMatcher.h"
 
 bool IsMonthName(std::string_view Text) { return WordMatchWhole(MonthNames, Text) != 0; }
 
-// The list folds A-Z as the walker reads, so no lower-cased copy is made.
+// The state names of the US state table (their codes are rows there; a length answer ignores
+// them). The list folds A-Z as the walker reads, so no lower-cased copy is made.
 int MatchUSStateNamePrefix(std::string_view Text) {
-  return WordMatchLength(USStateNamePrefixes, Text, 1);
+  return WordMatchLength(USStateNameWords, Text, 1);
 }

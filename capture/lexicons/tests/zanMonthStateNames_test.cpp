@@ -53,7 +53,7 @@ TEST(USStateNamePrefix, Length) {
 // Every listed name is found whole, in its own letter case and in capitals, and none begins
 // another, so at most one name can begin a text.
 TEST(USStateNamePrefix, EveryName) {
-  std::ifstream in(LEXICON_DATA_DIR "/USStateNamePrefixes.txt");
+  std::ifstream in(LEXICON_DATA_DIR "/USStateNames.txt");
   ASSERT_TRUE(in);
   std::vector<std::string> names;
   std::string line;

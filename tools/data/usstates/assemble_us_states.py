@@ -63,7 +63,8 @@ def main():
 
     write_words(out / "USStateNames.txt",
                 "# US state names in lower case, one blank between words, each with its row of\n"
-                "# USStateRows.txt as its code. Read by capture/lexicons/zanUSStates.cpp.\n" + common,
+                "# USStateRows.txt as its code. Read by capture/lexicons/zanUSStates.cpp and\n"
+                "# zanMonthStateNames.cpp.\n" + common,
                 [name.lower() for _, name in rows])
     write_words(out / "USStateCodes.txt",
                 "# US state codes in lower case, each with its row of USStateRows.txt as its code.\n"
