@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -14,41 +13,20 @@
 #include "capture/lexicons/zanCityStateZip.h"
 #include "capture/lexicons/zanColumnHeaders.h"
 #include "capture/lexicons/zanZipCodeScan.h"
+#include "capture/lexicons/tests/lexiconTestSupport.h"
 
 namespace {
 
-struct DataEntry {
-  std::string text;
-  int code;
-};
-
-std::vector<DataEntry> ReadDataFile(const std::string& name) {
-  std::ifstream in(std::string(ADDRESS_LEXICON_DATA_DIR) + "/" + name, std::ios::binary);
-  EXPECT_TRUE(in.good()) << name;
-  std::vector<DataEntry> entries;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    const size_t tab = line.find('\t');
-    if (tab == std::string::npos) {
-      ADD_FAILURE() << name << ": " << line;
-      continue;
-    }
-    entries.push_back({line.substr(0, tab), std::stoi(line.substr(tab + 1))});
-  }
-  return entries;
-}
-
 TEST(AddressLexiconData, StateAndProvinceNamesMatchThemselves) {
-  const std::vector<DataEntry> entries = ReadDataFile("StateOrProvinceNames.txt");
+  const std::vector<TLexiconEntry> entries = ReadLexiconData("StateOrProvinceNames.txt");
   ASSERT_EQ(entries.size(), 185u);
-  for (const DataEntry& e : entries) {
-    EXPECT_EQ(e.code, 10) << e.text;
-    int pos = static_cast<int>(e.text.size());
-    EXPECT_EQ(MatchStateOrProvinceBackward(e.text, pos), 10) << e.text;
-    EXPECT_EQ(pos, 0) << e.text;
+  for (const TLexiconEntry& e : entries) {
+    EXPECT_EQ(e.Code, 10) << e.Text;
+    int pos = static_cast<int>(e.Text.size());
+    EXPECT_EQ(MatchStateOrProvinceBackward(e.Text, pos), 10) << e.Text;
+    EXPECT_EQ(pos, 0) << e.Text;
     // After a word and a comma, as a city and its state stand.
-    const std::string line = "Springfield, " + e.text;
+    const std::string line = "Springfield, " + e.Text;
     pos = static_cast<int>(line.size());
     EXPECT_EQ(MatchStateOrProvinceBackward(line, pos), 10) << line;
     EXPECT_EQ(pos, 13) << line;
@@ -56,15 +34,15 @@ TEST(AddressLexiconData, StateAndProvinceNamesMatchThemselves) {
 }
 
 TEST(AddressLexiconData, CityWordsMatchThemselves) {
-  const std::vector<DataEntry> entries = ReadDataFile("CityNameWords.txt");
+  const std::vector<TLexiconEntry> entries = ReadLexiconData("CityNameWords.txt");
   ASSERT_EQ(entries.size(), 14u);
   std::map<int, int> perCode;
-  for (const DataEntry& e : entries) {
-    ++perCode[e.code];
-    const std::string line = "Hotel " + e.text;
+  for (const TLexiconEntry& e : entries) {
+    ++perCode[e.Code];
+    const std::string line = "Hotel " + e.Text;
     int pos = static_cast<int>(line.size());
-    EXPECT_EQ(MatchCityNameBackward(line, pos), e.code) << e.text;
-    EXPECT_EQ(pos, 6) << e.text;
+    EXPECT_EQ(MatchCityNameBackward(line, pos), e.Code) << e.Text;
+    EXPECT_EQ(pos, 6) << e.Text;
   }
   EXPECT_EQ(perCode, (std::map<int, int>{{1, 9}, {2, 5}}));
 }
@@ -73,19 +51,19 @@ TEST(AddressLexiconData, CityWordsMatchThemselves) {
 // labels written with a hyphen: the hyphen reads as a space, so they classify as their spaced
 // form, when that is a label too.
 TEST(AddressLexiconData, ColumnHeadersClassifyAsTheirCodes) {
-  const std::vector<DataEntry> entries = ReadDataFile("ColumnHeaders.txt");
+  const std::vector<TLexiconEntry> entries = ReadLexiconData("ColumnHeaders.txt");
   ASSERT_EQ(entries.size(), 263u);
   std::map<std::string, int> byText;
-  for (const DataEntry& e : entries) byText[e.text] = e.code;
+  for (const TLexiconEntry& e : entries) byText[e.Text] = e.Code;
   std::set<int> codes;
-  for (const DataEntry& e : entries) {
-    codes.insert(e.code);
+  for (const TLexiconEntry& e : entries) {
+    codes.insert(e.Code);
     int pos = 1;
-    EXPECT_EQ(MatchColumnHeader(e.text, pos), e.code) << e.text;
-    EXPECT_EQ(pos, static_cast<int>(e.text.size()) + 1) << e.text;
-    std::string expected = e.text;
-    int expectedCode = e.code;
-    if (e.text.find('-') != std::string::npos) {
+    EXPECT_EQ(MatchColumnHeader(e.Text, pos), e.Code) << e.Text;
+    EXPECT_EQ(pos, static_cast<int>(e.Text.size()) + 1) << e.Text;
+    std::string expected = e.Text;
+    int expectedCode = e.Code;
+    if (e.Text.find('-') != std::string::npos) {
       std::replace(expected.begin(), expected.end(), '-', ' ');
       std::string collapsed;
       for (char c : expected)
@@ -93,9 +71,9 @@ TEST(AddressLexiconData, ColumnHeadersClassifyAsTheirCodes) {
       const auto spaced = byText.find(collapsed);
       expectedCode = spaced == byText.end() ? 0 : spaced->second;
     }
-    std::string upper = e.text;
+    std::string upper = e.Text;
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    EXPECT_EQ(ClassifyColumnHeader(e.text), expectedCode) << e.text;
+    EXPECT_EQ(ClassifyColumnHeader(e.Text), expectedCode) << e.Text;
     EXPECT_EQ(ClassifyColumnHeader(upper), expectedCode) << upper;
     EXPECT_EQ(ClassifyColumnHeader("Contact " + upper), expectedCode) << upper;
   }

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "capture/lexicons/tests/WordMatcherCases.h"
+#include "capture/lexicons/tests/lexiconTestSupport.h"
 
 namespace {
 
@@ -159,7 +159,7 @@ TEST(CityStateZip, SplitCityStateZipCell) {
 }
 
 TEST(CityStateZip, MatchCityNameBackward) {
-  const TWordMatcherCase cases[] = {
+  const TMatchCase cases[] = {
       {"New York City", 13, 2, 0},   // the longest name wins
       {"New York", 8, 2, 0},
       {"in New York", 11, 2, 3},
@@ -175,7 +175,7 @@ TEST(CityStateZip, MatchCityNameBackward) {
       {"New", 9, 1, 0},              // a position past the end counts from the end
       {"New", 0, 0, 0},
   };
-  ExpectWordMatcherCases(MatchCityNameBackward, cases);
+  ExpectMatches(MatchCityNameBackward, cases);
 }
 
 TEST(CityStateZip, FormatCanadianPostalCode) {

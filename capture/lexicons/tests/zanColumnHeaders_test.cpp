@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "capture/lexicons/tests/WordMatcherCases.h"
+#include "capture/lexicons/tests/lexiconTestSupport.h"
 #include <vector>
 
 namespace {
@@ -34,7 +34,7 @@ TEST(ColumnHeaders, ClassifyColumnHeader) {
 }
 
 TEST(ColumnHeaders, MatchColumnHeader) {
-  const TWordMatcherCase cases[] = {
+  const TMatchCase cases[] = {
       {"address", 1, chAddress, 8},
       {"addressx", 1, 0, 9},            // both "address" and "addr" run on into a letter
       {"addr.", 1, chAddress, 5},
@@ -46,7 +46,7 @@ TEST(ColumnHeaders, MatchColumnHeader) {
       {"fax", 4, 0, 4},
       {"", 1, 0, 1},
   };
-  ExpectWordMatcherCases(MatchColumnHeader, cases);
+  ExpectMatches(MatchColumnHeader, cases);
 }
 
 TEST(ColumnHeaders, IsColumnHeaderRow) {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "capture/lexicons/tests/WordMatcherCases.h"
+#include "capture/lexicons/tests/lexiconTestSupport.h"
 
 namespace {
 
@@ -95,7 +95,7 @@ TEST(ZipCodeScan, FindStateAndZip) {
 }
 
 TEST(ZipCodeScan, MatchStateOrProvinceBackward) {
-  const TWordMatcherCase cases[] = {
+  const TMatchCase cases[] = {
       {"West Virginia", 13, 10, 0},          // the whole name, not "Virginia"
       {"in Yukon Territory", 18, 10, 3},
       {"in Yukon", 8, 10, 3},
@@ -114,7 +114,7 @@ TEST(ZipCodeScan, MatchStateOrProvinceBackward) {
       {"x ", 5, 0, 4},                       // ... from the position given
       {"MA", 0, 0, 0}, {"", 1, 0, 1},
   };
-  ExpectWordMatcherCases(MatchStateOrProvinceBackward, cases);
+  ExpectMatches(MatchStateOrProvinceBackward, cases);
 }
 
 TEST(ZipCodeScan, SkipCommasBackward) {
