@@ -5,7 +5,6 @@
 # GeoNames by population. Never run by the build.
 #
 #   assemble_north_american_places.py --sources DIR --out capture/lexicons/data/NorthAmericanPlaces.txt
-import argparse
 import re
 import sys
 
@@ -44,11 +43,7 @@ def split(names):
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument('--sources', required=True)
-    ap.add_argument('--out', required=True)
-    args = ap.parse_args()
-    src = pc.Sources(args.sources)
+    src, out = pc.command_line()
 
     given = split(STATES) + split(PROVINCES) + [CANADA] + split(CANADIAN_CITIES) + split(PUERTO_RICAN_CITIES)
     entries = list(given)
@@ -103,7 +98,7 @@ def main():
         for b in entries:
             assert a == b or not b.startswith(a) or (a, b) in PREFIX_PAIRS, (a, b)
 
-    with open(args.out, 'w', encoding='utf-8') as o:
+    with open(out, 'w', encoding='utf-8') as o:
         o.write(HEADER.format(total=len(entries), cities=len(cities), multi=US_MULTI_WORD,
                               smallest=min(population[c] for c in cities if c not in known)))
         for title, names in (('US states', split(STATES)), ('Canadian provinces and territories', split(PROVINCES)),

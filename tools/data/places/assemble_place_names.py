@@ -11,12 +11,10 @@
 #   4 places in US territories
 # The number of entries of each word count is fixed (WORD_TARGETS); the US places fill what
 # the other kinds leave, best-attested first, so the same sources always give the same list.
-import argparse
 import collections
 import random
 import re
 import sys
-import unicodedata
 
 import places_common as pc
 
@@ -82,7 +80,7 @@ class Pool:
         self.items = []
         self.seen = set()
 
-    def add(self, entry, note=''):
+    def add(self, entry):
         if entry and entry_ok(entry) and entry not in self.seen:
             self.seen.add(entry)
             self.items.append(entry)
@@ -90,35 +88,13 @@ class Pool:
         return False
 
 
-def english_words():
-    words = set()
-    for line in open('/usr/share/dict/american-english', encoding='utf-8', errors='ignore'):
-        w = line.strip()
-        if w.islower() and w.isalpha():
-            words.add(w)
-    return words
-
-
-def spanish_words():
-    words = set()
-    for line in open('/usr/share/dict/spanish', encoding='utf-8', errors='ignore'):
-        w = line.strip()
-        if w.islower() and w.isalpha():
-            words.add(pc.strip_accents(w))
-    return words
-
-
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument('--sources', required=True)
-    ap.add_argument('--out', required=True)
-    args = ap.parse_args()
-    src = pc.Sources(args.sources)
+    src, out = pc.command_line()
 
     zips = pc.zip_city_names(src)
     postal = pc.postal_place_names(src)
     cities = pc.cities500(src)
-    english = english_words()
+    english = pc.dictionary_words('/usr/share/dict/american-english')
 
     # ---- what each source says about US names -----------------------------------------
     attest = collections.Counter()      # postal form -> number of sources naming it
@@ -281,7 +257,6 @@ def main():
     alternates = alternate_names(cities, primary_set | set(entries), english, zip_words)
 
     fixed = collections.Counter(len(pc.words(e)) for e in entries)
-    print('fixed', dict(collections.Counter(entries.values())), dict(fixed), 'primary', len(primary), 'variants', len(variants), 'alternates', len(alternates), file=sys.stderr)
     us = []
     chosen = set(entries)
     for e in primary + [v for v, _ in variants] + alternates:
@@ -305,7 +280,7 @@ def main():
     # spaces, as some addresses have them.
     add_punctuated_forms(entries, sources_of, zips, cities)
 
-    check_and_write(entries, args.out, french_saints)
+    check_and_write(entries, out, french_saints)
 
 
 def short_form_variants(primary, population):
@@ -424,7 +399,7 @@ def puerto_rican_developments(cities, zips):
     and a name, the names being the localities of Puerto Rico and words of Spanish place
     names that the Spanish dictionary knows; a few end in a section number."""
     rng = random.Random(28)
-    spanish = spanish_words()
+    spanish = pc.dictionary_words('/usr/share/dict/spanish')
     localities = set()
     for c in cities:
         if c.country == 'PR':

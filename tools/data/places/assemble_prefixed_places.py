@@ -9,7 +9,6 @@
 # family ("fort" before every place; the best-known places also after "ft", "ft." and "ft."
 # with no space). The number of places of each family and of each length in words is fixed
 # (PLACES); places are taken best-attested first, so the same sources give the same list.
-import argparse
 import collections
 import re
 import sys
@@ -45,13 +44,9 @@ def entries_of(family, part, four_forms):
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument('--sources', required=True)
-    ap.add_argument('--out', required=True)
-    args = ap.parse_args()
-    src = pc.Sources(args.sources)
+    src, out = pc.command_line()
     cities = pc.cities500(src)
-    english = apn.english_words()
+    english = pc.dictionary_words('/usr/share/dict/american-english')
 
     # How well attested each US name is, and the largest population GeoNames gives for it.
     weight = collections.Counter()
@@ -136,7 +131,7 @@ def main():
             sys.exit('family %d: %s where %s are wanted' % (family, dict(count), want))
         chosen[family] = picked
 
-    write(chosen, args.out)
+    write(chosen, out)
 
 
 def short_form(part):
