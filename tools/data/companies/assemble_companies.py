@@ -10,8 +10,7 @@ Never run by the build. Run by hand when the list changes:
       > .../capture/lexicons/data/KnownCompanies.txt
 
 The seed is the Fortune 1000 table (2023) that the npm package email-enricher 1.0.4 (MIT)
-carries in src/data.ts; @cspell/dict-companies 3.2.13 (MIT) was read as a checklist of brand
-and maker names. Each Fortune name is written in the list's own style by written() below:
+carries in src/data.ts. Each Fortune name is written in the list's own style by written() below:
 lower case, "&" for "and", hyphens as spaces, and the legal-form words left off. FORMS holds
 the names written by hand instead (the abbreviated words "corp.", "intl.", "svcs." and the
 like, punctuation, older or shorter forms) and the names left out (None); DROPPED the names
@@ -424,8 +423,7 @@ HEADER = """\
 # Provenance: assembled by tools/data/companies/assemble_companies.py from the Fortune 1000
 # table (2023) in the npm package email-enricher 1.0.4 (MIT), written in this list's style,
 # with names of the recent past, brands, foreign makers, banks and professional firms added by
-# hand (@cspell/dict-companies 3.2.13, MIT, read as a checklist). Regenerate with the script
-# rather than editing this file.
+# hand. Regenerate with the script rather than editing this file.
 #
 # Entries are lower case (the test folds A-Z); words are separated by single spaces; common
 # words are abbreviated with a period ("corp.", "intl.", "svcs."), "&" stands for "and", and
