@@ -1,0 +1,591 @@
+#include "capture/parser/preprocessor/LVEPreprocessor.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <iterator>
+#include <mutex>
+#include <thread>
+
+#include "capture/parser/ScriptKeywords.lex.h"
+#include "components/base/kvrStrUtils.h"
+#include "components/base/kvrWordMatcher.h"
+#include "components/base/zanStreamUtils.h"
+#include "platform/mainthread.h"
+
+namespace {
+
+// The keyword of each instruction type, by type code; execute writes no options or texts.
+constexpr const char* InstructionKeywords[] = {
+    "preserve", "execute", "replace", "delete", "delete_data",
+    "insert_before", "insert_after", "trim_before", "trim_after",
+};
+constexpr int InstructionTypeCount = static_cast<int>(std::size(InstructionKeywords));
+
+// The instruction type of each keyword-matcher code (index 0 unused).
+constexpr uint8_t TypeOfKeywordCode[] = {
+    0, pitReplace, pitDelete, pitDeleteData, pitPreserve, pitExecute,
+    pitInsertBefore, pitInsertAfter, pitTrimBefore, pitTrimAfter,
+};
+
+bool TakesArgument(uint8_t type) {
+  return type == pitReplace || type == pitInsertBefore || type == pitInsertAfter;
+}
+
+bool IsSplittingType(uint8_t type) {
+  return type == pitPreserve || type == pitReplace || type == pitDelete || type == pitDeleteData ||
+         type == pitInsertBefore || type == pitInsertAfter;
+}
+
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string LowerAscii(std::string_view s) {
+  std::string r(s);
+  for (char& c : r) c = AsciiLower(c);
+  return r;
+}
+
+// Walks a replacement template once, handing every output character to out. The count and the
+// writing of ExpandReplacementTemplate both run this walk, so they cannot disagree.
+template <class Out>
+void WalkTemplate(const TRegExpr& matcher, std::string_view t, Out&& out) {
+  enum { keep, upper, lower } mode = keep, once = keep;
+  auto put = [&](char c) {
+    const auto rule = once != keep ? once : mode;
+    once = keep;
+    out(rule == upper ? AsciiUpper(c) : rule == lower ? AsciiLower(c) : c);
+  };
+  auto putText = [&](std::string_view s) {
+    for (char c : s) put(c);
+  };
+  const size_t n = t.size();
+  size_t i = 0;
+  while (i < n) {
+    const char c = t[i++];
+    if (c == '&') {
+      putText(matcher.MatchView(0));
+      continue;
+    }
+    if (c != '\\') {
+      put(c);
+      continue;
+    }
+    if (i == n) {
+      put('\\');
+      break;
+    }
+    const char d = t[i++];
+    switch (d) {
+      case '0': case '1': case '2': case '3': case '4':
+      case '5': case '6': case '7': case '8': case '9':
+        putText(matcher.MatchView(d - '0'));
+        break;
+      case 'n':
+        put('\r');
+        put('\n');
+        break;
+      case 't':
+        put('\t');
+        break;
+      case 'f':
+        put('\f');
+        break;
+      case 'x': {
+        const int hi = i < n ? HexDigitValue(static_cast<unsigned char>(t[i])) : -1;
+        const int lo = i + 1 < n ? HexDigitValue(static_cast<unsigned char>(t[i + 1])) : -1;
+        if (hi >= 0 && lo >= 0 && hi * 16 + lo != 0) {
+          put(static_cast<char>(hi * 16 + lo));
+          i += 2;
+        } else {
+          put('x');
+        }
+        break;
+      }
+      case 'U': mode = upper; break;
+      case 'L': mode = lower; break;
+      case 'E': case 'e': mode = keep; break;
+      case 'u': once = upper; break;
+      case 'l': once = lower; break;
+      default:
+        put(d);
+        break;
+    }
+  }
+}
+
+// The text of a line-break-ended first line removed, down to the line break's last character:
+// "a\r\nb" gives "\nb", "a\rb" "\rb", "a\nb" "\nb"; a text without a line break becomes empty.
+void DropFirstLine(std::string& text) {
+  const size_t brk = text.find_first_of("\r\n");
+  if (brk == std::string::npos) {
+    text.clear();
+    return;
+  }
+  const bool pair = text[brk] == '\r' && brk + 1 < text.size() && text[brk + 1] == '\n';
+  text.erase(0, pair ? brk + 1 : brk);
+}
+
+}  // namespace
+
+// ---- TPreprocessorInstruction ----
+
+TPreprocessorInstruction::TPreprocessorInstruction() : FMatcher(std::make_unique<TkvrRegExpr>()) {
+  FMatcher->SetModifierM(true);
+  FMatcher->SetModifierS(false);
+  FMatcher->SetModifierR(false);
+  Compile();
+}
+
+TPreprocessorInstruction::~TPreprocessorInstruction() = default;
+
+std::unique_ptr<TPreprocessorInstruction> TPreprocessorInstruction::CreateWith(
+    uint8_t InstructionType, uint8_t Options, std::string_view Argument, std::string_view Expression) {
+  auto result = std::make_unique<TPreprocessorInstruction>();
+  result->Argument.assign(Argument);
+  result->FOptions = Options;
+  result->SetExpression(Expression);
+  result->InstructionType = InstructionType;
+  return result;
+}
+
+void TPreprocessorInstruction::Assign(const TPersistent* Source) {
+  if (const auto* other = dynamic_cast<const TPreprocessorInstruction*>(Source)) {
+    InstructionType = other->InstructionType;
+    Argument = other->Argument;
+    FOptions = other->FOptions;
+    FExpression = other->FExpression;
+    Compile();
+    return;
+  }
+  TPersistent::Assign(Source);
+}
+
+void TPreprocessorInstruction::SetExpression(std::string_view Value) {
+  FExpression.assign(Value);
+  Compile();
+}
+
+void TPreprocessorInstruction::SetOptions(uint8_t Value) {
+  FOptions = Value;
+  Compile();
+}
+
+void TPreprocessorInstruction::Compile() {
+  FMatcher->SetModifierI((FOptions & poMatchCase) == 0);
+  FCompiledPattern = (FOptions & poRegularExpression) != 0 ? FExpression : EscapeRegExprText(FExpression);
+  FMatcher->SetExpression(FCompiledPattern);
+}
+
+// ---- TPreprocessorScript ----
+
+TPreprocessorScript::~TPreprocessorScript() { Clear(); }
+
+void TPreprocessorScript::Clear() { FInstructions.clear(); }
+
+TPreprocessorInstruction* TPreprocessorScript::AddInstruction() {
+  FInstructions.push_back(std::make_unique<TPreprocessorInstruction>());
+  return FInstructions.back().get();
+}
+
+TPreprocessorInstruction* TPreprocessorScript::GetInstruction(int Index) const {
+  if (Index < 0 || Index >= Count()) RaiseListIndexError(Index);
+  return FInstructions[static_cast<size_t>(Index)].get();
+}
+
+void TPreprocessorScript::Assign(const TPersistent* Source) {
+  const auto* other = dynamic_cast<const TPreprocessorScript*>(Source);
+  if (other == nullptr || other == this) return;
+  Clear();
+  for (const auto& instruction : other->FInstructions) AddInstruction()->Assign(instruction.get());
+}
+
+void TPreprocessorScript::LoadFromFile(const std::string& FileName) {
+  TFileStream file(FileName, fmOpenRead);
+  LoadFromStream(file);
+}
+
+void TPreprocessorScript::SaveToFile(const std::string& FileName) const {
+  TStringStream text;
+  SaveToStream(text);
+  WriteStringToFile(FileName, text.DataString());
+}
+
+void TPreprocessorScript::LoadFromStream(TStream& Stream) {
+  std::string text;
+  ReadStringFromStream(Stream, 0, text);
+  Clear();
+  const std::string_view all(text);
+  size_t start = 0;
+  while (start < all.size()) {
+    size_t end = all.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) end = all.size();
+    const std::string_view line = all.substr(start, end - start);
+    if (!line.empty()) {
+      if (auto instruction = ParseScriptLine(line)) FInstructions.push_back(std::move(instruction));
+    }
+    // CR LF is one line end, a lone CR or LF another.
+    start = end + (all.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+  }
+}
+
+void TPreprocessorScript::SaveToStream(TStream& Stream) const {
+  for (const auto& instruction : FInstructions) {
+    const std::string line = InstructionToScriptLine(*instruction);
+    if (!line.empty()) WriteStringToStream(Stream, line + "\r\n");
+  }
+}
+
+// ---- The script line format ----
+
+std::string QuoteScriptArgument(std::string_view Text) { return QuoteString(Text, '"'); }
+
+std::string InstructionToScriptLine(const TPreprocessorInstruction& Instruction) {
+  const uint8_t type = Instruction.InstructionType;
+  if (type >= InstructionTypeCount) return {};
+  if (type == pitExecute) return "execute";
+  std::string line = InstructionKeywords[type];
+  line += ' ';
+  const bool regular = (Instruction.Options() & poRegularExpression) != 0;
+  const bool matchCase = (Instruction.Options() & poMatchCase) != 0;
+  if (regular) line += "+r ";
+  if (matchCase) line += "+m ";
+  line += QuoteScriptArgument(Instruction.GetExpression());
+  if (TakesArgument(type)) {
+    line += ' ';
+    line += QuoteScriptArgument(Instruction.Argument);
+  }
+  return line;
+}
+
+int MatchScriptKeyword(std::string_view LowerLine, int& Pos) {
+  return WordMatchForward(ScriptKeywords, LowerLine, Pos, IsLetterOrDigit);
+}
+
+std::unique_ptr<TPreprocessorInstruction> ParseScriptLine(std::string_view Line) {
+  const std::string lower = LowerAscii(Line);
+  const int len = static_cast<int>(Line.size());
+  int pos = 1;
+  SkipBlanks(lower, pos);
+  const int code = MatchScriptKeyword(lower, pos);
+  if (code <= 0 || code >= static_cast<int>(std::size(TypeOfKeywordCode))) return nullptr;
+  const uint8_t type = TypeOfKeywordCode[code];
+  if (type == pitExecute) {
+    auto execute = std::make_unique<TPreprocessorInstruction>();
+    execute->InstructionType = pitExecute;
+    return execute;
+  }
+
+  // Options: "+r" / "-r" set or clear the regular-expression flag, "+m", "+c" / "-m", "-c" the
+  // match-case flag; a sign before another letter takes the letter without effect. The scan
+  // ends on the character before the first double quote.
+  uint8_t options = 0;
+  auto at = [&](int p) { return lower[static_cast<size_t>(p - 1)]; };
+  while (pos < len && at(pos + 1) != '"') {
+    const char c = at(pos);
+    if (c == '+' || c == '-') {
+      const char letter = at(pos + 1);
+      uint8_t flag = 0;
+      if (letter == 'r') flag = poRegularExpression;
+      else if (letter == 'm' || letter == 'c') flag = poMatchCase;
+      if (flag != 0 || (letter >= 'a' && letter <= 'z')) {
+        if (c == '+') options |= flag;
+        else options &= static_cast<uint8_t>(~flag);
+        pos += 2;
+        continue;
+      }
+    }
+    ++pos;
+  }
+
+  SkipBlanks(Line, pos);
+  std::string expression;
+  if (!ExtractQuotedAt(Line, pos, expression, '"')) return nullptr;
+  std::string argument;
+  if (TakesArgument(type)) {
+    if (pos >= len) return nullptr;  // no room for the second text
+    SkipBlanks(Line, pos);
+    ExtractQuotedAt(Line, pos, argument, '"');
+  }
+  return TPreprocessorInstruction::CreateWith(type, options, argument, expression);
+}
+
+// ---- Running a script ----
+
+TPreprocessor::~TPreprocessor() = default;
+
+std::string TPreprocessor::Execute(const std::string& Text) {
+  std::string result = Text;
+  const int count = FScript.Count();
+  int first = 0;
+  while (first < count) {
+    if (FScript.GetInstruction(first)->InstructionType == pitExecute) {
+      ++first;
+      continue;
+    }
+    int last = first;
+    while (last < count && FScript.GetInstruction(last)->InstructionType != pitExecute) ++last;
+    result = RunBlock(result, first, last);
+    first = last;
+  }
+  FSegments.clear();
+  return result;
+}
+
+std::string TPreprocessor::RunBlock(const std::string& Text, int First, int Last) {
+  FSegments.clear();
+  FSegments.push_back(TDocumentSegment{Text, false, nullptr});
+  for (int i = First; i < Last; ++i) {
+    TPreprocessorInstruction& instruction = *FScript.GetInstruction(i);
+    if (instruction.GetExpression().empty()) continue;
+    const uint8_t type = instruction.InstructionType;
+    if (IsSplittingType(type)) {
+      SplitSegments(instruction);
+    } else if (type == pitTrimBefore) {
+      TrimBefore(instruction);
+    } else if (type == pitTrimAfter) {
+      TrimAfter(instruction);
+    }
+  }
+  DropLinesAfterDeletedData();
+  return JoinSegments();
+}
+
+void TPreprocessor::SplitSegments(TPreprocessorInstruction& Instruction) {
+  TkvrRegExpr& matcher = Instruction.Matcher();
+  const uint8_t type = Instruction.InstructionType;
+  const bool expand = (Instruction.Options() & poRegularExpression) != 0;
+  auto it = FSegments.begin();
+  while (it != FSegments.end()) {
+    if (it->Finished || it->Text.empty()) {
+      ++it;
+      continue;
+    }
+    const std::string text = std::move(it->Text);
+    const int len = static_cast<int>(text.size());
+    matcher.SetInputString(text);
+    // textPos: the first character not yet handed to a segment; searchPos: where the next
+    // search starts, one further than textPos after an empty match so that it cannot recur.
+    int textPos = 1;
+    int searchPos = 1;
+    bool matched = false;
+    while (searchPos <= len && matcher.ExecPos(searchPos)) {
+      matched = true;
+      const int p = matcher.MatchPos(0);
+      const int n = matcher.MatchLen(0);
+      if (p > textPos) FSegments.insert(it, TDocumentSegment{Copy(text, textPos, p - textPos), false, nullptr});
+      TDocumentSegment result{std::string(), true, nullptr};
+      const std::string_view m = matcher.MatchView(0);
+      switch (type) {
+        case pitPreserve:
+          result.Text = m;
+          break;
+        case pitReplace:
+          result.Text = expand ? ExpandReplacementTemplate(matcher, Instruction.Argument) : Instruction.Argument;
+          break;
+        case pitInsertBefore:
+          result.Text = expand ? ExpandReplacementTemplate(matcher, Instruction.Argument) : Instruction.Argument;
+          result.Text += m;
+          break;
+        case pitInsertAfter:
+          result.Text = m;
+          result.Text += expand ? ExpandReplacementTemplate(matcher, Instruction.Argument) : Instruction.Argument;
+          break;
+        case pitDeleteData:
+          result.DeletedData = &Instruction;
+          break;
+        default:  // delete
+          break;
+      }
+      FSegments.insert(it, std::move(result));
+      textPos = p + n;
+      // After an empty match the search goes on one character further, or past a CR LF pair
+      // as a whole: between its CR and its LF is no line start or end.
+      searchPos = textPos;
+      if (n == 0) searchPos += p < len && text.compare(static_cast<size_t>(p - 1), 2, "\r\n") == 0 ? 2 : 1;
+    }
+    if (!matched) {
+      it->Text = text;
+      ++it;
+    } else if (textPos > len) {
+      it = FSegments.erase(it);
+    } else {
+      it->Text = Copy(text, textPos, len - textPos + 1);
+      ++it;
+    }
+  }
+}
+
+void TPreprocessor::TrimBefore(TPreprocessorInstruction& Instruction) {
+  TkvrRegExpr& matcher = Instruction.Matcher();
+  for (auto it = FSegments.begin(); it != FSegments.end(); ++it) {
+    if (it->Finished || it->Text.empty()) continue;
+    if (!matcher.Exec(it->Text)) continue;
+    const int len = static_cast<int>(it->Text.size());
+    const int p = matcher.MatchPos(0);
+    const int n = matcher.MatchLen(0);
+    if (p + n <= len) FSegments.insert(std::next(it), TDocumentSegment{Copy(it->Text, p + n, len - (p + n) + 1), false, nullptr});
+    it->Text = matcher.Match(0);
+    it->Finished = true;
+    for (auto before = FSegments.begin(); before != it;) {
+      before = before->Finished ? std::next(before) : FSegments.erase(before);
+    }
+    return;
+  }
+}
+
+void TPreprocessor::TrimAfter(TPreprocessorInstruction& Instruction) {
+  TkvrRegExpr& matcher = Instruction.Matcher();
+  for (auto it = FSegments.end(); it != FSegments.begin();) {
+    --it;
+    if (it->Finished || it->Text.empty()) continue;
+    const int len = static_cast<int>(it->Text.size());
+    // The match that starts furthest right, overlapping matches included.
+    matcher.SetInputString(it->Text);
+    int p = 0;
+    int n = 0;
+    for (int from = 1; from <= len && matcher.ExecPos(from); from = matcher.MatchPos(0) + 1) {
+      p = matcher.MatchPos(0);
+      n = matcher.MatchLen(0);
+    }
+    if (p == 0) continue;
+    const std::string text = std::move(it->Text);
+    if (p > 1) FSegments.insert(it, TDocumentSegment{Copy(text, 1, p - 1), false, nullptr});
+    it->Text = Copy(text, p, n);
+    it->Finished = true;
+    for (auto after = std::next(it); after != FSegments.end();) {
+      after = after->Finished ? std::next(after) : FSegments.erase(after);
+    }
+    return;
+  }
+}
+
+void TPreprocessor::DropLinesAfterDeletedData() {
+  auto it = FSegments.begin();
+  while (it != FSegments.end()) {
+    auto next = std::next(it);
+    if (it->DeletedData == nullptr || next == FSegments.end()) {
+      it = next;
+      continue;
+    }
+    if (next->DeletedData == nullptr) {
+      DropFirstLine(next->Text);
+      it = std::next(next);
+    } else {
+      it = next;
+    }
+  }
+}
+
+std::string TPreprocessor::JoinSegments() const {
+  size_t total = 0;
+  for (const TDocumentSegment& segment : FSegments) total += segment.Text.size();
+  std::string result;
+  result.reserve(total);
+  for (const TDocumentSegment& segment : FSegments) result += segment.Text;
+  return result;
+}
+
+TPreprocessorThread* TPreprocessor::RunThreaded(const std::string& Text, TPreprocessorDoneProc Done,
+                                                void* CallbackData) {
+  auto* thread = new TPreprocessorThread(Text, this, Done, CallbackData);
+  try {
+    std::thread([thread] {
+      thread->Execute();
+      delete thread;
+    }).detach();
+  } catch (...) {
+    delete thread;
+    throw;
+  }
+  return thread;
+}
+
+namespace {
+
+// What the preprocessing thread hands to the thread waiting in RunAndWait.
+struct TRunWait {
+  std::mutex Lock;
+  std::condition_variable Changed;
+  bool Done = false;
+  std::string Result;
+  std::exception_ptr Failure;
+};
+
+void RunWaitDone(void* CallbackData, TPreprocessor*, const std::string& ResultText, std::exception_ptr Failure) {
+  auto* wait = static_cast<TRunWait*>(CallbackData);
+  // Notified under the lock: the waiter cannot see Done, return and free the record before
+  // this thread has let go of it.
+  std::lock_guard<std::mutex> guard(wait->Lock);
+  wait->Result = ResultText;
+  wait->Failure = std::move(Failure);
+  wait->Done = true;
+  wait->Changed.notify_all();
+}
+
+}  // namespace
+
+std::string TPreprocessor::RunAndWait(const std::string& Text) {
+  const bool onMainThread = mainthread::IsMainThread();
+  TRunWait wait;
+  RunThreaded(Text, RunWaitDone, &wait);
+  std::exception_ptr pumpFailure;
+  {
+    std::unique_lock<std::mutex> lock(wait.Lock);
+    while (!wait.Done) {
+      wait.Changed.wait_for(lock, std::chrono::milliseconds(50));
+      if (wait.Done || !onMainThread) continue;
+      lock.unlock();
+      // The run must be waited for whatever a queued call does, since it reports into wait.
+      try {
+        mainthread::ProcessPending();
+      } catch (...) {
+        if (!pumpFailure) pumpFailure = std::current_exception();
+      }
+      lock.lock();
+    }
+  }
+  if (pumpFailure) std::rethrow_exception(pumpFailure);
+  if (!wait.Failure) return std::move(wait.Result);
+  try {
+    std::rethrow_exception(wait.Failure);
+  } catch (const Exception& e) {
+    throw EPreprocessorError(e.Message);
+  } catch (const std::exception& e) {
+    throw EPreprocessorError(e.what());
+  } catch (...) {
+    throw EPreprocessorError("The preprocessor script failed.");
+  }
+}
+
+TPreprocessorThread::TPreprocessorThread(std::string Text, TPreprocessor* Preprocessor,
+                                         TPreprocessorDoneProc Done, void* CallbackData)
+    : FText(std::move(Text)), FPreprocessor(Preprocessor), FDone(Done), FCallbackData(CallbackData) {}
+
+void TPreprocessorThread::Execute() {
+  std::string result;
+  std::exception_ptr failure;
+  try {
+    result = FPreprocessor->Execute(FText);
+  } catch (...) {
+    failure = std::current_exception();
+    result.clear();
+  }
+  if (FDone != nullptr) {
+    try {
+      FDone(FCallbackData, FPreprocessor, result, failure);
+    } catch (...) {
+      // Nothing on this thread can take it; the callback reports through its own data.
+    }
+  }
+}
+
+// ---- Replacement templates ----
+
+std::string ExpandReplacementTemplate(const TRegExpr& Matcher, std::string_view Template) {
+  size_t length = 0;
+  WalkTemplate(Matcher, Template, [&](char) { ++length; });
+  std::string result(length, '\0');
+  size_t at = 0;
+  WalkTemplate(Matcher, Template, [&](char c) { result[at++] = c; });
+  return result;
+}
