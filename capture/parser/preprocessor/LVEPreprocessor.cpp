@@ -36,14 +36,8 @@ bool IsSplittingType(uint8_t type) {
          type == pitInsertBefore || type == pitInsertAfter;
 }
 
-char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string LowerAscii(std::string_view s) {
-  std::string r(s);
-  for (char& c : r) c = AsciiLower(c);
-  return r;
-}
+char AsciiUpper(char c) { return static_cast<char>(UpperAsciiChar(static_cast<unsigned char>(c))); }
+char AsciiLower(char c) { return static_cast<char>(LowerAsciiChar(static_cast<unsigned char>(c))); }
 
 // Walks a replacement template once, handing every output character to out. The count and the
 // writing of ExpandReplacementTemplate both run this walk, so they cannot disagree.
@@ -262,7 +256,7 @@ int MatchScriptKeyword(std::string_view LowerLine, int& Pos) {
 }
 
 std::unique_ptr<TPreprocessorInstruction> ParseScriptLine(std::string_view Line) {
-  const std::string lower = LowerAscii(Line);
+  const std::string lower = LowerCase(Line);
   const int len = static_cast<int>(Line.size());
   int pos = 1;
   SkipBlanks(lower, pos);
