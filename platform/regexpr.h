@@ -81,9 +81,10 @@ class TRegExpr {
 public:
   // Groups 0 (the whole match) to 14.
   static constexpr int NSUBEXP = 15;
-  // Steps one execution may take before it fails with reeMatchLimit; about 0.2 s of the worst
-  // backtracking on this class of machine.
-  static constexpr unsigned MatchStepLimit = 10'000'000;
+  // Backtracking steps a match may take from one starting place before the execution fails
+  // with reeMatchLimit: about 0.1 s of the worst backtracking, and far more than an ordinary
+  // expression needs (a search through a long text counts afresh at every starting place).
+  static constexpr unsigned MatchStepLimit = 5'000'000;
 
   TRegExpr();
   virtual ~TRegExpr();

@@ -107,6 +107,12 @@ void WalkTemplate(const TRegExpr& matcher, std::string_view t, Out&& out) {
   }
 }
 
+// Where a search goes on after an empty match at p: one character further, or past a CR LF
+// pair as a whole, since between its CR and its LF is no line end ("$" would match there).
+int StepPast(std::string_view text, int p) {
+  return text.substr(static_cast<size_t>(p - 1)).starts_with("\r\n") ? p + 2 : p + 1;
+}
+
 // The text of a line-break-ended first line removed, down to the line break's last character:
 // "a\r\nb" gives "\nb", "a\rb" "\rb", "a\nb" "\nb"; a text without a line break becomes empty.
 void DropFirstLine(std::string& text) {
@@ -392,10 +398,7 @@ void TPreprocessor::SplitSegments(TPreprocessorInstruction& Instruction) {
       }
       FSegments.insert(it, std::move(result));
       textPos = p + n;
-      // After an empty match the search goes on one character further, or past a CR LF pair
-      // as a whole: between its CR and its LF is no line start or end.
-      searchPos = textPos;
-      if (n == 0) searchPos += p < len && text.compare(static_cast<size_t>(p - 1), 2, "\r\n") == 0 ? 2 : 1;
+      searchPos = n > 0 ? textPos : StepPast(text, p);
     }
     if (!matched) {
       it->Text = text;
@@ -437,7 +440,8 @@ void TPreprocessor::TrimAfter(TPreprocessorInstruction& Instruction) {
     matcher.SetInputString(it->Text);
     int p = 0;
     int n = 0;
-    for (int from = 1; from <= len && matcher.ExecPos(from); from = matcher.MatchPos(0) + 1) {
+    for (int from = 1; from <= len + 1 && matcher.ExecPos(from);
+         from = matcher.MatchLen(0) > 0 ? matcher.MatchPos(0) + 1 : StepPast(it->Text, matcher.MatchPos(0))) {
       p = matcher.MatchPos(0);
       n = matcher.MatchLen(0);
     }

@@ -69,6 +69,9 @@ TEST(PreprocessorRun, EachInstructionType) {
       {"insert_before +r \"^\" \"> \"", "one\r\ntwo\nthree\rfour", "> one\r\n> two\n> three\r> four"},
       {"replace +r \"x*\" \"-\"", "abc", "-a-b-c"},
       {"insert_after +r \"$\" \";\"", "a\r\nb", "a;\r\nb;"},
+      {"insert_after +r \"$\" \";\"", "a\nb\rc", "a;\nb;\rc;"},
+      {"trim_after +r \"$\"", "a\r\nb\r\n", "a\r\nb\r\n"},
+      {"trim_after +r \"x*$\"", "a\r\nbx\r\n", "a\r\nbx\r\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(RunScript(c.script, c.text), c.result) << c.script << " on " << c.text;
 }
