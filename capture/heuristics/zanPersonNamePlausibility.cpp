@@ -4,7 +4,7 @@
 #include <climits>
 #include <string>
 
-#include "capture/heuristics/StateOrProvinceNames.lex.h"
+#include "capture/heuristics/FirstNamePlaceNames.lex.h"
 #include "capture/heuristics/zanWordsAfterName.h"
 #include "capture/heuristics/zanWordsBeforeName.h"
 #include "capture/lexicons/zanOrganisationWords.h"
@@ -126,7 +126,7 @@ bool HasCommaAfterFirstWord(std::string_view Text, int From, int To) {
 }
 
 int MatchStateOrProvinceName(std::string_view Word, int& Pos) {
-  return WordMatchForward(StateOrProvinceNames, Word, Pos, IsLetterOrDigit);
+  return WordMatchForward(FirstNamePlaceNames, Word, Pos, IsLetterOrDigit);
 }
 
 bool IsPlausiblePersonName(TixoParserName& Candidate, std::string_view Text,

@@ -349,7 +349,7 @@ TEST(PersonNamePlausibility, MatchStateOrProvinceName) {
       {"", 1, 0, 1},
   };
   ExpectMatches(MatchStateOrProvinceName, cases);
-  const auto entries = ReadHeuristicsData("StateOrProvinceNames.txt");
+  const auto entries = ReadHeuristicsData("FirstNamePlaceNames.txt");
   ASSERT_EQ(entries.size(), 94u);
   for (const TLexiconEntry& e : entries) {
     int pos = 1;
