@@ -113,6 +113,10 @@ public:
   void Assign(const TPersistent* Source) override;
 
   int Count() const { return static_cast<int>(FItems.size()); }
+  // Room for Value strings before the list grows again (never below Count).
+  void SetCapacity(int Value) {
+    if (Value > Count()) FItems.reserve(static_cast<size_t>(Value));
+  }
   const std::string& Strings(int Index) const;
   void SetStrings(int Index, std::string_view S);
   TObject* Objects(int Index) const;
