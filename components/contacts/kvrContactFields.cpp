@@ -101,6 +101,7 @@ bool HasItem(int Index, int Count) {
   return Index < Count;
 }
 
+// The address field an address class names; null for any other class.
 std::string TkvrAddress::*AddressMember(int Code) {
   switch (Code) {
     case cfAddressLine1: return &TkvrAddress::Line1;
@@ -119,6 +120,10 @@ std::string TkvrAddress::*AddressMember(int Code) {
 bool TkvrContact::GetFieldValue(TContactFieldClass Field, int Index, std::string& Value) const {
   Value.clear();
   const int code = Field ? Field->FieldCode() : cfNone;
+  if (std::string TkvrAddress::*field = AddressMember(code)) {
+    if (HasItem(Index, AddressCount())) Value = GetAddress(Index)->*field;
+    return !Value.empty();
+  }
   switch (code) {
     case cfCompanyName: Value = CompanyName; break;
     case cfJobTitle: Value = JobTitle; break;
@@ -148,15 +153,6 @@ bool TkvrContact::GetFieldValue(TContactFieldClass Field, int Index, std::string
     case cfEmail:
       if (HasItem(Index, EmailCount())) Value = GetEmailAt(Index);
       break;
-    case cfAddressLine1:
-    case cfAddressLine2:
-    case cfAddressCity:
-    case cfAddressState:
-    case cfAddressPostalCode:
-    case cfAddressCountry:
-    case cfAddressTag:
-      if (HasItem(Index, AddressCount())) Value = GetAddress(Index)->*AddressMember(code);
-      break;
     case cfURL:
       if (HasItem(Index, URLCount())) Value = GetURLAt(Index);
       break;
@@ -179,6 +175,10 @@ bool TkvrContact::GetFieldValue(TContactFieldClass Field, int Index, std::string
 
 void TkvrContact::SetFieldValue(TContactFieldClass Field, int Index, std::string_view Value) {
   const int code = Field ? Field->FieldCode() : cfNone;
+  if (std::string TkvrAddress::*field = AddressMember(code)) {
+    if (HasItem(Index, AddressCount())) GetAddress(Index)->*field = Value;
+    return;
+  }
   switch (code) {
     case cfCompanyName: CompanyName = Value; break;
     case cfJobTitle: JobTitle = Value; break;
@@ -201,15 +201,6 @@ void TkvrContact::SetFieldValue(TContactFieldClass Field, int Index, std::string
       break;
     case cfEmail:
       if (HasItem(Index, EmailCount())) SetEmailAt(Index, Value);
-      break;
-    case cfAddressLine1:
-    case cfAddressLine2:
-    case cfAddressCity:
-    case cfAddressState:
-    case cfAddressPostalCode:
-    case cfAddressCountry:
-    case cfAddressTag:
-      if (HasItem(Index, AddressCount())) GetAddress(Index)->*AddressMember(code) = Value;
       break;
     case cfURL:
       if (HasItem(Index, URLCount())) SetURLAt(Index, Value);

@@ -88,79 +88,49 @@ TEST_F(TovaContact, ReferencesFromManyThreads) {
 
 // ---- Exporter fields ----
 
-// Every exporter class with the field it names (null for the position number).
-struct TExporterField {
-  TContactFieldClass Field;
-  std::string TTovaContact::*Member;
-};
+// The exporter's descriptor classes, as registered after the record's 34.
+TContactFieldClassList ExporterClasses() {
+  const TContactFieldClassList& registry = GetContactFieldClasses();
+  return TContactFieldClassList(registry.begin() + 34, registry.end());
+}
 
-std::vector<TExporterField> ExporterFields() {
-  return {
-      {ContactFieldClass<TkvrContactFieldSIC>(), &TTovaContact::SIC},
-      {ContactFieldClass<TkvrContactFieldNAICS>(), &TTovaContact::NAICS},
-      {ContactFieldClass<TkvrContactFieldBiography>(), &TTovaContact::Biography},
-      {ContactFieldClass<TkvrContactFieldNotes>(), &TTovaContact::Notes},
-      {ContactFieldClass<TkvrContactFieldPositionNumber>(), nullptr},
-      {ContactFieldClass<TkvrContactFieldSearchSite>(), &TTovaContact::SearchSite},
-      {ContactFieldClass<TkvrContactFieldSearchKeywords>(), &TTovaContact::SearchKeywords},
-      {ContactFieldClass<TkvrContactFieldResumeSkillsText>(), &TTovaContact::ResumeSkillsText},
-      {ContactFieldClass<TkvrContactFieldResumeExperienceText>(), &TTovaContact::ResumeExperienceText},
-      {ContactFieldClass<TkvrContactFieldResumeEducationText>(), &TTovaContact::ResumeEducationText},
-      {ContactFieldClass<TkvrContactFieldResumeText>(), &TTovaContact::ResumeText},
-      {ContactFieldClass<TkvrContactFieldRevenue>(), &TTovaContact::Revenue},
-      {ContactFieldClass<TkvrContactFieldEmployees>(), &TTovaContact::Employees},
-      {ContactFieldClass<TkvrContactFieldIndustry>(), &TTovaContact::Industry},
-      {ContactFieldClass<TkvrContactFieldStockSymbol>(), &TTovaContact::StockSymbol},
-      {ContactFieldClass<TkvrContactFieldYearEstablished>(), &TTovaContact::YearEstablished},
-      {ContactFieldClass<TkvrContactFieldBirthday>(), &TTovaContact::Birthday},
-      {ContactFieldClass<TkvrContactFieldNickname>(), &TTovaContact::Nickname},
-      {ContactFieldClass<TkvrContactFieldSalaryCurrent>(), &TTovaContact::SalaryCurrent},
-      {ContactFieldClass<TkvrContactFieldSalaryRequest>(), &TTovaContact::SalaryRequest},
-      {ContactFieldClass<TkvrContactFieldWillingToTravel>(), &TTovaContact::WillingToTravel},
-      {ContactFieldClass<TkvrContactFieldWillingToRelocate>(), &TTovaContact::WillingToRelocate},
-      {ContactFieldClass<TkvrContactFieldNTEE>(), &TTovaContact::NTEE},
-      {ContactFieldClass<TkvrContactFieldSchoolDegree>(), &TTovaContact::SchoolDegree},
-      {ContactFieldClass<TkvrContactFieldSchoolDegree2>(), &TTovaContact::SchoolDegree2},
-      {ContactFieldClass<TkvrContactFieldDUNS>(), &TTovaContact::DUNS},
-      {ContactFieldClass<TkvrContactFieldResumeHRXML>(), &TTovaContact::ResumeHRXML},
-      {ContactFieldClass<TkvrContactFieldCreatedBy>(), &TTovaContact::CreatedBy},
-      {ContactFieldClass<TkvrContactFieldGroupName>(), &TTovaContact::GroupName},
-      {ContactFieldClass<TkvrContactFieldUser1>(), &TTovaContact::User1},
-      {ContactFieldClass<TkvrContactFieldUser2>(), &TTovaContact::User2},
-      {ContactFieldClass<TkvrContactFieldUser3>(), &TTovaContact::User3},
-      {ContactFieldClass<TkvrContactFieldUser4>(), &TTovaContact::User4},
-      {ContactFieldClass<TkvrContactFieldSpouseName>(), &TTovaContact::SpouseName},
-      {ContactFieldClass<TkvrContactFieldAssistantName>(), &TTovaContact::AssistantName},
-      {ContactFieldClass<TkvrContactFieldCitizenship>(), &TTovaContact::Citizenship},
-      {ContactFieldClass<TkvrContactFieldContactOK>(), &TTovaContact::ContactOK},
-      {ContactFieldClass<TkvrContactFieldDateFirstAvailable>(), &TTovaContact::DateFirstAvailable},
-      {ContactFieldClass<TkvrContactFieldDateLastAvailable>(), &TTovaContact::DateLastAvailable},
-      {ContactFieldClass<TkvrContactFieldGender>(), &TTovaContact::Gender},
-      {ContactFieldClass<TkvrContactFieldMaritalStatus>(), &TTovaContact::MaritalStatus},
-      {ContactFieldClass<TkvrContactFieldScore>(), &TTovaContact::Score},
-      {ContactFieldClass<TkvrContactFieldUserTags>(), &TTovaContact::UserTags},
-  };
+// The exporter classes of text fields (all but the position number).
+TContactFieldClassList ExporterTextClasses() {
+  TContactFieldClassList classes;
+  for (TContactFieldClass field : ExporterClasses())
+    if (field != ContactFieldClass<TkvrContactFieldPositionNumber>()) classes.push_back(field);
+  return classes;
 }
 
 TEST_F(TovaContact, ExporterFieldsByDescriptor) {
-  const std::vector<TExporterField> fields = ExporterFields();
-  ASSERT_EQ(fields.size(), 43u);
-  // The registry holds exactly these, in this order, after the record's 34.
-  const TContactFieldClassList& registry = GetContactFieldClasses();
-  ASSERT_EQ(registry.size(), 77u);
-  for (size_t i = 0; i < fields.size(); ++i) EXPECT_EQ(registry[34 + i], fields[i].Field);
-
+  const TContactFieldClassList fields = ExporterTextClasses();
+  ASSERT_EQ(fields.size(), 42u);
   TInterfaceRef<TTovaContact> c = NewRecord();
-  for (const TExporterField& f : fields) {
-    if (!f.Member) continue;
-    const std::string value = "v-" + f.Field->FieldName();
-    c->SetFieldValue(f.Field, 5, value);  // the item index is ignored
-    EXPECT_EQ((*c).*f.Member, value) << f.Field->FieldName();
+  for (TContactFieldClass field : fields) {
+    c->SetFieldValue(field, 5, "v-" + field->FieldName());  // the item index is ignored
     std::string read;
-    EXPECT_TRUE(c->GetFieldValue(f.Field, 9, read)) << f.Field->FieldName();
-    EXPECT_EQ(read, value);
-    c->SetFieldValue(f.Field, 0, "");
-    EXPECT_FALSE(c->HasField(f.Field)) << f.Field->FieldName();
+    EXPECT_TRUE(c->GetFieldValue(field, 9, read)) << field->FieldName();
+    EXPECT_EQ(read, "v-" + field->FieldName());
+  }
+  // Each class has a field of its own: no write above overwrote another's value.
+  int withId = 0;
+  for (TContactFieldClass field : fields) {
+    EXPECT_EQ(c->GetFieldAsString(field), "v-" + field->FieldName());
+    // The field is the one its field id names, where it has one.
+    const TTovaFieldID id = FieldIdOfName(field->FieldName());
+    std::string byId;
+    if (id > 0) {
+      ++withId;
+      EXPECT_TRUE(GetContactFieldById(c.Get(), id, byId)) << field->FieldName();
+      EXPECT_EQ(byId, "v-" + field->FieldName()) << field->FieldName() << " id " << id;
+    }
+  }
+  EXPECT_EQ(withId, 40);
+  EXPECT_EQ(c->CreatedBy, "v-CreatedBy");  // the two without an id
+  EXPECT_EQ(c->GroupName, "v-GroupName");
+  for (TContactFieldClass field : fields) {
+    c->SetFieldValue(field, 0, "");
+    EXPECT_FALSE(c->HasField(field)) << field->FieldName();
   }
   // The record's own classes still reach the base record.
   c->SetFieldValue(ContactFieldClass<TkvrContactFieldCompanyName>(), 0, "Acme");
@@ -193,9 +163,7 @@ void FillExporter(TTovaContact& c) {
   c.CompanyName = "Acme";
   c.SetCity("Springfield");
   c.AddPhone()->SetText("5551234567");
-  int n = 0;
-  for (const TExporterField& f : ExporterFields())
-    if (f.Member) c.*f.Member = "t" + std::to_string(n++);
+  for (TContactFieldClass field : ExporterTextClasses()) c.SetFieldValue(field, 0, "t-" + field->FieldName());
   c.RecordNumber = "17";
   c.IsCompany = true;
   c.ReferenceOnly = true;
@@ -215,10 +183,8 @@ TEST_F(TovaContact, AssignCopiesTheExporterFieldsButNotTheLinks) {
 
   TInterfaceRef<TTovaContact> copy = NewRecord();
   copy->Assign(source.Get());
-  for (const TExporterField& f : ExporterFields())
-    if (f.Member) {
-      EXPECT_EQ((*copy).*f.Member, (*source).*f.Member) << f.Field->FieldName();
-    }
+  for (TContactFieldClass field : ExporterTextClasses())
+    EXPECT_EQ(copy->GetFieldAsString(field), "t-" + field->FieldName());
   EXPECT_EQ(copy->RecordNumber, "17");
   EXPECT_TRUE(copy->IsCompany);
   EXPECT_TRUE(copy->ReferenceOnly);
@@ -233,7 +199,7 @@ TEST_F(TovaContact, AssignCopiesTheExporterFieldsButNotTheLinks) {
   EXPECT_EQ(copy->MetaFields.GetValue("Origin"), "client");
   copy->ExtendedFields.SetValue("Score", "99");
   EXPECT_EQ(copy->Score, "99");
-  EXPECT_EQ(source->Score, "t40");
+  EXPECT_EQ(source->Score, "t-Score");
   // Links stay behind.
   EXPECT_EQ(copy->Parent, nullptr);
   EXPECT_EQ(company->ChildCount(), 1);
@@ -260,10 +226,7 @@ TEST_F(TovaContact, ClearEmptiesEverything) {
   TInterfaceRef<TTovaContact> c = NewRecord();
   FillExporter(*c);
   c->Clear();
-  for (const TExporterField& f : ExporterFields())
-    if (f.Member) {
-      EXPECT_EQ((*c).*f.Member, "") << f.Field->FieldName();
-    }
+  for (TContactFieldClass field : ExporterTextClasses()) EXPECT_FALSE(c->HasField(field)) << field->FieldName();
   EXPECT_EQ(c->RecordNumber, "");
   EXPECT_FALSE(c->IsCompany);
   EXPECT_FALSE(c->ReferenceOnly);
