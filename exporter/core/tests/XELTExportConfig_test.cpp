@@ -397,7 +397,9 @@ TEST_F(ExportConfig, RegistryLayoutAfterSaveAndLoad) {
   WriteStatusMark(TExportConfiguration::FailureKeyPath(Login(fresh)->ProfileName), 9);
 
   const std::string dump = Dump("Software");
-  const std::string golden = std::string(std::getenv("VELMORA_TEST_DATA")) + "/ProfileLayout.expected";
+  const char* data = std::getenv("VELMORA_TEST_DATA");
+  ASSERT_NE(data, nullptr) << "run under CTest, which names the test data folder";
+  const std::string golden = std::string(data) + "/ProfileLayout.expected";
   if (std::getenv("VELMORA_REGENERATE")) ostest::WriteFile(golden, dump);
   EXPECT_EQ(dump, ostest::ReadFile(golden));
 }
