@@ -1,0 +1,72 @@
+#include "platform/ado/testsupport/odbcTestEnvironment.h"
+
+#include <glob.h>
+#include <unistd.h>
+
+#include <fstream>
+
+namespace testsupport {
+
+namespace {
+
+// Where Debian puts the ODBC drivers: the multiarch folder, then the older places.
+const char* const kDriverFolders[] = {"/usr/lib/*-linux-gnu/odbc/", "/usr/lib/odbc/", "/usr/lib64/odbc/",
+                                      "/usr/lib/*-linux-gnu/", "/usr/lib64/"};
+
+}  // namespace
+
+std::string TOdbcTestEnvironment::DriverLibrary(const std::string& file) {
+  for (const char* folder : kDriverFolders) {
+    glob_t g{};
+    std::string found;
+    if (glob((std::string(folder) + file).c_str(), 0, nullptr, &g) == 0 && g.gl_pathc > 0) found = g.gl_pathv[0];
+    globfree(&g);
+    if (!found.empty()) return found;
+  }
+  return "";
+}
+
+TOdbcTestEnvironment::TOdbcTestEnvironment()
+    : sysIni_("ODBCSYSINI", dir_.path()), instIni_("ODBCINSTINI", "odbcinst.ini"),
+      userIni_("ODBCINI", dir_ / "odbc.ini") {
+  std::ofstream inst(dir_ / "odbcinst.ini");
+  const std::pair<const char*, const char*> drivers[] = {{"SQLite3", "libsqlite3odbc.so"},
+                                                         {"PostgreSQL ANSI", "psqlodbca.so"},
+                                                         {"PostgreSQL Unicode", "psqlodbcw.so"},
+                                                         {"FreeTDS", "libtdsodbc.so"}};
+  for (const auto& [name, file] : drivers) {
+    const std::string path = DriverLibrary(file);
+    if (path.empty()) continue;
+    // No driver logs: a communication log would hold statements and connection details.
+    inst << "[" << name << "]\nDriver=" << path << "\nCommLog=0\nDebug=0\nUsageCount=1\n\n";
+  }
+  std::ofstream(dir_ / "odbc.ini").flush();
+}
+
+TOdbcTestEnvironment::~TOdbcTestEnvironment() = default;
+
+void TOdbcTestEnvironment::AddDataSource(const std::string& name, const std::string& driver,
+                                         const TAttributes& attributes) {
+  std::ofstream out(dir_ / "odbc.ini", std::ios::app);
+  out << "[" << name << "]\nDriver=" << driver << "\n";
+  for (const auto& [k, v] : attributes) out << k << "=" << v << "\n";
+  out << "\n";
+}
+
+std::string TOdbcTestEnvironment::AddSqliteDataSource(const std::string& name) {
+  const std::string file = dir_ / (name + ".sqlite");
+  AddDataSource(name, "SQLite3", {{"Database", file}, {"Timeout", "5000"}});
+  return file;
+}
+
+void TOdbcTestEnvironment::AddPostgresDataSource(const std::string& name, const TPostgresServer& server,
+                                                 const std::string& database) {
+  AddDataSource(name, "PostgreSQL ANSI",
+                {{"Servername", server.Tcp() ? std::string("127.0.0.1") : server.SocketDir()},
+                 {"Port", std::to_string(server.Port())},
+                 {"Database", database},
+                 {"CommLog", "0"},
+                 {"Debug", "0"}});
+}
+
+}  // namespace testsupport
