@@ -58,7 +58,12 @@ bool ConfigDataSource(int request, const std::string& driver, const std::string&
            SQLWriteDSNToIni(dsn.c_str(), driverName.c_str());
       break;
     case odbcConfigDsn: ok = !ProfileString(dsn, "Driver", "ODBC.INI").empty(); break;
-    case odbcRemoveDsn: ok = !ProfileString(dsn, "Driver", "ODBC.INI").empty() && SQLRemoveDSNFromIni(dsn.c_str()); break;
+    case odbcRemoveDsn:
+      // Writing the section away (rather than SQLRemoveDSNFromIni) also makes the driver manager
+      // drop what it keeps in memory of the file, so the next connection no longer finds it.
+      ok = !ProfileString(dsn, "Driver", "ODBC.INI").empty() &&
+           SQLWritePrivateProfileString(dsn.c_str(), nullptr, nullptr, "ODBC.INI");
+      break;
   }
   if (ok && request != odbcRemoveDsn && request != odbcRemoveSysDsn)
     for (const auto& [key, value] : pairs)

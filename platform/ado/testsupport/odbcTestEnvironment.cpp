@@ -3,7 +3,11 @@
 #include <glob.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <stdexcept>
+
+#include "platform/ado/odbcinstaller.h"
 
 namespace testsupport {
 
@@ -26,20 +30,43 @@ std::string TOdbcTestEnvironment::DriverLibrary(const std::string& file) {
   return "";
 }
 
+namespace {
+
+// The driver manager reads ODBCSYSINI once per process and keeps the folder, so every test
+// environment of a process shares one folder of drivers; only the data sources are each test's.
+const std::string& DriverFolder() {
+  static const std::string folder = [] {
+    char tmpl[] = "/tmp/velmora-odbc-XXXXXX";
+    if (mkdtemp(tmpl) == nullptr) throw std::runtime_error("no folder for the ODBC drivers");
+    const std::string dir = tmpl;
+    std::ofstream inst(dir + "/odbcinst.ini");
+    const std::pair<const char*, const char*> drivers[] = {{"SQLite3", "libsqlite3odbc.so"},
+                                                           {"PostgreSQL ANSI", "psqlodbca.so"},
+                                                           {"PostgreSQL Unicode", "psqlodbcw.so"},
+                                                           {"FreeTDS", "libtdsodbc.so"}};
+    for (const auto& [name, file] : drivers) {
+      const std::string path = TOdbcTestEnvironment::DriverLibrary(file);
+      if (path.empty()) continue;
+      // No driver logs: a communication log would hold statements and connection details.
+      inst << "[" << name << "]\nDriver=" << path << "\nCommLog=0\nDebug=0\nUsageCount=1\n\n";
+    }
+    std::ofstream(dir + "/odbc.ini").flush();
+    static const std::string removeAtExit = dir;
+    std::atexit([] {
+      unlink((removeAtExit + "/odbcinst.ini").c_str());
+      unlink((removeAtExit + "/odbc.ini").c_str());
+      rmdir(removeAtExit.c_str());
+    });
+    return dir;
+  }();
+  return folder;
+}
+
+}  // namespace
+
 TOdbcTestEnvironment::TOdbcTestEnvironment()
-    : sysIni_("ODBCSYSINI", dir_.path()), instIni_("ODBCINSTINI", "odbcinst.ini"),
+    : sysIni_("ODBCSYSINI", DriverFolder()), instIni_("ODBCINSTINI", "odbcinst.ini"),
       userIni_("ODBCINI", dir_ / "odbc.ini") {
-  std::ofstream inst(dir_ / "odbcinst.ini");
-  const std::pair<const char*, const char*> drivers[] = {{"SQLite3", "libsqlite3odbc.so"},
-                                                         {"PostgreSQL ANSI", "psqlodbca.so"},
-                                                         {"PostgreSQL Unicode", "psqlodbcw.so"},
-                                                         {"FreeTDS", "libtdsodbc.so"}};
-  for (const auto& [name, file] : drivers) {
-    const std::string path = DriverLibrary(file);
-    if (path.empty()) continue;
-    // No driver logs: a communication log would hold statements and connection details.
-    inst << "[" << name << "]\nDriver=" << path << "\nCommLog=0\nDebug=0\nUsageCount=1\n\n";
-  }
   std::ofstream(dir_ / "odbc.ini").flush();
 }
 
@@ -47,10 +74,13 @@ TOdbcTestEnvironment::~TOdbcTestEnvironment() = default;
 
 void TOdbcTestEnvironment::AddDataSource(const std::string& name, const std::string& driver,
                                          const TAttributes& attributes) {
-  std::ofstream out(dir_ / "odbc.ini", std::ios::app);
-  out << "[" << name << "]\nDriver=" << driver << "\n";
-  for (const auto& [k, v] : attributes) out << k << "=" << v << "\n";
-  out << "\n";
+  // Through the installer, which also makes the driver manager forget what it read of the
+  // ini files before (it keeps them in memory across connections).
+  std::string block = "DSN=" + name + std::string(1, '\0');
+  for (const auto& [k, v] : attributes) block += k + "=" + v + std::string(1, '\0');
+  block += '\0';
+  if (!ado::ConfigDataSource(ado::odbcAddDsn, driver, block))
+    throw std::runtime_error("cannot add the data source " + name);
 }
 
 std::string TOdbcTestEnvironment::AddSqliteDataSource(const std::string& name) {
