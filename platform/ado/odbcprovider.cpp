@@ -141,36 +141,19 @@ int32_t FixedSizeOf(DataTypeEnum type) {
   }
 }
 
-// Text of a column in pieces, until the driver has none left; nullopt for a null.
-std::optional<std::string> GetText(SQLHSTMT st, SQLUSMALLINT col, const std::string& source) {
+// Text (SQL_C_CHAR) or bytes (SQL_C_BINARY) of a column in pieces, until the driver has none
+// left; nullopt for a null. A piece of text ends with the NUL the driver adds.
+std::optional<std::string> GetLong(SQLHSTMT st, SQLUSMALLINT col, SQLSMALLINT cType, const std::string& source) {
   std::string out;
   char buf[4096];
+  const SQLLEN room = cType == SQL_C_CHAR ? static_cast<SQLLEN>(sizeof buf) - 1 : static_cast<SQLLEN>(sizeof buf);
   for (;;) {
     SQLLEN ind = 0;
-    SQLRETURN r = SQLGetData(st, col, SQL_C_CHAR, buf, sizeof buf, &ind);
+    SQLRETURN r = SQLGetData(st, col, cType, buf, sizeof buf, &ind);
     if (r == SQL_NO_DATA) break;
     if (!Ok(r)) Fail(SQL_HANDLE_STMT, st, source, "Cannot read a column");
     if (ind == SQL_NULL_DATA) return std::nullopt;
-    const size_t got = (ind == SQL_NO_TOTAL || ind >= static_cast<SQLLEN>(sizeof buf)) ? sizeof buf - 1
-                                                                                         : static_cast<size_t>(ind);
-    out.append(buf, got);
-    if (r == SQL_SUCCESS) break;
-  }
-  return out;
-}
-
-std::optional<std::string> GetBinary(SQLHSTMT st, SQLUSMALLINT col, const std::string& source) {
-  std::string out;
-  char buf[4096];
-  for (;;) {
-    SQLLEN ind = 0;
-    SQLRETURN r = SQLGetData(st, col, SQL_C_BINARY, buf, sizeof buf, &ind);
-    if (r == SQL_NO_DATA) break;
-    if (!Ok(r)) Fail(SQL_HANDLE_STMT, st, source, "Cannot read a column");
-    if (ind == SQL_NULL_DATA) return std::nullopt;
-    const size_t got = (ind == SQL_NO_TOTAL || ind > static_cast<SQLLEN>(sizeof buf)) ? sizeof buf
-                                                                                        : static_cast<size_t>(ind);
-    out.append(buf, got);
+    out.append(buf, static_cast<size_t>(ind == SQL_NO_TOTAL || ind > room ? room : ind));
     if (r == SQL_SUCCESS) break;
   }
   return out;
@@ -251,15 +234,15 @@ Variant ReadValue(SQLHSTMT st, SQLUSMALLINT col, DataTypeEnum type, const std::s
     case adBinary:
     case adVarBinary:
     case adLongVarBinary: {
-      std::optional<std::string> v = GetBinary(st, col, source);
+      std::optional<std::string> v = GetLong(st, col, SQL_C_BINARY, source);
       return v ? Variant::Bytes(std::move(*v)) : Variant::Null();
     }
     case adNumeric: {
-      std::optional<std::string> v = GetText(st, col, source);
+      std::optional<std::string> v = GetLong(st, col, SQL_C_CHAR, source);
       return v ? NumericVariant(*v) : Variant::Null();
     }
     default: {
-      std::optional<std::string> v = GetText(st, col, source);
+      std::optional<std::string> v = GetLong(st, col, SQL_C_CHAR, source);
       return v ? Variant(codepage::Utf8ToCp1252(*v)) : Variant::Null();
     }
   }
