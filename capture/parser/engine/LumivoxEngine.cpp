@@ -207,65 +207,63 @@ std::shared_ptr<TCaptureRun> TCaptureEngine::BeginRequest(bool Synchronous) {
   return run;
 }
 
-bool TCaptureEngine::CaptureFromClipboard(bool Synchronous) {
+bool TCaptureEngine::Request(bool Synchronous, const std::function<void(const std::shared_ptr<TCaptureRun>&)>& Steps) {
   auto run = BeginRequest(Synchronous);
   if (!run) return false;
   TBusyGuard guard{FBusy};
-  if (!OpenClipboardWithRetries(4, 50)) throw ELumivoxUser("Cannot open clipboard");
-  std::unique_ptr<TClipboardContent> content;
-  try {
-    content = ReadClipboardContent();
-  } catch (...) {
-    CloseClipboardNow();
-    throw;
-  }
-  CloseClipboardNow();
-  if (!content) throw EClipboardEmpty("Clipboard contains no text to capture.");
-  if (content->HasCSV) {
-    FInputKind = cikCSV;
-    CsvSteps(run, std::move(content->CSV));
-  } else if (content->HasHTML) {
-    FInputKind = cikHTML;
-    THTMLContentData data;
-    data.Parse(content->HTML);
-    FSourceURL = data.SourceURL;
-    HtmlSteps(run, std::move(data.Fragment));
-  } else {
-    FInputKind = cikText;
-    TextSteps(run, std::move(content->Text));
-  }
+  Steps(run);
+  // A threaded capture keeps Busy until its termination handler has run.
   guard.Keep = FCaptureThread != nullptr;
   return true;
+}
+
+bool TCaptureEngine::CaptureFromClipboard(bool Synchronous) {
+  return Request(Synchronous, [&](const std::shared_ptr<TCaptureRun>& run) {
+    if (!OpenClipboardWithRetries(4, 50)) throw ELumivoxUser("Cannot open clipboard");
+    std::unique_ptr<TClipboardContent> content;
+    try {
+      content = ReadClipboardContent();
+    } catch (...) {
+      CloseClipboardNow();
+      throw;
+    }
+    CloseClipboardNow();
+    if (!content) throw EClipboardEmpty("Clipboard contains no text to capture.");
+    if (content->HasCSV) {
+      FInputKind = cikCSV;
+      CsvSteps(run, std::move(content->CSV));
+    } else if (content->HasHTML) {
+      FInputKind = cikHTML;
+      THTMLContentData data;
+      data.Parse(content->HTML);
+      FSourceURL = data.SourceURL;
+      HtmlSteps(run, std::move(data.Fragment));
+    } else {
+      FInputKind = cikText;
+      TextSteps(run, std::move(content->Text));
+    }
+  });
 }
 
 bool TCaptureEngine::CaptureFromText(const std::string& Text, bool Synchronous) {
-  auto run = BeginRequest(Synchronous);
-  if (!run) return false;
-  TBusyGuard guard{FBusy};
-  FInputKind = cikText;
-  TextSteps(run, Text);
-  guard.Keep = FCaptureThread != nullptr;
-  return true;
+  return Request(Synchronous, [&](const std::shared_ptr<TCaptureRun>& run) {
+    FInputKind = cikText;
+    TextSteps(run, Text);
+  });
 }
 
 bool TCaptureEngine::CaptureFromHTML(const std::string& Html, bool Synchronous) {
-  auto run = BeginRequest(Synchronous);
-  if (!run) return false;
-  TBusyGuard guard{FBusy};
-  FInputKind = cikHTML;
-  HtmlSteps(run, Html);
-  guard.Keep = FCaptureThread != nullptr;
-  return true;
+  return Request(Synchronous, [&](const std::shared_ptr<TCaptureRun>& run) {
+    FInputKind = cikHTML;
+    HtmlSteps(run, Html);
+  });
 }
 
 bool TCaptureEngine::CaptureFromCSV(const std::string& Csv, bool Synchronous) {
-  auto run = BeginRequest(Synchronous);
-  if (!run) return false;
-  TBusyGuard guard{FBusy};
-  FInputKind = cikCSV;
-  CsvSteps(run, Csv);
-  guard.Keep = FCaptureThread != nullptr;
-  return true;
+  return Request(Synchronous, [&](const std::shared_ptr<TCaptureRun>& run) {
+    FInputKind = cikCSV;
+    CsvSteps(run, Csv);
+  });
 }
 
 bool TCaptureEngine::ParseSingleContact(const std::string& Text) {

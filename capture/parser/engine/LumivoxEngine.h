@@ -182,8 +182,9 @@ protected:
 private:
   friend class TCaptureThread;
 
-  // Entry steps.
+  // Entry steps: the test of Busy and the copy of the settings, then the entry's own steps.
   std::shared_ptr<TCaptureRun> BeginRequest(bool Synchronous);
+  bool Request(bool Synchronous, const std::function<void(const std::shared_ptr<TCaptureRun>&)>& Steps);
   void TextSteps(const std::shared_ptr<TCaptureRun>& Run, std::string Text);
   void CsvSteps(const std::shared_ptr<TCaptureRun>& Run, std::string Csv);
   void HtmlSteps(const std::shared_ptr<TCaptureRun>& Run, std::string Html);

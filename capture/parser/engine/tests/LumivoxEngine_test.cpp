@@ -81,6 +81,9 @@ int ThreadCount() {
 class CaptureEngineTest : public ::testing::Test {
 protected:
   void SetUp() override {
+    // Some run-times start a helper thread with the first thread of a process; let that
+    // happen before a test counts threads.
+    std::thread([] {}).join();
     board = std::make_shared<clipboard::TMemoryClipboard>();
     clipboard::SetBackend(board);
     SetCaptureErrorDisplay([this](std::exception_ptr e) {
