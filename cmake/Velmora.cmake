@@ -11,29 +11,37 @@ function(velmora_add_library name)
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
 endfunction()
 
-# velmora_add_tests(<name> [SOURCES ...] [LIBS ...] [MAIN <library>])
+# velmora_add_tests(<name> [SOURCES ...] [LIBS ...] [MAIN <library>] [WORKING_DIRECTORY <dir>])
 # One GoogleTest executable per folder, built from tests/*.cpp unless SOURCES are given.
 # MAIN names the library holding main(): velmora_test_main unless given (form tests use
 # velmora_qt_test_main, which also creates the QApplication).
-# Tests run with the test folder as working directory and Qt on the offscreen platform.
+# Tests run with the test folder as working directory and VELMORA_TEST_DATA naming its data/
+# folder, and Qt on the offscreen platform. A folder whose tests stand in several places names
+# one WORKING_DIRECTORY, which VELMORA_TEST_DATA then names too.
 function(velmora_add_tests name)
   if(VELMORA_FUZZ)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "MAIN" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "MAIN;WORKING_DIRECTORY" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_SOURCES)
     file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   endif()
   if(NOT ARG_MAIN)
     set(ARG_MAIN velmora_test_main)
   endif()
+  if(ARG_WORKING_DIRECTORY)
+    set(data_dir ${ARG_WORKING_DIRECTORY})
+  else()
+    set(ARG_WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+    set(data_dir ${CMAKE_CURRENT_SOURCE_DIR}/tests/data)
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock ${ARG_MAIN})
   gtest_discover_tests(${name}
-    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/tests
+    WORKING_DIRECTORY ${ARG_WORKING_DIRECTORY}
     DISCOVERY_TIMEOUT 60
     # One value per property: a list value would be split on its way through test discovery.
-    PROPERTIES ENVIRONMENT "VELMORA_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
+    PROPERTIES ENVIRONMENT "VELMORA_TEST_DATA=${data_dir}"
                ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORM=set:offscreen")
 endfunction()
 

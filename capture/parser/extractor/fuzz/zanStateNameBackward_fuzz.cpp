@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "capture/parser/zanStateNameBackward.h"
+#include "capture/parser/extractor/zanStateNameBackward.h"
 #include "components/base/kvrStartup.h"
 #include "components/base/zanContactStateScan.h"
 

@@ -1,4 +1,4 @@
-#include "capture/parser/zanStateNameBackward.h"
+#include "capture/parser/extractor/zanStateNameBackward.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,3 @@
+#include "capture/parser/html/LVEHTMLConverter.h"
+
+std::string ConvertHTMLForCapture(std::string_view Html, std::string_view) { return std::string(Html); }
