@@ -152,10 +152,21 @@ void THtmlTokenizer::SetSource(std::string_view Html) {
 }
 
 void THtmlTokenizer::SetSourceStream(TStream& Stream) {
-  const int64_t left = Stream.Size() - Stream.Position();
+  const int64_t position = Stream.Position();
+  const int64_t left = Stream.Size() - position;
   if (left >= INT32_MAX) throw EHtmlTokenizerError("The HTML text is too large");
-  std::string bytes(static_cast<size_t>(left > 0 ? left : 0), '\0');
-  if (!bytes.empty()) Stream.ReadBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+  if (left <= 0) {
+    SetSource(std::string_view());
+    return;
+  }
+  // A stream in memory is read in place.
+  if (auto* memory = dynamic_cast<TCustomMemoryStream*>(&Stream)) {
+    SetSource(std::string_view(memory->Memory() + position, static_cast<size_t>(left)));
+    Stream.Seek(0, soEnd);
+    return;
+  }
+  std::string bytes(static_cast<size_t>(left), '\0');
+  Stream.ReadBuffer(bytes.data(), left);
   SetSource(bytes);
 }
 

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
+
+#include "testing/support/os_test_helpers.h"
 
 namespace {
 
@@ -231,6 +234,22 @@ TEST(HtmlTokenizer, StreamSourceFromItsPosition) {
   EXPECT_EQ(t.SourcePosition(), 3);
   ASSERT_TRUE(t.ParseNextPiece());
   EXPECT_EQ(t.Text(), "y");
+}
+
+TEST(HtmlTokenizer, FileStreamSource) {
+  ostest::TempDir dir;
+  const std::string path = dir / "page.html";
+  std::ofstream(path, std::ios::binary) << "ab<i>c";
+  TFileStream file(path, fmOpenRead);
+  file.SetPosition(1);
+  THtmlTokenizer t;
+  t.ShowText = true;
+  t.SetSourceStream(file);
+  ASSERT_TRUE(t.ParseNextPiece());
+  EXPECT_EQ(t.Text(), "b");
+  ASSERT_TRUE(t.ParseNextPiece());
+  EXPECT_EQ(t.Text(), "c");
+  EXPECT_EQ(t.SourceSize(), 5);
 }
 
 TEST(HtmlTokenizer, ANewSourceStartsAfresh) {

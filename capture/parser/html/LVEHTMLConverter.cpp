@@ -66,6 +66,8 @@ std::string TConverter::Convert() {
 // so does the left-to-right mark in that form (226 128 142). A 194 or 226 that starts neither
 // is the letter it is in Windows-1252 (A or a with circumflex) and stays.
 void TConverter::AppendText(std::string_view Characters) {
+  // The piece is collapsed into a buffer of its own and appended in one go.
+  FPiece.clear();
   bool pending = false;
   const size_t n = Characters.size();
   for (size_t i = 0; i < n; ++i) {
@@ -79,12 +81,13 @@ void TConverter::AppendText(std::string_view Characters) {
       pending = true;
       i += 2;
     } else {
-      if (pending) FOutput.AppendChar(' ');
-      FOutput.AppendChar(static_cast<char>(c));
+      if (pending) FPiece += ' ';
+      FPiece += static_cast<char>(c);
       pending = false;
     }
   }
-  if (pending) FOutput.AppendChar(' ');
+  if (pending) FPiece += ' ';
+  FOutput.Append(FPiece);
 }
 
 bool TConverter::IsLineBreakTag() const {
@@ -113,19 +116,22 @@ void TConverter::FilterAnchors(const std::string& Text, TAnchorList& List) {
     return !IsAnchorLabel(a->Text);
   });
   for (auto& a : List) a->OnOwnLine = AnchorStartsLine(Text, *a);
-  // A link that does not start a line stays only right after one that does.
-  for (size_t i = List.size(); i-- > 0;)
-    if (!List[i]->OnOwnLine && !(i > 0 && List[i - 1]->OnOwnLine)) List.erase(List.begin() + static_cast<ptrdiff_t>(i));
-  // ... and only when it closely follows it.
-  size_t i = 1;
-  while (i < List.size()) {
+  // A link that does not start a line stays only right after one that does. Taken from the
+  // last to the first, a removal never changes what the link before it decides.
+  std::vector<bool> keep(List.size());
+  for (size_t i = 0; i < List.size(); ++i) keep[i] = List[i]->OnOwnLine || (i > 0 && List[i - 1]->OnOwnLine);
+  size_t kept = 0;
+  for (size_t i = 0; i < List.size(); ++i)
+    if (keep[i]) List[kept++] = std::move(List[i]);
+  List.resize(kept);
+  // ... and only when it closely follows it; the one before is the one kept before it.
+  kept = List.empty() ? 0 : 1;
+  for (size_t i = 1; i < List.size(); ++i) {
     TAnchor& a = *List[i];
-    if (!a.OnOwnLine && AnchorFollows(Text, a, *List[i - 1])) a.OnOwnLine = a.FollowsPrevious = true;
-    if (!a.OnOwnLine)
-      List.erase(List.begin() + static_cast<ptrdiff_t>(i));
-    else
-      ++i;
+    if (!a.OnOwnLine && AnchorFollows(Text, a, *List[kept - 1])) a.OnOwnLine = a.FollowsPrevious = true;
+    if (a.OnOwnLine) List[kept++] = std::move(List[i]);
   }
+  List.resize(kept);
 }
 
 // The link stands at the start of a line: after a line break, a ':' or a separator, with only
@@ -190,8 +196,10 @@ std::string TConverter::FormatAnchorLine(const std::string& Text, const TAnchor&
 }
 
 std::string THTMLToTextConverter::Convert(std::string_view Html) {
-  TStringStream stream{std::string(Html)};
-  return ConvertStream(stream);
+  // As ConvertStream over a stream of the text, without copying the text into one first.
+  TConverter converter;
+  converter.SetSource(Html);
+  return converter.Convert();
 }
 
 std::string THTMLToTextConverter::ConvertStream(TStream& Stream) {

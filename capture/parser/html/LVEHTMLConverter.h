@@ -49,6 +49,7 @@ public:
 
 private:
   TzanStringBuilder FOutput;
+  std::string FPiece;  // AppendText's scratch
 };
 
 class THTMLToTextConverter : public TObject {

@@ -13,6 +13,11 @@ bool HasSkypeSpan(std::string_view Text) { return Text.find("skype:span") != std
 
 bool RemoveSkypeMarkup(std::string_view Html, std::string& Text) {
   Text.clear();
+  // Most pages lack the text: they are told apart without a lower-cased copy of the page.
+  if (FindTextOpt("skype:span", Html, foIgnoreCase, 1, 0) == 0) {
+    Text.assign(Html);
+    return false;
+  }
   const std::string lower = LowerCase(Html);
   if (!HasSkypeSpan(lower)) {
     Text.assign(Html);
