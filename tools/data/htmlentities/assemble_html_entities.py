@@ -14,22 +14,15 @@ Run by hand when the source changes; the build never runs it:
 """
 
 import re
-import subprocess
 import sys
 from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
+from dpkg_version import package_version  # noqa: E402
 
 FOLDER = Path("/usr/share/xml/w3c-sgml-lib/schema/dtd/REC-html401-19991224")
 SETS = [("HTMLlat1.ent", 96), ("HTMLsymbol.ent", 124), ("HTMLspecial.ent", 32)]
 ENTITY = re.compile(r'<!ENTITY\s+([A-Za-z][A-Za-z0-9]*)\s+CDATA\s+"&#(\d+);"')
-
-
-def package_version(name):
-    try:
-        out = subprocess.run(["dpkg-query", "-W", "-f=${Version}", name],
-                             capture_output=True, text=True, check=True).stdout
-        return out.strip()
-    except (OSError, subprocess.CalledProcessError):
-        return "unknown"
 
 
 def main():
