@@ -5,7 +5,10 @@
 
 namespace {
 
-const std::string_view kMarker("\xC3\x82\xC2\xA0", 4);
+// Skype's no-break space is UTF-8 encoded twice (C3 82 C2 A0); the clipboard layer decodes the
+// "HTML Format" text once, so it reaches the pass as the Windows-1252 bytes C2 A0.
+const std::string_view kMarker("\xC2\xA0", 2);
+constexpr int kMarkerLength = static_cast<int>(kMarker.size());
 
 }  // namespace
 
@@ -38,14 +41,14 @@ bool TLVESkypePreprocessor::Process(std::string_view Html, std::string_view Lowe
   while (n < len) {
     const int b = Pos(kMarker, Lower, n);
     if (b == 0) break;
-    n += 4;
+    n += kMarkerLength;
     if (n > len) break;
     const int l = Pos("<", Lower, n);
     if (l == 0) break;
     const int e = Pos(kMarker, Lower, n);
     if (e == 0) break;
     if (e <= l) {
-      replacer.AddReplacement(b, e - b + 4, "");
+      replacer.AddReplacement(b, e - b + kMarkerLength, "");
       ++count;
     }
     n = e;

@@ -1,8 +1,8 @@
 #pragma once
 // The Skype pass: pages that hold the text "skype:span" carry stretches of a browser add-on's
-// markup between markers, each marker a no-break space that reached the capture doubly UTF-8
-// encoded (bytes C3 82 C2 A0). The pass deletes each stretch from one marker through the next
-// when no tag starts between them.
+// markup between markers, each marker a no-break space that the page carries doubly UTF-8
+// encoded; decoded once at the clipboard edge it arrives as the bytes C2 A0. The pass deletes
+// each stretch from one marker through the next when no tag starts between them.
 
 #include <string>
 #include <string_view>

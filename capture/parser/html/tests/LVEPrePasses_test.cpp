@@ -6,6 +6,7 @@
 #include "capture/parser/html/LVEPPGoogleMaps.h"
 #include "capture/parser/html/LVEPPSkype.h"
 #include "capture/records/zanRegPaths.h"
+#include "platform/codepage.h"
 #include "platform/registry.h"
 
 namespace {
@@ -167,12 +168,22 @@ TEST(MapCardPass, AdjacentSpansKeepTheAddressTag) {
   EXPECT_EQ(ConvertHTMLForCapture(html, "maps.google.com"), "A\rAddress: 5 Ash\r");
 }
 
-const std::string kMarker("\xC3\x82\xC2\xA0", 4);
+// The doubly encoded no-break space as the clipboard layer hands it on.
+const std::string kMarker("\xC2\xA0", 2);
 
 TEST(SkypePass, DeletesStretchesBetweenMarkers) {
   const std::string html = "<i>skype:span</i>AB" + kMarker + "begin" + kMarker + "<b>x</b>";
   std::string text;
   ASSERT_TRUE(RemoveSkypeMarkup(html, text));
+  EXPECT_EQ(text, "<i>skype:span</i>AB<b>x</b>");
+}
+
+// The page's bytes as the clipboard holds them (UTF-8, the no-break space encoded twice) reach
+// the pass as its marker once the clipboard edge has decoded them.
+TEST(SkypePass, FindsTheMarkerAfterTheClipboardDecoding) {
+  const std::string clipboard = "<i>skype:span</i>AB\xC3\x82\xC2\xA0" "begin\xC3\x82\xC2\xA0<b>x</b>";
+  std::string text;
+  ASSERT_TRUE(RemoveSkypeMarkup(codepage::Utf8ToCp1252(clipboard), text));
   EXPECT_EQ(text, "<i>skype:span</i>AB<b>x</b>");
 }
 
