@@ -8,7 +8,8 @@
 # indexes it directly. Data file: one row per line, "number<TAB>column 1<TAB>...<TAB>column n",
 # numbered 1, 2, ... in order; lines starting with '#' are comments and the file must open
 # with a comment header that records where the table came from. Fields are printable ASCII
-# without '"', '\', ';', '[' or ']'. The build fails unless the file holds exactly <rows> such rows.
+# without '"', '\', ';', '[' or ']', and may be empty. The build fails unless the file holds
+# exactly <rows> such rows.
 function(velmora_add_text_table target)
   cmake_parse_arguments(ARG "" "NAME;DATA;COLUMNS;COUNT" "" ${ARGN})
   if(NOT ARG_NAME OR NOT ARG_DATA OR NOT ARG_COLUMNS OR NOT ARG_COUNT)

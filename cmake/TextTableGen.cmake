@@ -1,6 +1,9 @@
 # Script of velmora_add_text_table (TextTable.cmake): reads DATA and writes OUT.
 # Arguments: NAME, DATA, ORIGIN, COLUMNS, COUNT, OUT.
 
+# A script has no project policies: empty cells must count as list elements.
+cmake_policy(SET CMP0007 NEW)
+
 function(fail message)
   message(FATAL_ERROR "${DATA}: ${message}")
 endfunction()

@@ -42,6 +42,33 @@ void TPersistent::AssignError(const TPersistent* Source) const {
   throw EConvertError("Cannot assign a " + sourceName + " to a " + ClassName());
 }
 
+// ---- TComponent -------------------------------------------------------------------------------
+
+TComponent::TComponent(TComponent* AOwner) : FOwner(AOwner) {
+  if (FOwner) FOwner->FComponents.push_back(this);
+}
+
+TComponent::~TComponent() {
+  // Each owned component is taken off the list before it is freed, so it does not look for
+  // its owner on the way out.
+  while (!FComponents.empty()) {
+    TComponent* Last = FComponents.back();
+    FComponents.pop_back();
+    Last->FOwner = nullptr;
+    delete Last;
+  }
+  if (FOwner) {
+    auto& Siblings = FOwner->FComponents;
+    auto It = std::find(Siblings.begin(), Siblings.end(), this);
+    if (It != Siblings.end()) Siblings.erase(It);
+  }
+}
+
+TComponent* TComponent::Components(int Index) const {
+  if (Index < 0 || Index >= ComponentCount()) RaiseListIndexError(Index);
+  return FComponents[Index];
+}
+
 // ---- TList ------------------------------------------------------------------------------------
 
 void RaiseListIndexError(int Index) {

@@ -97,6 +97,31 @@ private:
   std::vector<TObject*> FList;
 };
 
+// An object with an owner and a name. A component made with an owner belongs to it: the owner
+// frees its components, the last made first, when it is freed itself, and a component freed
+// before its owner leaves the owner's list. A component without an owner belongs to whoever
+// made it. Names are free text here; nothing looks components up by name.
+class TComponent : public TPersistent {
+public:
+  explicit TComponent(TComponent* AOwner = nullptr);
+  ~TComponent() override;
+  TComponent(const TComponent&) = delete;
+  TComponent& operator=(const TComponent&) = delete;
+
+  TComponent* Owner() const { return FOwner; }
+  const std::string& Name() const { return FName; }
+  void SetName(std::string_view Value) { FName = Value; }
+
+  // The components this one owns, in the order they were made.
+  int ComponentCount() const { return static_cast<int>(FComponents.size()); }
+  TComponent* Components(int Index) const;
+
+private:
+  TComponent* FOwner = nullptr;
+  std::string FName;
+  std::vector<TComponent*> FComponents;
+};
+
 enum TDuplicates { dupIgnore, dupAccept, dupError };
 
 // List of strings, each with an attached object reference that the list never frees.
@@ -113,6 +138,10 @@ public:
   void Assign(const TPersistent* Source) override;
 
   int Count() const { return static_cast<int>(FItems.size()); }
+  // Room for Value strings before the list grows again (never below Count).
+  void SetCapacity(int Value) {
+    if (Value > Count()) FItems.reserve(static_cast<size_t>(Value));
+  }
   const std::string& Strings(int Index) const;
   void SetStrings(int Index, std::string_view S);
   TObject* Objects(int Index) const;

@@ -67,6 +67,14 @@ size_t ReplaceReference(std::string_view s, size_t i, std::string& out) {
 
 }  // namespace
 
+bool IsXmlNameStartByte(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || c >= 0x80;
+}
+
+bool IsXmlNameByte(unsigned char c) {
+  return IsXmlNameStartByte(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+}
+
 void TXmlParser::LoadFromBuffer(std::string_view text) {
   FBuffer.assign(text);
   StartScan();
@@ -173,9 +181,18 @@ size_t TXmlParser::ScanName(size_t pos, std::string& name) {
   return pos;
 }
 
+size_t TXmlParser::ScanCheckedName(size_t pos, std::string& name) {
+  const size_t end = ScanName(pos, name);
+  for (size_t i = pos; i < end; ++i) {
+    const auto c = static_cast<unsigned char>(FBuffer[i]);
+    if (!(i == pos ? IsXmlNameStartByte(c) : IsXmlNameByte(c))) Fail("Invalid name at ", i);
+  }
+  return end;
+}
+
 void TXmlParser::ScanTag() {
   const size_t size = FBuffer.size();
-  size_t p = ScanName(FPos + 1, FName);
+  size_t p = ScanCheckedName(FPos + 1, FName);
   if (FName.empty()) Fail("Invalid tag at ", FStart);
   for (;;) {
     SkipSpaces(p);
@@ -195,7 +212,7 @@ void TXmlParser::ScanTag() {
     }
     if (FAttrCount == FAttrs.size()) FAttrs.emplace_back();
     TAttr& attr = FAttrs[FAttrCount];
-    p = ScanName(p, attr.Name);
+    p = ScanCheckedName(p, attr.Name);
     if (attr.Name.empty()) Fail("Invalid tag at ", FStart);
     SkipSpaces(p);
     if (p >= size) Fail("Unterminated markup at ", FStart);
@@ -215,7 +232,7 @@ void TXmlParser::ScanTag() {
 }
 
 void TXmlParser::ScanEndTag() {
-  size_t p = ScanName(FPos + 2, FName);
+  size_t p = ScanCheckedName(FPos + 2, FName);
   if (FName.empty()) {
     if (p >= FBuffer.size()) Fail("Unterminated markup at ", FStart);
     Fail("Invalid tag at ", FStart);

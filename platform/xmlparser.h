@@ -11,6 +11,7 @@
 // XML normalises them); a character reference keeps its character.
 
 #include <cstddef>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,8 +20,16 @@
 #include "platform/stream.h"
 
 // Malformed markup: a tag, comment, CDATA section or declaration that is cut off by the end of
-// the document, or a tag that is not well formed. The message ends with the 0-based offset.
+// the document, a tag that is not well formed, or an element or attribute name holding a byte
+// that no XML name may hold there. The message ends with the 0-based offset (of the markup, or
+// of the byte that cannot stand in the name).
 VELMORA_EXCEPTION(EXmlParserError, Exception);
+
+// The bytes an XML name may begin with (ASCII letters, '_' and ':') and those it may hold
+// after its first (digits, '-' and '.' as well). Bytes above 0x7F belong to the document's
+// encoding and are left to it: the scanner accepts them in names.
+bool IsXmlNameStartByte(unsigned char c);
+bool IsXmlNameByte(unsigned char c);
 
 enum TPartType {
   ptNone,       // no part: before the scan or after its end
@@ -87,6 +96,8 @@ private:
   void ScanProcessingInstruction();
   void ScanDeclaration();
   size_t ScanName(size_t pos, std::string& name);
+  // ScanName for the name of an element or attribute, which must be one XML allows.
+  size_t ScanCheckedName(size_t pos, std::string& name);
   void SkipSpaces(size_t& pos) const;
   void DecodeText(std::string_view raw, std::string& out, bool attribute);
   void ReadEncoding(std::string_view declaration);
@@ -99,7 +110,9 @@ private:
   std::string FName;
   std::string FContent;
   size_t FStart = 0;
-  std::vector<TAttr> FAttrs;  // reused from tag to tag; only the first FAttrCount are live
+  // Reused from tag to tag; only the first FAttrCount are live. A deque grows without moving
+  // the attributes read so far, which a tag with very many of them would feel.
+  std::deque<TAttr> FAttrs;
   size_t FAttrCount = 0;
   std::string FScratch;
 };

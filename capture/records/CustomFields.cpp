@@ -162,8 +162,9 @@ void TCustomFieldsConfig::LoadFromFile(const std::string& FileName) {
   indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
   for (int i : indexes) {
     std::string section = FieldSectionName(i);
-    // A section without a name is skipped.
-    std::string name = ini.ReadString(section, kNameKey, "");
+    // A name is cleaned as a typed one is (the file may hold anything, control bytes
+    // included); a section without a name, or with nothing left of it, is skipped.
+    std::string name = NormalizeCustomFieldName(ini.ReadString(section, kNameKey, ""));
     if (name.empty()) continue;
     TCustomFieldConfigItem* item = AddItem();
     item->Name = std::move(name);

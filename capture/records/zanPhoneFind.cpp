@@ -1,6 +1,9 @@
 #include "capture/records/zanPhoneFind.h"
 
+#include <algorithm>
 #include <bit>
+#include <climits>
+#include <optional>
 #include <vector>
 
 #include "capture/records/PhoneLabels.lex.h"
@@ -298,39 +301,6 @@ bool FinishNumber(std::string_view s, int& start, int& end, TzanPhoneNumber& pho
   return true;
 }
 
-// The automaton finders of the United Kingdom and Australia.
-template <class EndTest>
-bool FindShaped(const TShapeSet& shapes, bool anyDigitStarts, EndTest endOk, std::string_view text, int& pos,
-                int limit, int& start, int& end, TzanPhoneNumber& phone, bool includeLabels) {
-  const std::string_view s = Region(text, limit);
-  const int last = Length(s) + 1;  // the end marker
-  int p = pos < 1 ? 1 : pos;
-  while (p < last) {
-    const unsigned char c = CharAt(s, p);
-    const bool begins = c == '(' || c == '+' || (anyDigitStarts ? IsDigitChar(c) : c == '0');
-    if (!begins) {
-      p = IsLetterOrDigit(c) ? SkipAbandoned(s, p) : p + 1;
-      continue;
-    }
-    int e = 0, reach = 0;
-    bool needsLabel = false;
-    if (!shapes.Match(s, p, endOk, e, needsLabel, reach)) {
-      p = SkipAbandoned(s, p + reach);
-      continue;
-    }
-    int st = p;
-    if (FinishNumber(s, st, e, phone, includeLabels, needsLabel)) {
-      start = st;
-      end = e;
-      pos = e;
-      return true;
-    }
-    p = e;  // a local number without a label: dropped, the scan goes on after it
-  }
-  pos = last;
-  return false;
-}
-
 }  // namespace
 
 int MatchPhoneLabelAt(std::string_view text, int& pos) {
@@ -383,49 +353,262 @@ bool HasCountryPrefix(std::string_view numberText, std::string_view code) {
   return q < 1 || CharAt(numberText, q) == '+';
 }
 
-bool FindNorthAmericanPhone(std::string_view text, int& pos, int limit, int& start, int& end,
-                            TzanPhoneNumber& phone, bool includeLabels, bool acceptBareDigits) {
-  const std::string_view s = Region(text, limit);
-  limit = Length(s);
-  const int s0 = pos;
-  if (pos < 1) pos = 1;
-  for (;;) {
-    int g = pos + 4;
-    if (g > limit) return false;
-    int first = 0;
+namespace {
+
+// ---- the finders as scans ----------------------------------------------------------------
+//
+// Each finder is a scan that moves forward through its region and stops at the first number it
+// accepts. A scan advances one candidate (or one run of characters it passes over) per step, so
+// that FindPhoneNumber can run the enabled finders side by side: it always advances the scan
+// that lags behind and drops a scan as soon as nothing it could still find may start before the
+// best number found so far. A call then reads little beyond the number it returns, and a caller
+// that walks a text number by number reads it about once, whichever finders are on.
+
+// The characters StepBackToLabel passes over, which may stand in any number between a label and
+// its number.
+bool IsLabelGapChar(unsigned char c) { return c == ' ' || c == '\r' || c == '\n' || c == ':' || c == '-'; }
+
+int LongestPhoneLabel() {
+  static const int longest = WordTrieLongestEntry(PhoneLabelsBackward);
+  return longest;
+}
+
+class TPhoneScan {
+public:
+  explicit TPhoneScan(TzanPhoneNumber& phone) : Phone(phone) {}
+  virtual ~TPhoneScan() = default;
+  TPhoneScan(const TPhoneScan&) = delete;
+  TPhoneScan& operator=(const TPhoneScan&) = delete;
+
+  // Looks at the next candidate, or passes over characters that begin none; it may go on
+  // passing over such characters while Front stays below until.
+  virtual void Step(int until) = 0;
+  bool Run() {
+    while (!Done) Step(INT_MAX);
+    return Found;
+  }
+
+  // Every candidate the scan has still to look at is detected at or after Front.
+  int Front = 1;
+  bool Done = false;
+  bool Found = false;
+  // Once done: the finder's pos; with a number, its start and end. Phone is written as the
+  // finder goes (a rejected candidate may leave its text there).
+  int Pos = 0, Start = 0, End = 0;
+  TzanPhoneNumber& Phone;
+
+protected:
+  void Finish(bool found, int pos) {
+    Done = true;
+    Found = found;
+    Pos = pos;
+  }
+};
+
+// The automaton finders of the United Kingdom and Australia.
+class TShapedScan final : public TPhoneScan {
+public:
+  using TEndTest = bool (*)(std::string_view, int);
+
+  TShapedScan(const TShapeSet& shapes, bool anyDigitStarts, TEndTest endOk, std::string_view text, int pos,
+              int limit, TzanPhoneNumber& phone, bool includeLabels)
+      : TPhoneScan(phone),
+        FShapes(shapes),
+        FAnyDigitStarts(anyDigitStarts),
+        FEndOk(endOk),
+        FS(Region(text, limit)),
+        FLast(Length(FS) + 1),
+        FIncludeLabels(includeLabels) {
+    Front = pos < 1 ? 1 : pos;
+  }
+
+  void Step(int until) override {
+    int& p = Front;
+    for (;;) {
+      if (p >= FLast) {
+        Finish(false, FLast);
+        return;
+      }
+      const unsigned char c = CharAt(FS, p);
+      if (c == '(' || c == '+' || (FAnyDigitStarts ? IsDigitChar(c) : c == '0')) break;
+      p = IsLetterOrDigit(c) ? SkipAbandoned(FS, p) : p + 1;
+      if (p >= until) return;
+    }
+    int e = 0, reach = 0;
+    bool needsLabel = false;
+    if (!FShapes.Match(FS, p, FEndOk, e, needsLabel, reach)) {
+      p = SkipAbandoned(FS, p + reach);
+      return;
+    }
+    int st = p;
+    if (FinishNumber(FS, st, e, Phone, FIncludeLabels, needsLabel)) {
+      Start = st;
+      End = e;
+      Finish(true, e);
+      return;
+    }
+    p = e;  // a local number without a label: dropped, the scan goes on after it
+  }
+
+private:
+  const TShapeSet& FShapes;
+  const bool FAnyDigitStarts;
+  const TEndTest FEndOk;
+  const std::string_view FS;
+  const int FLast;  // the end marker
+  const bool FIncludeLabels;
+};
+
+bool UKEndOk(std::string_view s, int e) { return !IsWordAt(s, e); }
+bool AustralianEndOk(std::string_view s, int e) { return !IsWordAt(s, e) && !(IsSepAt(s, e) && IsDigitAt(s, e + 1)); }
+
+class TInternationalScan final : public TPhoneScan {
+public:
+  TInternationalScan(std::string_view text, int pos, int limit, TzanPhoneNumber& phone, bool includeLabels)
+      : TPhoneScan(phone), FS(Region(text, limit)), FLast(Length(FS) + 1), FIncludeLabels(includeLabels) {
+    Front = pos < 1 ? 1 : pos;
+  }
+
+  void Step(int until) override {
+    int& p = Front;
+    const std::string_view s = FS;
+    for (;;) {
+      if (p >= FLast) {
+        Finish(false, FLast);
+        return;
+      }
+      const unsigned char c = CharAt(s, p);
+      if (c == '+') break;
+      // After a letter or digit the next character is passed over unread.
+      p = IsLetterOrDigit(c) ? SkipAbandoned(s, p + 2) : p + 1;
+      if (p >= until) return;
+    }
+    if (CharAt(s, p + 1) == ' ') {
+      p += 2;
+      return;
+    }
+    const int first = p;
+    int q = p + 1;
+    const int codeLength = CountryCodeLengthAt(s, q);
+    if (codeLength == 0) {
+      p = SkipAbandoned(s, q);
+      return;
+    }
+    q += codeLength;
+    if (CharAt(s, q) == ' ') ++q;
+    if (CharAt(s, q) == '(') {
+      ++q;
+      if (CharAt(s, q) == ' ') ++q;
+      if (!IsDigitAt(s, q)) {
+        p = SkipAbandoned(s, q);
+        return;
+      }
+      while (IsDigitAt(s, q)) ++q;
+      if (CharAt(s, q) == ' ') ++q;
+      if (CharAt(s, q) != ')') {
+        p = SkipAbandoned(s, q);
+        return;
+      }
+      ++q;
+      if (IsSepAt(s, q)) ++q;
+    } else if (IsSepAt(s, q)) {
+      ++q;
+    } else {
+      p = SkipAbandoned(s, q);
+      return;
+    }
+    int digits = 0;
+    for (;;) {
+      if (IsDigitAt(s, q)) {
+        ++digits;
+        ++q;
+      } else if (IsSepAt(s, q) && IsDigitAt(s, q + 1)) {
+        ++q;
+      } else {
+        break;
+      }
+    }
+    int e = q;
+    if (digits < 6 || digits > 12) {
+      p = e;  // too few or too many digits: dropped
+      return;
+    }
+    int st = first;
+    FinishNumber(s, st, e, Phone, FIncludeLabels, false);
+    Start = st;
+    End = e;
+    Finish(true, e);
+  }
+
+private:
+  const std::string_view FS;
+  const int FLast;
+  const bool FIncludeLabels;
+};
+
+// The search for the four-digit line number and what stands before it. Front is the next
+// position that may hold a line-number group.
+class TNorthAmericanScan final : public TPhoneScan {
+public:
+  TNorthAmericanScan(std::string_view text, int pos, int limit, TzanPhoneNumber& phone, bool includeLabels,
+                     bool acceptBareDigits)
+      : TPhoneScan(phone),
+        FS(Region(text, limit)),
+        FLimit(Length(FS)),
+        FS0(pos),
+        FIncludeLabels(includeLabels),
+        FAcceptBareDigits(acceptBareDigits) {
+    FPos = pos < 1 ? 1 : pos;
+    Front = FPos + 4;
+  }
+
+  void Step(int until) override {
+    const std::string_view s = FS;
+    const int limit = FLimit;
+    if (!FInGroups) {
+      if (FPos + 4 > limit) {
+        Finish(false, FPos);
+        return;
+      }
+      FInGroups = true;
+      Front = FPos + 4;
+    }
+    int g, first = 0;
     bool bare = false;
-    for (; g + 3 <= limit; ) {
-      const bool group = IsDigitAt(s, g) && IsDigitAt(s, g + 1) && IsDigitAt(s, g + 2) && IsDigitAt(s, g + 3) &&
-                         !IsDigitAt(s, g + 4);
-      if (!group) {
-        ++g;
-        continue;
+    for (;;) {
+      g = Front;
+      if (g + 3 > limit) {
+        Finish(false, g);
+        return;
       }
-      const unsigned char c1 = CharAt(s, g - 1), c2 = CharAt(s, g - 2), c3 = CharAt(s, g - 3);
-      if (IsSep(c1) && ThreeDigitsAt(s, g - 4) && Is2To9At(s, g - 4) && NoDigitAt(s, g - 5)) {
-        first = g - 4;
-      } else if (((c2 == ' ' && c1 == '-') || (c2 == '-' && c1 == ' ')) && ThreeDigitsAt(s, g - 5) &&
-                 Is2To9At(s, g - 5) && NoDigitAt(s, g - 6)) {
-        first = g - 5;
-      } else if (c3 == ' ' && c2 == '-' && c1 == ' ' && ThreeDigitsAt(s, g - 6) && Is2To9At(s, g - 6) &&
-                 NoDigitAt(s, g - 7)) {
-        first = g - 6;
-      } else if (g > 3 && ThreeDigitsAt(s, g - 3) && Is2To9At(s, g - 3) &&
-                 (NoDigitAt(s, g - 4) ||
-                  (g > 6 && ThreeDigitsAt(s, g - 6) && Is2To9At(s, g - 6) && NoDigitAt(s, g - 7)) ||
-                  (g > 7 && ThreeDigitsAt(s, g - 6) && Is2To9At(s, g - 6) && CharAt(s, g - 7) == '1' &&
-                   NoDigitAt(s, g - 8)))) {
-        first = g - 3;
-        bare = true;
+      const bool group = IsDigitAt(s, g) && IsDigitAt(s, g + 1) && IsDigitAt(s, g + 2) &&
+                         IsDigitAt(s, g + 3) && !IsDigitAt(s, g + 4);
+      if (group) {
+        const unsigned char c1 = CharAt(s, g - 1), c2 = CharAt(s, g - 2), c3 = CharAt(s, g - 3);
+        if (IsSep(c1) && ThreeDigitsAt(s, g - 4) && Is2To9At(s, g - 4) && NoDigitAt(s, g - 5)) {
+          first = g - 4;
+        } else if (((c2 == ' ' && c1 == '-') || (c2 == '-' && c1 == ' ')) && ThreeDigitsAt(s, g - 5) &&
+                   Is2To9At(s, g - 5) && NoDigitAt(s, g - 6)) {
+          first = g - 5;
+        } else if (c3 == ' ' && c2 == '-' && c1 == ' ' && ThreeDigitsAt(s, g - 6) && Is2To9At(s, g - 6) &&
+                   NoDigitAt(s, g - 7)) {
+          first = g - 6;
+        } else if (g > 3 && ThreeDigitsAt(s, g - 3) && Is2To9At(s, g - 3) &&
+                   (NoDigitAt(s, g - 4) ||
+                    (g > 6 && ThreeDigitsAt(s, g - 6) && Is2To9At(s, g - 6) && NoDigitAt(s, g - 7)) ||
+                    (g > 7 && ThreeDigitsAt(s, g - 6) && Is2To9At(s, g - 6) && CharAt(s, g - 7) == '1' &&
+                     NoDigitAt(s, g - 8)))) {
+          first = g - 3;
+          bare = true;
+        }
+        if (first != 0) break;
+        Front += 3;  // no exchange before the group: on from its last digit
+      } else {
+        ++Front;
       }
-      if (first != 0) break;
-      g += 3;
+      if (Front >= until) return;
     }
-    if (first == 0) {
-      pos = g;
-      return false;
-    }
-    if (acceptBareDigits) bare = false;
+    if (FAcceptBareDigits) bare = false;
 
     // The area code before the exchange, with its parentheses.
     int st = first;
@@ -444,8 +627,8 @@ bool FindNorthAmericanPhone(std::string_view text, int& pos, int limit, int& sta
 
     int e = g + 4;
     SkipPhoneExtension(s, e, limit);
-    FormatUSPhoneDashed(Copy(s, st, e - st), 0, phone.Text);
-    phone.PhoneType = 0;
+    FormatUSPhoneDashed(Copy(s, st, e - st), 0, Phone.Text);
+    Phone.PhoneType = 0;
 
     // A label before the number; a leading 1 or +1 is passed over but never part of it.
     q = st - 1;
@@ -460,158 +643,171 @@ bool FindNorthAmericanPhone(std::string_view text, int& pos, int limit, int& sta
       prefix = true;
     }
     if (prefix && q > 1 && CharAt(s, q) == '+') --q;
-    StepBackToLabel(s, q, s0);
+    StepBackToLabel(s, q, FS0);
     const int code = MatchPhoneLabelBackward(s, q);
     bool labelled = false;
     if (code > 0) {
       labelled = true;
-      phone.PhoneType = PhoneLabelKind(code);
-      if (includeLabels) st = q + 1;
+      Phone.PhoneType = PhoneLabelKind(code);
+      if (FIncludeLabels) st = q + 1;
     } else if (!bare) {
-      LabelAfter(s, e, phone, includeLabels);
+      LabelAfter(s, e, Phone, FIncludeLabels);
     }
-    pos = e;
-    if (bare && !labelled) continue;  // a bare run of digits needs a label before it
-    start = st;
-    end = e;
-    return true;
+    FPos = e;
+    if (bare && !labelled) {
+      // A bare run of digits needs a label before it: the search starts again after it.
+      FInGroups = false;
+      Front = FPos + 4;
+      return;
+    }
+    Start = st;
+    End = e;
+    Finish(true, e);
   }
+
+  // How many characters other than label gaps may stand between a number's start (its label
+  // included) and the line-number group it is found by: the exchange and its separators (6),
+  // the area code with its parentheses and separator (6), a leading 1 or +1 (3), and a label.
+  static int MaxLeadLength() { return 15 + LongestPhoneLabel(); }
+
+private:
+  const std::string_view FS;
+  const int FLimit;
+  const int FS0;  // pos at entry: labels are looked for only after it
+  const bool FIncludeLabels;
+  const bool FAcceptBareDigits;
+  int FPos;               // where the current search started
+  bool FInGroups = false;  // the group search of the current search has begun
+};
+
+// A finder run on its own: its results as the finder functions hand them out.
+bool RunScan(TPhoneScan& scan, int& pos, int& start, int& end) {
+  const bool found = scan.Run();
+  pos = scan.Pos;
+  if (found) {
+    start = scan.Start;
+    end = scan.End;
+  }
+  return found;
+}
+
+}  // namespace
+
+bool FindNorthAmericanPhone(std::string_view text, int& pos, int limit, int& start, int& end,
+                            TzanPhoneNumber& phone, bool includeLabels, bool acceptBareDigits) {
+  TNorthAmericanScan scan(text, pos, limit, phone, includeLabels, acceptBareDigits);
+  return RunScan(scan, pos, start, end);
 }
 
 bool FindUKPhone(std::string_view text, int& pos, int limit, int& start, int& end, TzanPhoneNumber& phone,
                  bool includeLabels) {
-  return FindShaped(
-      UKShapes(), false, [](std::string_view s, int e) { return !IsWordAt(s, e); }, text, pos, limit, start,
-      end, phone, includeLabels);
+  TShapedScan scan(UKShapes(), false, UKEndOk, text, pos, limit, phone, includeLabels);
+  return RunScan(scan, pos, start, end);
 }
 
 bool FindAustralianPhone(std::string_view text, int& pos, int limit, int& start, int& end,
                          TzanPhoneNumber& phone, bool includeLabels) {
-  return FindShaped(
-      AustralianShapes(), true,
-      [](std::string_view s, int e) { return !IsWordAt(s, e) && !(IsSepAt(s, e) && IsDigitAt(s, e + 1)); },
-      text, pos, limit, start, end, phone, includeLabels);
+  TShapedScan scan(AustralianShapes(), true, AustralianEndOk, text, pos, limit, phone, includeLabels);
+  return RunScan(scan, pos, start, end);
 }
 
 bool FindInternationalPhone(std::string_view text, int& pos, int limit, int& start, int& end,
                             TzanPhoneNumber& phone, bool includeLabels) {
-  const std::string_view s = Region(text, limit);
-  const int last = Length(s) + 1;
-  int p = pos < 1 ? 1 : pos;
-  while (p < last) {
-    const unsigned char c = CharAt(s, p);
-    if (IsLetterOrDigit(c)) {
-      p = SkipAbandoned(s, p + 2);  // the next character is passed over unread
-      continue;
-    }
-    if (c != '+') {
-      ++p;
-      continue;
-    }
-    if (CharAt(s, p + 1) == ' ') {
-      p += 2;
-      continue;
-    }
-    const int first = p;
-    int q = p + 1;
-    const int codeLength = CountryCodeLengthAt(s, q);
-    if (codeLength == 0) {
-      p = SkipAbandoned(s, q);
-      continue;
-    }
-    q += codeLength;
-    if (CharAt(s, q) == ' ') ++q;
-    if (CharAt(s, q) == '(') {
-      ++q;
-      if (CharAt(s, q) == ' ') ++q;
-      if (!IsDigitAt(s, q)) {
-        p = SkipAbandoned(s, q);
-        continue;
-      }
-      while (IsDigitAt(s, q)) ++q;
-      if (CharAt(s, q) == ' ') ++q;
-      if (CharAt(s, q) != ')') {
-        p = SkipAbandoned(s, q);
-        continue;
-      }
-      ++q;
-      if (IsSepAt(s, q)) ++q;
-    } else if (IsSepAt(s, q)) {
-      ++q;
-    } else {
-      p = SkipAbandoned(s, q);
-      continue;
-    }
-    int digits = 0;
-    for (;;) {
-      if (IsDigitAt(s, q)) {
-        ++digits;
-        ++q;
-      } else if (IsSepAt(s, q) && IsDigitAt(s, q + 1)) {
-        ++q;
-      } else {
-        break;
-      }
-    }
-    int e = q;
-    if (digits < 6 || digits > 12) {
-      p = e;  // too few or too many digits: dropped
-      continue;
-    }
-    int st = first;
-    FinishNumber(s, st, e, phone, includeLabels, false);
-    start = st;
-    end = e;
-    pos = e;
-    return true;
-  }
-  pos = last;
-  return false;
+  TInternationalScan scan(text, pos, limit, phone, includeLabels);
+  return RunScan(scan, pos, start, end);
 }
 
 bool FindPhoneNumber(std::string_view text, int& pos, int limit, int& start, int& end,
                      TzanPhoneNumber& phone, int flags) {
   const bool labels = (flags & pnIncludeLabels) != 0;
-  int best = Length(Region(text, limit)) + 1;
-  bool found = false;
-  int bestPos = 0, bestEnd = 0;
-  TzanPhoneNumber bestPhone;
-  auto consider = [&](bool hit, int p, int st, int e, TzanPhoneNumber& ph) {
-    if (!hit || (found && st >= best)) return;
-    found = true;
-    best = st;
-    bestPos = p;
-    bestEnd = e;
-    bestPhone = std::move(ph);
+  const std::string_view s = Region(text, limit);
+  const int last = Length(s) + 1;
+
+  // The enabled finders in their order of preference: on a tie the earlier one wins.
+  TzanPhoneNumber phones[4];
+  std::optional<TShapedScan> australian, uk;
+  std::optional<TInternationalScan> international;
+  if (flags & pnAustralia)
+    australian.emplace(AustralianShapes(), true, AustralianEndOk, text, pos, limit, phones[0], labels);
+  if (flags & pnUK) uk.emplace(UKShapes(), false, UKEndOk, text, pos, limit, phones[1], labels);
+  if (flags & pnInternational) international.emplace(text, pos, limit, phones[2], labels);
+  TNorthAmericanScan northAmerican(text, pos, limit, phones[3], labels, false);
+  struct TRunner {
+    TPhoneScan* Scan;
+    const char* Prefix;  // the country prefix a number needs unless its flag waives it
+    bool Active;
+  } runners[4] = {
+      {australian ? &*australian : nullptr, (flags & pnAUWithoutPrefix) ? nullptr : "61", australian.has_value()},
+      {uk ? &*uk : nullptr, (flags & pnUKWithoutPrefix) ? nullptr : "44", uk.has_value()},
+      {international ? &*international : nullptr, nullptr, international.has_value()},
+      {&northAmerican, nullptr, true},
   };
-  TzanPhoneNumber ph;
-  int p, st = 0, e = 0;
-  if (flags & pnAustralia) {
-    p = pos;
-    const bool hit = FindAustralianPhone(text, p, limit, st, e, ph, labels);
-    consider(hit && ((flags & pnAUWithoutPrefix) || HasCountryPrefix(ph.Text, "61")), p, st, e, ph);
+
+  // Once a number is known, a scan may stop where anything it could still find starts after
+  // it. The automata find a number at its first character, with at most a label and the
+  // characters of a label gap before it; so a character other than those, a label's length
+  // after the best start, bounds every later find. The North American search finds a number
+  // at its line-number group, which at most MaxLeadLength characters other than label gaps
+  // precede (spaces may stand between the parts); a gap of more than that many does.
+  int winner = -1, best = 0;
+  int shapedStop = INT_MAX, northAmericanStop = INT_MAX;
+  auto setStops = [&] {
+    shapedStop = northAmericanStop = INT_MAX;
+    for (int q = best + LongestPhoneLabel(); q < last; ++q)
+      if (q >= 1 && !IsLabelGapChar(CharAt(s, q))) {
+        shapedStop = q + 1;
+        break;
+      }
+    int others = 0;
+    const int lead = TNorthAmericanScan::MaxLeadLength();
+    for (int q = best + 1; q < last; ++q)
+      if (!IsLabelGapChar(CharAt(s, q)) && ++others > lead) {
+        northAmericanStop = q + 1;
+        break;
+      }
+  };
+  auto stopOf = [&](int i) { return winner < 0 ? INT_MAX : i == 3 ? northAmericanStop : shapedStop; };
+  for (;;) {
+    // The scan that lags behind goes on, until it catches up with the next one.
+    TRunner* next = nullptr;
+    int until = INT_MAX;
+    for (int i = 0; i < 4; ++i) {
+      TRunner& r = runners[i];
+      if (!r.Active) continue;
+      if (r.Scan->Front >= stopOf(i)) {
+        r.Active = false;
+        continue;
+      }
+      if (!next || r.Scan->Front < next->Scan->Front) {
+        if (next) until = std::min(until, next->Scan->Front);
+        next = &r;
+      } else {
+        until = std::min(until, r.Scan->Front);
+      }
+    }
+    if (!next) break;
+    next->Scan->Step(std::min(until, stopOf(static_cast<int>(next - runners))));
+    if (!next->Scan->Done) continue;
+    // Each finder reports only its first number; one without the prefix it needs drops out.
+    next->Active = false;
+    if (!next->Scan->Found || (next->Prefix && !HasCountryPrefix(next->Scan->Phone.Text, next->Prefix)))
+      continue;
+    const int i = static_cast<int>(next - runners);
+    if (winner < 0 || next->Scan->Start < best || (next->Scan->Start == best && i < winner)) {
+      winner = i;
+      best = next->Scan->Start;
+      if (std::any_of(runners, runners + 4, [](const TRunner& r) { return r.Active; })) setStops();
+    }
   }
-  if (flags & pnUK) {
-    p = pos;
-    const bool hit = FindUKPhone(text, p, limit, st, e, ph, labels);
-    consider(hit && ((flags & pnUKWithoutPrefix) || HasCountryPrefix(ph.Text, "44")), p, st, e, ph);
-  }
-  if (flags & pnInternational) {
-    p = pos;
-    const bool hit = FindInternationalPhone(text, p, limit, st, e, ph, labels);
-    consider(hit, p, st, e, ph);
-  }
-  p = pos;
-  const bool hit = FindNorthAmericanPhone(text, p, limit, st, e, ph, labels, false);
-  consider(hit, p, st, e, ph);
-  if (!found) {
-    pos = Length(Region(text, limit)) + 1;
+  if (winner < 0) {
+    pos = last;
     return false;
   }
-  pos = bestPos;
-  start = best;
-  end = bestEnd;
-  phone = std::move(bestPhone);
+  const TPhoneScan& w = *runners[winner].Scan;
+  pos = w.Pos;
+  start = w.Start;
+  end = w.End;
+  phone = std::move(phones[winner]);
   return true;
 }
 

@@ -218,6 +218,10 @@ TConfigBlueprintGroup* TConfigBlueprint::GetGroup(int index) const {
   return static_cast<TConfigBlueprintGroup*>(FRootGroups.Items(index));
 }
 
+TConfigBlueprintGroup* TConfigBlueprint::GetAllGroup(int index) const {
+  return static_cast<TConfigBlueprintGroup*>(FAllGroups.Items(index));
+}
+
 std::unique_ptr<TConfigProfile> TConfigBlueprint::CreateProfile() {
   std::unique_ptr<TConfigProfile> profile = ProfileClass();
   profile->SetBlueprint(this);

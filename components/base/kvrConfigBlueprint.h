@@ -226,12 +226,19 @@ public:
   // Root groups only.
   TConfigBlueprintGroup* GetGroup(int index) const;
   int GroupCount() const { return FRootGroups.Count(); }
+  // Every group, in the order added.
+  TConfigBlueprintGroup* GetAllGroup(int index) const;
+  int AllGroupCount() const { return FAllGroups.Count(); }
 
   // A new profile of ProfileClass with one value per parameter, in parameter order.
   std::unique_ptr<TConfigProfile> CreateProfile();
   void AddDefaultValues(TConfigProfile& profile);
 
   TConfigProfileClass ProfileClass;
+
+protected:
+  // A group's own parameter list, for a descendant that puts it in another order.
+  static TList& GroupParameters(TConfigBlueprintGroup& group) { return group.FParameters; }
 
 private:
   TkvrObjectList FAllGroups;   // owned

@@ -4,6 +4,7 @@
 
 #include <cassert>
 #include <climits>
+#include <vector>
 
 namespace {
 
@@ -147,4 +148,20 @@ int WordMatchWhole(const TWordTrie& trie, std::string_view text) {
     if (node == 0) return 0;
   }
   return static_cast<int32_t>(trie.Nodes[2 * node + 1]);
+}
+
+int WordTrieLongestEntry(const TWordTrie& trie) {
+  if (trie.NodeCount == 0) return 0;
+  int longest = 0;
+  std::vector<std::pair<uint32_t, int>> stack{{0u, 0}};  // node and its depth
+  while (!stack.empty()) {
+    const auto [node, depth] = stack.back();
+    stack.pop_back();
+    if (trie.Nodes[2 * node + 1] != 0 && depth > longest) longest = depth;
+    const uint32_t link = trie.Nodes[2 * node];
+    const uint32_t first = link >> WordTrieCountBits;
+    const uint32_t count = link & ((1u << WordTrieCountBits) - 1);
+    for (uint32_t child = first; child < first + count; ++child) stack.push_back({child, depth + 1});
+  }
+  return longest;
 }

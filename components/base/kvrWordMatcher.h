@@ -78,3 +78,6 @@ int WordMatchLength(const TWordTrie& trie, std::string_view text, int pos = 1);
 
 // Whole-text test: the code of the entry that equals the whole text, 0 for none.
 int WordMatchWhole(const TWordTrie& trie, std::string_view text);
+
+// The length of the longest entry of the list (0 for an empty list).
+int WordTrieLongestEntry(const TWordTrie& trie);

@@ -1,16 +1,52 @@
 #include "components/base/zanSimpleXML.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "components/base/kvrStrUtils.h"
 #include "components/base/zanStreamUtils.h"
+#include "platform/ansicase.h"
 #include "platform/codepage.h"
 
 namespace {
 
 bool SameName(std::string_view a, std::string_view b, int flags) {
   return (flags & xfIgnoreCase) ? SameText(a, b) : a == b;
+}
+
+// A name the writers can put into a document: an XML name in ASCII. A name with bytes above
+// 0x7F is refused, because the output is ASCII and would have to declare an encoding to
+// carry it, and the writers leave the declaration to their callers.
+bool IsWritableXMLName(std::string_view name) {
+  if (name.empty() || !IsXmlNameStartByte(static_cast<unsigned char>(name[0]))) return false;
+  for (char ch : name) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c >= 0x80 || !IsXmlNameByte(c)) return false;
+  }
+  return true;
+}
+
+// The name as an error message can show it: bytes outside printable ASCII as \xHH.
+std::string ShownName(std::string_view name) {
+  std::string out;
+  for (char ch : name) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c >= 0x20 && c < 0x7F && c != '\\') {
+      out += ch;
+    } else {
+      char code[5];
+      std::snprintf(code, sizeof code, "\\x%02X", c);
+      out += code;
+    }
+  }
+  return out;
+}
+
+void CheckElementName(std::string_view name) {
+  if (!IsWritableXMLName(name)) throw EXML("Invalid element name: " + ShownName(name));
 }
 
 }  // namespace
@@ -71,13 +107,27 @@ std::string EncodeXMLText(std::string_view text) { return EscapeXMLText(text); }
 
 std::string FormatXMLAttributes(const TStringList& attributes) {
   std::string out;
+  // The names written so far, to refuse a repeated one (a document may hold a name once).
+  std::vector<std::string_view> names;
+  std::unordered_set<std::string_view> nameSet;
   for (int i = 0; i < attributes.Count(); ++i) {
     const std::string& line = attributes.Strings(i);
     size_t eq = line.find('=');
     if (eq == std::string::npos) continue;
     std::string_view lv(line);
+    const std::string_view name = TrimView(lv.substr(0, eq));
+    if (!IsWritableXMLName(name)) throw EXML("Invalid attribute name: " + ShownName(name));
+    bool repeated;
+    if (names.size() < 8) {
+      repeated = std::find(names.begin(), names.end(), name) != names.end();
+      names.push_back(name);
+      if (names.size() == 8) nameSet.insert(names.begin(), names.end());
+    } else {
+      repeated = !nameSet.insert(name).second;
+    }
+    if (repeated) throw EXML("Duplicate attribute name: " + ShownName(name));
     if (!out.empty()) out += ' ';
-    out += TrimView(lv.substr(0, eq));
+    out += name;
     out += "=\"";
     out += EscapeXMLText(TrimView(lv.substr(eq + 1)));
     out += '"';
@@ -245,6 +295,7 @@ int64_t TElement::EstimateXMLSize() const {
 }
 
 void TElement::RenderTo(std::string& out, TElementRenderSettings* settings, int depth) const {
+  CheckElementName(Name);
   const bool pretty = settings && settings->Pretty;
   const bool hasChildren = ChildCount() > 0;
   std::string_view indent = pretty ? settings->GetIndent(depth) : std::string_view();
@@ -317,6 +368,7 @@ std::string TElement::GetXMLWithSettings(TElementRenderSettings* settings) const
 }
 
 void TElement::RenderToStrings(TStringList& lines, int depth) const {
+  CheckElementName(Name);
   std::string start(static_cast<size_t>(std::max(depth, 0)), '\t');
   start += '<';
   start += Name;
@@ -409,7 +461,40 @@ std::string TSimpleXMLScanner::GetElementName() const {
 }
 
 void TSimpleXMLScanner::CopyAttributes(TElement* element) {
-  for (int i = 0; i < AttrCount(); ++i) element->Attributes.SetValues(AttrName(i), AttrValue(i));
+  TStringList& list = element->Attributes;
+  const int count = AttrCount();
+  if (count <= 8 || list.Count() > 0 || list.Sorted() || list.CaseSensitive()) {
+    for (int i = 0; i < count; ++i) list.SetValues(AttrName(i), AttrValue(i));
+    return;
+  }
+  // The lines SetValues would leave, one by one, in the same order (a repeated name keeps the
+  // place it was first stored at, with its last spelling and value; an empty value removes the
+  // name), but found through an index of the names instead of a walk of the list each time.
+  std::vector<int> lineAttr;  // per line, the attribute that gives it; -1 once removed
+  std::unordered_map<std::string, size_t> lineOf;  // by the name with ASCII letters lower-cased
+  lineOf.reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    std::string key = AsciiLowerCase(AttrName(i));
+    auto it = lineOf.find(key);
+    if (AttrValue(i).empty()) {
+      if (it != lineOf.end()) {
+        lineAttr[it->second] = -1;
+        lineOf.erase(it);
+      }
+    } else if (it != lineOf.end()) {
+      lineAttr[it->second] = i;
+    } else {
+      lineOf.emplace(std::move(key), lineAttr.size());
+      lineAttr.push_back(i);
+    }
+  }
+  list.SetCapacity(static_cast<int>(lineAttr.size()));
+  std::string line;
+  for (int i : lineAttr) {
+    if (i < 0) continue;
+    line.assign(AttrName(i)).append(1, '=').append(AttrValue(i));
+    list.Add(line);
+  }
 }
 
 void TSimpleXMLScanner::HandleStartTag() {

@@ -90,8 +90,8 @@ TEST_F(PellixTest, CommonAndRareNames) {
       {"michael", 52, 54, 40, 50},
       {"jennifer", 49, 54, 0, 46},
       {"zyaire", 33, 46, 0, 0},       // rare first name, no surname
-      {"smith", 0, 47, 53, 54},       // the most common surname
-      {"johnson", 0, 46, 52, 54},
+      {"smith", 0, 47, 52, 52},       // the most common surname, held at the top class
+      {"johnson", 0, 46, 52, 52},
       {"garcia", 0, 45, 50, 53},
       {"nguyen", 0, 45, 46, 52},
       {"aarsvold", 0, 0, 36, 44},     // rare surname

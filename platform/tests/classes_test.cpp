@@ -277,3 +277,57 @@ TEST(StringList, AssignCopiesStringsAndObjects) {
   EXPECT_EQ(ErrorOf([&] { alpha.Assign(&dest); }),
             "EConvertError: Cannot assign a TStringList to a TAlpha");
 }
+
+// A component that writes its name into a shared log when it is freed.
+class TLoggedComponent : public TComponent {
+public:
+  TLoggedComponent(TComponent* owner, std::string name, std::vector<std::string>& log)
+      : TComponent(owner), Log(log) {
+    SetName(name);
+  }
+  ~TLoggedComponent() override { Log.push_back(Name()); }
+  std::vector<std::string>& Log;
+};
+
+TEST(Component, OwnerFreesItsComponentsLastMadeFirst) {
+  std::vector<std::string> log;
+  auto* owner = new TLoggedComponent(nullptr, "owner", log);
+  auto* a = new TLoggedComponent(owner, "a", log);
+  new TLoggedComponent(owner, "b", log);
+  new TLoggedComponent(a, "a1", log);
+  EXPECT_EQ(owner->Owner(), nullptr);
+  EXPECT_EQ(a->Owner(), owner);
+  ASSERT_EQ(owner->ComponentCount(), 2);
+  EXPECT_EQ(owner->Components(0), a);
+  EXPECT_EQ(owner->Components(1)->Name(), "b");
+  EXPECT_EQ(a->ComponentCount(), 1);
+  delete owner;
+  // Each destructor's own body runs before the components it owns go.
+  EXPECT_EQ(log, (std::vector<std::string>{"owner", "b", "a", "a1"}));
+}
+
+TEST(Component, ComponentFreedFirstLeavesItsOwner) {
+  std::vector<std::string> log;
+  {
+    TLoggedComponent owner(nullptr, "owner", log);
+    auto* a = new TLoggedComponent(&owner, "a", log);
+    auto* b = new TLoggedComponent(&owner, "b", log);
+    new TLoggedComponent(&owner, "c", log);
+    delete b;
+    ASSERT_EQ(owner.ComponentCount(), 2);
+    EXPECT_EQ(owner.Components(0), a);
+    EXPECT_EQ(owner.Components(1)->Name(), "c");
+    // One owned by nobody stays with its maker when the other component goes.
+    TLoggedComponent alone(nullptr, "alone", log);
+    EXPECT_EQ(owner.ComponentCount(), 2);
+  }
+  EXPECT_EQ(log, (std::vector<std::string>{"b", "alone", "owner", "c", "a"}));
+}
+
+TEST(Component, BadIndexRaisesTheIndexError) {
+  TComponent owner;
+  new TComponent(&owner);
+  EXPECT_EQ(ErrorOf([&] { owner.Components(1); }), "EListError: List index out of bounds (1)");
+  EXPECT_EQ(ErrorOf([&] { owner.Components(-1); }), "EListError: List index out of bounds (-1)");
+  EXPECT_EQ(owner.ClassName(), "TComponent");
+}

@@ -7,6 +7,8 @@
 #include <iterator>
 #include <string>
 
+#include "testing/support/os_test_helpers.h"
+
 namespace {
 
 using AddFn = int (*)(int, int);
@@ -66,7 +68,25 @@ TEST_F(ModuleTest, ResolvesAnExportAndFreesTheModule) {
   EXPECT_FALSE(dynlib::LastErrorText().empty());
 }
 
+// The loader reads the search path (LD_LIBRARY_PATH) when a program starts, so the load runs
+// in a fresh copy of this program started with the test modules' folder on it. A run path
+// compiled into the test program would not do everywhere: the loader takes the run path of
+// the object that calls dlopen, which under AddressSanitizer is the sanitizer's own library.
 TEST(DynLib, BareWindowsNameGoesThroughTheSearchPath) {
+  if (!getenv("VELMORA_TEST_SEARCH_PATH_RUN")) {
+    std::string folder = VELMORA_TEST_MODULE;
+    folder.erase(folder.rfind('/'));
+    const int rc = ostest::RunChild([&] {
+      setenv("VELMORA_TEST_SEARCH_PATH_RUN", "1", 1);
+      setenv("LD_LIBRARY_PATH", folder.c_str(), 1);
+      char filter[] = "--gtest_filter=DynLib.BareWindowsNameGoesThroughTheSearchPath";
+      char* argv[] = {const_cast<char*>("platform_tests"), filter, nullptr};
+      execv("/proc/self/exe", argv);
+      return 127;
+    });
+    EXPECT_EQ(rc, 0) << "the run with the modules' folder on the search path failed";
+    return;
+  }
   dynlib::ModuleHandle module = dynlib::LoadLibrary("VelmoraTestMod.dll");
   ASSERT_NE(module, nullptr) << dynlib::LastErrorText();
   EXPECT_NE(dynlib::GetProcAddress(module, "velmora_test_add"), nullptr);

@@ -138,6 +138,17 @@ TEST(XmlParser, MalformedMarkupRaisesWithItsOffset) {
       {"<a /x>", "Invalid tag at 0"},
       {"</a b>", "Invalid tag at 0"},
       {"</>", "Invalid tag at 0"},
+      // Element and attribute names, at the byte no name may hold there.
+      {"<1a/>", "Invalid name at 1"},
+      {"<-a/>", "Invalid name at 1"},
+      {"<a&b/>", "Invalid name at 2"},
+      {"<a\x01/>", "Invalid name at 2"},
+      {"<a\x7F/>", "Invalid name at 2"},
+      {"<r \x01x='v'/>", "Invalid name at 3"},
+      {"<r x;y='v'/>", "Invalid name at 4"},
+      {"<r .x='v'>", "Invalid name at 3"},
+      {"<r></r!>", "Invalid name at 6"},
+      {"</9>", "Invalid name at 2"},
   };
   for (const auto& c : cases) {
     TXmlParser p;
@@ -150,6 +161,15 @@ TEST(XmlParser, MalformedMarkupRaisesWithItsOffset) {
       EXPECT_EQ(e.Message, c.message) << c.doc;
     }
   }
+}
+
+TEST(XmlParser, NamesXMLAllowsAreDelivered) {
+  EXPECT_EQ(Scan("<_a.1-b:c :x='1' X-9.y='2'><\xE9t\xE9/></_a.1-b:c>"),
+            "start@0 _a.1-b:c :x=[1] X-9.y=[2]\n"
+            "empty@27 \xE9t\xE9\n"
+            "end@33 _a.1-b:c\n");
+  // Only the names of elements and attributes are checked.
+  EXPECT_EQ(Scan("<?1pi x?><!DOCTYPE 1r><r/>"), "pi@0 1pi\ndtd@9 DOCTYPE\nempty@22 r\n");
 }
 
 TEST(XmlParser, LoadsTheRestOfAStream) {

@@ -1,7 +1,7 @@
 // Builds the name database image from the name list (namedb/data/names.txt):
 //   namedb-builder LIST IMAGE [--expect-entries N]
 // Each line of the list is: name, TAB, A, TAB, B, TAB, C, TAB, D; lines starting with "#" are
-// comments. The names are encoded into keys with the same encoder the capture program uses.
+// comments. A value outside the range the library's callers expect fails the build. The names are encoded into keys with the same encoder the capture program uses.
 // The image is checked and every name looked up again before it is written.
 #include <cerrno>
 #include <cstdio>
@@ -32,6 +32,16 @@ bool ParseNumber(const std::string& s, long lo, long hi, long& v) {
   return errno == 0 && *end == '\0' && v >= lo && v <= hi;
 }
 
+// The ranges the name library's callers rely on: A -1..6153, B 0..14148, and the frequency
+// classes 0 (none) or C 33..54, D 33..52. Empty when the values lie in them.
+std::string OutOfRange(long a, long b, long c, long d) {
+  if (a < -1 || a > 6153) return "A " + std::to_string(a) + " outside -1..6153";
+  if (b < 0 || b > 14148) return "B " + std::to_string(b) + " outside 0..14148";
+  if (c != 0 && (c < 33 || c > 54)) return "C " + std::to_string(c) + " outside 0 or 33..54";
+  if (d != 0 && (d < 33 || d > 52)) return "D " + std::to_string(d) + " outside 0 or 33..52";
+  return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -54,6 +64,7 @@ int main(int argc, char** argv) {
         !ParseNumber(fields[2], 0, 32767, b) || !ParseNumber(fields[3], 0, 255, c) ||
         !ParseNumber(fields[4], 0, 255, d))
       Fail(where + "expected a name and four values in range");
+    if (const std::string why = OutOfRange(a, b, c, d); !why.empty()) Fail(where + why);
     TNameDbEntry e;
     const std::string name = codepage::Utf8ToCp1252(fields[0]);
     if (!EncodeNameTableKey(name, e.Key)) Fail(where + "name does not encode: " + fields[0]);

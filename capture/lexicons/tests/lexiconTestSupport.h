@@ -1,6 +1,7 @@
 #pragma once
-// What the lexicon tests share: a reader of the word lists of capture/lexicons/data, so that a
-// test can walk every entry, and a table runner for the position matchers.
+// What the lexicon tests share: a reader of the word lists of capture/lexicons/data (and of any
+// other folder's data), so that a test can walk every entry, and a table runner for the
+// position matchers.
 
 #include <gtest/gtest.h>
 
@@ -41,11 +42,11 @@ inline std::string LexiconDataPath(const std::string& fileName) {
   return here + "../data/" + fileName;
 }
 
-// The entries of a word list ("entry<TAB>code" lines; comments and the escapes \\, \#, \xHH
-// as tools/lexgen reads them).
-inline std::vector<TLexiconEntry> ReadLexiconData(const std::string& fileName) {
-  std::ifstream in(LexiconDataPath(fileName), std::ios::binary);
-  EXPECT_TRUE(in) << "cannot open " << fileName;
+// The entries of the word list at path ("entry<TAB>code" lines; comments and the escapes \\,
+// \#, \xHH as tools/lexgen reads them).
+inline std::vector<TLexiconEntry> ReadWordListFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_TRUE(in) << "cannot open " << path;
   std::vector<TLexiconEntry> entries;
   std::string line;
   while (std::getline(in, line)) {
@@ -65,6 +66,11 @@ inline std::vector<TLexiconEntry> ReadLexiconData(const std::string& fileName) {
     entries.push_back({text, tab == std::string::npos ? 1 : std::stoi(line.substr(tab + 1))});
   }
   return entries;
+}
+
+// The entries of a word list of capture/lexicons/data.
+inline std::vector<TLexiconEntry> ReadLexiconData(const std::string& fileName) {
+  return ReadWordListFile(LexiconDataPath(fileName));
 }
 
 // Every entry of a list, set between Before and After, is found forward from its first

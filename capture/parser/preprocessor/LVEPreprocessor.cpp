@@ -2,9 +2,10 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <exception>
 #include <iterator>
 #include <mutex>
-#include <thread>
+#include <utility>
 
 #include "capture/parser/ScriptKeywords.lex.h"
 #include "components/base/kvrStrUtils.h"
@@ -311,7 +312,25 @@ std::unique_ptr<TPreprocessorInstruction> ParseScriptLine(std::string_view Line)
 
 // ---- Running a script ----
 
+TPreprocessor::TPreprocessor() = default;
 TPreprocessor::~TPreprocessor() = default;
+
+void TPreprocessor::Assign(const TPersistent* Source) {
+  if (const auto* other = dynamic_cast<const TPreprocessor*>(Source)) {
+    FScript.Assign(&other->FScript);
+    return;
+  }
+  TPersistent::Assign(Source);
+}
+
+std::unique_ptr<TPreprocessor> TPreprocessor::Clone() const {
+  std::unique_ptr<TPersistent> made = NewInstance();
+  std::unique_ptr<TPreprocessor> copy(static_cast<TPreprocessor*>(made.release()));
+  copy->Assign(this);
+  return copy;
+}
+
+bool TPreprocessor::IsEmpty() const { return FScript.Count() == 0; }
 
 std::string TPreprocessor::Execute(const std::string& Text) {
   std::string result = Text;
@@ -483,98 +502,88 @@ std::string TPreprocessor::JoinSegments() const {
   return result;
 }
 
-TPreprocessorThread* TPreprocessor::RunThreaded(const std::string& Text, TPreprocessorDoneProc Done,
-                                                void* CallbackData) {
-  auto* thread = new TPreprocessorThread(Text, this, Done, CallbackData);
+// ---- The preprocessing thread ----
+
+TPreprocessorThread::TPreprocessorThread(TPreprocessor& Preprocessor, std::string Text,
+                                         TPreprocessorCompletion Completion)
+    : FThread([&Preprocessor, text = std::move(Text), completion = std::move(Completion)] {
+        Execute(Preprocessor, text, completion);
+      }) {}
+
+TPreprocessorThread::~TPreprocessorThread() {
+  if (FThread.joinable()) FThread.join();
+}
+
+void TPreprocessorThread::Execute(TPreprocessor& Preprocessor, const std::string& Text,
+                                  const TPreprocessorCompletion& Completion) {
+  TPreprocessorOutcome outcome;
   try {
-    std::thread([thread] {
-      thread->Execute();
-      delete thread;
-    }).detach();
+    outcome.Text = Preprocessor.Execute(Text);
+  } catch (const Exception& e) {
+    outcome.Failed = true;
+    outcome.Text = e.Message;
+  } catch (const std::exception& e) {
+    outcome.Failed = true;
+    outcome.Text = e.what();
   } catch (...) {
-    delete thread;
-    throw;
+    outcome.Failed = true;
+    outcome.Text = "The preprocessor script failed.";
   }
-  return thread;
+  if (!Completion) return;
+  try {
+    Completion(&Preprocessor, outcome);
+  } catch (...) {
+    // Nothing on this thread can take it; the completion reports through its own state.
+  }
 }
 
-namespace {
-
-// What the preprocessing thread hands to the thread waiting in RunAndWait.
-struct TRunWait {
-  std::mutex Lock;
-  std::condition_variable Changed;
-  bool Done = false;
-  std::string Result;
-  std::exception_ptr Failure;
-};
-
-void RunWaitDone(void* CallbackData, TPreprocessor*, const std::string& ResultText, std::exception_ptr Failure) {
-  auto* wait = static_cast<TRunWait*>(CallbackData);
-  // Notified under the lock: the waiter cannot see Done, return and free the record before
-  // this thread has let go of it.
-  std::lock_guard<std::mutex> guard(wait->Lock);
-  wait->Result = ResultText;
-  wait->Failure = std::move(Failure);
-  wait->Done = true;
-  wait->Changed.notify_all();
+std::unique_ptr<TPreprocessorThread> TPreprocessor::RunThreaded(const std::string& Text,
+                                                                TPreprocessorCompletion Completion) {
+  return std::make_unique<TPreprocessorThread>(*this, Text, std::move(Completion));
 }
 
-}  // namespace
-
-std::string TPreprocessor::RunAndWait(const std::string& Text) {
-  const bool onMainThread = mainthread::IsMainThread();
-  TRunWait wait;
-  RunThreaded(Text, RunWaitDone, &wait);
+TPreprocessorOutcome TPreprocessor::RunThreadedAndWait(const std::string& Text, const std::function<void()>& Pump) {
+  // What the preprocessing thread hands to the waiting one. Declared before the handle, so
+  // that the run has ended before it goes.
+  struct {
+    std::mutex Lock;
+    std::condition_variable Changed;
+    bool Done = false;
+    TPreprocessorOutcome Outcome;
+  } wait;
+  auto thread = RunThreaded(Text, [&wait](TPreprocessor*, const TPreprocessorOutcome& Outcome) {
+    std::lock_guard<std::mutex> guard(wait.Lock);
+    wait.Outcome = Outcome;
+    wait.Done = true;
+    wait.Changed.notify_all();
+  });
   std::exception_ptr pumpFailure;
   {
     std::unique_lock<std::mutex> lock(wait.Lock);
     while (!wait.Done) {
       wait.Changed.wait_for(lock, std::chrono::milliseconds(50));
-      if (wait.Done || !onMainThread) continue;
+      if (wait.Done || !Pump) continue;
       lock.unlock();
-      // The run must be waited for whatever a queued call does, since it reports into wait.
+      // The run must be waited for whatever a queued call does, since it borrows this script.
       try {
-        mainthread::ProcessPending();
+        Pump();
       } catch (...) {
         if (!pumpFailure) pumpFailure = std::current_exception();
       }
       lock.lock();
     }
   }
+  thread.reset();
   if (pumpFailure) std::rethrow_exception(pumpFailure);
-  if (!wait.Failure) return std::move(wait.Result);
-  try {
-    std::rethrow_exception(wait.Failure);
-  } catch (const Exception& e) {
-    throw EPreprocessorError(e.Message);
-  } catch (const std::exception& e) {
-    throw EPreprocessorError(e.what());
-  } catch (...) {
-    throw EPreprocessorError("The preprocessor script failed.");
-  }
+  return std::move(wait.Outcome);
 }
 
-TPreprocessorThread::TPreprocessorThread(std::string Text, TPreprocessor* Preprocessor,
-                                         TPreprocessorDoneProc Done, void* CallbackData)
-    : FText(std::move(Text)), FPreprocessor(Preprocessor), FDone(Done), FCallbackData(CallbackData) {}
-
-void TPreprocessorThread::Execute() {
-  std::string result;
-  std::exception_ptr failure;
-  try {
-    result = FPreprocessor->Execute(FText);
-  } catch (...) {
-    failure = std::current_exception();
-    result.clear();
-  }
-  if (FDone != nullptr) {
-    try {
-      FDone(FCallbackData, FPreprocessor, result, failure);
-    } catch (...) {
-      // Nothing on this thread can take it; the callback reports through its own data.
-    }
-  }
+std::string TPreprocessor::RunAndWait(const std::string& Text) {
+  std::function<void()> pump;
+  if (mainthread::IsMainThread()) pump = [] { mainthread::ProcessPending(); };
+  TPreprocessorOutcome outcome = RunThreadedAndWait(Text, pump);
+  if (outcome.Failed) throw EPreprocessorError(outcome.Text);
+  return std::move(outcome.Text);
 }
 
 // ---- Replacement templates ----

@@ -6,16 +6,17 @@
 //
 // Texts are single-byte Windows-1252 strings with 1-based positions.
 //
-// The capture engine runs a script through TPreprocessor::RunAndWait: the text goes in, the
-// processed text comes out, and any failure of the script (a malformed expression, a runaway
-// match) arrives as EPreprocessorError with the message to show.
+// The capture engine runs a copy of the user's script (Clone) through
+// TPreprocessor::RunThreadedAndWait: the text goes in, and the processed text comes out, or the
+// message of the failure that ended the script (a malformed expression, a runaway match).
 
 #include <cstdint>
-#include <exception>
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "components/base/kvrRegExpr.h"
@@ -144,40 +145,66 @@ struct TDocumentSegment {
 VELMORA_EXCEPTION(EPreprocessorError, Exception);
 
 class TPreprocessor;
-class TPreprocessorThread;
 
-// Called on the preprocessing thread when a run has ended: with the processed text and a null
-// failure, or with the failure of the run (the text then empty).
-using TPreprocessorDoneProc = void (*)(void* CallbackData, TPreprocessor* Preprocessor,
-                                       const std::string& ResultText, std::exception_ptr Failure);
+// What a threaded run delivers: the processed text, or the message of the error that ended it.
+struct TPreprocessorOutcome {
+  bool Failed = false;
+  std::string Text;
+};
 
-class TPreprocessor : public TObject {
+// Called on the preprocessing thread once the run has ended, whatever its outcome; the last
+// thing the thread does with the preprocessor.
+using TPreprocessorCompletion = std::function<void(TPreprocessor* Sender, const TPreprocessorOutcome& Outcome)>;
+
+// One threaded run. The thread starts at once; the handle waits for it when destroyed, so the
+// preprocessor and whatever the completion routine reports into outlive the run.
+class TPreprocessorThread {
 public:
-  TPreprocessor() = default;
+  TPreprocessorThread(TPreprocessor& Preprocessor, std::string Text, TPreprocessorCompletion Completion);
+  ~TPreprocessorThread();
+  TPreprocessorThread(const TPreprocessorThread&) = delete;
+  TPreprocessorThread& operator=(const TPreprocessorThread&) = delete;
+
+private:
+  static void Execute(TPreprocessor& Preprocessor, const std::string& Text, const TPreprocessorCompletion& Completion);
+  std::thread FThread;
+};
+
+class TPreprocessor : public TPersistent {
+public:
+  TPreprocessor();
   ~TPreprocessor() override;
-  TPreprocessor(const TPreprocessor&) = delete;
-  TPreprocessor& operator=(const TPreprocessor&) = delete;
+
+  VELMORA_NEW_INSTANCE(TPreprocessor)
+
+  // From another preprocessor: a copy of its script. Any other source is the base's
+  // conversion error.
+  void Assign(const TPersistent* Source) override;
+  // A copy of the script, of this preprocessor's own class.
+  std::unique_ptr<TPreprocessor> Clone() const;
 
   TPreprocessorScript& Script() { return FScript; }
   const TPreprocessorScript& Script() const { return FScript; }
   // True when the script holds no instruction: there is nothing to run.
-  bool IsEmpty() const { return FScript.Count() == 0; }
+  virtual bool IsEmpty() const;
 
   // Runs the script over the text on the caller's thread. ERegExpr from a malformed or
   // runaway expression stops the run and passes on.
-  std::string Execute(const std::string& Text);
+  virtual std::string Execute(const std::string& Text);
 
-  // Starts a preprocessing thread that runs Execute over the text and then calls Done with
-  // CallbackData. The thread frees itself after Done has returned; the caller must not use
-  // the object returned after that. One run at a time per preprocessor, and the script must
-  // not change while it runs.
-  TPreprocessorThread* RunThreaded(const std::string& Text, TPreprocessorDoneProc Done,
-                                   void* CallbackData);
+  // Runs Execute over the text on a preprocessing thread of its own and reports to Completion
+  // there. One run at a time per preprocessor: it must stay unchanged, and alive, until the
+  // handle is destroyed.
+  std::unique_ptr<TPreprocessorThread> RunThreaded(const std::string& Text, TPreprocessorCompletion Completion);
 
-  // Runs the script over the text on a preprocessing thread and waits for it, waking at
-  // least every 50 ms; on the main thread the calls queued for it are run meanwhile, so the
-  // program stays alive during a long script. The processed text, or EPreprocessorError with
-  // the failure's message.
+  // Runs the script over the text on a preprocessing thread and waits for the run to end. The
+  // wait ends as soon as the run does, and meanwhile wakes every 50 ms to call Pump (when set),
+  // which keeps the program alive during a long script. The run is waited for to its end
+  // whatever Pump raises; the first error of Pump is then passed on.
+  TPreprocessorOutcome RunThreadedAndWait(const std::string& Text, const std::function<void()>& Pump);
+
+  // RunThreadedAndWait pumping the calls queued for the main thread when called on it. The
+  // processed text, or EPreprocessorError with the failure's message.
   std::string RunAndWait(const std::string& Text);
 
 private:
@@ -190,25 +217,6 @@ private:
 
   TPreprocessorScript FScript;
   std::list<TDocumentSegment> FSegments;
-};
-
-// The preprocessing thread of one run; it starts at once and frees itself when it has called
-// its completion routine.
-class TPreprocessorThread {
-public:
-  TPreprocessorThread(const TPreprocessorThread&) = delete;
-  TPreprocessorThread& operator=(const TPreprocessorThread&) = delete;
-
-private:
-  friend class TPreprocessor;
-  TPreprocessorThread(std::string Text, TPreprocessor* Preprocessor, TPreprocessorDoneProc Done,
-                      void* CallbackData);
-  void Execute();
-
-  std::string FText;
-  TPreprocessor* FPreprocessor;
-  TPreprocessorDoneProc FDone;
-  void* FCallbackData;
 };
 
 // The replacement text for the matcher's current match: "&" is the whole match, "\0".."\9" a

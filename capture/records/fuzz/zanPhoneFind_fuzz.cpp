@@ -1,12 +1,14 @@
 // The phone finders and formatters over arbitrary text: the first four bytes choose the
 // position, the limit and the flags, the rest is the text. A found number must lie inside the
-// region and leave pos at its end; a miss leaves pos one past the region.
+// region and leave pos at its end; a miss leaves pos one past the region. FindPhoneNumber must
+// answer exactly as the finders run one by one from scratch do.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "capture/records/tests/PhoneFindReference.h"
 #include "capture/records/zanPhoneFind.h"
 #include "capture/records/zanPhoneFormat.h"
 #include "components/base/kvrStartup.h"
@@ -15,6 +17,23 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   InitFoundation();
   return 0;
 }
+
+namespace {
+
+// One call of FindPhoneNumber, checked against the reference; false when nothing was found.
+bool CheckedFind(const std::string& text, int& pos, int limit, int& start, int& end, TzanPhoneNumber& phone,
+                 int flags) {
+  int refPos = pos, refStart = start, refEnd = end;
+  TzanPhoneNumber refPhone = phone;
+  const bool found = FindPhoneNumber(text, pos, limit, start, end, phone, flags);
+  if (ReferenceFindPhoneNumber(text, refPos, limit, refStart, refEnd, refPhone, flags) != found ||
+      refPos != pos || refStart != start || refEnd != end || refPhone.Text != phone.Text ||
+      refPhone.PhoneType != phone.PhoneType)
+    std::abort();
+  return found;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 4) return 0;
@@ -27,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   int pos = startPos, start = 0, end = 0;
   TzanPhoneNumber phone;
-  if (FindPhoneNumber(text, pos, limit, start, end, phone, flags)) {
+  if (CheckedFind(text, pos, limit, start, end, phone, flags)) {
     if (start < 1 || end <= start || end > region + 1 || pos != end || phone.PhoneType > 6) std::abort();
   } else if (pos != region + 1) {
     std::abort();
@@ -36,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Walk the whole text the way the parser does: every call must move forward.
   for (int p = 1; p <= n;) {
     const int before = p;
-    if (!FindPhoneNumber(text, p, n, start, end, phone, data[3] & 63)) break;
+    if (!CheckedFind(text, p, n, start, end, phone, data[3] & 63)) break;
     if (p <= before && end <= before) std::abort();
     if (p <= before) p = before + 1;
   }

@@ -496,7 +496,7 @@ TEST_F(CustomFieldsFile, SavingRewritesOnlyTheFieldSections) {
                                                 {3, "Old Three", false},
                                                 {4, "Old Four", false}}));
 
-  Fill(config, {{2, "Twitter", true}, {-1, "Caf\xE9 Name", false}});
+  Fill(config, {{2, "Twitter", true}, {-1, "Fax Note", false}});
   config.SaveToFile(file);
   EXPECT_EQ(ReadFileToString(file), ReadFileToString(DataFile("five-fields.expected")));
 
@@ -524,6 +524,24 @@ TEST_F(CustomFieldsFile, MissingAndNamelessSectionsAreSkipped) {
   EXPECT_EQ(Items(config), (std::vector<TItem>{{-1, "Kept", false}}));
   config.LoadFromFile(folder / "missing.ini");
   EXPECT_EQ(config.Count(), 0);
+}
+
+TEST_F(CustomFieldsFile, NamesAreCleanedOnLoad) {
+  const std::string file = folder / "CustomFields.ini";
+  using namespace std::string_literals;
+  WriteStringToFile(file, "[General]\r\nCustomFieldCount=5\r\n"
+                          "[CustomField_0]\r\nName=ab\0c\x01" "d\r\nSlotIndex=1\r\n"
+                          "[CustomField_1]\r\nName=\x07Skype\x1F\thandle!!\r\n"
+                          "[CustomField_2]\r\nName=\x01\x02\x7F\r\nSlotIndex=2\r\n"
+                          "[CustomField_3]\r\nName=Caf\xE9 Name\r\n"
+                          "[CustomField_4]\r\nName=Home Phone\r\nDynamic=1\r\n"s);
+  TCustomFieldsConfig config;
+  config.LoadFromFile(file);
+  // Nothing is left of the third name, so its section is skipped like a nameless one.
+  EXPECT_EQ(Items(config), (std::vector<TItem>{{1, "abcd", false},
+                                                {-1, "Skype handle", false},
+                                                {-1, "Caf Name", false},
+                                                {-1, "Home Phone", true}}));
 }
 
 TEST_F(CustomFieldsFile, AHugeCountReadsOnlyTheSectionsThere) {

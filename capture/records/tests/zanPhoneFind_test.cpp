@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ostream>
+#include <random>
 #include <string>
+#include <vector>
+
+#include "capture/records/tests/PhoneFindReference.h"
 
 namespace {
 
@@ -320,4 +326,127 @@ TEST(PhoneFind, ParsePhoneNumber) {
   EXPECT_EQ(phone.PhoneType, 1);
   EXPECT_FALSE(ParsePhoneNumber("5551234", phone));
   EXPECT_FALSE(ParsePhoneNumber("", phone));
+}
+
+// ---- property test: FindPhoneNumber against the finders run from scratch ------------------
+
+namespace {
+
+struct TCallResult {
+  bool Found;
+  int Pos, Start, End;
+  std::string Text;
+  int Kind;
+
+  bool operator==(const TCallResult&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const TCallResult& r) {
+  return out << (r.Found ? "found" : "none") << " pos " << r.Pos << " start " << r.Start << " end " << r.End
+             << " \"" << r.Text << "\" kind " << r.Kind;
+}
+
+template <class Find>
+TCallResult Call(Find find, const std::string& text, int pos, int limit, int flags) {
+  int start = -7, end = -7;
+  TzanPhoneNumber phone;
+  phone.Text = "untouched";
+  phone.PhoneType = 9;
+  const bool found = find(text, pos, limit, start, end, phone, flags);
+  return {found, pos, start, end, phone.Text, phone.PhoneType};
+}
+
+// Compares one call from pos, and then the walk a caller makes from there, each found number
+// moving the position to its end.
+void CompareFrom(const std::string& text, int pos, int limit, int flags) {
+  const int len = static_cast<int>(text.size());
+  for (int calls = 0; calls < 1000; ++calls) {
+    const TCallResult expected = Call(ReferenceFindPhoneNumber, text, pos, limit, flags);
+    const TCallResult actual = Call(FindPhoneNumber, text, pos, limit, flags);
+    ASSERT_EQ(actual, expected) << "\"" << text << "\" from " << pos << " limit " << limit << " flags " << flags;
+    if (!actual.Found || actual.Pos > len) return;
+    pos = actual.Pos;
+  }
+}
+
+// Pieces of phone-like text: digits and numbers of every shape, separators, letters, labels,
+// '+' signs, parentheses, line breaks and long gaps.
+const std::vector<std::string>& Pieces() {
+  static const std::vector<std::string> pieces = {
+      "0", "1", "2", "4", "5", "6", "9", "61", "44", "0061", "0044", "1300", "1800", "555", "1234",
+      "5551234", "20", "7123", "4567", "9876", "5432", "0412", "345", "678", "(0)", "(02)", "(555)",
+      " ", " ", " ", "  ", "          ", "-", "-", ".", "~", " - ", "/", "\\", ",", "+", "+", "+1 ",
+      "(", ")", ":", ": ", "\r\n", "\n", "\r", "x", "x ", "ext", "ext. ", "a", "Z", "q7", "abc",
+      "fax", "fax: ", "tel.", "tel ", "mobile", "mobile: ", "ph", "h", "c)", "p)", "home phone number",
+      "voicemail", "cell #", "w", "office ", "pager", "by fax", "1-", "+44-20-7123-4567",
+      "+61 2 9876 5432", "020 7123 4567", "02 9876 5432", "(555) 555-1234", "555-555-1234 x12",
+  };
+  return pieces;
+}
+
+std::string RandomText(std::mt19937& rng) {
+  std::string text;
+  const int n = 1 + static_cast<int>(rng() % 40);
+  for (int i = 0; i < n; ++i) text += Pieces()[rng() % Pieces().size()];
+  return text;
+}
+
+// Signatures as people write them, with the numbers of every finder and their labels.
+const char* const kSignatures =
+    "--\r\nJohn Smith\r\nSenior Account Manager | Acme Widgets Inc.\r\n"
+    "1200 Main Street, Suite 400, Springfield, IL 62701\r\n"
+    "Phone: (555) 555-1234 x 204  Fax: 555.555.9876\r\nMobile: +44 (0)20 7123 4567\r\n\r\n"
+    "--\r\nMary Nguyen, Director of Sales\r\nContoso Pty Ltd, Level 3, 10 George St, Sydney NSW 2000\r\n"
+    "Ph: +61 2 9876 5432  Cell: 0412 345 678  office 9876 5432\r\n"
+    "Tel. +33 (0)1 23 45 67 89 / home 1-555-555-4321\r\n"
+    "Direct: 020 7946 0018, voicemail 555 555 7777 ext. 12, 5551234, tel 5551234\r\n"
+    "+1 555 555 1234 (cell); 0044 20 7123 4567; (020) 7123 4567; 1300 123 456\r\n";
+
+}  // namespace
+
+TEST(PhoneFindProperty, WalkAgreesWithTheFindersRunFromScratch) {
+  std::mt19937 rng(20);
+  for (int round = 0; round < 400; ++round) {
+    const std::string text = RandomText(rng);
+    const int len = static_cast<int>(text.size());
+    for (int flags = 0; flags < 64; ++flags) {
+      CompareFrom(text, 1, len, flags);
+      if (HasFatalFailure()) return;
+    }
+    // Odd positions and limits, with the flags the callers use and a random set.
+    for (int k = 0; k < 8; ++k) {
+      const int pos = static_cast<int>(rng() % (len + 5)) - 2;
+      const int limit = static_cast<int>(rng() % (len + 5)) - 1;
+      for (int flags : {0, 21, 53, 63, static_cast<int>(rng() % 64)}) {
+        CompareFrom(text, pos, limit, flags);
+        if (HasFatalFailure()) return;
+      }
+    }
+  }
+}
+
+TEST(PhoneFindProperty, SignaturesAgreeFromEveryPosition) {
+  const std::string text = kSignatures;
+  const int len = static_cast<int>(text.size());
+  for (int flags = 0; flags < 64; ++flags) {
+    CompareFrom(text, 1, len, flags);
+    if (HasFatalFailure()) return;
+  }
+  for (int flags : {0, 21, 53, 63}) {
+    for (int pos = 1; pos <= len; ++pos) {
+      const TCallResult expected = Call(ReferenceFindPhoneNumber, text, pos, len, flags);
+      ASSERT_EQ(Call(FindPhoneNumber, text, pos, len, flags), expected) << "from " << pos << " flags " << flags;
+    }
+  }
+  // The walk finds the numbers of every finder.
+  std::vector<std::string> numbers;
+  for (int pos = 1;;) {
+    int start = 0, end = 0;
+    TzanPhoneNumber phone;
+    if (!FindPhoneNumber(text, pos, len, start, end, phone, 63)) break;
+    numbers.push_back(phone.Text);
+  }
+  for (const char* n : {"555-555-1234 ext. 204", "+44 (0)20 7123 4567", "+61 2 9876 5432", "0412 345 678",
+                        "+33 (0)1 23 45 67 89", "020 7946 0018", "1300 123 456"})
+    EXPECT_NE(std::find(numbers.begin(), numbers.end(), n), numbers.end()) << n;
 }

@@ -125,6 +125,9 @@ TEST_F(ConfigModel, TreeOfGroups) {
   EXPECT_EQ(stateCase->PreviewCategories, "address");
   EXPECT_EQ(cityCase->PreviewCategories, "");
   EXPECT_THROW(blueprint.GetGroup(2), EListError);
+  ASSERT_EQ(blueprint.AllGroupCount(), 3);
+  EXPECT_EQ(blueprint.GetAllGroup(1), state);
+  EXPECT_EQ(blueprint.GetAllGroup(2), sub);
 }
 
 TEST_F(ConfigModel, ProfileValuesFollowTheParameters) {

@@ -19,4 +19,15 @@ TEST(ScannerWordChars, LettersDigitsAndAmpersandOnly) {
     EXPECT_FALSE(IsScannerWordChar(c)) << int(c);
 }
 
+// The organisation scanner's names reach the very same table, not a copy of it.
+TEST(ScannerWordChars, OrganisationScannerNamesShareTheTable) {
+  EXPECT_EQ(&OrgScanWordChars[0], &ScannerWordCharTable[0]);
+  BuildOrgScanWordCharTable();
+  for (int b = 0; b < 256; ++b)
+    EXPECT_EQ(IsOrgScanWordChar(static_cast<unsigned char>(b)),
+              IsScannerWordChar(static_cast<unsigned char>(b))) << b;
+  EXPECT_TRUE(IsOrgScanWordChar('&'));
+  EXPECT_FALSE(IsOrgScanWordChar('\xE9'));
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 #include <string>
@@ -287,6 +288,8 @@ TEST(WordMatcher, GeneratedTablesDescribeTheirList) {
   EXPECT_EQ(BothCaseWords.CaseMode, wcBothCases);
   EXPECT_EQ(FoldedWords.CaseMode, wcFoldCopy);
   EXPECT_EQ(PropertyWords.EntryCount, 3000u);
+  EXPECT_EQ(WordTrieLongestEntry(ContractWords), 10);  // back\slash
+  EXPECT_EQ(WordTrieLongestEntry(ContractWordsBackward), 10);
 }
 
 // ---- property test: the tables against a plain search over the same data file ----------
@@ -426,6 +429,10 @@ void CompareOnRandomText(const std::vector<NaiveEntry>& list, const TWordTrie& f
     ASSERT_EQ(WordMatchWhole(forward, text), NaiveWhole(list, fold, text)) << "whole \"" << text << "\"";
   }
   for (const NaiveEntry& e : list) ASSERT_EQ(WordMatchWhole(forward, e.text), e.code) << e.text;
+  size_t longest = 0;
+  for (const NaiveEntry& e : list) longest = std::max(longest, e.text.size());
+  EXPECT_EQ(WordTrieLongestEntry(forward), static_cast<int>(longest));
+  EXPECT_EQ(WordTrieLongestEntry(backward), static_cast<int>(longest));
 }
 
 TEST(WordMatcherProperty, ExactListAgreesWithPlainSearch) {

@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <vector>
 
@@ -113,6 +115,34 @@ TEST(FormatXMLAttributes, PairsOfLinesWithAnEqualsSign) {
   EXPECT_EQ(FormatXMLAttributes(list), "");
   EXPECT_EQ(FormatXMLAttributes(Fill(list, {" a = 1 ", "skipped", "b=x\"<y", "c=="})),
             "a=\"1\" b=\"x&quot;&lt;y\" c=\"=\"");
+}
+
+TEST(FormatXMLAttributes, NamesADocumentCannotHoldAreRefused) {
+  struct Case {
+    std::vector<const char*> lines;
+    const char* message;
+  } cases[] = {
+      {{"1a=v"}, "Invalid attribute name: 1a"},
+      {{"=v"}, "Invalid attribute name: "},
+      {{"a b=v"}, "Invalid attribute name: a b"},
+      {{"a&b=v"}, "Invalid attribute name: a&b"},
+      {{"caf\xE9=v"}, "Invalid attribute name: caf\\xE9"},
+      {{"a=1", "b=2", "a=3"}, "Duplicate attribute name: a"},
+      {{" a=1", "a =2"}, "Duplicate attribute name: a"},  // the same once trimmed
+  };
+  for (const auto& c : cases) {
+    TStringList list;
+    for (const char* l : c.lines) list.Add(l);
+    EXPECT_EQ(Message([&] { FormatXMLAttributes(list); }), c.message) << c.lines[0];
+  }
+  // Names in another case are other names; a long list is checked as well as a short one.
+  TStringList list;
+  Fill(list, {"a=1", "A=2"});
+  EXPECT_EQ(FormatXMLAttributes(list), "a=\"1\" A=\"2\"");
+  for (int i = 0; i < 20; ++i) list.Add("n" + std::to_string(i) + "=v");
+  EXPECT_NO_THROW(FormatXMLAttributes(list));
+  list.Add("n13=again");
+  EXPECT_EQ(Message([&] { FormatXMLAttributes(list); }), "Duplicate attribute name: n13");
 }
 
 TEST(XMLSpace, Tests) {
@@ -232,6 +262,40 @@ TEST(Writers, CompactPrettyAndLines) {
   EXPECT_EQ(compact.DataString(), root.GetXML(false));
 }
 
+TEST(Writers, NamesADocumentCannotHoldAreRefused) {
+  struct Case {
+    std::string name;
+    const char* message;
+  } cases[] = {
+      {std::string("b\0c", 3), "Invalid element name: b\\x00c"},
+      {"", "Invalid element name: "},
+      {"1a", "Invalid element name: 1a"},
+      {"-a", "Invalid element name: -a"},
+      {"a b", "Invalid element name: a b"},
+      {"a&b", "Invalid element name: a&b"},
+      {"a\x7F", "Invalid element name: a\\x7F"},
+      {"caf\xE9", "Invalid element name: caf\\xE9"},  // the output is ASCII and declares nothing
+  };
+  TempDir tmp;
+  const fs::path target = tmp.path / "kept.xml";
+  { std::ofstream(target) << "<old/>"; }
+  for (const auto& c : cases) {
+    TElement root("root");
+    root.AddElement("fine", "text");
+    root.AddElement(c.name);
+    EXPECT_EQ(Message([&] { root.GetXML(false); }), c.message) << c.name;
+    EXPECT_EQ(Message([&] { root.GetXML(true); }), c.message) << c.name;
+    TStringList lines;
+    EXPECT_EQ(Message([&] { root.RenderToStrings(lines, 0); }), c.message) << c.name;
+    EXPECT_EQ(Message([&] { SaveXMLFile(root, target.string(), true); }), c.message) << c.name;
+  }
+  EXPECT_EQ(ReadFile(target), "<old/>");
+  // Every name XML allows in ASCII is written.
+  TElement root("_r.1-x:y");
+  root.AddElement("A")->Attributes.SetValues("x:a.b-c_1", "v");
+  EXPECT_EQ(root.GetXML(false), "<_r.1-x:y><A x:a.b-c_1=\"v\"/></_r.1-x:y>");
+}
+
 TEST(Writers, OnlyAnEmptyRoot) {
   auto root = ParseXMLString("<only/>", 0);
   EXPECT_EQ(root->ChildCount(), 0);
@@ -306,10 +370,59 @@ TEST(Scanner, ElementNamesAndAttributeNames) {
   }
 }
 
+TEST(Scanner, EveryNameXMLAllowsIsRead) {
+  auto root = ParseXMLString("<_r.1-x:y :a='1' B-2.c='2'><Caf\xC3\xA9/></_r.1-x:y>", 0);
+  EXPECT_EQ(root->Name, "_r.1-x:y");
+  EXPECT_EQ(Lines(root->Attributes), (std::vector<std::string>{":a=1", "B-2.c=2"}));
+  EXPECT_EQ(root->GetChild(0)->Name, "Caf\xC3\xA9");  // taken byte for byte without a declaration
+  root = ParseXMLString("<?xml version=\"1.0\"?><Caf\xC3\xA9 \xC3\xA9t\xC3\xA9='x'/>", 0);
+  EXPECT_EQ(root->Name, "Caf\xE9");
+  EXPECT_EQ(root->Attributes.Values("\xE9t\xE9"), "x");
+}
+
 TEST(Scanner, EmptyAndRepeatedAttributes) {
   auto root = ParseXMLString("<a e=\"\" k=\"1\" K=\"2\" m='3'/>", 0);
   EXPECT_EQ(Lines(root->Attributes), (std::vector<std::string>{"K=2", "m=3"}));
   EXPECT_EQ(root->Attributes.Values("k"), "2");
+}
+
+// A tag with many attributes keeps the lines storing them one by one would give: a repeated
+// name keeps its first place with its last spelling and value, an empty value removes it.
+TEST(Scanner, ManyAttributesKeepTheLinesOfStoringThemOneByOne) {
+  std::mt19937 rng(11);
+  for (int round = 0; round < 40; ++round) {
+    const int count = 1 + static_cast<int>(rng() % 300);
+    std::string doc = "<r";
+    TStringList expected;
+    for (int i = 0; i < count; ++i) {
+      std::string name = "n" + std::to_string(rng() % 40);
+      if (rng() % 3 == 0) name[0] = 'N';
+      const std::string value = rng() % 5 == 0 ? "" : "v" + std::to_string(i);
+      doc += " " + name + "=\"" + value + "\"";
+      expected.SetValues(name, value);
+    }
+    doc += "/>";
+    EXPECT_EQ(Lines(ParseXMLString(doc, 0)->Attributes), Lines(expected)) << doc;
+  }
+}
+
+TEST(Scanner, AnElementOfTwoHundredThousandAttributesLoadsInOnePass) {
+  constexpr int kCount = 200000;
+  std::string doc = "<r";
+  for (int i = 0; i < kCount; ++i) doc += " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+  doc += " A7=\"seven\" a9=\"\" a9=\"nine\"/>";
+  const auto started = std::chrono::steady_clock::now();
+  auto root = ParseXMLString(doc, 0);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  const TStringList& attrs = root->Attributes;
+  ASSERT_EQ(attrs.Count(), kCount);
+  EXPECT_EQ(attrs.Strings(0), "a0=0");
+  EXPECT_EQ(attrs.Strings(7), "A7=seven");
+  EXPECT_EQ(attrs.Strings(9), "a10=10");  // a9 was removed, then stored again at the end
+  EXPECT_EQ(attrs.Strings(kCount - 1), "a9=nine");
+  // Storing them one by one took minutes; one pass takes a fraction of a second.
+  EXPECT_LT(seconds, 10.0);
+  EXPECT_EQ(ParseXMLString(root->GetXML(false), 0)->Attributes.Count(), kCount);
 }
 
 TEST(Scanner, ByteOrderMarks) {
@@ -321,7 +434,7 @@ TEST(Scanner, ByteOrderMarks) {
 
 TEST(Scanner, EveryErrorText) {
   struct Case {
-    const char* doc;
+    std::string doc;
     const char* message;
   } cases[] = {
       {"<a/><b/>", "Document contains more than one root node"},
@@ -339,6 +452,9 @@ TEST(Scanner, EveryErrorText) {
       {"<a/>  tail", "Unexpected content at 4"},
       {"<a>x<", "Unterminated markup at 4"},         // from the pull scanner
       {"<a><b =\"1\"/></a>", "Invalid tag at 3"},
+      // A name no XML document may hold, at the byte that cannot stand there.
+      {std::string("<r><b\0c/></r>", 13), "Invalid name at 5"},
+      {"<r a.b='1' 9='2'/>", "Invalid name at 11"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(Message([&] { ParseXMLString(c.doc, 0); }), c.message) << c.doc;
@@ -442,6 +558,11 @@ TEST(Files, WriterOutputIsWellFormedForXmllint) {
   root.Attributes.SetValues("all", all);
   root.AddElement("text", all)->Attributes.SetValues("k", "\"'<>&");
   root.AddElement("empty");
+  // Names of every kind a document may hold, and many attributes on one element.
+  TElement* names = root.AddElement("_n.1-x:y");
+  for (const char* n : {"A", "z9", "_", "a.b", "a-b", "x:y", "xml_1"}) names->Attributes.SetValues(n, n);
+  TElement* many = root.AddElement("many");
+  for (int i = 0; i < 300; ++i) many->Attributes.SetValues("a" + std::to_string(i), std::to_string(i));
   for (const auto& entry : fs::directory_iterator(DataDir()))
     if (entry.path().extension() == ".xml") root.AppendChild(LoadXMLFile(entry.path().string(), 0));
   for (bool pretty : {false, true}) {

@@ -17,20 +17,13 @@ Run by hand when the source changes; the build never runs it:
 
 import json
 import re
-import subprocess
 import sys
 from pathlib import Path
 
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
+from dpkg_version import package_version  # noqa: E402
+
 SOURCE = Path("/usr/share/iso-codes/json/iso_3166-2.json")
-
-
-def package_version(name):
-    try:
-        out = subprocess.run(["dpkg-query", "-W", "-f=${Version}", name],
-                             capture_output=True, text=True, check=True).stdout
-        return out.strip()
-    except (OSError, subprocess.CalledProcessError):
-        return "unknown"
 
 
 def main():

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -240,40 +239,118 @@ TEST(PreprocessorThread, RunAndWaitOffTheMainThreadRunsNoQueuedCalls) {
   EXPECT_TRUE(pumped);
 }
 
-struct Delivery {
-  std::atomic<bool> done{false};
-  std::thread::id thread;
-  TPreprocessor* preprocessor = nullptr;
-  std::string result;
-  std::exception_ptr failure;
-};
+TEST(PreprocessorThread, CompletionRunsOnThePreprocessingThread) {
+  Script script("insert_after \"b\" \"!\"");
+  std::thread::id ranOn;
+  TPreprocessor* sender = nullptr;
+  TPreprocessorOutcome got;
+  auto thread = script.preprocessor.RunThreaded("abc", [&](TPreprocessor* s, const TPreprocessorOutcome& o) {
+    ranOn = std::this_thread::get_id();
+    sender = s;
+    got = o;
+  });
+  ASSERT_NE(thread, nullptr);
+  thread.reset();  // joins
+  EXPECT_NE(ranOn, std::this_thread::get_id());
+  EXPECT_EQ(sender, &script.preprocessor);
+  EXPECT_FALSE(got.Failed);
+  EXPECT_EQ(got.Text, "ab!c");
 
-void Deliver(void* data, TPreprocessor* preprocessor, const std::string& result, std::exception_ptr failure) {
-  auto* d = static_cast<Delivery*>(data);
-  d->thread = std::this_thread::get_id();
-  d->preprocessor = preprocessor;
-  d->result = result;
-  d->failure = failure;
-  d->done.store(true, std::memory_order_release);
+  // A malformed expression ends the run with the error's message in place of the text.
+  Script malformed("delete +r \"[x\"");
+  TPreprocessorOutcome failed;
+  malformed.preprocessor.RunThreaded("x", [&](TPreprocessor*, const TPreprocessorOutcome& o) { failed = o; }).reset();
+  EXPECT_TRUE(failed.Failed);
+  EXPECT_EQ(failed.Text, "Regular expression error: Unmatched [] (pos 3)");
+
+  // A completion that raises does not take the program down; the run still ends.
+  Script plain("delete \"a\"");
+  bool called = false;
+  plain.preprocessor
+      .RunThreaded("abc",
+                   [&](TPreprocessor*, const TPreprocessorOutcome&) {
+                     called = true;
+                     throw Exception("completion failed");
+                   })
+      .reset();
+  EXPECT_TRUE(called);
 }
 
-TEST(PreprocessorThread, CallbackRunsOnThePreprocessingThread) {
-  Script script("insert_after \"b\" \"!\"");
-  Delivery d;
-  EXPECT_NE(script.preprocessor.RunThreaded("abc", Deliver, &d), nullptr);
-  while (!d.done.load(std::memory_order_acquire)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  EXPECT_NE(d.thread, std::this_thread::get_id());
-  EXPECT_EQ(d.preprocessor, &script.preprocessor);
-  EXPECT_EQ(d.result, "ab!c");
-  EXPECT_FALSE(d.failure);
+// A script that takes several steps of the wait to run.
+class TSlowPreprocessor : public TPreprocessor {
+public:
+  std::string Execute(const std::string& Text) override {
+    std::this_thread::sleep_for(std::chrono::milliseconds(180));
+    return TPreprocessor::Execute(Text);
+  }
+};
 
-  Script malformed("delete +r \"[x\"");
-  Delivery f;
-  malformed.preprocessor.RunThreaded("x", Deliver, &f);
-  while (!f.done.load(std::memory_order_acquire)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  EXPECT_EQ(f.result, "");
-  ASSERT_TRUE(f.failure);
-  EXPECT_THROW(std::rethrow_exception(f.failure), ERegExpr);
+TEST(PreprocessorThread, TheWaitPumpsUntilTheRunEnds) {
+  TSlowPreprocessor slow;
+  TStringStream in("replace \"a\" \"b\"");
+  slow.Script().LoadFromStream(in);
+  int pumps = 0;
+  bool pumpedHere = true;
+  const auto started = std::chrono::steady_clock::now();
+  const TPreprocessorOutcome outcome = slow.RunThreadedAndWait("aa", [&] {
+    ++pumps;
+    pumpedHere = pumpedHere && mainthread::IsMainThread();
+  });
+  const auto took = std::chrono::steady_clock::now() - started;
+  EXPECT_FALSE(outcome.Failed);
+  EXPECT_EQ(outcome.Text, "bb");
+  EXPECT_GE(took, std::chrono::milliseconds(180));
+  // One pump per 50 ms step at the least, on the waiting thread.
+  EXPECT_GE(pumps, 2);
+  EXPECT_LE(pumps, static_cast<int>(took / std::chrono::milliseconds(50)) + 2);
+  EXPECT_TRUE(pumpedHere);
+
+  // Without a pump the wait only waits.
+  Script script("replace \"a\" \"b\"");
+  const TPreprocessorOutcome plain = script.preprocessor.RunThreadedAndWait("aa", nullptr);
+  EXPECT_FALSE(plain.Failed);
+  EXPECT_EQ(plain.Text, "bb");
+}
+
+TEST(PreprocessorThread, APumpFailureWaitsForTheRunThenPassesOn) {
+  TSlowPreprocessor slow;
+  TStringStream in("delete \"a\"");
+  slow.Script().LoadFromStream(in);
+  int pumps = 0;
+  const auto started = std::chrono::steady_clock::now();
+  try {
+    slow.RunThreadedAndWait("abc", [&] {
+      ++pumps;
+      throw Exception("queued call failed");
+    });
+    FAIL() << "no error";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message, "queued call failed");
+  }
+  EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(180));
+  // The pumping goes on after the failure, so the calls behind the failed one still run.
+  EXPECT_GE(pumps, 2);
+}
+
+TEST(Preprocessor, CloneCopiesTheScript) {
+  Script script("replace +r +m \"(\\d+)\" \"<\\1>\"\r\nexecute\r\ndelete \"x\"");
+  std::unique_ptr<TPreprocessor> copy = script.preprocessor.Clone();
+  ASSERT_NE(copy, nullptr);
+  ASSERT_EQ(copy->Script().Count(), 3);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(InstructionToScriptLine(*copy->Script().GetInstruction(i)),
+              InstructionToScriptLine(*script.preprocessor.Script().GetInstruction(i)));
+  EXPECT_EQ(copy->Execute("x12x"), "<12>");
+  // The copy is on its own: changing it leaves the original as it was.
+  copy->Script().Clear();
+  EXPECT_TRUE(copy->IsEmpty());
+  EXPECT_EQ(script.preprocessor.Execute("x12x"), "<12>");
+
+  TPreprocessor other;
+  other.Assign(&script.preprocessor);
+  EXPECT_EQ(other.Script().Count(), 3);
+  other.Assign(&other);
+  EXPECT_EQ(other.Script().Count(), 3);
 }
 
 // ---- Scripts over texts, one case per file pair ----

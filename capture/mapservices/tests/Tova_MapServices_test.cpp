@@ -1,4 +1,4 @@
-#include "capture/records/Tova_MapServices.h"
+#include "capture/mapservices/Tova_MapServices.h"
 
 #include <gtest/gtest.h>
 

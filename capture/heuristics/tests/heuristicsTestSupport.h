@@ -1,0 +1,15 @@
+#pragma once
+// What the heuristics tests share with the lexicon tests: the word-list reader and the table
+// runner of the position matchers, and the place of this folder's word lists.
+
+#include <string>
+#include <vector>
+
+#include "capture/lexicons/tests/lexiconTestSupport.h"
+
+// The entries of a word list of capture/heuristics/data.
+inline std::vector<TLexiconEntry> ReadHeuristicsData(const std::string& fileName) {
+  std::string here = __FILE__;
+  here.erase(here.find_last_of('/') + 1);
+  return ReadWordListFile(here + "../data/" + fileName);
+}

@@ -1,0 +1,60 @@
+#include "capture/heuristics/zanNamePunctuation.h"
+
+#include <algorithm>
+#include <string>
+
+#include "capture/heuristics/NameTitleAbbreviations.lex.h"
+#include "capture/records/ixoParserTypes.h"
+#include "components/base/kvrCharClass.h"
+#include "components/base/kvrStrUtils.h"
+#include "components/base/kvrWordMatcher.h"
+#include "components/base/zanCaseNormalize.h"
+
+namespace {
+
+constexpr int taAlone = 1;
+
+// A one-letter first or middle name: the period after it, added or taken away.
+void FormatInitial(std::string& part, bool addPeriods) {
+  if (addPeriods) {
+    if (part.size() == 1 && IsLetter(static_cast<unsigned char>(part[0]))) part += '.';
+  } else if (part.size() == 2 && IsLetter(static_cast<unsigned char>(part[0])) && part[1] == '.') {
+    part.pop_back();
+  }
+}
+
+}  // namespace
+
+int MatchTitleAbbreviation(std::string_view Text, int& Pos) {
+  return WordMatchForward(NameTitleAbbreviations, Text, Pos, IsLetterOrDigit);
+}
+
+void FormatNamePeriods(TixoParserName& Name, bool AddPeriods) {
+  FormatInitial(Name.Middle, AddPeriods);
+  FormatInitial(Name.First, AddPeriods);
+  if (AddPeriods) {
+    // Only the start of the prefix is examined; its letters keep their case.
+    int pos = 1;
+    if (MatchTitleAbbreviation(LowerCase(Name.Pre), pos) == taAlone) Insert(".", Name.Pre, pos);
+  } else {
+    Name.Pre.erase(std::remove(Name.Pre.begin(), Name.Pre.end(), '.'), Name.Pre.end());
+  }
+}
+
+void SetNameProperCase(TixoParserName& Name) {
+  Name.Pre = ProperCaseNamePrefix(Name.Pre);
+  Name.First = ProperCaseFirstName(Name.First);
+  Name.Middle = ProperCaseMiddleName(Name.Middle);
+  Name.Last = ProperCaseLastName(Name.Last);
+  Name.Ancestor = ProperCaseNameSuffix(Name.Ancestor);
+  Name.Post = ProperCaseNameSuffix(Name.Post);
+}
+
+void SetNameCase(TixoParserName& Name, uint8_t Mode) {
+  if (Mode != 1 && Mode != 2) {
+    SetNameProperCase(Name);
+    return;
+  }
+  for (std::string* part : {&Name.Pre, &Name.First, &Name.Middle, &Name.Last, &Name.Post, &Name.Ancestor})
+    *part = Mode == 1 ? LowerCase(*part) : UpperCase(*part);
+}

@@ -1,0 +1,9 @@
+#include "capture/heuristics/zanOrganisationKeywords.h"
+
+#include "capture/heuristics/OrganisationKeywords.lex.h"
+#include "components/base/kvrScannerWordChars.h"
+#include "components/base/kvrWordMatcher.h"
+
+int MatchOrganisationKeyword(std::string_view Text, int& Pos) {
+  return WordMatchForward(OrganisationKeywords, Text, Pos, IsOrgScanWordChar);
+}

@@ -1,0 +1,9 @@
+#include "capture/heuristics/zanWordsAfterName.h"
+
+#include "capture/heuristics/WordsAfterName.lex.h"
+#include "components/base/kvrCharClass.h"
+#include "components/base/kvrWordMatcher.h"
+
+int MatchWordAfterName(std::string_view Text, int& Pos) {
+  return WordMatchForward(WordsAfterName, Text, Pos, IsLetterOrDigit);
+}

@@ -1,0 +1,172 @@
+#pragma once
+// The field settings components of the normaliser: one component per option group of a
+// scheme, holding the choice id of every option of its group as one byte, in a fixed field
+// order, and serving as the entry point of that field's normaliser. A new component holds 0
+// ("Do nothing") everywhere and so changes nothing until options are set; the engine writes
+// the bytes from a scheme, and other code may write them directly.
+//
+// Each component lists its options in Options: the option's name (the part of the scheme key
+// after the group name and the period) and its byte, in field order.
+
+#include <cstdint>
+#include <span>
+
+#include "platform/classes.h"
+
+// One option byte of a settings component.
+template <class TSettings>
+struct TNormalizerOptionField {
+  const char* Name;
+  uint8_t TSettings::*Field;
+};
+
+// Scheme group CompanyName.
+class TCompanyNameNormalizerSettings : public TComponent {
+public:
+  using TComponent::TComponent;
+
+  static constexpr const char* GroupName = "CompanyName";
+  static const std::span<const TNormalizerOptionField<TCompanyNameNormalizerSettings>> Options;
+
+  // All 17 options 0: the company-name normaliser returns its input unchanged.
+  bool IsEmpty() const;
+
+  uint8_t Case = 0;
+  uint8_t Prefixes = 0;
+  uint8_t AndCompany = 0;
+  uint8_t Suffixes = 0;
+  uint8_t SuffixesGroup = 0;
+  uint8_t SuffixesCompany = 0;
+  uint8_t Numbers = 0;
+  uint8_t Ordinals = 0;
+  uint8_t Periods = 0;
+  uint8_t LeadingArticles = 0;
+  uint8_t AndUsage = 0;
+  uint8_t Parentheses = 0;
+  uint8_t Hyphens = 0;
+  uint8_t Commas = 0;
+  uint8_t AKA = 0;
+  uint8_t Initials = 0;
+  uint8_t Whitespace = 0;
+};
+
+// Scheme group URL.
+class TURLNormalizerSettings : public TComponent {
+public:
+  using TComponent::TComponent;
+
+  static constexpr const char* GroupName = "URL";
+  static const std::span<const TNormalizerOptionField<TURLNormalizerSettings>> Options;
+
+  // All four options 0: the URL normaliser returns its input unchanged.
+  bool IsEmpty() const;
+
+  uint8_t Protocol = 0;
+  uint8_t WWW = 0;
+  uint8_t TrailingSlash = 0;
+  uint8_t PathPortion = 0;
+};
+
+// Scheme group Name.
+class TNameNormalizer : public TComponent {
+public:
+  using TComponent::TComponent;
+
+  static constexpr const char* GroupName = "Name";
+  static const std::span<const TNormalizerOptionField<TNameNormalizer>> Options;
+
+  uint8_t Prefixes = 0;
+  uint8_t Case = 0;
+  uint8_t Suffixes = 0;
+  uint8_t PeriodsPrefixes = 0;
+  uint8_t Hyphens = 0;
+  uint8_t PeriodsInitials = 0;
+  uint8_t MiddleName = 0;
+  uint8_t FirstName = 0;
+};
+
+// Scheme group StreetLine.
+class TStreetLineNormalizer : public TComponent {
+public:
+  using TComponent::TComponent;
+
+  static constexpr const char* GroupName = "StreetLine";
+  static const std::span<const TNormalizerOptionField<TStreetLineNormalizer>> Options;
+
+  uint8_t Multiple = 0;
+  uint8_t Case = 0;
+  uint8_t UnitDesignators = 0;
+  uint8_t Periods = 0;
+  uint8_t StreetType = 0;
+  uint8_t CompassDir = 0;
+};
+
+// Scheme group City.
+class TCityNormalizer : public TComponent {
+public:
+  using TComponent::TComponent;
+
+  static constexpr const char* GroupName = "City";
+  static const std::span<const TNormalizerOptionField<TCityNormalizer>> Options;
+
+  uint8_t Case = 0;
+  uint8_t Prefixes = 0;
+  uint8_t Periods = 0;
+};
+
+// Scheme group StateProvince.
+class TStateProvinceNormalizerSettings : public TComponent {
+public:
+  using TComponent::TComponent;
+
+  static constexpr const char* GroupName = "StateProvince";
+  static const std::span<const TNormalizerOptionField<TStateProvinceNormalizerSettings>> Options;
+
+  uint8_t Case = 0;
+  uint8_t Format = 0;
+};
+
+// Scheme group USPhone.
+class TPhoneNormalizer : public TComponent {
+public:
+  using TComponent::TComponent;
+
+  static constexpr const char* GroupName = "USPhone";
+  static const std::span<const TNormalizerOptionField<TPhoneNormalizer>> Options;
+
+  uint8_t Separator = 0;
+  uint8_t Leading1 = 0;
+  uint8_t AreaCodeParentheses = 0;
+  uint8_t AreaCodePadding = 0;
+};
+
+// Scheme group JobTitle.
+class TJobTitleNormalizerSettings : public TComponent {
+public:
+  using TComponent::TComponent;
+
+  static constexpr const char* GroupName = "JobTitle";
+  static const std::span<const TNormalizerOptionField<TJobTitleNormalizerSettings>> Options;
+
+  uint8_t CXO = 0;
+  uint8_t Case = 0;
+  uint8_t DepartmentLiteral = 0;
+  uint8_t DepartmentNames = 0;
+  uint8_t Periods = 0;
+  uint8_t Order = 0;
+  uint8_t Manager = 0;
+  uint8_t Commas = 0;
+  uint8_t Director = 0;
+  uint8_t VP = 0;
+  uint8_t ModifierPrefixes = 0;
+  uint8_t ModifierSuffixes = 0;
+  uint8_t OfUsage = 0;
+  uint8_t AndUsage = 0;
+  uint8_t Hyphens = 0;
+};
+
+// The component the engine and the export targets make for web addresses; it adds nothing.
+class TURLNormalizer : public TURLNormalizerSettings {
+public:
+  using TURLNormalizerSettings::TURLNormalizerSettings;
+};

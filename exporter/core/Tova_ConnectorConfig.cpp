@@ -1,0 +1,187 @@
+#include "exporter/core/Tova_ConnectorConfig.h"
+
+#include <string.h>
+
+#include <algorithm>
+#include <typeinfo>
+
+#include "components/base/Tova_DefPWEncrypt.h"
+#include "components/base/kvrSkipjackWrapper.h"
+#include "components/base/kvrStrUtils.h"
+#include "platform/classes.h"
+#include "platform/registry.h"
+#include "platform/stream.h"
+
+// ---- TConnectorConfiguration ------------------------------------------------------------------
+
+bool TConnectorConfiguration::IsComplete(bool) const { return false; }
+
+int TConnectorConfiguration::JumpMode() const { return 0; }
+
+bool TConnectorConfiguration::CanJumpWithSettings() const { return IsComplete(true); }
+
+void TConnectorConfiguration::Assign(const TPersistent* Source) {
+  auto* other = dynamic_cast<const TConnectorConfiguration*>(Source);
+  if (other && typeid(*other) == typeid(*this) && other->PropertyCount() == PropertyCount()) {
+    if (other == this) return;
+    for (int i = 0; i < PropertyCount(); ++i) Properties(i)->Assign(other->Properties(i));
+    return;
+  }
+  TPersistentConfiguration::Assign(Source);
+}
+
+// ---- TSimplePathConfiguration -----------------------------------------------------------------
+
+void TSimplePathConfiguration::CreateProperties() { CreateProperty(Path, "Path"); }
+
+bool TSimplePathConfiguration::IsComplete(bool ForReuse) const { return ForReuse || !Path->IsBlank(); }
+
+void TSimplePathConfiguration::Assign(const TPersistent* Source) {
+  if (auto* other = dynamic_cast<const TSimplePathConfiguration*>(Source)) {
+    Path->Value = other->Path->Value;
+    return;
+  }
+  TConnectorConfiguration::Assign(Source);
+}
+
+// ---- TSimpleTargetFileConfiguration -----------------------------------------------------------
+
+void TSimpleTargetFileConfiguration::CreateProperties() {
+  TSimplePathConfiguration::CreateProperties();
+  CreateProperty(AutoOpen, "AutoOpen");
+  AutoOpen->Value = true;
+}
+
+bool TSimpleTargetFileConfiguration::IsComplete(bool ForReuse) const { return ForReuse; }
+
+void TSimpleTargetFileConfiguration::Assign(const TPersistent* Source) {
+  auto* other = dynamic_cast<const TSimpleTargetFileConfiguration*>(Source);
+  AutoOpen->Value = other && other->AutoOpen->Value;
+  TSimplePathConfiguration::Assign(Source);
+}
+
+// ---- TConnectorPasswordProperty ---------------------------------------------------------------
+
+TConnectorPasswordProperty::~TConnectorPasswordProperty() {
+  if (!Password.empty()) explicit_bzero(Password.data(), Password.size());
+}
+
+void TConnectorPasswordProperty::SaveToRegistry(TRegistry& Reg) {
+  // The flag is a registry boolean like every other one.
+  TPersistentBooleanProperty flag;
+  flag.Name = SaveFlagName();
+  flag.Value = Remember;
+  flag.SaveToRegistry(Reg);
+  if (!Remember) {
+    if (Reg.ValueExists(Name)) Reg.DeleteValue(Name);
+    return;
+  }
+  TStringStream blob;
+  EncryptStoredString(Password, blob);
+  Reg.WriteBinaryData(Name, blob.DataString());
+}
+
+void TConnectorPasswordProperty::LoadFromRegistry(TRegistry& Reg) {
+  TPersistentBooleanProperty flag;
+  flag.Name = SaveFlagName();
+  flag.LoadFromRegistry(Reg);  // false unless the value is there and reads as true
+  Remember = false;
+  Password.clear();
+  if (!flag.Value) return;
+  // Whatever is wrong with the stored value (missing, another type, damaged, another key's),
+  // it comes back as no password rather than as an error.
+  try {
+    if (Reg.GetDataType(Name) != rdBinary) return;
+    TStringStream blob(Reg.ReadBinaryData(Name));
+    DecryptStoredString(blob, 0, Password);
+    Remember = true;
+  } catch (const Exception&) {
+    Password.clear();
+  }
+}
+
+void TConnectorPasswordProperty::SaveTo(const TPropertyWriter& Writer) {
+  if (Remember) {
+    Writer(this, Name, EncodeStoredPassword(Password));
+    Writer(this, SaveFlagName(), "1");
+  } else {
+    Writer(this, Name, "");
+    Writer(this, SaveFlagName(), "0");
+  }
+}
+
+void TConnectorPasswordProperty::LoadFrom(const TPropertyReader& Reader) {
+  Remember = false;
+  Password.clear();
+  std::string text;
+  bool found = false;
+  Reader(this, SaveFlagName(), text, found);
+  if (!found || !PersistentTextToBool(text)) return;
+  text.clear();
+  found = false;
+  Reader(this, Name, text, found);
+  std::string password;
+  if (found && DecodeStoredPassword(text, password)) {
+    Password = std::move(password);
+    Remember = true;
+  }
+}
+
+void TConnectorPasswordProperty::DeleteFromRegistry(TRegistry& Reg) {
+  TPersistentProperty::DeleteFromRegistry(Reg);
+  if (Reg.ValueExists(SaveFlagName())) Reg.DeleteValue(SaveFlagName());
+}
+
+void TConnectorPasswordProperty::Assign(const TPersistent* Source) {
+  if (auto* other = dynamic_cast<const TConnectorPasswordProperty*>(Source)) {
+    Password = other->Password;
+    Remember = other->Remember;
+    return;
+  }
+  TPersistentProperty::Assign(Source);
+}
+
+// ---- String enumerations and history lists ----------------------------------------------------
+
+void GetStringEnum(TStringEnum*& Variable, std::string_view Name) { Variable = RegisterStringEnum(Name); }
+
+void ReadRegistryStringList(TRegistry& Reg, TStringList& List) {
+  List.Clear();
+  int32_t count = 0;
+  switch (Reg.GetDataType("Count")) {
+    case rdInteger: count = Reg.ReadInteger("Count"); break;
+    case rdString: count = StrToIntDef(Reg.ReadString("Count"), 0); break;
+    default: return;
+  }
+  // A damaged count cannot make the walk longer than the key has values.
+  count = static_cast<int32_t>(std::min<int64_t>(count, static_cast<int64_t>(Reg.GetValueNames().size())));
+  for (int32_t i = 0; i < count; ++i) {
+    std::string name = "Item" + std::to_string(i);
+    if (Reg.GetDataType(name) == rdString) List.Add(Reg.ReadString(name));
+  }
+}
+
+void WriteRegistryStringList(TRegistry& Reg, const TStringList& List, int Maximum) {
+  int count = List.Count();
+  if (Maximum > 0 && Maximum < count) count = Maximum;
+  Reg.WriteInteger("Count", count);
+  for (int i = 0; i < count; ++i) Reg.WriteString("Item" + std::to_string(i), List.Strings(i));
+}
+
+bool AddToRecentList(const std::string& Text, TStringList& List, int Maximum) {
+  if (Text.empty()) return false;
+  int index = List.IndexOf(Text);
+  if (index == 0) return false;
+  if (index > 0) {
+    // A move: the entry keeps its spelling and its object.
+    std::string entry = List.Strings(index);
+    TObject* object = List.Objects(index);
+    List.Delete(index);
+    List.InsertObject(0, entry, object);
+  } else {
+    List.Insert(0, Text);
+  }
+  if (Maximum > 0)
+    while (List.Count() > Maximum) List.Delete(List.Count() - 1);
+  return true;
+}

@@ -1,0 +1,63 @@
+#pragma once
+// Vetoes on targets. A client can forbid a target with a rule text "<id>;<message>"; when the
+// user then picks that target in the wizard, the message is shown in an error box and the choice
+// is refused by the silent abort, which the wizard's event handling swallows. Each export object
+// keeps its own manager.
+//
+// The error box is a window of the program; this unit reaches it through a hook the program
+// sets (tests set one that records the message). Without a hook nothing is shown, and the abort
+// still refuses the choice.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/classes.h"
+
+class TIntToObjectHash;
+
+// Shows a modal error box with one OK button and returns when the user has closed it.
+using TShowErrorHook = std::function<void(const std::string& Message)>;
+void SetShowErrorHook(TShowErrorHook Hook);
+// Shows Message through the hook, when one is set.
+void ShowErrorBox(const std::string& Message);
+
+class TTargetSelectHook : public TObject {
+public:
+  // Runs when the user selects the hook's target; raising refuses the selection.
+  virtual void Fire() = 0;
+};
+
+class TTargetProhibitHook : public TTargetSelectHook {
+public:
+  static constexpr const char* DefaultMessage = "Action not allowed";
+
+  explicit TTargetProhibitHook(std::string_view Message = {}) : HookMessage(Message) {}
+  // Shows HookMessage (the default message when it is empty), then raises EAbort.
+  [[noreturn]] void Fire() override;
+
+  std::string HookMessage;
+};
+
+class TTargetSelectHookManager : public TObject {
+public:
+  TTargetSelectHookManager();
+  TTargetSelectHookManager(const TTargetSelectHookManager&) = delete;
+  TTargetSelectHookManager& operator=(const TTargetSelectHookManager&) = delete;
+  ~TTargetSelectHookManager() override;
+
+  // "<id>;<message>": the id before the first ";" (trimmed, 0 when no number), the message
+  // after it (trimmed; it may hold ";" itself). A text without ";" or an id that is not above 0
+  // is ignored.
+  void AddProhibitRule(std::string_view Text);
+  void AddProhibitHook(int32_t TargetID, std::string_view Message);
+  // The manager owns the hook; one stored earlier under the id is freed.
+  void SetHook(int32_t TargetID, std::unique_ptr<TTargetSelectHook> Hook);
+  // Null when the target has none.
+  TTargetSelectHook* FindHook(int32_t TargetID) const;
+
+private:
+  std::unique_ptr<TIntToObjectHash> FHooks;
+};
