@@ -7,7 +7,7 @@ namespace {
 
 // Skype's no-break space is UTF-8 encoded twice (C3 82 C2 A0); the clipboard layer decodes the
 // "HTML Format" text once, so it reaches the pass as the Windows-1252 bytes C2 A0.
-const std::string_view kMarker("\xC2\xA0", 2);
+constexpr std::string_view kMarker("\xC2\xA0", 2);
 constexpr int kMarkerLength = static_cast<int>(kMarker.size());
 
 }  // namespace
