@@ -1,6 +1,5 @@
 #include "capture/parser/engine/LumivoxEngine.h"
 
-#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -467,26 +466,14 @@ bool TCaptureEngine::PreprocessTable(TCaptureRun& Run, TzanStringTable& Table) {
 }
 
 std::string TCaptureEngine::RunPreprocessor(TCaptureRun& Run, const std::string& Text) {
-  const bool onMainThread = IsMainThread();
-  struct TWait {
-    std::atomic<bool> Done{false};
-    TPreprocessorOutcome Outcome;
-  };
-  auto wait = std::make_shared<TWait>();
-  auto thread = Run.Preprocessor->RunThreaded(Text, [wait](TPreprocessor*, const TPreprocessorOutcome& Outcome) {
-    wait->Outcome = Outcome;
-    wait->Done.store(true, std::memory_order_release);
-  });
+  std::function<void()> pump;
+  if (IsMainThread()) pump = PumpApplicationMessages;
   // The script borrows the run's copy of it, so the wait goes on until it ends, also when the
   // capture is being cancelled.
-  while (!wait->Done.load(std::memory_order_acquire)) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    if (onMainThread) PumpApplicationMessages();
-  }
-  thread.reset();
+  TPreprocessorOutcome outcome = Run.Preprocessor->RunThreadedAndWait(Text, pump);
   if (Run.Cancelled) RaiseCancelled();
-  if (wait->Outcome.Failed) throw Exception(wait->Outcome.Text);
-  return wait->Outcome.Text;
+  if (outcome.Failed) throw EPreprocessorError(outcome.Text);
+  return std::move(outcome.Text);
 }
 
 bool TCaptureEngine::AskPreprocessorError(TCaptureRun& Run, const std::string& Message) {

@@ -460,6 +460,22 @@ TEST_F(CaptureEngineTest, ThePreprocessorRunsOffTheCaptureThreadWhenOn) {
   EXPECT_EQ(script.Runs->load(), 2);
 }
 
+TEST_F(CaptureEngineTest, APreprocessorRunEndsTheWaitAtOnce) {
+  // Tables run the script once per cell, so a wait that slept its 50 ms step after a quick
+  // run would make a large table slow. Forty captures would then take two seconds.
+  TFakePreprocessor& script = engine->UseFakePreprocessor();
+  engine->PreprocessorEnabled = true;
+  const auto started = std::chrono::steady_clock::now();
+  for (int i = 0; i < 40; ++i) {
+    NewClient();
+    client->Parsed = {{"Ann", "Lee", ""}};
+    ASSERT_TRUE(engine->CaptureFromText("text", true));
+    EXPECT_TRUE(client->Called("CaptureFinished:1,false"));
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1500));
+  EXPECT_EQ(script.Runs->load(), 40);
+}
+
 TEST_F(CaptureEngineTest, APreprocessorFailureAsksOnceThenIgnoresOrEndsSilently) {
   TFakePreprocessor& script = engine->UseFakePreprocessor();
   script.Fails = true;
