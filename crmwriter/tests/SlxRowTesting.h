@@ -1,0 +1,88 @@
+#pragma once
+// What the row tests share: a clock that moves one second at each reading, and a connection to
+// the recording fake provider with the key function's answers queued by table.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "crmwriter/db/SlxDatabase.h"
+#include "crmwriter/rows/SlxRow.h"
+#include "platform/ado/ado.h"
+#include "platform/ado/fakeprovider.h"
+
+namespace slxtest {
+
+// Starts at 4 March 2025 09:30:00; reading n (from 0) is n seconds later.
+class TTickingClock {
+public:
+  TTickingClock() : override_([this] { return Reading(count_++); }) {}
+  static double Reading(int n) { return EncodeOleDate(2025, 3, 4, 9, 30, 0) + n / 86400.0; }
+  int Readings() const { return count_; }
+
+private:
+  int count_ = 0;
+  TSlxClockOverride override_;
+};
+
+// The class name and message of what call raised; "" when it raised nothing.
+inline std::string Raised(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const Exception& e) {
+    return std::string(e.ClassName()) + ": " + e.Message;
+  }
+  return "";
+}
+
+// A row set as a load reads it: the table's columns, each given value or else Null.
+inline ado::TFakeReply RowReply(const TSlxTable& table, const std::map<std::string, Variant>& values) {
+  std::vector<ado::TColumnInfo> columns;
+  std::vector<Variant> row;
+  for (int i = 0; i < table.Count(); i++) {
+    const TSlxColumn& c = table.Column(i);
+    ado::DataTypeEnum type = c.ParameterType == ado::adDate ? ado::adDBTimeStamp : c.ParameterType;
+    columns.push_back({c.Name, type, c.Size, 0, 0, true});
+    auto it = values.find(c.Name);
+    row.push_back(it == values.end() ? Variant::Null() : it->second);
+  }
+  return ado::TFakeReply::Rows(std::move(columns), {std::move(row)});
+}
+
+class SlxFakeDatabase : public ::testing::Test {
+protected:
+  void SetUp() override { connection.Open("Provider=Velmora.Fake.Slx"); }
+
+  // The next answer of the key function for the table (each queued answer serves one request).
+  void QueueKey(const std::string& table, Variant key) {
+    fake->ReplyTo("slx_dbids('" + table + "', 1)",
+                  ado::TFakeReply::Rows({{"slx_dbids", ado::adVarChar, 12, 0, 0, true}}, {{std::move(key)}}), true);
+  }
+  // The key function answers with no row.
+  void QueueNoKeyRow(const std::string& table) {
+    fake->ReplyTo("slx_dbids('" + table + "', 1)",
+                  ado::TFakeReply::Rows({{"slx_dbids", ado::adVarChar, 12, 0, 0, true}}, {}), true);
+  }
+  // Statements that begin with the text get the reply.
+  void ReplyToPrefix(const std::string& prefix, ado::TFakeReply reply, bool once = false) {
+    fake->ReplyWhen([prefix](const ado::TFakeStatement& s) { return s.Text.rfind(prefix, 0) == 0; }, std::move(reply),
+                    once);
+  }
+  std::string Statements() const { return ado::FormatStatements(fake->Statements()); }
+  // The statement texts alone, one a line.
+  std::string Texts() const {
+    std::string out;
+    for (const ado::TFakeStatement& s : fake->Statements()) out += s.Text + "\n";
+    return out;
+  }
+
+  TTickingClock clock;
+  std::shared_ptr<ado::TFakeProvider> fake = std::make_shared<ado::TFakeProvider>();
+  ado::TFakeProviderRegistration registration{"Velmora.Fake.Slx", fake};
+  ado::Connection connection;
+};
+
+}  // namespace slxtest
