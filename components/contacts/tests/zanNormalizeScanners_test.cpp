@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include "testing/support/wordlist_test_helpers.h"
+
 #include <map>
 #include <string>
 #include <vector>
@@ -11,29 +12,12 @@ namespace {
 
 using TMatcher = int (*)(std::string_view, int&);
 
-struct TListEntry {
-  std::string Text;
-  int Id;
-};
+using wordlisttest::TListEntry;
 
 std::string DataPath(const std::string& fileName) {
   std::string here = __FILE__;
   here.erase(here.find_last_of('/') + 1);
   return here + "../data/" + fileName;
-}
-
-// The entries of a word list as the matcher was generated from them ("entry<TAB>id" lines).
-std::vector<TListEntry> ListEntries(const std::string& fileName) {
-  std::ifstream in(DataPath(fileName), std::ios::binary);
-  EXPECT_TRUE(in) << "cannot open " << fileName;
-  std::vector<TListEntry> entries;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    const size_t tab = line.find('\t');
-    entries.push_back({line.substr(0, tab), std::stoi(line.substr(tab + 1))});
-  }
-  return entries;
 }
 
 struct TListCase {
@@ -73,22 +57,22 @@ void ExpectMatches(const std::vector<TMatchCase>& cases) {
 // a text as at its edges, and every id has its entries.
 TEST(NormalizeScanners, EveryListEntryGivesItsId) {
   for (const TListCase& list : Lists) {
-    const std::vector<TListEntry> entries = ListEntries(list.File);
+    const std::vector<TListEntry> entries = wordlisttest::ReadListEntries(DataPath(list.File));
     ASSERT_FALSE(entries.empty()) << list.File;
     std::map<int, int> perId;
     for (const TListEntry& e : entries) {
-      ++perId[e.Id];
+      ++perId[e.Code];
       for (const std::string& text : {e.Text, "x " + e.Text + " x", e.Text + " "}) {
         const int start = text[0] == 'x' ? 3 : 1;
         int pos = start;
-        EXPECT_EQ(list.Match(text, pos), e.Id) << list.File << ": \"" << text << '"';
+        EXPECT_EQ(list.Match(text, pos), e.Code) << list.File << ": \"" << text << '"';
         EXPECT_EQ(pos, start + static_cast<int>(e.Text.size())) << list.File << ": \"" << text << '"';
       }
       if (list.Match == MatchCompanyWordForward) {
         for (const std::string& text : {e.Text, "x " + e.Text, "x " + e.Text + " x"}) {
           const int start = text[0] == 'x' ? 3 : 1;
           int pos = start + static_cast<int>(e.Text.size()) - 1;
-          EXPECT_EQ(MatchCompanyWordBackward(text, pos), e.Id) << "backward: \"" << text << '"';
+          EXPECT_EQ(MatchCompanyWordBackward(text, pos), e.Code) << "backward: \"" << text << '"';
           EXPECT_EQ(pos, start - 1) << "backward: \"" << text << '"';
         }
       }
