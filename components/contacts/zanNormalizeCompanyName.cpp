@@ -48,12 +48,13 @@ void DeletePeriodAfter(TStringList& List, int Index) {
   if (IsPeriodKind(TokenKind(List, Index + 1))) List.Delete(Index + 1);
 }
 
-// One or two decimal digits.
+inline bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
+
+// One or two decimal digits, or a plus sign and one digit.
 bool IsSmallNumber(std::string_view text) {
-  if (text.empty() || text.size() > 2) return false;
-  for (char c : text)
-    if (c < '0' || c > '9') return false;
-  return true;
+  if (text.size() == 1) return IsDecimalDigit(text[0]);
+  if (text.size() != 2 || !IsDecimalDigit(text[1])) return false;
+  return IsDecimalDigit(text[0]) || text[0] == '+';
 }
 
 // The legal suffixes with their short and long forms and the option that governs each.
@@ -247,7 +248,7 @@ void TNormalizeCompanyName::SplitAndPhrases(TStringList& List) const {
 
 void TNormalizeCompanyName::SpellOutNumbers(TStringList& List) const {
   if (FSettings->Numbers != ncSpellOut) return;
-  // Only decimal digits are numbers here: the hexadecimal forms an integer conversion would
+  // Only decimal numbers are read here: the hexadecimal forms an integer conversion would
   // also accept ("x5", "$A") are words of the name.
   for (int i = 0; i < List.Count(); ++i) {
     const std::string& text = List.Strings(i);

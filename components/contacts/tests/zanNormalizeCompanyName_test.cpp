@@ -251,15 +251,17 @@ TEST(NormalizeCompanyName, NumbersAndOrdinals) {
   });
 }
 
-// Only decimal numbers are spelled out; the hexadecimal forms of an integer conversion and a
-// sign are part of the word.
+// Only decimal numbers are spelled out; the hexadecimal forms of an integer conversion are
+// words of the name.
 TEST(NormalizeCompanyName, SpelledOutNumbersAreDecimalOnly) {
   ExpectNormalized({
       {{{"Numbers", ncSpellOut}}, "Studio xa", "Studio xa"},
       {{{"Numbers", ncSpellOut}}, "Plan x5", "Plan x5"},
       {{{"Numbers", ncSpellOut}}, "Fund $A", "Fund $A"},
       {{{"Numbers", ncSpellOut}}, "Channel X9", "Channel X9"},
-      {{{"Numbers", ncSpellOut}}, "Channel +5", "Channel +5"},
+      {{{"Numbers", ncSpellOut}}, "Channel +5", "Channel Five"},
+      {{{"Numbers", ncSpellOut}}, "Channel +55", "Channel +55"},
+      {{{"Numbers", ncSpellOut}}, "Channel 5+", "Channel 5+"},
   });
 }
 
