@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "components/contacts/zanNormalizeCompanyName.h"
+
 namespace {
 
 template <class TSettings>
@@ -113,5 +115,10 @@ const std::span<const TNormalizerOptionField<TJobTitleNormalizerSettings>> TJobT
     JobTitleNormalizerSettingsOptions);
 
 bool TCompanyNameNormalizerSettings::IsEmpty() const { return AllZero(*this); }
+
+std::string TCompanyNameNormalizerSettings::NormalizeCompanyName(std::string_view Text) const {
+  TNormalizeCompanyName worker;
+  return worker.Execute(*this, Text);
+}
 
 bool TURLNormalizerSettings::IsEmpty() const { return AllZero(*this); }

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
+#include <string_view>
 
 #include "platform/classes.h"
 
@@ -30,6 +32,8 @@ public:
 
   // All 17 options 0: the company-name normaliser returns its input unchanged.
   bool IsEmpty() const;
+  // The company name rewritten by these options (a TNormalizeCompanyName for the one call).
+  std::string NormalizeCompanyName(std::string_view Text) const;
 
   uint8_t Case = 0;
   uint8_t Prefixes = 0;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/support/wordlist_test_helpers.h"
+
 #include <fstream>
 #include <map>
 #include <set>
@@ -23,15 +25,9 @@ std::string DataPath(const std::string& fileName) {
 
 // The accepted names as the matcher was generated from them ("name<TAB>id" lines).
 std::vector<TAcceptedName> AcceptedNames() {
-  std::ifstream in(DataPath("FieldNames.txt"), std::ios::binary);
-  EXPECT_TRUE(in) << "cannot open FieldNames.txt";
   std::vector<TAcceptedName> names;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    const size_t tab = line.find('\t');
-    names.push_back({line.substr(0, tab), std::stoi(line.substr(tab + 1))});
-  }
+  for (const auto& e : wordlisttest::ReadListEntries(DataPath("FieldNames.txt"))) names.push_back({e.Text, e.Code});
+  EXPECT_FALSE(names.empty()) << "cannot read FieldNames.txt";
   return names;
 }
 
