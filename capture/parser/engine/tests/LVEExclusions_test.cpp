@@ -83,12 +83,18 @@ TEST(Exclusions, NameNormalForm) {
 
 // ---- The test of a contact ----
 
+// The fields the exclusion and merge cases set; the rest stay empty.
 struct TContactSpec {
   const char* first = "";
   const char* last = "";
   const char* pre = "";
-  const char* email = "";
   const char* company = "";
+  const char* email = "";
+  const char* title = "";
+  const char* address = "";
+  const char* city = "";
+  const char* country = "";
+  const char* web = "";
   const char* phone = "";
 };
 
@@ -96,8 +102,13 @@ void Fill(TzanContact& c, const TContactSpec& s) {
   c.Name.First = s.first;
   c.Name.Last = s.last;
   c.Name.Pre = s.pre;
-  c.Email = s.email;
   c.Company = s.company;
+  c.Email = s.email;
+  c.JobTitle = s.title;
+  c.Address1 = s.address;
+  c.City = s.city;
+  c.Country = s.country;
+  c.Website = s.web;
   if (*s.phone) c.AddPhone(s.phone, 0);
 }
 
@@ -144,7 +155,7 @@ TEST(Exclusions, ContactTests) {
       {"company words beside phones", "", "", "(212) 555-0147", "acme", {.company = "Acme", .phone = "555-000-1111"},
        true},
       {"blank company", "", "", "", "acme", {.company = "   "}, false},
-      {"nothing listed", "", "", "", "", {.first = "Mary", .email = "a@b.c", .company = "Acme", .phone = "555-123-4567"},
+      {"nothing listed", "", "", "", "", {.first = "Mary", .company = "Acme", .email = "a@b.c", .phone = "555-123-4567"},
        false},
   };
   for (const auto& c : cases) {
@@ -186,38 +197,14 @@ TEST(Exclusions, EngineAppliesThemOnlyWhenEnabled) {
 
 // ---- The duplicate pair ----
 
-struct TPairSpec {
-  const char* first = "";
-  const char* last = "";
-  const char* company = "";
-  const char* email = "";
-  const char* title = "";
-  const char* address = "";
-  const char* city = "";
-  const char* country = "";
-  const char* web = "";
-};
-
-void Fill(TzanContact& c, const TPairSpec& s) {
-  c.Name.First = s.first;
-  c.Name.Last = s.last;
-  c.Company = s.company;
-  c.Email = s.email;
-  c.JobTitle = s.title;
-  c.Address1 = s.address;
-  c.City = s.city;
-  c.Country = s.country;
-  c.Website = s.web;
-}
-
-void Pair(TzanContactList& list, const TPairSpec& a, const TPairSpec& b) {
+void Pair(TzanContactList& list, const TContactSpec& a, const TContactSpec& b) {
   Fill(*list.AddNew(), a);
   Fill(*list.AddNew(), b);
 }
 
 struct MergeCase {
   const char* what;
-  TPairSpec c1, c2;
+  TContactSpec c1, c2;
   bool merges;
   const char* first;  // of the merged contact
 };
@@ -273,11 +260,11 @@ TEST(DuplicatePair, WhenTwoContactsMerge) {
 
 TEST(DuplicatePair, OnlyPairsMerge) {
   TzanContactList three;
-  for (int i = 0; i < 3; ++i) Fill(*three.AddNew(), TPairSpec{.first = "Ann", .last = "Lee"});
+  for (int i = 0; i < 3; ++i) Fill(*three.AddNew(), TContactSpec{.first = "Ann", .last = "Lee"});
   MergeDuplicateContactPair(three);
   EXPECT_EQ(three.GetCount(), 3);
   TzanContactList one;
-  Fill(*one.AddNew(), TPairSpec{.first = "Ann", .last = "Lee"});
+  Fill(*one.AddNew(), TContactSpec{.first = "Ann", .last = "Lee"});
   MergeDuplicateContactPair(one);
   EXPECT_EQ(one.GetCount(), 1);
   TzanContactList none;
@@ -285,7 +272,7 @@ TEST(DuplicatePair, OnlyPairsMerge) {
   EXPECT_EQ(none.GetCount(), 0);
   // An empty slot is no contact.
   TzanContactList gap;
-  Fill(*gap.AddNew(), TPairSpec{.first = "Ann", .last = "Lee"});
+  Fill(*gap.AddNew(), TContactSpec{.first = "Ann", .last = "Lee"});
   gap.Add(nullptr);
   MergeDuplicateContactPair(gap);
   EXPECT_EQ(gap.GetCount(), 2);
