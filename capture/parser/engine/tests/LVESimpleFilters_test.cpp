@@ -53,6 +53,14 @@ TEST(SimpleFilter, EachRequirementNeedsItsField) {
   EXPECT_FALSE(TSimpleFilter("address").Passes(mail));
   mail.Zip = "12345";
   EXPECT_TRUE(TSimpleFilter("address").Passes(mail));
+
+  // The name is its joined form, which leaves blank parts out.
+  TzanContact blankName;
+  blankName.Name.First = " ";
+  blankName.Name.Last = "\t";
+  EXPECT_FALSE(TSimpleFilter("name").Passes(blankName));
+  blankName.Name.Pre = "Dr";
+  EXPECT_TRUE(TSimpleFilter("name").Passes(blankName));
 }
 
 TEST(SimpleFilter, ClearAndAssign) {
