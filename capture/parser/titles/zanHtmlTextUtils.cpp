@@ -303,6 +303,12 @@ void WriteBreaks(std::string& Out, TTagAction Action) {
   if (Action == taDoubleBreak) Out.append(2, CR);
 }
 
+// Whether the '<' at I opens a tag: a letter, '/', '!' or '?' follows it. A '<' before a blank,
+// a digit or anything else is text ("3 < 5"), so what follows it is kept.
+bool OpensTag(std::string_view S, size_t I) {
+  return LetterAt(S, I + 1) || ByteIs(S, I + 1, '/') || ByteIs(S, I + 1, '!') || ByteIs(S, I + 1, '?');
+}
+
 bool HoldsTagBrackets(const std::string& s) {
   return s.find('<') != std::string::npos && s.find('>') != std::string::npos;
 }
@@ -371,7 +377,10 @@ std::string StripHtmlTags(std::string_view Text) {
       }
       size_t length = 0;
       const TTagAction action = DocumentTagAt(Text, i, length);
-      if (action == taNone) {
+      if (action == taNone && !OpensTag(Text, i)) {
+        out += '<';
+        ++i;
+      } else if (action == taNone) {
         state = InTag;
         ++i;
       } else {
@@ -449,7 +458,11 @@ std::string StripTagsForContext(std::string_view Text) {
       }
       size_t length = 0;
       const TTagAction action = ContextTagAt(t, i, length);
-      if (action == taNone) {
+      if (action == taNone && !OpensTag(t, i)) {
+        // Counted all the same: a '>' after it is text, not the end of a tag the text began in.
+        out += '<';
+        ++i;
+      } else if (action == taNone) {
         state = InTag;
         ++i;
       } else {

@@ -48,6 +48,11 @@ TEST(StripHtmlTags, Table) {
       {"numeric references", "&#64;&#039;&#160;&65;&174;", "@'\xA0" "A\xAE"},
       {"control reference refused", "&#07;x", "&#07;x"},
       {"hexadecimal reference left", "&#x41;", "&#x41;"},
+      // A '<' that opens no tag is text, and the text after it stays.
+      {"stray '<' before a blank", "3 < 5 and more<br>x", "3 < 5 and more" + CR + "x"},
+      {"stray '<' before a digit", "a<3 b", "a<3 b"},
+      {"stray '<' at the end", "a <", "a <"},
+      {"comment and declaration are tags", "a<!-- c -->b<?x?>c", "a b c"},
   };
   for (const TStripCase& c : cases) EXPECT_EQ(StripHtmlTags(c.Html), c.Text) << c.Name;
 }
@@ -74,6 +79,7 @@ TEST(StripTagsForContext, Table) {
       {"accents and umlauts", "&eacute;&Uuml;", "eU"},
       {"script dropped, its space kept", "<script>x<y</script>z", " z"},
       {"wide reference left as text", "&#8226;", "&#8226;"},
+      {"stray '<' kept with what follows", "3 < 5 > 2 <b>x</b>", "3 < 5 > 2 x"},
   };
   for (const TStripCase& c : cases) EXPECT_EQ(StripTagsForContext(c.Html), c.Text) << c.Name;
   EXPECT_EQ(StripTagsForContext(""), "");
