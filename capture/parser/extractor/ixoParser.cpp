@@ -173,6 +173,7 @@ void TixoParser::Parse() {
   LowerDocument = InputText.empty() ? LowerCase(document) : InputText;
   DocumentText = DocumentHasTags ? StripHtmlTags(document) : document;
   LowerWorkText = LowerCase(DocumentText);
+  FStrippedText = DocumentText;
   const TixoParserParserSettings& passes = FParserSettings;
   if (passes.ParseNames) DocumentText = CollapseCredentialPunctuation(DocumentText, LowerWorkText);
   FullText = document;
@@ -308,7 +309,8 @@ void TixoParser::RecordPhone(const std::string& NumberText, int PhoneType, int S
     return;
   }
   const int n = FOutputEx.Phones.AddObject(entry, ObjectFromInt(kind));
-  FOutputEx.Context.Add("phone" + std::to_string(n) + "=" + BuildHitContext(DocumentText, Start, Start + Length - 1, 120));
+  FOutputEx.Context.Add("phone" + std::to_string(n) + "=" +
+                        BuildHitContext(FStrippedText, Start, Start + Length - 1, 120));
 }
 
 void TixoParser::DistributePhones() {

@@ -351,6 +351,9 @@ private:
   TixoContactList FContacts;
   std::unique_ptr<TzanContactList> FLocationContacts;
   std::unique_ptr<TzanContactList> FCVContacts;
+  // DocumentText before the names pre-pass: the phone contexts are cut from it, since the phone
+  // positions are those of LowerWorkText and collapsing a credential shortens DocumentText.
+  std::string FStrippedText;
   TNameTableNode* FAlternateNameTable = nullptr;  // the cache owns it
   TixoParserAction FAction = ixopaNone;
 };

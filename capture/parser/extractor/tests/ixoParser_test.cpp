@@ -187,6 +187,19 @@ TEST(FieldExtractor, PhonesWithExtensionsKindsAndContexts) {
   EXPECT_EQ(p.Output().PhoneOther, "5552345678");
 }
 
+TEST(FieldExtractor, PhoneContextsStayOnTheNumberAfterACollapsedCredential) {
+  // "Ph.D." becomes "PHD" for the names pass, two characters shorter; the number's context is
+  // cut from the text the phone finder read.
+  TixoParser p;
+  ParseText(p, "Jane Roe, Ph.D.\nPhone: 555-234-5678 today");
+  EXPECT_EQ(p.DocumentText, "Jane Roe, PHD Phone: 555-234-5678 today");
+  ASSERT_EQ(p.OutputEx().Context.Count(), 1);
+  EXPECT_NE(p.OutputEx().Context.Strings(0).find(std::string(HitOpenMarker) + "Phone: 555-234-5678" +
+                                                 std::string(HitCloseMarker)),
+            std::string::npos)
+      << p.OutputEx().Context.Strings(0);
+}
+
 TEST(FieldExtractor, ResultObjectModeFillsTheResultLists) {
   TixoParser p;
   p.OutputType = ixootEx2;
