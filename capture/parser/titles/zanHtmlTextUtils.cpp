@@ -174,129 +174,89 @@ bool EndsWithSpace(const std::string& s) { return !s.empty() && s.back() == ' ';
 // What a recognised tag does.
 enum TTagAction { taNone, taSkip, taBreak, taDoubleBreak };
 
+// One row of a stripper's tag table: a literal tag (letters in either case) or one of the
+// forms that need more than a literal.
+enum TTagMatch {
+  tmLiteral,
+  tmParagraphWithAttributes,  // "<p " and anything up to the next '>', no '<' before it
+  tmHeadingEnd,               // "</h" digit ">"
+  tmSelfClosingBreak,         // "<br", a blank, anything up to the next '>', a '/' before it
+  tmLinkEnd,                  // "</a>": a line break unless the character before the '<' is '>'
+};
+
 struct TTagForm {
   std::string_view Text;
   TTagAction Action;
+  TTagMatch Match = tmLiteral;
 };
 
-// "<br", a blank, then anything up to the next '>', which a '/' stands before: the length of the
-// whole tag, 0 when the tag is not of that form.
-size_t SelfClosingBreakLength(std::string_view S, size_t I) {
-  if (!LitAt(S, I, "<br ")) return 0;
-  const size_t close = S.find('>', I + 4);
-  if (close == std::string_view::npos || S[close - 1] != '/') return 0;
-  return close - I + 1;
-}
-
-// "</h" digit ">".
-bool IsHeadingEnd(std::string_view S, size_t I) {
-  return LitAt(S, I, "</h") && DigitAt(S, I + 3) && ByteIs(S, I + 4, '>');
-}
-
-const TTagForm* FindTagForm(std::string_view S, size_t I, std::span<const TTagForm> Forms) {
-  for (const TTagForm& f : Forms)
-    if (LitAt(S, I, f.Text)) return &f;
-  return nullptr;
-}
-
-// The document stripper's tag tests at '<' (after the script and style tests): the action and
-// the length of the tag it covers.
-TTagAction DocumentTagAt(std::string_view S, size_t I, size_t& Length) {
-  static const TTagForm kFirst[] = {
-      {"<p>", taBreak}};
-  static const TTagForm kSecond[] = {
-      {"<b>", taSkip},    {"<i>", taSkip},    {"<u>", taSkip},    {"<s>", taSkip},   {"</b>", taSkip},
-      {"</i>", taSkip},   {"</u>", taSkip},   {"</s>", taSkip},   {"<tt>", taSkip},  {"<br>", taBreak},
-      {"<br/>", taBreak}, {"</p>", taBreak},  {"</a>", taSkip},   {"<li>", taBreak}, {"</tr>", taBreak},
-      {"</td>", taBreak}};
-  static const TTagForm kThird[] = {
-      {"</li>", taBreak},     {"</tt>", taSkip},       {"<big>", taSkip},     {"<sub>", taSkip},
-      {"<sup>", taSkip},      {"</div>", taBreak},     {"<br />", taBreak}};
-  static const TTagForm kLast[] = {
-      {"</big>", taSkip},     {"</sub>", taSkip},      {"</sup>", taSkip},    {"</font>", taSkip},
-      {"<small>", taSkip},    {"</title>", taBreak},   {"</small>", taSkip},  {"<strike>", taSkip},
-      {"</strike>", taSkip},  {"</option>", taBreak},  {"<center>", taBreak}};
-  if (const TTagForm* f = FindTagForm(S, I, kFirst)) {
-    Length = f->Text.size();
-    return f->Action;
+// The length of the tag of Form at I, 0 when it does not stand there; Action may be changed by
+// the form.
+size_t MatchTagForm(std::string_view S, size_t I, const TTagForm& Form, TTagAction& Action) {
+  Action = Form.Action;
+  switch (Form.Match) {
+    case tmLiteral:
+      return LitAt(S, I, Form.Text) ? Form.Text.size() : 0;
+    case tmParagraphWithAttributes: {
+      if (!LitAt(S, I, "<p ")) return 0;
+      const size_t close = S.find_first_of("<>", I + 3);
+      return close != std::string_view::npos && S[close] == '>' ? close - I + 1 : 0;
+    }
+    case tmHeadingEnd:
+      return LitAt(S, I, "</h") && DigitAt(S, I + 3) && ByteIs(S, I + 4, '>') ? 5 : 0;
+    case tmSelfClosingBreak: {
+      if (!LitAt(S, I, "<br ")) return 0;
+      const size_t close = S.find('>', I + 4);
+      return close != std::string_view::npos && S[close - 1] == '/' ? close - I + 1 : 0;
+    }
+    case tmLinkEnd:
+      if (!LitAt(S, I, "</a>")) return 0;
+      if (I > 0 && S[I - 1] == '>') Action = taSkip;  // the link held only a tag (an image)
+      return 4;
   }
-  if (LitAt(S, I, "<p ")) {
-    // Attributes up to the next '>', as long as no '<' comes first.
-    const size_t close = S.find_first_of("<>", I + 3);
-    if (close != std::string_view::npos && S[close] == '>') {
-      Length = close - I + 1;
-      return taBreak;
+  return 0;
+}
+
+// The first row of Forms that matches at I: its action and the length of the tag it covers.
+TTagAction TagAt(std::string_view S, size_t I, std::span<const TTagForm> Forms, size_t& Length) {
+  for (const TTagForm& f : Forms) {
+    TTagAction action = taNone;
+    if (const size_t n = MatchTagForm(S, I, f, action)) {
+      Length = n;
+      return action;
     }
   }
-  if (const TTagForm* f = FindTagForm(S, I, kSecond)) {
-    Length = f->Text.size();
-    return f->Action;
-  }
-  if (IsHeadingEnd(S, I)) {
-    Length = 5;
-    return taBreak;
-  }
-  if (const TTagForm* f = FindTagForm(S, I, kThird)) {
-    Length = f->Text.size();
-    return f->Action;
-  }
-  if (size_t n = SelfClosingBreakLength(S, I)) {
-    Length = n;
-    return taBreak;
-  }
-  if (const TTagForm* f = FindTagForm(S, I, kLast)) {
-    Length = f->Text.size();
-    return f->Action;
-  }
   return taNone;
 }
 
-// The context stripper's tag tests (after the script and style tests).
-TTagAction ContextTagAt(std::string_view S, size_t I, size_t& Length) {
-  static const TTagForm kFirst[] = {
-      {"<p>", taDoubleBreak}, {"<b>", taSkip},  {"<i>", taSkip},  {"<u>", taSkip},    {"<s>", taSkip},
-      {"</b>", taSkip},       {"</i>", taSkip}, {"</u>", taSkip}, {"</s>", taSkip},   {"<tt>", taSkip},
-      {"<br>", taBreak},      {"</p>", taDoubleBreak}};
-  static const TTagForm kAfterLink[] = {
-      {"<li>", taBreak}, {"</tr>", taBreak}};
-  static const TTagForm kMiddle[] = {
-      {"</li>", taBreak}, {"</tt>", taSkip},    {"<big>", taSkip},   {"<sub>", taSkip},
-      {"<sup>", taSkip},  {"</div>", taBreak},  {"<br />", taBreak}};
-  static const TTagForm kLast[] = {
-      {"</big>", taSkip},    {"</sub>", taSkip},     {"</sup>", taSkip},   {"</font>", taSkip},
-      {"<small>", taSkip},   {"</title>", taBreak},  {"</small>", taSkip}, {"<strike>", taSkip},
-      {"</strike>", taSkip}, {"</option>", taBreak}, {"<center>", taBreak}};
-  if (const TTagForm* f = FindTagForm(S, I, kFirst)) {
-    Length = f->Text.size();
-    return f->Action;
-  }
-  if (LitAt(S, I, "</a>")) {
-    // The end of a link breaks the line, unless the link held only a tag (an image).
-    Length = 4;
-    return I > 0 && S[I - 1] == '>' ? taSkip : taBreak;
-  }
-  if (const TTagForm* f = FindTagForm(S, I, kAfterLink)) {
-    Length = f->Text.size();
-    return f->Action;
-  }
-  if (IsHeadingEnd(S, I)) {
-    Length = 5;
-    return taBreak;
-  }
-  if (const TTagForm* f = FindTagForm(S, I, kMiddle)) {
-    Length = f->Text.size();
-    return f->Action;
-  }
-  if (size_t n = SelfClosingBreakLength(S, I)) {
-    Length = n;
-    return taBreak;
-  }
-  if (const TTagForm* f = FindTagForm(S, I, kLast)) {
-    Length = f->Text.size();
-    return f->Action;
-  }
-  return taNone;
-}
+// The document stripper's tag tests at '<' (after the script and style tests), in their order.
+const TTagForm kDocumentTags[] = {
+    {"<p>", taBreak},      {"", taBreak, tmParagraphWithAttributes},
+    {"<b>", taSkip},       {"<i>", taSkip},     {"<u>", taSkip},     {"<s>", taSkip},
+    {"</b>", taSkip},      {"</i>", taSkip},    {"</u>", taSkip},    {"</s>", taSkip},
+    {"<tt>", taSkip},      {"<br>", taBreak},   {"<br/>", taBreak},  {"</p>", taBreak},
+    {"</a>", taSkip},      {"<li>", taBreak},   {"</tr>", taBreak},  {"</td>", taBreak},
+    {"", taBreak, tmHeadingEnd},
+    {"</li>", taBreak},    {"</tt>", taSkip},   {"<big>", taSkip},   {"<sub>", taSkip},
+    {"<sup>", taSkip},     {"</div>", taBreak}, {"<br />", taBreak},
+    {"", taBreak, tmSelfClosingBreak},
+    {"</big>", taSkip},    {"</sub>", taSkip},  {"</sup>", taSkip},  {"</font>", taSkip},
+    {"<small>", taSkip},   {"</title>", taBreak}, {"</small>", taSkip}, {"<strike>", taSkip},
+    {"</strike>", taSkip}, {"</option>", taBreak}, {"<center>", taBreak}};
+
+// The context stripper's tag tests (after the script and style tests), in their order.
+const TTagForm kContextTags[] = {
+    {"<p>", taDoubleBreak}, {"<b>", taSkip},     {"<i>", taSkip},     {"<u>", taSkip},
+    {"<s>", taSkip},        {"</b>", taSkip},    {"</i>", taSkip},    {"</u>", taSkip},
+    {"</s>", taSkip},       {"<tt>", taSkip},    {"<br>", taBreak},   {"</p>", taDoubleBreak},
+    {"", taBreak, tmLinkEnd},
+    {"<li>", taBreak},      {"</tr>", taBreak},  {"", taBreak, tmHeadingEnd},
+    {"</li>", taBreak},     {"</tt>", taSkip},   {"<big>", taSkip},   {"<sub>", taSkip},
+    {"<sup>", taSkip},      {"</div>", taBreak}, {"<br />", taBreak},
+    {"", taBreak, tmSelfClosingBreak},
+    {"</big>", taSkip},     {"</sub>", taSkip},  {"</sup>", taSkip},  {"</font>", taSkip},
+    {"<small>", taSkip},    {"</title>", taBreak}, {"</small>", taSkip}, {"<strike>", taSkip},
+    {"</strike>", taSkip},  {"</option>", taBreak}, {"<center>", taBreak}};
 
 void WriteBreaks(std::string& Out, TTagAction Action) {
   if (Action == taBreak) Out += CR;
@@ -376,7 +336,7 @@ std::string StripHtmlTags(std::string_view Text) {
         continue;
       }
       size_t length = 0;
-      const TTagAction action = DocumentTagAt(Text, i, length);
+      const TTagAction action = TagAt(Text, i, kDocumentTags, length);
       if (action == taNone && !OpensTag(Text, i)) {
         out += '<';
         ++i;
@@ -457,7 +417,7 @@ std::string StripTagsForContext(std::string_view Text) {
         continue;
       }
       size_t length = 0;
-      const TTagAction action = ContextTagAt(t, i, length);
+      const TTagAction action = TagAt(t, i, kContextTags, length);
       if (action == taNone && !OpensTag(t, i)) {
         // Counted all the same: a '>' after it is text, not the end of a tag the text began in.
         out += '<';

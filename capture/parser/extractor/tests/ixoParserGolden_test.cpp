@@ -12,17 +12,11 @@
 #include <string>
 
 #include "capture/parser/extractor/ixoParser.h"
+#include "testing/support/os_test_helpers.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& Path) {
-  std::ifstream in(Path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
 
 // Bytes outside printable ASCII as \xHH, so line breaks and markers show in the dump.
 std::string Visible(const std::string& S) {
@@ -85,7 +79,7 @@ TEST(FieldExtractorGolden, Documents) {
     TixoParser p;
     p.ParserSettings().ParseDates = true;
     p.DocumentHasTags = input.extension() == ".html";
-    p.Document().SetText(ReadAll(input));
+    p.Document().SetText(ostest::ReadFile(input.string()));
     p.Parse();
     const std::string dump = Dump(p);
     fs::path expected = input;
@@ -95,7 +89,7 @@ TEST(FieldExtractorGolden, Documents) {
       continue;
     }
     ASSERT_TRUE(fs::exists(expected)) << expected << " is missing (VELMORA_REGENERATE=1 writes it)";
-    EXPECT_EQ(dump, ReadAll(expected)) << input;
+    EXPECT_EQ(dump, ostest::ReadFile(expected.string())) << input;
   }
   EXPECT_GE(count, 3);
 }

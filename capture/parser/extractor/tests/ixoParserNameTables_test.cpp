@@ -3,8 +3,6 @@
 // answers no real database gives.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,13 +17,6 @@ namespace {
 
 using ostest::ScopedEnv;
 using ostest::TempDir;
-
-std::string ReadAll(const std::string& Path) {
-  std::ifstream in(Path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
 
 std::string HexSHA256(const std::string& Bytes) {
   static const char kDigits[] = "0123456789abcdef";
@@ -47,8 +38,8 @@ class ExtractorNameTables : public ::testing::Test {
 protected:
   void SetUp() override {
     mainthread::InitMainThread();
-    pellix = ReadAll(PELLIX_LIBRARY_PATH);
-    altnames = ReadAll(ALTNAMES_LIBRARY_PATH);
+    pellix = ostest::ReadFile(PELLIX_LIBRARY_PATH);
+    altnames = ostest::ReadFile(ALTNAMES_LIBRARY_PATH);
     ASSERT_FALSE(pellix.empty());
     ASSERT_FALSE(altnames.empty());
     ostest::WriteFile(common / "libpellix.so", pellix);
