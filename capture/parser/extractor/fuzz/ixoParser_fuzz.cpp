@@ -1,0 +1,95 @@
+// Feeds random documents to the field extractor with its switches taken from the first byte,
+// and random texts and spans to the tag strippers and context builders: nothing outside a text
+// is read (the sanitizers watch that), no stripper or rewrite makes a text longer, and every
+// position the passes report lies inside the text they scanned.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "capture/parser/extractor/ixoFieldScanners.h"
+#include "capture/parser/extractor/ixoParser.h"
+#include "capture/parser/extractor/zanCredentialPunctuation.h"
+#include "capture/parser/titles/zanHtmlTextUtils.h"
+#include "components/base/kvrStartup.h"
+#include "components/base/kvrStrUtils.h"
+
+namespace {
+
+void Require(bool ok) {
+  if (!ok) std::abort();
+}
+
+void CheckUtilities(std::string_view text, int from, int to) {
+  Require(StripHtmlTags(text).size() <= text.size());
+  Require(StripTagsForContext(text).size() <= text.size());
+  std::string decoded;
+  DecodeNumericCharRefs(text, decoded);
+  Require(decoded.size() <= text.size());
+  std::string compacted(text);
+  CompactDottedCredentials(compacted);
+  Require(compacted.size() <= text.size());
+  Require(CollapseCredentialPunctuation(text, LowerCase(text)).size() <= text.size());
+  const std::string context = BuildHitContext(text, from, to, 120);
+  Require(context.find(HitOpenMarker) != std::string::npos);
+  BuildTrailingContext(text, 0, from, 100);
+  std::string state, zip;
+  if (FindStateZipPair(text, state, zip)) Require(state.size() == 2 && zip.size() == 5);
+  IsProperCaseName(text);
+  StartsWithPlausibleYear(text);
+}
+
+void CheckParse(std::string_view text, uint8_t flags) {
+  TixoParser p;
+  p.ParserSettings().ParseDates = true;
+  p.DocumentHasTags = flags & 1;
+  p.QuickEmailsParsing = flags & 2;
+  p.OutputType = flags & 4 ? ixootEx2 : ixootEx;
+  p.PhoneSettings().LocationAU = flags & 8;
+  p.PhoneSettings().LocationUK = flags & 16;
+  p.AllowDuplicates = flags & 32;
+  p.DocumentType = flags & 64 ? ixodtResume : ixodtUnknown;
+  if (flags & 128) p.InputText = std::string(text);
+  else p.Document().SetText(std::string(text));
+  p.Parse();
+  Require(p.MaskedText.size() == p.DocumentText.size());
+  const int decoded = static_cast<int>(p.DecodedText.size());
+  const TixoResultEmailList& emails = p.OutputEx2().EmailResults;
+  for (int i = 0; i < emails.GetCount(); ++i) {
+    const TixoResultEmail* e = emails.GetEmail(i);
+    Require(e->Start >= 1 && e->Start + e->Length - 1 <= decoded);
+  }
+  const int lower = static_cast<int>(p.LowerWorkText.size());
+  const TixoResultPhoneList& phones = p.OutputEx2().PhoneResults;
+  for (int i = 0; i < phones.GetCount(); ++i) {
+    const TixoResultPhone* ph = phones.GetPhone(i);
+    Require(ph->Start >= 1 && ph->Length >= 1 && ph->Start + ph->Length - 1 <= lower);
+  }
+  for (int i = 0; i < p.OutputEx().Emails.Count(); ++i)
+    Require(p.OutputEx().Emails.Strings(i).find('@') != std::string::npos);
+  const TStringList& urls = p.OutputEx().Urls;
+  for (int i = 0; i < urls.Count(); ++i) {
+    const std::intptr_t start = IntFromObject(urls.Objects(i));
+    Require(start >= 1 && p.DocumentText.compare(static_cast<size_t>(start - 1), urls.Strings(i).size(),
+                                                 urls.Strings(i)) == 0);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  InitFoundation();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 3) return 0;
+  const std::string_view text(reinterpret_cast<const char*>(data + 3), size - 3);
+  const int n = static_cast<int>(text.size());
+  const int from = n ? 1 + data[1] % n : 1;
+  const int to = n ? from + data[2] % (n - from + 1) : 1;
+  CheckUtilities(text, from, to);
+  CheckParse(text, data[0]);
+  return 0;
+}
