@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <functional>
 #include <set>
 #include <string>
@@ -22,6 +21,7 @@
 #include "exporter/core/CLS_NameValueList.h"
 #include "exporter/core/CLS_Phone.h"
 #include "exporter/core/CLS_PhoneList.h"
+#include "testing/support/olecalls.h"
 
 namespace XELT {
 namespace {
@@ -336,18 +336,6 @@ TEST(ContactObjectsDispatch, ReadAndWriteOfAPropertyShareOneIdentifier) {
   }
 }
 
-// What a late-bound call raised: "" when nothing, else its code and message.
-std::string Raised(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const EOleSysError& e) {
-    char code[16];
-    std::snprintf(code, sizeof code, "%08X", static_cast<unsigned>(e.ErrorCode));
-    return std::string(code) + ": " + e.Message;
-  }
-  return "";
-}
-
 TEST(ContactObjectsDispatch, FailedCallsCarryTheLayersError) {
   TInterfaceRef<IDispatch> list(new TContactList());
   TInterfaceRef<IDispatch> contact = DispCall(list.Get(), "Add").AsDispatch();
@@ -358,22 +346,22 @@ TEST(ContactObjectsDispatch, FailedCallsCarryTheLayersError) {
   };
   const Case cases[] = {
       {"unknown name", [&] { DispGet(contact.Get(), "Nickname"); },
-       "80020006: Method 'Nickname' not supported by automation object"},
+       "EOleSysError 80020006: Method 'Nickname' not supported by automation object"},
       {"unknown identifier", [&] { DispInvoke(contact.Get(), 299, DISPATCH_PROPERTYGET); },
-       "80020003: Member not found."},
+       "EOleSysError 80020003: Member not found."},
       {"write of a read-only list", [&] { DispPut(contact.Get(), "PhoneList", Variant()); },
-       "80020003: Member not found."},
-      {"too many arguments", [&] { DispCall(list.Get(), "Add", {1}); }, "8002000E: Invalid number of parameters."},
-      {"too few arguments", [&] { DispCall(list.Get(), "AddPersonEx"); }, "8002000E: Invalid number of parameters."},
+       "EOleSysError 80020003: Member not found."},
+      {"too many arguments", [&] { DispCall(list.Get(), "Add", {1}); }, "EOleSysError 8002000E: Invalid number of parameters."},
+      {"too few arguments", [&] { DispCall(list.Get(), "AddPersonEx"); }, "EOleSysError 8002000E: Invalid number of parameters."},
       {"argument that is no number", [&] { DispCall(list.Get(), "Item", {"first"}); },
-       "80020005: Could not convert variant of type (OleStr) into type (Integer)"},
+       "EOleException 80020005: Could not convert variant of type (OleStr) into type (Integer)"},
       {"object of the wrong kind", [&] { DispCall(list.Get(), "AddExisting", {Variant::Dispatch(list.Get())}); },
-       "80020005: Interface not supported"},
-      {"index out of bounds", [&] { DispCall(list.Get(), "Item", {-1}); }, "8000FFFF: List index out of bounds (-1)"},
+       "EOleException 80020005: Interface not supported"},
+      {"index out of bounds", [&] { DispCall(list.Get(), "Item", {-1}); }, "EOleException 8000FFFF: List index out of bounds (-1)"},
       {"empty reference", [&] { DispCall(list.Get(), "AddExisting", {Variant::Dispatch(nullptr)}); },
-       "80070057: Cannot add an empty Contact reference to the list"},
+       "EOleException 80070057: Cannot add an empty Contact reference to the list"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Raised(c.call), c.raised) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(OleCallRaised(c.call), c.raised) << c.what;
   EXPECT_EQ(DispGet(list.Get(), "Count").AsInteger(), 1);
 }
 
@@ -402,8 +390,8 @@ TEST(ContactObjectsDispatch, QueryInterfaceFindsContact2OnlyOnTheServersContacts
   void* found = reinterpret_cast<void*>(1);
   EXPECT_EQ(own->QueryInterface(IID_IContact2, &found), E_NOINTERFACE);
   EXPECT_EQ(found, nullptr);
-  EXPECT_EQ(Raised([&] { DispGet(own.Get(), "_Obj"); }),
-            "80020006: Method '_Obj' not supported by automation object");
+  EXPECT_EQ(OleCallRaised([&] { DispGet(own.Get(), "_Obj"); }),
+            "EOleSysError 80020006: Method '_Obj' not supported by automation object");
 
   // Both faces answer IContact, IDispatch and IInterface; no list answers a contact's.
   for (IContact* contact : {server.Get(), own.Get()}) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/automation/guid.h"
+#include "testing/support/olecalls.h"
 
 namespace {
 
@@ -105,20 +106,6 @@ protected:
   void TearDown() override { EXPECT_EQ(gLiveObjects, 0) << "objects left alive"; }
 };
 
-// What a late-bound call raised: "" when nothing, else class name, code and message.
-std::string Raised(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const EOleSysError& e) {
-    char code[16];
-    std::snprintf(code, sizeof code, "%08X", static_cast<unsigned>(e.ErrorCode));
-    return std::string(e.ClassName()) + " " + code + ": " + e.Message;
-  } catch (const EOleError& e) {
-    return std::string(e.ClassName()) + ": " + e.Message;
-  }
-  return "";
-}
-
 TEST_F(Dispatch, ByNameAndByDispId) {
   TInterfaceRef<IGreeter> g = new TGreeter();
   // A read and a write of one property share its identifier; names ignore case.
@@ -194,7 +181,7 @@ TEST_F(Dispatch, FailedCalls) {
        "EOleException 8000FFFF: Could not convert variant of type (OleStr) into type (Integer)"},
       {[&] { DispGet(nullptr, "Name"); }, "EOleError: Variant does not reference an automation object"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Raised(c.call), c.raised);
+  for (const Case& c : cases) EXPECT_EQ(OleCallRaised(c.call), c.raised);
 
   // The failure as the object reports it: the call's code, and the member's in the information.
   TOleErrorInfo info;
