@@ -116,7 +116,9 @@ std::string VarTypeAsText(uint16_t varType) {
     case varDouble: return "Double";
     case varDate: return "Date";
     case varOleStr: return "OleStr";
+    case varDispatch: return "Dispatch";
     case varBoolean: return "Boolean";
+    case varVariant: return "Variant";
     case varByte: return "Byte";
     case varInt64: return "Int64";
     default: return "$" + std::to_string(varType);
@@ -163,6 +165,20 @@ Variant Variant::Bytes(std::string data) {
   Variant v;
   v.type_ = varArray | varByte;
   v.text_ = std::move(data);
+  return v;
+}
+
+Variant Variant::Dispatch(IDispatch* object) {
+  Variant v;
+  v.type_ = varDispatch;
+  v.object_ = object;
+  return v;
+}
+
+Variant Variant::Array(std::vector<Variant> items) {
+  Variant v;
+  v.type_ = varArray | varVariant;
+  v.items_ = std::move(items);
   return v;
 }
 
@@ -266,6 +282,16 @@ const std::string& Variant::AsBytes() const {
   return text_;
 }
 
+IDispatch* Variant::AsDispatch() const {
+  if (type_ != varDispatch) CastError(varDispatch);
+  return object_.Get();
+}
+
+const std::vector<Variant>& Variant::AsArray() const {
+  if (type_ != (varArray | varVariant)) CastError(varArray | varVariant);
+  return items_;
+}
+
 Variant Variant::ChangeType(uint16_t varType) const {
   switch (varType) {
     case varEmpty: return Variant();
@@ -279,6 +305,8 @@ Variant Variant::ChangeType(uint16_t varType) const {
     case varBoolean: return Variant(AsBoolean());
     case varOleStr: return Variant(AsString());
     case varArray | varByte: return Bytes(AsBytes());
+    case varDispatch: return Dispatch(AsDispatch());
+    case varArray | varVariant: return Array(AsArray());
     default: CastError(varType);
   }
 }
@@ -292,6 +320,8 @@ bool Variant::operator==(const Variant& other) const {
     case varDate: return double_ == other.double_;
     case varOleStr:
     case varArray | varByte: return text_ == other.text_;
+    case varDispatch: return object_.Get() == other.object_.Get();
+    case varArray | varVariant: return items_ == other.items_;
     default: return int_ == other.int_;
   }
 }

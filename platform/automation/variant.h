@@ -3,16 +3,21 @@
 // the rules of COM (VariantChangeType), with the class library's conversion errors. Text is a
 // single-byte Windows-1252 string like all text inside the system; a date is the COM date
 // form (days since midnight of 30 December 1899, the time of day as the fraction, local time).
+// An object reference holds one counted reference to the object's IDispatch (null is the empty
+// object, "Nothing"); an array of variants holds its elements, copied with the variant.
 //
 // Conversions that the rules refuse raise EVariantTypeCastError (Null to anything but text
-// through VarToStr, text that is not a number, a byte array to a number); a value outside the
-// target's range raises EVariantOverflowError.
+// through VarToStr, text that is not a number, a byte array to a number, an object or an array
+// to anything but its own type); a value outside the target's range raises
+// EVariantOverflowError.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
+#include "platform/automation/idispatch.h"
 #include "platform/exception.h"
 
 // Variant type codes, the automation numbers.
@@ -24,7 +29,9 @@ enum TVarType : uint16_t {
   varDouble = 5,
   varDate = 7,
   varOleStr = 8,
+  varDispatch = 9,
   varBoolean = 11,
+  varVariant = 12,
   varByte = 17,
   varInt64 = 20,
   varArray = 0x2000,
@@ -54,8 +61,8 @@ public:
 };
 
 // The class library's name of a variant type, as conversion messages print it ("Empty",
-// "Null", "Smallint", "Integer", "Double", "Date", "OleStr", "Boolean", "Byte", "Int64",
-// "Array Byte").
+// "Null", "Smallint", "Integer", "Double", "Date", "OleStr", "Dispatch", "Boolean", "Variant",
+// "Byte", "Int64", "Array Byte", "Array Variant").
 std::string VarTypeAsText(uint16_t varType);
 
 class Variant {
@@ -75,6 +82,11 @@ public:
   static Variant Date(double value);
   // An array of bytes (varArray | varByte), one element per byte of data.
   static Variant Bytes(std::string data);
+  // A reference to an automation object (varDispatch), counted while the variant holds it;
+  // null gives the empty object.
+  static Variant Dispatch(IDispatch* object);
+  // An array of variants (varArray | varVariant).
+  static Variant Array(std::vector<Variant> items);
 
   uint16_t VarType() const { return type_; }
   bool IsEmpty() const { return type_ == varEmpty; }
@@ -91,12 +103,18 @@ public:
   double AsDate() const;
   // The bytes of a byte array; any other type cannot be converted.
   const std::string& AsBytes() const;
+  // The object of an object reference (null for the empty object); any other type cannot be
+  // converted.
+  IDispatch* AsDispatch() const;
+  // The elements of an array of variants; any other type cannot be converted.
+  const std::vector<Variant>& AsArray() const;
 
   // A variant of the given type holding this value converted; varEmpty and varNull give
   // those values (from any source).
   Variant ChangeType(uint16_t varType) const;
 
-  // Same type and same value (text compared byte for byte).
+  // Same type and same value (text compared byte for byte, objects by identity, arrays
+  // element by element).
   bool operator==(const Variant& other) const;
 
 private:
@@ -110,6 +128,8 @@ private:
   int64_t int_ = 0;
   double double_ = 0;
   std::string text_;  // text, or the bytes of a byte array
+  TInterfaceRef<IDispatch> object_;
+  std::vector<Variant> items_;
 };
 
 // Text of any variant, Null and Empty giving the empty text (the class library's VarToStr).

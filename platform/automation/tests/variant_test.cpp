@@ -181,3 +181,74 @@ TEST(Variant, DatesRoundTrip) {
 }
 
 }  // namespace
+
+namespace {
+
+// An automation object that does nothing but count its references.
+class TCountedObject : public IDispatch {
+public:
+  HRESULT QueryInterface(const TGUID&, void** Obj) override {
+    *Obj = nullptr;
+    return E_NOINTERFACE;
+  }
+  int32_t _AddRef() override { return ++Count; }
+  int32_t _Release() override { return --Count; }
+  const TDispInterface* GetTypeInfo() override { return nullptr; }
+  HRESULT GetIDsOfNames(std::string_view, DISPID&) override { return DISP_E_UNKNOWNNAME; }
+  HRESULT Invoke(DISPID, uint16_t, const TDispArgs&, Variant*, TOleErrorInfo*) override {
+    return DISP_E_MEMBERNOTFOUND;
+  }
+  int32_t Count = 0;
+};
+
+TEST(Variant, ObjectsAndArrays) {
+  TCountedObject object;
+  {
+    const Variant v = Variant::Dispatch(&object);
+    EXPECT_EQ(v.VarType(), varDispatch);
+    EXPECT_EQ(v.AsDispatch(), &object);
+    EXPECT_EQ(object.Count, 1);
+    Variant copy = v;
+    EXPECT_EQ(copy, v);
+    EXPECT_EQ(object.Count, 2);
+    copy = Variant(3);
+    EXPECT_EQ(object.Count, 1);
+    EXPECT_EQ(v.ChangeType(varDispatch), v);
+    EXPECT_NE(v, Variant::Dispatch(nullptr));
+
+    const Variant array = Variant::Array({Variant(1), Variant("two"), v, Variant::Array({})});
+    EXPECT_EQ(array.VarType(), varArray | varVariant);
+    ASSERT_EQ(array.AsArray().size(), 4u);
+    EXPECT_EQ(array.AsArray()[1].AsString(), "two");
+    EXPECT_EQ(array.AsArray()[3].AsArray().size(), 0u);
+    EXPECT_EQ(object.Count, 2);
+    EXPECT_EQ(array, Variant::Array({Variant(1), Variant("two"), v, Variant::Array({})}));
+    EXPECT_NE(array, Variant::Array({Variant(1)}));
+    EXPECT_EQ(array.ChangeType(varArray | varVariant), array);
+  }
+  EXPECT_EQ(object.Count, 0);
+  EXPECT_EQ(Variant::Dispatch(nullptr).AsDispatch(), nullptr);
+
+  struct Case {
+    std::function<void()> call;
+    const char* raised;
+  };
+  const std::vector<Case> cases = {
+      {[&] { (void)Variant::Dispatch(&object).AsString(); },
+       "EVariantTypeCastError: Could not convert variant of type (Dispatch) into type (OleStr)"},
+      {[&] { (void)Variant::Dispatch(nullptr).AsInteger(); },
+       "EVariantTypeCastError: Could not convert variant of type (Dispatch) into type (Integer)"},
+      {[] { (void)Variant::Array({Variant(1)}).AsBoolean(); },
+       "EVariantTypeCastError: Could not convert variant of type (Array Variant) into type (Boolean)"},
+      {[] { (void)Variant("x").AsDispatch(); },
+       "EVariantTypeCastError: Could not convert variant of type (OleStr) into type (Dispatch)"},
+      {[] { (void)Variant().AsArray(); },
+       "EVariantTypeCastError: Could not convert variant of type (Empty) into type (Array Variant)"},
+      {[] { (void)Variant::Bytes("ab").AsArray(); },
+       "EVariantTypeCastError: Could not convert variant of type (Array Byte) into type (Array Variant)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Raised(c.call), c.raised);
+  EXPECT_EQ(object.Count, 0);
+}
+
+}  // namespace

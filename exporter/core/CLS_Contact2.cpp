@@ -1,0 +1,52 @@
+#include "exporter/core/CLS_Contact2.h"
+
+#include "exporter/core/CLS_NameValueList.h"
+#include "platform/automation/liveobjects.h"
+
+namespace XELT {
+
+namespace {
+
+// Made on first use, so no start-up order hangs on it; it outlives every contact.
+TLiveObjectTable<TContact2>& LiveContacts() {
+  static TLiveObjectTable<TContact2>* table = new TLiveObjectTable<TContact2>();
+  return *table;
+}
+
+}  // namespace
+
+TContact2::TContact2() : TContact(DispIntf_IContact2), FObj(LiveContacts().Register(this)) {}
+
+TContact2::~TContact2() { LiveContacts().Unregister(FObj); }
+
+TContact2* TContact2::FromObj(int32_t Obj) { return LiveContacts().Resolve(Obj); }
+
+TNameValueList* TContact2::Ensure(TFieldList& List) {
+  if (!List.Object) {
+    auto* list = new TNameValueList();
+    List.Intf = list;
+    List.Object = list;
+  }
+  return List.Object;
+}
+
+TNameValueList* TContact2::CustomFieldsObject() { return Ensure(FCustomFields); }
+TNameValueList* TContact2::ExtendedFieldsObject() { return Ensure(FExtendedFields); }
+TNameValueList* TContact2::MetaFieldsObject() { return Ensure(FMetaFields); }
+
+TInterfaceRef<INameValueList> TContact2::Get_CustomFields() {
+  Ensure(FCustomFields);
+  return FCustomFields.Intf;
+}
+
+TInterfaceRef<INameValueList> TContact2::Get_ExtendedFields() {
+  Ensure(FExtendedFields);
+  return FExtendedFields.Intf;
+}
+
+TInterfaceRef<INameValueList> TContact2::Get_MetaFields() {
+  Ensure(FMetaFields);
+  return FMetaFields.Intf;
+}
+
+}  // namespace XELT

@@ -1,0 +1,48 @@
+#pragma once
+// The contact of every contact the server makes: a Contact with three name/value lists (custom,
+// extended and meta fields), made on their first read like the other lists, and an identity
+// handle. The handle (_Obj) is an id from the table of live contacts, never an address: only
+// FromObj turns it back into the contact, and only while that contact lives, so a number a
+// client made up, or kept after the contact went, names no contact.
+
+#include <cstdint>
+
+#include "exporter/core/CLS_Contact.h"
+
+namespace XELT {
+
+class TNameValueList;
+
+class TContact2 : public TContact, public virtual IContact2 {
+public:
+  TContact2();
+  ~TContact2() override;
+
+  TInterfaceRef<INameValueList> Get_CustomFields() override;
+  TInterfaceRef<INameValueList> Get_ExtendedFields() override;
+  TInterfaceRef<INameValueList> Get_MetaFields() override;
+  int32_t Get_Obj() override { return FObj; }
+
+  // The lists themselves, made when not there yet, for the exporter's own moves between them.
+  TNameValueList* CustomFieldsObject();
+  TNameValueList* ExtendedFieldsObject();
+  TNameValueList* MetaFieldsObject();
+
+  // The live contact whose _Obj is Obj; null for any value the server did not hand out and for
+  // a contact that is gone.
+  static TContact2* FromObj(int32_t Obj);
+
+private:
+  struct TFieldList {
+    TNameValueList* Object = nullptr;
+    TInterfaceRef<INameValueList> Intf;
+  };
+  static TNameValueList* Ensure(TFieldList& List);
+
+  TFieldList FCustomFields;
+  TFieldList FExtendedFields;
+  TFieldList FMetaFields;
+  int32_t FObj;
+};
+
+}  // namespace XELT
