@@ -78,8 +78,11 @@ bool TField::AsBoolean() const { return IsNull() ? false : Value().AsBoolean(); 
 void TField::SetValue(const Variant& NewValue) {
   const TDataSetState state = FTable->State();
   if (state != dsEdit && state != dsInsert) throw EDatabaseError(SNotEditing);
-  FTable->FBuffer[static_cast<size_t>(FIndex)] =
+  Variant stored =
       NewValue.IsNull() || NewValue.IsEmpty() ? Variant::Null() : NewValue.ChangeType(VarTypeOf(DataType()));
+  // An empty text is no value, as the class library's text fields read one.
+  if (stored.VarType() == varOleStr && stored.AsString().empty()) stored = Variant::Null();
+  FTable->FBuffer[static_cast<size_t>(FIndex)] = std::move(stored);
 }
 
 // ---------------------------------------------------------------------------------------------

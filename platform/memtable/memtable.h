@@ -61,7 +61,8 @@ public:
   bool AsBoolean() const;
 
   // Only in the edit or insert state ("Dataset not in edit or insert mode"). The value is
-  // converted to the field's type at once, so a value the type cannot hold fails here.
+  // converted to the field's type at once, so a value the type cannot hold fails here; an
+  // empty text is stored as Null.
   void SetValue(const Variant& NewValue);
   void SetAsString(std::string_view NewValue) { SetValue(Variant(NewValue)); }
   void SetAsInteger(int32_t NewValue) { SetValue(Variant(static_cast<int>(NewValue))); }

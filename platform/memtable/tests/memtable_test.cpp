@@ -109,6 +109,8 @@ TEST_F(MemTableTest, ValuesAreConvertedToTheFieldTypeWhenStored) {
   EXPECT_EQ(table.FieldByName("Note").AsString(), "line 1\r\nline 2\t\x80");
 
   table.Edit();
+  table.FieldByName("Note").SetAsString("");
+  EXPECT_TRUE(table.FieldByName("Note").IsNull());
   table.FieldByName("Name").Clear();
   table.FieldByName("Flag").SetValue(Variant());
   table.Post();
