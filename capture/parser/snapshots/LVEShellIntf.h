@@ -91,9 +91,9 @@ public:
   virtual void EnableControls() = 0;
   // The column of a code; null for a code the table has no column for.
   virtual memtable::TField* GetContactField(int32_t FieldId) = 0;
-  // Sets the current row's quick-filter flags from its fields; with OnlySet a flag that does
-  // not hold leaves its field as it is.
-  virtual void UpdateQuickFilterFlags(bool OnlySet) = 0;
+  // Sets the current row's quick-filter flags from its columns. The flag is the shell's own
+  // switch; the snapshot loader passes false.
+  virtual void UpdateQuickFilterFlags(bool Flag) = 0;
   // None while no user-tag scheme is loaded.
   virtual std::shared_ptr<TUserTagValueDecoder> GetUserTagDecoder() = 0;
   virtual std::shared_ptr<TUserTagValueEncoder> GetUserTagEncoder() = 0;
