@@ -348,6 +348,8 @@ void TCustomFieldsManager::ApplyCreateRequest(TCustomFieldCreateRequest& Request
     node->Slot = slot;
     slot->AssignFromRequest(*node);
     slot->Use(true);
+    // The column may still hold the values of the field that had it before.
+    slot->NeedsClear = true;
     --freeCount;
   }
 }

@@ -184,7 +184,8 @@ public:
   void ApplyConfig(const TCustomFieldsConfig& Config, bool ShowColumns);
   // Config := one item per slot in use, in slot order.
   void SaveToConfig(TCustomFieldsConfig& Config) const;
-  // Gives the requested names slots: a slot already bearing the name, else a free one.
+  // Gives the requested names slots: a slot already bearing the name, else a free one, which
+  // is marked NeedsClear (it may hold another field's values).
   void ApplyCreateRequest(TCustomFieldCreateRequest& Request);
   // Promotes the contacts' dynamic labels and places their fields in slots: a slot bearing the
   // name keeps it; with AllowNew, reusable dynamic slots and then free ones take the others.

@@ -9,11 +9,6 @@ namespace ado {
 
 namespace {
 
-const char kDataSetClosed[] = "Cannot perform this operation on a closed dataset";
-const char kDataSetOpen[] = "Cannot perform this operation on an open dataset";
-const char kNotEditing[] = "Dataset not in edit or insert mode";
-const char kReadOnly[] = "Cannot modify a read-only dataset";
-
 uint16_t VarTypeFor(DataTypeEnum type) {
   switch (type) {
     case adSmallInt:
@@ -140,7 +135,7 @@ double TField::AsDateTime() const { return IsNull() ? 0 : Value().AsDate(); }
 bool TField::AsBoolean() const { return IsNull() ? false : Value().AsBoolean(); }
 
 void TField::SetValue(const Variant& value) {
-  if (owner_->state_ != dsEdit && owner_->state_ != dsInsert) throw EDatabaseError(kNotEditing);
+  if (owner_->state_ != dsEdit && owner_->state_ != dsInsert) throw EDatabaseError(SNotEditing);
   const Variant converted =
       value.IsNull() || value.IsEmpty() ? Variant::Null() : value.ChangeType(VarTypeFor(AdoType()));
   owner_->buffer_[static_cast<size_t>(index_)] = converted;
@@ -153,16 +148,16 @@ TCustomADODataSet::TCustomADODataSet() = default;
 TCustomADODataSet::~TCustomADODataSet() = default;
 
 void TCustomADODataSet::SetConnection(ado::Connection* connection) {
-  if (Active()) throw EDatabaseError(kDataSetOpen);
+  if (Active()) throw EDatabaseError(SDataSetOpen);
   connection_ = connection;
 }
 
 void TCustomADODataSet::CheckActive() const {
-  if (!Active()) throw EDatabaseError(kDataSetClosed);
+  if (!Active()) throw EDatabaseError(SDataSetClosed);
 }
 
 void TCustomADODataSet::CheckCanModify() const {
-  if (UpdateTable().empty()) throw EDatabaseError(kReadOnly);
+  if (UpdateTable().empty()) throw EDatabaseError(SDataSetReadOnly);
 }
 
 void TCustomADODataSet::CheckBrowseMode() {
@@ -213,7 +208,7 @@ TField* TCustomADODataSet::FindField(const std::string& name) {
 
 TField& TCustomADODataSet::FieldByName(const std::string& name) {
   TField* f = FindField(name);
-  if (f == nullptr) throw EDatabaseError("Field '" + name + "' not found");
+  if (f == nullptr) throw EDatabaseError(FieldNotFoundText(name));
   return *f;
 }
 
@@ -337,7 +332,7 @@ void TCustomADODataSet::Post() {
   CheckActive();
   if (state_ == dsInsert) PostInsert();
   else if (state_ == dsEdit) PostEdit();
-  else throw EDatabaseError(kNotEditing);
+  else throw EDatabaseError(SNotEditing);
 }
 
 namespace {
@@ -450,14 +445,14 @@ void TCustomADODataSet::Refresh() {
 TADOTable::~TADOTable() = default;
 
 void TADOTable::SetTableName(const std::string& name) {
-  if (Active()) throw EDatabaseError(kDataSetOpen);
+  if (Active()) throw EDatabaseError(SDataSetOpen);
   tableName_ = name;
 }
 
 TADOQuery::~TADOQuery() = default;
 
 void TADOQuery::SetSQL(const std::string& sql) {
-  if (Active()) throw EDatabaseError(kDataSetOpen);
+  if (Active()) throw EDatabaseError(SDataSetOpen);
   sql_ = sql;
 }
 

@@ -18,39 +18,16 @@
 #include <vector>
 
 #include "platform/ado/ado.h"
-#include "platform/exception.h"
+#include "platform/db.h"
 
 namespace ado {
 
-VELMORA_EXCEPTION(EDatabaseError, Exception);
-
-// The class library's field types (with its numbers).
-enum TFieldType : int32_t {
-  ftUnknown = 0,
-  ftString = 1,
-  ftSmallint = 2,
-  ftInteger = 3,
-  ftWord = 4,
-  ftBoolean = 5,
-  ftFloat = 6,
-  ftCurrency = 7,
-  ftBCD = 8,
-  ftDate = 9,
-  ftTime = 10,
-  ftDateTime = 11,
-  ftBytes = 12,
-  ftVarBytes = 13,
-  ftBlob = 15,
-  ftMemo = 16,
-  ftFixedChar = 23,
-  ftWideString = 24,
-  ftLargeint = 25,
-  ftGuid = 35,
-};
+// The shared data-set vocabulary under this layer's name as well.
+using ::EDatabaseError;
+using ::TDataSetState;
+using ::TFieldType;
 
 TFieldType FieldTypeOf(DataTypeEnum type);
-
-enum TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
 
 using TLocateOptions = unsigned;
 constexpr TLocateOptions loCaseInsensitive = 1;

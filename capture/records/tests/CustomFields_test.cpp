@@ -472,6 +472,12 @@ TEST_F(CustomFields, CreateRequests) {
   EXPECT_EQ(more->Slot, Manager.GetSlot(0));  // preferred slot taken: the first free one
   EXPECT_EQ(none->Slot, nullptr);             // no slot left
   EXPECT_EQ(State(), (std::vector<std::string>{"More", "Twitter", "Skype", "Fax Note"}));
+  // A column taken for a new name may still show another field's values: it is marked for
+  // clearing. Fax Note's own column keeps the mark its release gave it.
+  EXPECT_TRUE(Manager.GetSlot(0)->NeedsClear);
+  EXPECT_TRUE(Manager.GetSlot(2)->NeedsClear);
+  EXPECT_FALSE(Manager.GetSlot(1)->NeedsClear);
+  EXPECT_TRUE(Manager.GetSlot(3)->NeedsClear);
 
   request.Clear();
   EXPECT_EQ(request.Count(), 0);
