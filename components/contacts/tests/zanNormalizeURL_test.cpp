@@ -6,38 +6,22 @@
 #include <string>
 #include <vector>
 
+#include "components/contacts/tests/NormalizerTestOptions.h"
 #include "components/contacts/zanNormalizeSettings.h"
 #include "components/contacts/zanNormalizerConfig.h"
 
+using namespace NormalizerTest;
+
 namespace {
 
-struct TURLOptions {
-  uint8_t Protocol = 0;
-  uint8_t WWW = 0;
-  uint8_t TrailingSlash = 0;
-  uint8_t PathPortion = 0;
-};
-
-std::string Normalize(const TURLOptions& options, std::string_view text) {
+std::string Normalize(const TOptions& options, std::string_view text) {
   TURLNormalizer url;
-  url.Protocol = options.Protocol;
-  url.WWW = options.WWW;
-  url.TrailingSlash = options.TrailingSlash;
-  url.PathPortion = options.PathPortion;
+  SetOptions(url, options);
   return url.Normalize(text);
 }
 
-struct TCase {
-  const char* Text;
-  TURLOptions Options;
-  const char* Expected;
-};
-
 void ExpectNormalized(const std::vector<TCase>& cases) {
-  for (const TCase& c : cases)
-    EXPECT_EQ(Normalize(c.Options, c.Text), c.Expected)
-        << c.Text << " with Protocol=" << int(c.Options.Protocol) << " WWW=" << int(c.Options.WWW)
-        << " TrailingSlash=" << int(c.Options.TrailingSlash) << " PathPortion=" << int(c.Options.PathPortion);
+  ExpectNormalizedBy<TURLNormalizer>(cases, [](const auto& url, std::string_view text) { return url.Normalize(text); });
 }
 
 std::string Parts(std::string_view text) {
@@ -72,50 +56,50 @@ TEST(NormalizeURL, NoOptionsLeaveTheAddressAsItIs) {
 
 TEST(NormalizeURL, Protocol) {
   ExpectNormalized({
-      {"www.acme.com", {.Protocol = ncAdd}, "http://www.acme.com"},
-      {"  acme.com/shop  ", {.Protocol = ncAdd}, "http://acme.com/shop"},
-      {"https://acme.com", {.Protocol = ncAdd}, "https://acme.com"},
-      {"HTTPS://Acme.com/A?b=1#c", {.Protocol = ncRemove}, "Acme.com/A?b=1#c"},
-      {"ftp://x.org/", {.Protocol = ncRemove}, "x.org/"},
-      {"acme.com:8080/shop", {.Protocol = ncAdd}, "http://acme.com:8080/shop"},
+      {{{"Protocol", ncAdd}}, "www.acme.com", "http://www.acme.com"},
+      {{{"Protocol", ncAdd}}, "  acme.com/shop  ", "http://acme.com/shop"},
+      {{{"Protocol", ncAdd}}, "https://acme.com", "https://acme.com"},
+      {{{"Protocol", ncRemove}}, "HTTPS://Acme.com/A?b=1#c", "Acme.com/A?b=1#c"},
+      {{{"Protocol", ncRemove}}, "ftp://x.org/", "x.org/"},
+      {{{"Protocol", ncAdd}}, "acme.com:8080/shop", "http://acme.com:8080/shop"},
       // Every kept scheme is written with "://", also one that had a single colon.
-      {"mailto:joe@acme.com", {.Protocol = ncAdd}, "mailto://joe@acme.com"},
-      {"http:acme.com", {.WWW = ncAdd}, "http://www.acme.com"},
+      {{{"Protocol", ncAdd}}, "mailto:joe@acme.com", "mailto://joe@acme.com"},
+      {{{"WWW", ncAdd}}, "http:acme.com", "http://www.acme.com"},
       // Nothing but blanks is no address.
-      {"   ", {.Protocol = ncAdd}, ""},
-      {"", {.Protocol = ncAdd}, ""},
+      {{{"Protocol", ncAdd}}, "   ", ""},
+      {{{"Protocol", ncAdd}}, "", ""},
   });
 }
 
 TEST(NormalizeURL, WWW) {
   ExpectNormalized({
-      {"acme.com", {.WWW = ncAdd}, "www.acme.com"},
-      {"http://acme.com/x.y.z", {.WWW = ncAdd}, "http://www.acme.com/x.y.z"},
-      {"shop.acme.com", {.WWW = ncAdd}, "shop.acme.com"},
-      {"localhost", {.WWW = ncAdd}, "localhost"},
-      {"WWW.acme.com", {.WWW = ncAdd}, "WWW.acme.com"},
-      {"http://WwW.acme.com/", {.WWW = ncRemove}, "http://acme.com/"},
-      {"www2.acme.com", {.WWW = ncRemove}, "www2.acme.com"},
-      {"acme.com/www.x", {.WWW = ncRemove}, "acme.com/www.x"},
+      {{{"WWW", ncAdd}}, "acme.com", "www.acme.com"},
+      {{{"WWW", ncAdd}}, "http://acme.com/x.y.z", "http://www.acme.com/x.y.z"},
+      {{{"WWW", ncAdd}}, "shop.acme.com", "shop.acme.com"},
+      {{{"WWW", ncAdd}}, "localhost", "localhost"},
+      {{{"WWW", ncAdd}}, "WWW.acme.com", "WWW.acme.com"},
+      {{{"WWW", ncRemove}}, "http://WwW.acme.com/", "http://acme.com/"},
+      {{{"WWW", ncRemove}}, "www2.acme.com", "www2.acme.com"},
+      {{{"WWW", ncRemove}}, "acme.com/www.x", "acme.com/www.x"},
   });
 }
 
 TEST(NormalizeURL, TrailingSlashAndPath) {
   ExpectNormalized({
-      {"http://acme.com/", {.TrailingSlash = ncRemove}, "http://acme.com"},
-      {"http://acme.com/shop/", {.TrailingSlash = ncRemove}, "http://acme.com/shop/"},
-      {"http://acme.com", {.TrailingSlash = ncAdd}, "http://acme.com/"},
-      {"http://acme.com/shop", {.TrailingSlash = ncAdd}, "http://acme.com/shop"},
-      {"http://acme.com/shop/a?b", {.PathPortion = ncTruncate}, "http://acme.com/"},
-      {"http://acme.com/shop/a?b", {.TrailingSlash = ncRemove, .PathPortion = ncTruncate}, "http://acme.com"},
-      {"http://acme.com", {.PathPortion = ncTruncate}, "http://acme.com"},
+      {{{"TrailingSlash", ncRemove}}, "http://acme.com/", "http://acme.com"},
+      {{{"TrailingSlash", ncRemove}}, "http://acme.com/shop/", "http://acme.com/shop/"},
+      {{{"TrailingSlash", ncAdd}}, "http://acme.com", "http://acme.com/"},
+      {{{"TrailingSlash", ncAdd}}, "http://acme.com/shop", "http://acme.com/shop"},
+      {{{"PathPortion", ncTruncate}}, "http://acme.com/shop/a?b", "http://acme.com/"},
+      {{{"TrailingSlash", ncRemove}, {"PathPortion", ncTruncate}}, "http://acme.com/shop/a?b", "http://acme.com"},
+      {{{"PathPortion", ncTruncate}}, "http://acme.com", "http://acme.com"},
   });
 }
 
 TEST(NormalizeURL, AllTogetherGiveTheBareHost) {
   ExpectNormalized({
-      {"http://www.acme.com/", {ncRemove, ncRemove, ncRemove, 0}, "acme.com"},
-      {" https://WWW.acme.co.uk/shop/ ", {ncRemove, ncRemove, ncRemove, ncTruncate}, "acme.co.uk"},
-      {"acme.com", {ncAdd, ncAdd, ncAdd, 0}, "http://www.acme.com/"},
+      {{{"Protocol", ncRemove}, {"WWW", ncRemove}, {"TrailingSlash", ncRemove}}, "http://www.acme.com/", "acme.com"},
+      {{{"Protocol", ncRemove}, {"WWW", ncRemove}, {"TrailingSlash", ncRemove}, {"PathPortion", ncTruncate}}, " https://WWW.acme.co.uk/shop/ ", "acme.co.uk"},
+      {{{"Protocol", ncAdd}, {"WWW", ncAdd}, {"TrailingSlash", ncAdd}}, "acme.com", "http://www.acme.com/"},
   });
 }
