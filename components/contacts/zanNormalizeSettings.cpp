@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "components/contacts/zanNormalizeCompanyName.h"
+#include "components/contacts/zanNormalizeURL.h"
 
 namespace {
 
@@ -122,3 +123,8 @@ std::string TCompanyNameNormalizerSettings::NormalizeCompanyName(std::string_vie
 }
 
 bool TURLNormalizerSettings::IsEmpty() const { return AllZero(*this); }
+
+std::string TURLNormalizerSettings::NormalizeURL(std::string_view Text) const {
+  TNormalizeURL worker;
+  return worker.Execute(*this, Text);
+}

@@ -5,6 +5,10 @@
 // ("Do nothing") everywhere and so changes nothing until options are set; the engine writes
 // the bytes from a scheme, and other code may write them directly.
 //
+// The normalisers behind the entry points: zanNormalizeCompanyName and zanNormalizeURL (each
+// with a worker made for one call), zanNormalize (person name, state or province, city and US
+// phone).
+//
 // Each component lists its options in Options: the option's name (the part of the scheme key
 // after the group name and the period) and its byte, in field order.
 
@@ -14,6 +18,8 @@
 #include <string_view>
 
 #include "platform/classes.h"
+
+class TixoParserName;
 
 // One option byte of a settings component.
 template <class TSettings>
@@ -64,6 +70,8 @@ public:
 
   // All four options 0: the URL normaliser returns its input unchanged.
   bool IsEmpty() const;
+  // The web address rewritten by these options (a TNormalizeURL for the one call).
+  std::string NormalizeURL(std::string_view Text) const;
 
   uint8_t Protocol = 0;
   uint8_t WWW = 0;
@@ -78,6 +86,24 @@ public:
 
   static constexpr const char* GroupName = "Name";
   static const std::span<const TNormalizerOptionField<TNameNormalizer>> Options;
+
+  // Rewrites the six parts of Name in place.
+  void Normalize(TixoParserName& Name) const;
+  // A full-name text split into its parts (periods kept), normalised and joined again.
+  std::string NormalizeText(std::string_view Text) const;
+  // The capture program's entry points: the parts as loose strings, rewritten in place. The
+  // second takes credential and generation as one Suffix, treated by the credential rules.
+  void NormalizeParts(std::string& Pre, std::string& First, std::string& Middle, std::string& Last,
+                      std::string& Post, std::string& Ancestor) const;
+  void NormalizePartsWithSuffix(std::string& Pre, std::string& First, std::string& Middle,
+                                std::string& Last, std::string& Suffix) const;
+
+  // Name.PeriodsInitials on one part (first or middle name).
+  void ApplyInitialPeriods(std::string& Part) const;
+  // Name.PeriodsPrefixes on one part: the prefix, or (AsSuffix) the credential or generation.
+  void ApplyPrefixPeriods(std::string& Part, bool AsSuffix) const;
+  // Name.Case on all six parts.
+  void ApplyCase(TixoParserName& Name) const;
 
   uint8_t Prefixes = 0;
   uint8_t Case = 0;
@@ -113,6 +139,12 @@ public:
   static constexpr const char* GroupName = "City";
   static const std::span<const TNormalizerOptionField<TCityNormalizer>> Options;
 
+  // The city blank-collapsed, its leading saint, fort, mount and compass words expanded or
+  // abbreviated, its periods and letter case as the options ask. Runs with every option 0 too.
+  std::string Normalize(std::string_view Text) const;
+  // City.Prefixes (with City.Periods) over the tokens before the first ordinary word.
+  void RewritePrefixes(TStringList& List) const;
+
   uint8_t Case = 0;
   uint8_t Prefixes = 0;
   uint8_t Periods = 0;
@@ -126,6 +158,10 @@ public:
   static constexpr const char* GroupName = "StateProvince";
   static const std::span<const TNormalizerOptionField<TStateProvinceNormalizerSettings>> Options;
 
+  // A state or province at the start of the text as its two-letter code or its full name,
+  // then upper or lower case; any other text keeps its form.
+  std::string Normalize(std::string_view Text) const;
+
   uint8_t Case = 0;
   uint8_t Format = 0;
 };
@@ -137,6 +173,15 @@ public:
 
   static constexpr const char* GroupName = "USPhone";
   static const std::span<const TNormalizerOptionField<TPhoneNormalizer>> Options;
+
+  // The phone text in North American form. Only a text with 7, 8, 10 or 11 digits before its
+  // extension keyword is touched; any other comes back as it is.
+  std::string Normalize(std::string_view Text) const;
+  // Appends the phone tokens of Text to List (kinds in zanNormalize.h).
+  static void Tokenize(std::string_view Text, TStringList& List);
+  // The four option steps (leading 1, area-code parentheses, separator, area-code padding)
+  // in that order, then the tokens they marked are removed.
+  void ApplyRules(TStringList& List) const;
 
   uint8_t Separator = 0;
   uint8_t Leading1 = 0;
@@ -173,4 +218,6 @@ public:
 class TURLNormalizer : public TURLNormalizerSettings {
 public:
   using TURLNormalizerSettings::TURLNormalizerSettings;
+
+  std::string Normalize(std::string_view Text) const { return NormalizeURL(Text); }
 };

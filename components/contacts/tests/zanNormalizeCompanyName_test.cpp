@@ -6,49 +6,24 @@
 #include <string>
 #include <vector>
 
+#include "components/contacts/tests/NormalizerTestOptions.h"
 #include "components/contacts/zanNormalizeSettings.h"
 #include "components/contacts/zanNormalizeTokens.h"
 #include "components/contacts/zanNormalizerConfig.h"
 
+using namespace NormalizerTest;
+
 namespace {
 
-struct TOption {
-  const char* Name;  // the option's name in the CompanyName group
-  uint8_t Choice;
-};
-
-void SetOptions(TCompanyNameNormalizerSettings& settings, const std::vector<TOption>& options) {
-  for (const TOption& o : options) {
-    bool found = false;
-    for (const auto& field : TCompanyNameNormalizerSettings::Options)
-      if (std::string(field.Name) == o.Name) {
-        settings.*field.Field = o.Choice;
-        found = true;
-      }
-    EXPECT_TRUE(found) << o.Name;
-  }
-}
-
-std::string Normalize(const std::vector<TOption>& options, std::string_view text) {
+std::string Normalize(const TOptions& options, std::string_view text) {
   TCompanyNameNormalizerSettings settings;
   SetOptions(settings, options);
   return settings.NormalizeCompanyName(text);
 }
 
-struct TCase {
-  std::vector<TOption> Options;
-  const char* Text;
-  const char* Expected;
-};
-
-std::string Describe(const TCase& c) {
-  std::string s = std::string("\"") + c.Text + "\" with";
-  for (const TOption& o : c.Options) s += " " + std::string(o.Name) + "=" + std::to_string(o.Choice);
-  return s;
-}
-
 void ExpectNormalized(const std::vector<TCase>& cases) {
-  for (const TCase& c : cases) EXPECT_EQ(Normalize(c.Options, c.Text), c.Expected) << Describe(c);
+  ExpectNormalizedBy<TCompanyNameNormalizerSettings>(
+      cases, [](const auto& settings, std::string_view text) { return settings.NormalizeCompanyName(text); });
 }
 
 // The tokens of a name as "text/kind" items.
