@@ -19,10 +19,11 @@ protected:
     company->IsCompany = true;
     company->CompanyName = "Acme";
     company->ExtendedFields.SetValue("Industry", "Tools");
+    company->ExtendedFields.SetValue("Territory", "North");
     ann = tree.NewContact(company);
     ann->SetFullName("Ann Smith");
     ann->JobTitle = "Buyer";
-    ann->ExtendedFields.SetValue("Industry", "");
+    ann->ExtendedFields.SetValue("Territory", "");
     bob = tree.NewContact(company);
     bob->SetFullName("Bob Jones");
     loose = tree.NewContact(nullptr);
@@ -187,13 +188,13 @@ TEST_F(AdapterTreeTest, ExtendedFieldOrParent) {
   IXELT1Adapter_ContactRef bobAdapter = Item(people.Get(), 1);
   std::string value = "x";
   // Bob lacks the name: the company answers.
-  EXPECT_TRUE(TryGetExtendedFieldOrParent(bobAdapter.Get(), acme.Get(), "Industry", value));
-  EXPECT_EQ(value, "Tools");
-  EXPECT_EQ(GetExtendedFieldOrParent(bobAdapter.Get(), acme.Get(), "Industry"), "Tools");
+  EXPECT_TRUE(TryGetExtendedFieldOrParent(bobAdapter.Get(), acme.Get(), "Territory", value));
+  EXPECT_EQ(value, "North");
+  EXPECT_EQ(GetExtendedFieldOrParent(bobAdapter.Get(), acme.Get(), "Territory"), "North");
   // Ann has it, empty: the company is not asked.
-  EXPECT_TRUE(TryGetExtendedFieldOrParent(annAdapter.Get(), acme.Get(), "Industry", value));
+  EXPECT_TRUE(TryGetExtendedFieldOrParent(annAdapter.Get(), acme.Get(), "Territory", value));
   EXPECT_EQ(value, "");
-  EXPECT_FALSE(TryGetExtendedFieldOrParent(bobAdapter.Get(), nullptr, "Industry", value));
+  EXPECT_FALSE(TryGetExtendedFieldOrParent(bobAdapter.Get(), nullptr, "Territory", value));
   EXPECT_EQ(value, "");
   EXPECT_EQ(GetExtendedFieldValue(bobAdapter.Get(), "Nothing here"), "");
 }
