@@ -17,50 +17,24 @@ HRESULT TInterfacedObject2::QueryInterface(const TGUID& IID, void** Obj) {
   return E_NOINTERFACE;
 }
 
-// ---- TTovaConnectorBase -------------------------------------------------------------------
+// ---- TTovaConnectionBase ------------------------------------------------------------------
 
-TTovaConnectorBase::~TTovaConnectorBase() { BeforeDestruction(); }
+TTovaConnectionBase::~TTovaConnectionBase() { BeforeDestruction(); }
 
-void TTovaConnectorBase::RaiseError(const std::string& Message) { throw ETovaConnector(Message); }
-void TTovaConnectorBase::SetConfiguration(TConnectorConfiguration*) {}
+void TTovaConnectionBase::RaiseError(const std::string& Message) { throw ETovaConnector(Message); }
+void TTovaConnectionBase::SetConfiguration(TConnectorConfiguration*) {}
 
-void TTovaConnectorBase::Open() {
+void TTovaConnectionBase::Open() {
   Connect();
   IsOpen = true;
 }
 
-void TTovaConnectorBase::Close() {
+void TTovaConnectionBase::Close() {
   Disconnect();
   IsOpen = false;
 }
 
-void TTovaConnectorBase::BeforeDestruction() noexcept {
-  if (!IsOpen) return;
-  try {
-    Close();
-  } catch (...) {
-  }
-  IsOpen = false;
-}
-
-// ---- TTovaSkelbyBase ----------------------------------------------------------------------
-
-TTovaSkelbyBase::~TTovaSkelbyBase() { BeforeDestruction(); }
-
-void TTovaSkelbyBase::RaiseError(const std::string& Message) { throw ETovaConnector(Message); }
-void TTovaSkelbyBase::SetConfiguration(TConnectorConfiguration*) {}
-
-void TTovaSkelbyBase::Open() {
-  Connect();
-  IsOpen = true;
-}
-
-void TTovaSkelbyBase::Close() {
-  Disconnect();
-  IsOpen = false;
-}
-
-void TTovaSkelbyBase::BeforeDestruction() noexcept {
+void TTovaConnectionBase::BeforeDestruction() noexcept {
   if (!IsOpen) return;
   try {
     Close();

@@ -41,48 +41,40 @@ private:
   std::atomic<int32_t> FRefCount{0};
 };
 
-class TTovaConnectorBase : public TInterfacedObject2 {
+// What connectors and record-jump objects share: Open and Close around Connect and Disconnect,
+// and a quiet close when an open object is freed.
+class TTovaConnectionBase : public TInterfacedObject2 {
 public:
-  // Freeing an open connector closes it; an error of that close is swallowed. Hold connectors
-  // through TTovaConnectorPtr, whose BeforeDestruction reaches the derived Disconnect.
-  ~TTovaConnectorBase() override;
+  // Freeing an open object closes it; an error of that close is swallowed. Hold these objects
+  // through TTovaConnectorPtr or TTovaSkelbyPtr, whose BeforeDestruction reaches the derived
+  // Disconnect.
+  ~TTovaConnectionBase() override;
 
   virtual void Connect() = 0;
   virtual void Disconnect() {}
   // Raises ETovaConnector with the message.
   [[noreturn]] virtual void RaiseError(const std::string& Message);
-  // Takes the target's settings; each connector checks the class (RaiseInvalidSettingsType).
+  // Takes the target's settings; each class checks the settings' class (RaiseInvalidSettingsType).
   virtual void SetConfiguration(TConnectorConfiguration* Configuration);
 
   // Connect, then IsOpen.
   void Open();
   // Disconnect, then not IsOpen.
   void Close();
-
-  bool IsOpen = false;
-
   // Close when open, any error swallowed; called on freeing while the object is still whole.
   void BeforeDestruction() noexcept;
-};
-
-// Opens a record in the target's application.
-class TTovaSkelbyBase : public TInterfacedObject2 {
-public:
-  ~TTovaSkelbyBase() override;
-
-  virtual void Connect() {}
-  virtual void Disconnect() {}
-  [[noreturn]] virtual void RaiseError(const std::string& Message);
-  // Opens the record described by name=value lines.
-  virtual void PerformJump(const TStringList& Parameters) = 0;
-  virtual void SetConfiguration(TConnectorConfiguration* Configuration);
-
-  void Open();
-  void Close();
 
   bool IsOpen = false;
+};
 
-  void BeforeDestruction() noexcept;
+class TTovaConnectorBase : public TTovaConnectionBase {};
+
+// Opens a record in the target's application.
+class TTovaSkelbyBase : public TTovaConnectionBase {
+public:
+  void Connect() override {}
+  // Opens the record described by name=value lines.
+  virtual void PerformJump(const TStringList& Parameters) = 0;
 };
 
 // Frees a connector or record-jump object: BeforeDestruction (the quiet close), then delete.

@@ -88,6 +88,13 @@ public:
 
 class TSwitchToNone : public TExporterClassSwitch {};
 
+class TFakeJump : public TTovaSkelbyBase {
+public:
+  void Connect() override { runLog->Add("jump connect"); }
+  void Disconnect() override { runLog->Add("jump disconnect"); }
+  void PerformJump(const TStringList& Parameters) override { runLog->Add("jump to " + Parameters.Values("id")); }
+};
+
 class ExporterRunTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -103,7 +110,10 @@ protected:
                                   default: return {};
                                 }
                               },
-                              {}});
+                              [](int32_t id) -> TRecordJumpClass {
+                                if (id != 901) return nullptr;
+                                return []() -> TTovaSkelbyPtr { return TTovaSkelbyPtr(new TFakeJump()); };
+                              }});
   }
   void TearDown() override {
     SetExporterFactoryLookup({});
@@ -246,7 +256,19 @@ TEST_F(ExporterRunTest, ClassLookup) {
       EXPECT_STREQ(e.ClassName(), "Exception");
     }
   }
-  EXPECT_EQ(CreateRecordJumpHelper(nullptr, 901), nullptr);
+  EXPECT_EQ(CreateRecordJumpHelper(nullptr, 902), nullptr);
+}
+
+TEST_F(ExporterRunTest, RecordJumpHelperOpensJumpsAndClosesQuietly) {
+  TTovaSkelbyPtr jump = CreateRecordJumpHelper(nullptr, 901);
+  ASSERT_NE(jump, nullptr);
+  jump->Open();
+  TStringList parameters;
+  parameters.Add("id=42");
+  jump->PerformJump(parameters);
+  // Freed while open: closed on the way.
+  jump.reset();
+  EXPECT_EQ(log.steps, (std::vector<std::string>{"jump connect", "jump to 42", "jump disconnect"}));
 }
 
 TEST(ExporterEventsTest, WithoutHandlersNothingHappens) {
