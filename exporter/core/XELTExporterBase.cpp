@@ -1,0 +1,272 @@
+#include "exporter/core/XELTExporterBase.h"
+
+#include <chrono>
+#include <mutex>
+#include <utility>
+
+#include "components/base/kvrSysUtils.h"
+#include "exporter/core/LegacyTypes.h"
+#include "exporter/core/Tova_ConnectorBase.h"
+#include "exporter/core/Tova_ConnectorConfig.h"
+#include "exporter/core/XELTExportConfig.h"
+#include "exporter/core/XELTExportPlugins.h"
+#include "platform/fileutils.h"
+#include "platform/mainthread.h"
+
+namespace {
+
+std::mutex& LookupLock() {
+  static std::mutex lock;
+  return lock;
+}
+TExporterFactoryLookup& Lookup() {
+  static TExporterFactoryLookup lookup;
+  return lookup;
+}
+
+TExporterClass FindExporterClass(int32_t TargetID) {
+  std::function<TExporterClass(int32_t)> find;
+  {
+    std::lock_guard<std::mutex> lock(LookupLock());
+    find = Lookup().FindExporterClass;
+  }
+  return find ? find(TargetID) : TExporterClass{};
+}
+
+TRecordJumpClass FindRecordJumpClass(int32_t TargetID) {
+  std::function<TRecordJumpClass(int32_t)> find;
+  {
+    std::lock_guard<std::mutex> lock(LookupLock());
+    find = Lookup().FindRecordJumpClass;
+  }
+  return find ? find(TargetID) : nullptr;
+}
+
+// Fills the event's slot for the duration of one raise; the record goes in every case.
+template <class Params>
+class TEventSlot {
+public:
+  TEventSlot(Params*& Slot, TObject* Sender) : FSlot(Slot) {
+    FParams.Sender = Sender;
+    FSlot = &FParams;
+  }
+  ~TEventSlot() { FSlot = nullptr; }
+  Params& operator*() { return FParams; }
+  Params* operator->() { return &FParams; }
+
+private:
+  Params FParams;
+  Params*& FSlot;
+};
+
+// The class name of a raised object of the standard exception class or a descendant.
+std::string ExceptionClassName(const std::exception& E) {
+  if (const auto* own = dynamic_cast<const Exception*>(&E)) return own->ClassName();
+  return "Exception";
+}
+
+}  // namespace
+
+void SetExporterFactoryLookup(TExporterFactoryLookup Value) {
+  std::lock_guard<std::mutex> lock(LookupLock());
+  Lookup() = std::move(Value);
+}
+
+// ---- TExporterBase ------------------------------------------------------------------------
+
+TExporterBase::TExporterBase() = default;
+
+void TExporterFree::operator()(TExporterBase* Exporter) const {
+  if (!Exporter) return;
+  Exporter->BeforeDestruction();
+  delete Exporter;
+}
+
+TExporterBase::~TExporterBase() { JoinStageThread(); }
+
+void TExporterBase::BeforeDestruction() {
+  while (!StageDone() && StageThread()) mainthread::ProcessPending();
+  JoinStageThread();
+  if (!FCleanedUp) {
+    FCleanedUp = true;
+    try {
+      Cleanup();
+    } catch (...) {
+      // A destructor must not raise; a failed run has reported its own error already.
+    }
+  }
+}
+
+void TExporterBase::AfterExport() { AutoOpenTargetFolder(TargetConfiguration); }
+void TExporterBase::ExportError(const std::string&, const std::string&) {}
+void TExporterBase::SetContactTree(TTovaContactTree* Tree) { ContactTree = Tree; }
+void TExporterBase::Prepare(TTovaContactTree*) {}
+void TExporterBase::SetAdapterList(IXELT1Adapter_ContactList*) {}
+
+void TExporterBase::CallHandler(const std::function<void()>& Handler) {
+  if (StageThread() && !mainthread::IsMainThread()) mainthread::Send(Handler);
+  else Handler();
+}
+
+void TExporterBase::DoProgress(int32_t Position, int32_t Kind) {
+  if (!OnProgress) return;
+  TEventSlot<TExportProgressEventParams> params(FProgressParams, this);
+  params->Position = Position;
+  params->Kind = Kind;
+  CallHandler([&] { OnProgress(params->Sender, params->Position, params->Kind); });
+}
+
+void TExporterBase::DoStage(uint8_t Stage, bool CanCancel) {
+  if (!OnStage) return;
+  TEventSlot<TExportStageEventParams> params(FStageParams, this);
+  params->Stage = Stage;
+  params->CanCancel = CanCancel;
+  CallHandler([&] { OnStage(params->Sender, params->Stage, params->CanCancel); });
+}
+
+bool TExporterBase::CheckContinue() {
+  if (!OnContinue) return true;
+  TEventSlot<TAfterExportEventParams> params(FContinueParams, this);
+  CallHandler([&] { OnContinue(params->Sender, params->Continue); });
+  return params->Continue;
+}
+
+void TExporterBase::DoBreathe() {
+  if (!OnBreathe) return;
+  TEventSlot<TBreatheEventParams> params(FBreatheParams, this);
+  CallHandler([&] { OnBreathe(params->Sender); });
+}
+
+bool TExporterBase::PrepareThreading(bool Wanted) {
+  FThreaded = Wanted && CanRunThreaded();
+  return FThreaded;
+}
+
+void TExporterBase::StartExportStage() {
+  JoinStageThread();
+  FStageError = nullptr;
+  FStageDone.store(false, std::memory_order_release);
+  if (FThreaded) {
+    FStageThreadObject = std::make_unique<TExportStage1Thread>(this);
+    FStageThread.store(FStageThreadObject.get(), std::memory_order_release);
+    FStageThreadObject->Start();
+    return;
+  }
+  try {
+    RunExportStage();
+  } catch (...) {
+    FStageDone.store(true, std::memory_order_release);
+    throw;
+  }
+  FStageDone.store(true, std::memory_order_release);
+}
+
+void TExporterBase::WaitForExportStage(const std::function<void()>& Pump) {
+  while (!StageDone()) {
+    if (mainthread::ProcessPending() == 0) {
+      if (Pump) Pump();
+      else std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  JoinStageThread();
+  if (FStageError) std::rethrow_exception(std::exchange(FStageError, nullptr));
+}
+
+void TExporterBase::JoinStageThread() {
+  if (!FStageThreadObject) return;
+  FStageThreadObject->Join();
+  FStageThreadObject.reset();
+}
+
+namespace {
+
+template <class Slot>
+void RunReported(TExporterBase& Exporter, Slot slot) {
+  try {
+    slot();
+  } catch (const std::exception& e) {
+    Exporter.ExportError(ExceptionClassName(e), e.what());
+    throw;
+  }
+}
+
+}  // namespace
+
+void TExporterBase::RunBeginExport() {
+  RunReported(*this, [this] { BeginExport(); });
+}
+void TExporterBase::RunExportStage() {
+  RunReported(*this, [this] { Export(); });
+}
+void TExporterBase::RunAfterExport() {
+  RunReported(*this, [this] { AfterExport(); });
+}
+
+void TExporterBase::RunCleanup() {
+  FCleanedUp = true;
+  Cleanup();
+}
+
+// ---- TExportStage1Thread ------------------------------------------------------------------
+
+TExportStage1Thread::~TExportStage1Thread() { Join(); }
+
+void TExportStage1Thread::Start() { FThread = std::thread([this] { Execute(); }); }
+
+void TExportStage1Thread::Join() {
+  if (FThread.joinable()) FThread.join();
+}
+
+void TExportStage1Thread::Execute() {
+  try {
+    Exporter->RunExportStage();
+  } catch (...) {
+    // The exception object itself travels, so the main thread sees its class and every field.
+    Exporter->FStageError = std::current_exception();
+  }
+  // StageError is stored before StageDone is seen.
+  Exporter->FStageThread.store(nullptr, std::memory_order_release);
+  Exporter->FStageDone.store(true, std::memory_order_release);
+}
+
+// ---- TXELT1_ExporterBase ------------------------------------------------------------------
+
+void TXELT1_ExporterBase::SetAdapterList(IXELT1Adapter_ContactList* List) { AdapterList = List; }
+
+// ---- class lookup -------------------------------------------------------------------------
+
+TExporterClass TExporterClassSwitch::SelectExporterClass(TConnectorConfiguration*) const { return {}; }
+
+TExporterPtr CreateExporterForTarget(TExportConfiguration* Configuration, int32_t TargetID) {
+  TExporterClass cls = FindExporterClass(TargetID);
+  if (cls.Switch) {
+    TConnectorConfiguration* target = Configuration ? Configuration->Find(TargetID) : nullptr;
+    cls = cls.Switch->SelectExporterClass(target);
+    // A switch that selects another switch selects nothing usable.
+    cls.Switch = nullptr;
+  }
+  TExporterPtr exporter;
+  if (cls.NewPlugin) exporter = TExporterPtr(new TExportPluginWrapper(cls.NewPlugin()));
+  else if (cls.NewExporter) exporter = cls.NewExporter();
+  if (!exporter)
+    throw Exception("This export format not implemented yet. (ID " + std::to_string(TargetID) + ")");
+  exporter->TargetID = TargetID;
+  exporter->Configuration = Configuration;
+  if (Configuration) exporter->TargetConfiguration = Configuration->Find(TargetID);
+  return exporter;
+}
+
+TTovaSkelbyPtr CreateRecordJumpHelper(TExportConfiguration* Configuration, int32_t TargetID) {
+  TRecordJumpClass cls = FindRecordJumpClass(TargetID);
+  if (!cls) return nullptr;
+  TTovaSkelbyPtr helper = cls();
+  if (helper && Configuration) helper->SetConfiguration(Configuration->Find(TargetID));
+  return helper;
+}
+
+void AutoOpenTargetFolder(TConnectorConfiguration* TargetConfiguration) {
+  auto* file = dynamic_cast<TSimpleTargetFileConfiguration*>(TargetConfiguration);
+  if (!file || !file->AutoOpen || !file->AutoOpen->Value || !file->Path) return;
+  const std::string folder = fileutils::ExtractFileDir(file->Path->Value);
+  if (!folder.empty() && fileutils::DirectoryExists(folder)) ShellOpen(folder);
+}
