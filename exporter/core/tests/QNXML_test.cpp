@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -53,19 +52,7 @@ void ReadTree(const std::string& text, TTovaContactTree& tree) {
   EXPECT_EQ(delivery.RecordCount, tree.Count());
 }
 
-std::string Shown(const std::string& text) {
-  std::string out;
-  for (unsigned char c : text) {
-    if (c >= 32 && c < 127 && c != '\\') {
-      out += static_cast<char>(c);
-    } else {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02X", c);
-      out += buf;
-    }
-  }
-  return out;
-}
+using ostest::Visible;
 
 // One block per record of the tree in insertion order: its type and company, then every value
 // the record's field walk gives, then the names of its custom fields, its meta pairs and tags,
@@ -79,21 +66,21 @@ std::string Dump(const TTovaContactTree& tree) {
     for (int j = 0; j < tree.Count(); ++j)
       if (tree.GetContact(j) == c->Parent) parent = j;
     out += "record " + std::to_string(i) + " " + c->GetRecordType() + " parent " + std::to_string(parent) +
-           " handle " + Shown(c->Handle) + "/" + Shown(c->ParentHandle) + "\n";
+           " handle " + Visible(c->Handle) + "/" + Visible(c->ParentHandle) + "\n";
     c->ForEachField(nullptr, [&](TkvrContact* contact, TContactFieldClass field, void*, bool&, int, int count,
                                  int index) {
       std::string value;
       contact->GetFieldValue(field, index, value);
       if (value.empty()) return;
       out += "  " + field->FieldName() + (count > 1 || index > 0 ? "[" + std::to_string(index) + "]" : "") +
-             " = " + Shown(value) + "\n";
+             " = " + Visible(value) + "\n";
     });
     for (int k = 0; k < c->CustomFields.Count(); ++k)
-      out += "  custom " + Shown(c->CustomFields.GetNameByIndex(k)) + " = " +
-             Shown(c->CustomFields.GetValueByIndex(k)) + "\n";
+      out += "  custom " + Visible(c->CustomFields.GetNameByIndex(k)) + " = " +
+             Visible(c->CustomFields.GetValueByIndex(k)) + "\n";
     for (int k = 0; k < c->Meta.Count(); ++k)
-      out += "  meta " + Shown(c->Meta.GetNameByIndex(k)) + " = " + Shown(c->Meta.GetValueByIndex(k)) + "\n";
-    for (const std::string& tag : c->Tags) out += "  tag " + Shown(tag) + "\n";
+      out += "  meta " + Visible(c->Meta.GetNameByIndex(k)) + " = " + Visible(c->Meta.GetValueByIndex(k)) + "\n";
+    for (const std::string& tag : c->Tags) out += "  tag " + Visible(tag) + "\n";
   }
   return out;
 }
