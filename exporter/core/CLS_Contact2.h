@@ -27,6 +27,8 @@ public:
   TNameValueList* CustomFieldsObject();
   TNameValueList* ExtendedFieldsObject();
   TNameValueList* MetaFieldsObject();
+  // Whether the custom-field list was made already (by a read or by CustomFieldsObject).
+  bool HasCustomFieldsObject() const { return FCustomFields.Object != nullptr; }
 
   // The live contact whose _Obj is Obj; null for any value the server did not hand out and for
   // a contact that is gone.

@@ -1,0 +1,169 @@
+#include "exporter/core/QNXML_TovaContact.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "components/base/kvrStrUtils.h"
+#include "components/contacts/Tova_Contact.h"
+#include "components/contacts/kvrListSort.h"
+
+namespace {
+
+// The exporter's own text fields in the order they are written and read; PositionIndex, which
+// is a number, stands between Notes and ResumeEducationText when written and is read last.
+using TovaText = std::string TTovaContact::*;
+struct TovaField {
+  const char* Name;
+  TovaText Field;
+};
+constexpr TovaField kFieldsBeforePosition[] = {
+    {"AssistantName", &TTovaContact::AssistantName},
+    {"Biography", &TTovaContact::Biography},
+    {"Birthday", &TTovaContact::Birthday},
+    {"Citizenship", &TTovaContact::Citizenship},
+    {"ContactOK", &TTovaContact::ContactOK},
+    {"CreatedBy", &TTovaContact::CreatedBy},
+    {"DUNS", &TTovaContact::DUNS},
+    {"DateFirstAvailable", &TTovaContact::DateFirstAvailable},
+    {"DateLastAvailable", &TTovaContact::DateLastAvailable},
+    {"Employees", &TTovaContact::Employees},
+    {"Gender", &TTovaContact::Gender},
+    {"GroupName", &TTovaContact::GroupName},
+    {"Industry", &TTovaContact::Industry},
+    {"MaritalStatus", &TTovaContact::MaritalStatus},
+    {"NAICS", &TTovaContact::NAICS},
+    {"NTEE", &TTovaContact::NTEE},
+    {"Nickname", &TTovaContact::Nickname},
+    {"Notes", &TTovaContact::Notes},
+};
+constexpr TovaField kFieldsAfterPosition[] = {
+    {"ResumeEducationText", &TTovaContact::ResumeEducationText},
+    {"ResumeExperienceText", &TTovaContact::ResumeExperienceText},
+    {"ResumeHRXML", &TTovaContact::ResumeHRXML},
+    {"ResumeSkillsText", &TTovaContact::ResumeSkillsText},
+    {"ResumeText", &TTovaContact::ResumeText},
+    {"Revenue", &TTovaContact::Revenue},
+    {"SIC", &TTovaContact::SIC},
+    {"SalaryCurrent", &TTovaContact::SalaryCurrent},
+    {"SalaryRequest", &TTovaContact::SalaryRequest},
+    {"SchoolDegree", &TTovaContact::SchoolDegree},
+    {"SchoolDegree2", &TTovaContact::SchoolDegree2},
+    {"Score", &TTovaContact::Score},
+    {"SearchKeywords", &TTovaContact::SearchKeywords},
+    {"SearchSite", &TTovaContact::SearchSite},
+    {"SpouseName", &TTovaContact::SpouseName},
+    {"StockSymbol", &TTovaContact::StockSymbol},
+    {"User1", &TTovaContact::User1},
+    {"User2", &TTovaContact::User2},
+    {"User3", &TTovaContact::User3},
+    {"User4", &TTovaContact::User4},
+    {"WillingToRelocate", &TTovaContact::WillingToRelocate},
+    {"WillingToTravel", &TTovaContact::WillingToTravel},
+    {"YearEstablished", &TTovaContact::YearEstablished},
+};
+
+// The decimal integer Text spells, else 0: optional blanks and sign, then digits only.
+int32_t WholeNumber(std::string_view text) {
+  std::string_view t = TrimView(text);
+  size_t i = 0;
+  bool negative = false;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
+  if (i == t.size()) return 0;
+  int64_t value = 0;
+  for (; i < t.size(); ++i) {
+    if (t[i] < '0' || t[i] > '9') return 0;
+    value = value * 10 + (t[i] - '0');
+    if (value > int64_t{INT32_MAX} + 1) return 0;
+  }
+  if (negative) value = -value;
+  if (value > INT32_MAX || value < INT32_MIN) return 0;
+  return static_cast<int32_t>(value);
+}
+
+}  // namespace
+
+void TTovaContactQNXMLRender::RenderFields(const TkvrContact& Contact) {
+  TkvrContactQNXMLRender::RenderFields(Contact);
+  const auto& record = static_cast<const TTovaContact&>(Contact);
+  TElement* f = FFields.get();
+  AddField(f, "RecordType", record.GetRecordType());
+  for (const TovaField& field : kFieldsBeforePosition) AddField(f, field.Name, record.*field.Field);
+  if (record.Position > 0) AddField(f, "PositionIndex", std::to_string(record.Position));
+  for (const TovaField& field : kFieldsAfterPosition) AddField(f, field.Name, record.*field.Field);
+}
+
+void TTovaContactQNXMLLoader::LoadFields(TkvrContact& Contact) {
+  TkvrContactQNXMLLoader::LoadFields(Contact);
+  auto& record = static_cast<TTovaContact&>(Contact);
+  std::string v;
+  if (GetField("RecordType", v)) record.SetRecordType(v);
+  for (const TovaField& field : kFieldsBeforePosition)
+    if (GetField(field.Name, v)) record.*field.Field = v;
+  for (const TovaField& field : kFieldsAfterPosition)
+    if (GetField(field.Name, v)) record.*field.Field = v;
+  if (GetField("PositionIndex", v)) record.Position = WholeNumber(v);
+}
+
+std::unique_ptr<TElement> RenderTovaContactQNXML(const TTovaContact& Contact, const TQNXMLRenderOptions& Options) {
+  TTovaContactQNXMLRender render;
+  return render.Render(Contact, Options);
+}
+
+void LoadTovaContactQNXML(TElement& ContactElement, TTovaContact& Contact) {
+  TTovaContactQNXMLLoader loader;
+  loader.Load(Contact, ContactElement);
+}
+
+int CompareContactRelations(const TContactRelation& A, const TContactRelation& B) {
+  if (A.Parent == B.Contact) return 1;
+  if (B.Parent == A.Contact) return -1;
+  return A.Position - B.Position;
+}
+
+void LoadQNXMLContacts(TElement& Contacts, TTovaContactTree& Tree) {
+  // The references keep the records alive until the tree holds them, and free them when a
+  // record fails to load.
+  std::vector<TInterfaceRef<IInterface>> held;
+  std::vector<std::pair<std::string, TTovaContact*>> handles;
+  for (const std::unique_ptr<TElement>& child : Contacts.GetChildren()) {
+    if (!SameText(child->Name, "Contact")) continue;
+    TTovaContact* record = Tree.RecordClass();
+    held.emplace_back(static_cast<IInterface*>(record));
+    LoadTovaContactQNXML(*child, *record);
+    handles.emplace_back(record->Handle, record);
+  }
+
+  std::vector<TContactRelation> relations(handles.size());
+  std::vector<void*> order;
+  order.reserve(handles.size());
+  for (size_t i = 0; i < handles.size(); ++i) {
+    TContactRelation& r = relations[i];
+    r.Contact = handles[i].second;
+    r.Position = static_cast<int>(i);
+    if (!r.Contact->IsCompany && !r.Contact->ParentHandle.empty()) {
+      for (const auto& [handle, record] : handles) {
+        if (!SameText(handle, r.Contact->ParentHandle)) continue;
+        if (record->IsCompany && record != r.Contact) r.Parent = record;
+        break;
+      }
+    }
+    order.push_back(&r);
+  }
+  QuickSortListRange(order, 0, static_cast<int>(order.size()) - 1,
+                     [](const std::vector<void*>& list, int a, int b) {
+                       return CompareContactRelations(*static_cast<const TContactRelation*>(list[a]),
+                                                      *static_cast<const TContactRelation*>(list[b]));
+                     });
+  for (void* entry : order) {
+    const auto* r = static_cast<const TContactRelation*>(entry);
+    Tree.AddContact(r->Contact, r->Parent);
+  }
+}
+
+void NumberQNXMLHandles(TTovaContactTree& Tree) {
+  std::vector<TTovaContact*> ordered;
+  Tree.GetOrderedList(ordered);
+  for (size_t i = 0; i < ordered.size(); ++i) ordered[i]->Handle = std::to_string(i + 1);
+  for (TTovaContact* record : ordered) record->ParentHandle = record->Parent ? record->Parent->Handle : std::string();
+}
