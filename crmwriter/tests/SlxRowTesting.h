@@ -52,6 +52,29 @@ inline ado::TFakeReply RowReply(const TSlxTable& table, const std::map<std::stri
   return ado::TFakeReply::Rows(std::move(columns), {std::move(row)});
 }
 
+// A table of the stand-in with the row object's columns, in types of the SalesLogix database's
+// kind; the 16-bit columns are wider there, so a value they cannot hold can be stored.
+inline std::string CreateTable(const TSlxTable& table) {
+  std::string sql = std::string("CREATE TABLE sysdba.") + table.Name() + " (";
+  for (int i = 0; i < table.Count(); i++) {
+    const TSlxColumn& c = table.Column(i);
+    if (i > 0) sql += ", ";
+    sql += c.Name;
+    switch (c.Kind) {
+      case TSlxKind::Text:
+        if (c.ParameterType == ado::adChar) sql += " CHAR(" + std::to_string(c.Size) + ")";
+        else if (c.Size == 2147483647) sql += " TEXT";
+        else sql += " VARCHAR(" + std::to_string(c.Size) + ")";
+        break;
+      case TSlxKind::DateTime: sql += " TIMESTAMP"; break;
+      case TSlxKind::SmallInt: sql += " INTEGER"; break;
+      case TSlxKind::Double: sql += " NUMERIC(17,4)"; break;
+    }
+    if (i == 0) sql += " PRIMARY KEY";
+  }
+  return sql + ");";
+}
+
 class SlxFakeDatabase : public ::testing::Test {
 protected:
   void SetUp() override { connection.Open("Provider=Velmora.Fake.Slx"); }
