@@ -139,6 +139,18 @@ void AppendLikeLiteral(ado::Command& command, const char* name, std::string_view
 
 std::string FieldText(const ado::Recordset& rows, const char* name) { return VarToStr(rows.Fields().Item(name).Value()); }
 
+// The column of the only row a look-up by a literal name finds; empty for no row or several.
+std::string LookUpOne(ado::Connection& connection, const char* statement, const char* parameter, std::string_view name,
+                      const char* column) {
+  std::unique_ptr<ado::Command> command = SlxCommand(connection, statement);
+  AppendLikeLiteral(*command, parameter, name);
+  std::unique_ptr<ado::Recordset> rows = command->Execute(nullptr, nullptr, -1);
+  if (rows->State() != ado::adStateOpen) return std::string();
+  const std::string answer = rows->RecordCount() == 1 ? FieldText(*rows, column) : std::string();
+  rows->Close();
+  return answer;
+}
+
 void SetColumn(TSlxRow& row, const char* column, const std::string& value) {
   row.SetPropertyValue(row.Table().IndexOf(column), Variant(value));
 }
@@ -630,14 +642,9 @@ std::string SLXExport::GetSeccodeID(std::string_view OwnerName) {
   const std::string trimmed = Trim(OwnerName);
   if (trimmed == "Everyone") return kEveryoneID;
   if (trimmed == "Everyone (Read Only)") return kEveryoneReadOnlyID;
-  std::unique_ptr<ado::Command> command =
-      SlxCommand(Connection(), "SELECT SECCODEID FROM SECCODE WHERE SECCODEDESC LIKE ? ESCAPE '\\'");
-  AppendLikeLiteral(*command, "SECCODEDESC", OwnerName);
-  std::unique_ptr<ado::Recordset> rows = command->Execute(nullptr, nullptr, -1);
-  std::string answer;
-  if (rows->State() == ado::adStateOpen && rows->RecordCount() == 1) answer = FieldText(*rows, "SECCODEID");
+  const std::string answer = LookUpOne(Connection(), "SELECT SECCODEID FROM SECCODE WHERE SECCODEDESC LIKE ? ESCAPE '\\'",
+                                       "SECCODEDESC", OwnerName, "SECCODEID");
   if (Trim(answer).empty()) SetLastErrorText("OwnerID not found");
-  if (rows->State() == ado::adStateOpen) rows->Close();
   return answer;
 }
 
@@ -646,14 +653,9 @@ std::string SLXExport::GetUserID(std::string_view UserCode) {
     SetLastErrorText("Must call BeginExport before using GetUserID.");
     return std::string();
   }
-  std::unique_ptr<ado::Command> command =
-      SlxCommand(Connection(), "SELECT USERID FROM USERSECURITY WHERE UserCode LIKE ? ESCAPE '\\'");
-  AppendLikeLiteral(*command, "USERCODE", UserCode);
-  std::unique_ptr<ado::Recordset> rows = command->Execute(nullptr, nullptr, -1);
-  std::string answer;
-  if (rows->State() == ado::adStateOpen && rows->RecordCount() == 1) answer = FieldText(*rows, "USERID");
+  const std::string answer = LookUpOne(Connection(), "SELECT USERID FROM USERSECURITY WHERE UserCode LIKE ? ESCAPE '\\'",
+                                       "USERCODE", UserCode, "USERID");
   if (Trim(answer).empty()) SetLastErrorText("AccountManagerID not found");
-  if (rows->State() == ado::adStateOpen) rows->Close();
   return answer;
 }
 

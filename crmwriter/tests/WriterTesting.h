@@ -44,11 +44,8 @@ protected:
     odbc_ = new testsupport::TOdbcTestEnvironment();
     slx_ = new testsupport::TSlxStandIn(*odbc_);
     slx_->AddLogin(kUser, kPassword);
-    slx_->Execute(CreateTable(AddressData::ColumnTable()) + CreateTable(ContactData::ColumnTable()) +
-                  CreateTable(AccountData::ColumnTable()) +
+    slx_->Execute(RowTablesSql() +
                   "ALTER TABLE sysdba.account ALTER COLUMN notes TYPE VARCHAR(4000);"
-                  "CREATE TABLE sysdba.ACCOUNTSUMMARY (ACCOUNTID CHAR(12) PRIMARY KEY, TYPE VARCHAR(64), "
-                  "ACCOUNT VARCHAR(128), SECCODEID CHAR(12), PARENTID CHAR(12));"
                   "CREATE TABLE sysdba.SECCODE (SECCODEID CHAR(12) PRIMARY KEY, SECCODEDESC VARCHAR(64), "
                   "SECCODETYPE CHAR(1));"
                   "CREATE TABLE sysdba.USERINFO (USERID CHAR(12) PRIMARY KEY, LASTNAME VARCHAR(32), "

@@ -13,7 +13,6 @@
 
 namespace {
 
-using slxtest::CreateTable;
 using slxtest::Raised;
 
 class RowsOnStandIn : public ::testing::Test {
@@ -22,10 +21,7 @@ protected:
     odbc_ = new testsupport::TOdbcTestEnvironment();
     slx_ = new testsupport::TSlxStandIn(*odbc_);
     slx_->AddLogin("admin", "S3cret;pw");
-    slx_->Execute(CreateTable(AddressData::ColumnTable()) + CreateTable(ContactData::ColumnTable()) +
-                  CreateTable(AccountData::ColumnTable()) +
-                  "CREATE TABLE sysdba.ACCOUNTSUMMARY (ACCOUNTID CHAR(12) PRIMARY KEY, TYPE VARCHAR(64), "
-                  "ACCOUNT VARCHAR(128), SECCODEID CHAR(12), PARENTID CHAR(12), ACTIVE CHAR(1) DEFAULT 'T');");
+    slx_->Execute(slxtest::RowTablesSql());
   }
   static void TearDownTestSuite() {
     delete slx_;

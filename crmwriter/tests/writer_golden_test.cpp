@@ -106,15 +106,7 @@ TEST_F(WriterScripts, EachScriptGivesItsRows) {
     const std::string transcript = Run(script);
     fs::path expected = script;
     expected.replace_extension(".expected");
-    if (std::getenv("VELMORA_REGENERATE")) {
-      std::ofstream(expected, std::ios::binary) << transcript;
-      continue;
-    }
-    std::ifstream in(expected, std::ios::binary);
-    ASSERT_TRUE(in) << expected;
-    std::ostringstream text;
-    text << in.rdbuf();
-    EXPECT_EQ(transcript, text.str()) << expected;
+    slxtest::ExpectGoldenFile(expected, transcript);
     // The password never reaches a transcript, a report or a stored row.
     EXPECT_EQ(transcript.find(slxtest::kPassword), std::string::npos);
   }
