@@ -80,6 +80,15 @@ int64_t SlxExecute(ado::Command& command) {
   return affected;
 }
 
+std::string SlxLikeLiteral(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\\' || c == '%' || c == '_' || c == '[') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
 int16_t SlxCount16(int64_t count) { return static_cast<int16_t>(std::clamp<int64_t>(count, INT16_MIN, INT16_MAX)); }
 int32_t SlxCount32(int64_t count) { return static_cast<int32_t>(std::clamp<int64_t>(count, INT32_MIN, INT32_MAX)); }
 

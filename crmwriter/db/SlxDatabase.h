@@ -49,6 +49,10 @@ void SlxAppendId(ado::Command& command, std::string name, const std::string& id)
 // Runs the command and gives the count of rows it changed, -1 when the database reports none.
 int64_t SlxExecute(ado::Command& command);
 
+// A LIKE pattern (written with ESCAPE '\') that matches exactly the text: its "\", "%", "_"
+// and "[" are escaped, so a name is looked up as written and never as a pattern.
+std::string SlxLikeLiteral(std::string_view text);
+
 // The count as the 16- and 32-bit results of the row operations give it.
 int16_t SlxCount16(int64_t count);
 int32_t SlxCount32(int64_t count);

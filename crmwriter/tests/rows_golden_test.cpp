@@ -28,16 +28,7 @@ protected:
   // The statements run so far, with the results noted between them, against the golden file.
   void ExpectGolden(const std::string& name) {
     Note("");
-    const fs::path path = Expected(name);
-    if (std::getenv("VELMORA_REGENERATE")) {
-      std::ofstream(path, std::ios::binary) << transcript_;
-      return;
-    }
-    std::ifstream in(path, std::ios::binary);
-    ASSERT_TRUE(in) << path;
-    std::ostringstream text;
-    text << in.rdbuf();
-    EXPECT_EQ(transcript_, text.str()) << path;
+    slxtest::ExpectGoldenFile(Expected(name), transcript_);
   }
   // Adds the statements since the last note, then the note (a result) on a line of its own.
   void Note(const std::string& note) {

@@ -15,39 +15,13 @@ namespace {
 
 using slxtest::Raised;
 
-// A table of the stand-in with the row object's columns, in types of the SalesLogix database's
-// kind; the 16-bit columns are wider there, so a value they cannot hold can be stored.
-std::string CreateTable(const TSlxTable& table) {
-  std::string sql = std::string("CREATE TABLE sysdba.") + table.Name() + " (";
-  for (int i = 0; i < table.Count(); i++) {
-    const TSlxColumn& c = table.Column(i);
-    if (i > 0) sql += ", ";
-    sql += c.Name;
-    switch (c.Kind) {
-      case TSlxKind::Text:
-        if (c.ParameterType == ado::adChar) sql += " CHAR(" + std::to_string(c.Size) + ")";
-        else if (c.Size == 2147483647) sql += " TEXT";
-        else sql += " VARCHAR(" + std::to_string(c.Size) + ")";
-        break;
-      case TSlxKind::DateTime: sql += " TIMESTAMP"; break;
-      case TSlxKind::SmallInt: sql += " INTEGER"; break;
-      case TSlxKind::Double: sql += " NUMERIC(17,4)"; break;
-    }
-    if (i == 0) sql += " PRIMARY KEY";
-  }
-  return sql + ");";
-}
-
 class RowsOnStandIn : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
     odbc_ = new testsupport::TOdbcTestEnvironment();
     slx_ = new testsupport::TSlxStandIn(*odbc_);
     slx_->AddLogin("admin", "S3cret;pw");
-    slx_->Execute(CreateTable(AddressData::ColumnTable()) + CreateTable(ContactData::ColumnTable()) +
-                  CreateTable(AccountData::ColumnTable()) +
-                  "CREATE TABLE sysdba.ACCOUNTSUMMARY (ACCOUNTID CHAR(12) PRIMARY KEY, TYPE VARCHAR(64), "
-                  "ACCOUNT VARCHAR(128), SECCODEID CHAR(12), PARENTID CHAR(12), ACTIVE CHAR(1) DEFAULT 'T');");
+    slx_->Execute(slxtest::RowTablesSql());
   }
   static void TearDownTestSuite() {
     delete slx_;

@@ -102,6 +102,12 @@ struct TArg<std::string_view> {
 };
 template <>
 struct TArg<std::string> : TArg<std::string_view> {};
+// A VARIANT parameter: the argument as it came.
+template <>
+struct TArg<Variant> {
+  using Stored = Variant;
+  static Variant From(const Variant& V) { return V; }
+};
 // An object argument: the empty object or Empty give null; an object without the interface
 // is a type mismatch.
 template <class I>
@@ -118,6 +124,8 @@ struct TArg<TInterfaceRef<I>> {
 };
 
 inline Variant ToVariant(int32_t Value) { return Variant(static_cast<int>(Value)); }
+inline Variant ToVariant(int16_t Value) { return Variant::Smallint(Value); }
+inline Variant ToVariant(Variant Value) { return Value; }
 inline Variant ToVariant(bool Value) { return Variant(Value); }
 inline Variant ToVariant(std::string Value) { return Variant(std::move(Value)); }
 template <class I>
