@@ -5,9 +5,9 @@
 // ("Do nothing") everywhere and so changes nothing until options are set; the engine writes
 // the bytes from a scheme, and other code may write them directly.
 //
-// The normalisers behind the entry points: zanNormalizeCompanyName and zanNormalizeURL (each
-// with a worker made for one call), zanNormalizeStreetLine, zanNormalize (person name, state or
-// province, city and US phone).
+// The normalisers behind the entry points: zanNormalizeCompanyName, zanNormalizeJobTitle and
+// zanNormalizeURL (each with a worker made for one call), zanNormalizeStreetLine, zanNormalize
+// (person name, state or province, city and US phone).
 //
 // Each component lists its options in Options: the option's name (the part of the scheme key
 // after the group name and the period) and its byte, in field order.
@@ -211,6 +211,10 @@ public:
 
   static constexpr const char* GroupName = "JobTitle";
   static const std::span<const TNormalizerOptionField<TJobTitleNormalizerSettings>> Options;
+
+  // The job title rewritten by these options (a TNormalizeJobTitle for the one call). With
+  // every option 0 only the blanks change.
+  std::string NormalizeJobTitle(std::string_view Text) const;
 
   uint8_t CXO = 0;
   uint8_t Case = 0;
