@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "components/contacts/zanNormalizeCompanyName.h"
+#include "components/contacts/zanNormalizeJobTitle.h"
 #include "components/contacts/zanNormalizeURL.h"
 
 namespace {
@@ -126,5 +127,10 @@ bool TURLNormalizerSettings::IsEmpty() const { return AllZero(*this); }
 
 std::string TURLNormalizerSettings::NormalizeURL(std::string_view Text) const {
   TNormalizeURL worker;
+  return worker.Execute(*this, Text);
+}
+
+std::string TJobTitleNormalizerSettings::NormalizeJobTitle(std::string_view Text) const {
+  TNormalizeJobTitle worker;
   return worker.Execute(*this, Text);
 }

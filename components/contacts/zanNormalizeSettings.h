@@ -5,9 +5,9 @@
 // ("Do nothing") everywhere and so changes nothing until options are set; the engine writes
 // the bytes from a scheme, and other code may write them directly.
 //
-// The normalisers behind the entry points: zanNormalizeCompanyName and zanNormalizeURL (each
-// with a worker made for one call), zanNormalize (person name, state or province, city and US
-// phone).
+// The normalisers behind the entry points: zanNormalizeCompanyName, zanNormalizeJobTitle and
+// zanNormalizeURL (each with a worker made for one call), zanNormalizeStreetLine, zanNormalize
+// (person name, state or province, city and US phone).
 //
 // Each component lists its options in Options: the option's name (the part of the scheme key
 // after the group name and the period) and its byte, in field order.
@@ -123,6 +123,21 @@ public:
   static constexpr const char* GroupName = "StreetLine";
   static const std::span<const TNormalizerOptionField<TStreetLineNormalizer>> Options;
 
+  // Both street lines normalised in place, then StreetLine.Multiple moves or drops the second.
+  void NormalizeLines(std::string& Line1, std::string& Line2) const;
+  // One line: blanks collapsed, street words rewritten, letter case set.
+  void NormalizeLine(std::string& Line) const;
+  // Appends the street tokens of Text to List (LowerText is Text with A-Z lowered, read by
+  // the matcher).
+  static void Tokenize(std::string_view Text, std::string_view LowerText, TStringList& List);
+  // A street or unit word that names the street (North Ave, Court Street, West Suite) is made
+  // a plain word, so that it keeps its form.
+  static void DemoteNameWords(TStringList& List);
+  // StreetType, UnitDesignators and CompassDir with Periods on every street word.
+  void RewriteStreetWords(TStringList& List) const;
+  // StreetLine.Case on the joined line.
+  void ApplyCase(std::string& Line) const;
+
   uint8_t Multiple = 0;
   uint8_t Case = 0;
   uint8_t UnitDesignators = 0;
@@ -196,6 +211,10 @@ public:
 
   static constexpr const char* GroupName = "JobTitle";
   static const std::span<const TNormalizerOptionField<TJobTitleNormalizerSettings>> Options;
+
+  // The job title rewritten by these options (a TNormalizeJobTitle for the one call). With
+  // every option 0 only the blanks change.
+  std::string NormalizeJobTitle(std::string_view Text) const;
 
   uint8_t CXO = 0;
   uint8_t Case = 0;

@@ -30,6 +30,8 @@ constexpr int ntkInsertedAka = -12;     // "aka" put in place of parentheses
 constexpr int ntkAkaOpenParen = -13;    // "(" made from an "aka" word
 constexpr int ntkAkaCloseParen = -14;   // ")" put at the end for such a "("
 constexpr int ntkArticleComma = -15;    // "," before an article moved to the end
+constexpr int ntkWord = -16;            // a run of letters and digits no matcher knew
+constexpr int ntkOtherRun = -17;        // a run of characters that are neither
 
 // The kind of the token at a 0-based index; ntkNone outside the list.
 int TokenKind(const TStringList& List, int Index);

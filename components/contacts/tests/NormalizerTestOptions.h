@@ -1,6 +1,7 @@
 #pragma once
 // Options of a normaliser's settings component set by name in a test table, and the table
-// run: each row names the options it sets (all others stay 0), the text and the result.
+// run: each row names the options it sets (all others stay 0), the text and the result. Also
+// the rendering of a token list the tokenizer tests compare.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,7 +9,17 @@
 #include <string_view>
 #include <vector>
 
+#include "components/contacts/zanNormalizeTokens.h"
+
 namespace NormalizerTest {
+
+// The tokens of a list as "[text]kind" items separated by spaces.
+inline std::string DescribeTokens(const TStringList& list) {
+  std::string s;
+  for (int i = 0; i < list.Count(); ++i)
+    s += (i ? " " : "") + ("[" + list.Strings(i) + "]" + std::to_string(TokenKind(list, i)));
+  return s;
+}
 
 struct TOption {
   const char* Name;  // the option's name in its group

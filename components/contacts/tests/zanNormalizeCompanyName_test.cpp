@@ -34,9 +34,7 @@ std::string Tokens(std::string_view text) {
   for (char& ch : lower)
     if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch + 32);
   worker.Tokenize(text, lower, list);
-  std::string s;
-  for (int i = 0; i < list.Count(); ++i) s += (i ? " " : "") + ("[" + list.Strings(i) + "]" + std::to_string(TokenKind(list, i)));
-  return s;
+  return DescribeTokens(list);
 }
 
 }  // namespace
