@@ -761,7 +761,7 @@ void TzanFreeTextContactParser::ScanPersonNames() {
 
 void TzanFreeTextContactParser::AddFoundName(const TixoParserName& Name, int Start, int End) {
   TixoContact* entry = ixoParser()->Contacts().AddNew();
-  entry->SetName(&Name);
+  entry->Name()->Assign(&Name);
   entry->NameStart = Start;
   entry->NameEnd = End - 1;
   AddToken("", ctkName, Start, End, ixoParser()->Contacts().Count() - 1);
