@@ -146,11 +146,13 @@ std::string TzanFreeTextContactParser::PrepareText(std::string_view Text, int& L
   return out;
 }
 
-void TzanFreeTextContactParser::PrepareCommon() {
-  TixoParser& extractor = *ixoParser();
-  if (CallProcessMessages) extractor.CallProcessMessages = true;
-  extractor.DisableCityChecking = true;
-  extractor.Reset();
+void TzanFreeTextContactParser::PrepareCommon(bool SetUpExtractor) {
+  if (SetUpExtractor) {
+    TixoParser& extractor = *ixoParser();
+    if (CallProcessMessages) extractor.CallProcessMessages = true;
+    extractor.DisableCityChecking = true;
+    extractor.Reset();
+  }
 
   int lines = 0;
   std::string text = PrepareText(FText, lines);
@@ -180,7 +182,7 @@ void TzanFreeTextContactParser::Parse() {
   StatsLines.Clear();
   RawNames.Clear();
 
-  PrepareCommon();
+  PrepareCommon(true);
   TixoParser& extractor = *ixoParser();
   // The extractor reads the lower case of the unfolded text as its document.
   extractor.LowerDocument = LowerCase(SourceText);
@@ -212,18 +214,14 @@ void TzanFreeTextContactParser::Parse() {
 void TzanFreeTextContactParser::ParseFragment() {
   Contacts().Clear();
   const bool names = (ScannerSkips & ssNames) == 0;
-  PrepareCommon();
+  // Without names the extractor is left alone: no scanner of this parse reads its names.
+  PrepareCommon(names);
   if (names) {
     TixoParser& extractor = *ixoParser();
     extractor.LowerDocument = LowerText;
     extractor.DocumentText = WorkText;
     extractor.LowerWorkText = LowerText;
     RunNamesPass();
-  } else {
-    // The set-up (and so the reset) of the extractor belongs to the names pass: without it the
-    // extractor's contact list from elsewhere must not give names either.
-    ixoParser()->Contacts().Clear();
-    ixoParser()->OutputEx().NamePositions.Clear();
   }
   RunFragmentScanners();
   GroupFragment();

@@ -163,7 +163,8 @@ private:
   void ScanGaps(Finder&& Find);
   template <typename Finder>
   void ScanPhones(Finder&& Find);
-  void PrepareCommon();
+  // Steps shared by both parses: the extractor's set-up when asked, the prepared texts.
+  void PrepareCommon(bool SetUpExtractor);
   TixoParserName* LinkedName(const TzanContactToken& Token) const;
   std::string Source(int Start, int End) const;
   bool Covered(int Position) const { return Tokens.IndexAt(Position) != 0; }

@@ -14,6 +14,7 @@ namespace {
 class TNamesParser : public TzanFreeTextContactParser {
 public:
   std::vector<std::string> Names;
+  int NamesPassRuns = 0;
 
   using TzanFreeTextContactParser::FinishContact;
   using TzanFreeTextContactParser::GroupTokens;
@@ -45,6 +46,7 @@ public:
 
 protected:
   void RunNamesPass() override {
+    ++NamesPassRuns;
     TixoParser& x = *ixoParser();
     size_t from = 0;
     for (const std::string& n : Names) {
@@ -239,7 +241,7 @@ TEST(FreeTextParser, FragmentWithoutNamesMakesNoNameAndAlwaysOneContact) {
   p.SetText("Ann Lee");
   p.ParseFragment();
   EXPECT_EQ(CountKind(p, "NAME"), 0);
-  EXPECT_EQ(p.ixoParser()->Contacts().Count(), 0);
+  EXPECT_EQ(p.NamesPassRuns, 0);
   ASSERT_EQ(p.Contacts().Count(), 1);
   EXPECT_TRUE(p.Contacts().Items(0)->Name.IsEmpty());
   p.ScannerSkips = 0;
