@@ -401,10 +401,10 @@ void TzanFreeTextContactParser::RunFragmentScanners() {
   }
 }
 
-// The shared loop: Find(Position, GapLast) scans from Position inside the gap that ends at
-// GapLast and answers where to go on, or 0 for a miss, which leaves the gap.
-template <typename Finder>
-void TzanFreeTextContactParser::ScanGaps(Finder&& Find) {
+// Calls Scan(GapFirst, GapLast) on every run of uncovered positions in text order; Scan answers
+// the position to go on from (at the latest the one after the gap).
+template <typename GapScan>
+void TzanFreeTextContactParser::ForEachGap(GapScan&& Scan) {
   int pos = 1;
   while (pos <= TextLength) {
     if (Covered(pos)) {
@@ -412,14 +412,22 @@ void TzanFreeTextContactParser::ScanGaps(Finder&& Find) {
       continue;
     }
     const int gapLast = Tokens.GapEnd(pos);
-    int p = pos;
+    pos = std::max(gapLast + 1, Scan(pos, gapLast));
+  }
+}
+
+// The shared loop: Find(Position, GapLast) scans from Position inside the gap that ends at
+// GapLast and answers where to go on, or 0 for a miss, which leaves the gap.
+template <typename Finder>
+void TzanFreeTextContactParser::ScanGaps(Finder&& Find) {
+  ForEachGap([&](int p, int gapLast) {
     while (p < gapLast) {
       const int next = Find(p, gapLast);
       if (next <= 0) break;
       p = std::max(next, p + 1);
     }
-    pos = std::max(gapLast + 1, p);
-  }
+    return p;
+  });
 }
 
 void TzanFreeTextContactParser::ScanListBreaks() {
@@ -472,14 +480,7 @@ void TzanFreeTextContactParser::ScanEmails() {
 
 template <typename Finder>
 void TzanFreeTextContactParser::ScanPhones(Finder&& Find) {
-  int pos = 1;
-  while (pos <= TextLength) {
-    if (Covered(pos)) {
-      pos = std::max(Tokens.SkipAt(pos), pos + 1);
-      continue;
-    }
-    const int gapLast = Tokens.GapEnd(pos);
-    int p = pos;
+  ForEachGap([&](int p, int gapLast) {
     while (p <= gapLast) {
       int scan = p, start = 0, end = 0;
       TzanPhoneNumber phone;
@@ -489,8 +490,8 @@ void TzanFreeTextContactParser::ScanPhones(Finder&& Find) {
       AddToken(phone.Text, ctkPhone, start, end, static_cast<int>(PhoneRecords.size()) - 1);
       p = std::max(end, p + 1);
     }
-    pos = std::max(gapLast + 1, p);
-  }
+    return p;
+  });
 }
 
 void TzanFreeTextContactParser::ScanAustralianPhones() {
@@ -708,6 +709,12 @@ void TzanFreeTextContactParser::FindHonorificBefore(TixoParserName& Name, int& S
   Start = first;
 }
 
+const std::string* TzanFreeTextContactParser::LinkedDepartment(const TzanContactToken& Token) const {
+  return Token.Link > 0 && Token.Link <= static_cast<int>(Departments.size())
+             ? &Departments[static_cast<size_t>(Token.Link - 1)]
+             : nullptr;
+}
+
 TixoParserName* TzanFreeTextContactParser::LinkedName(const TzanContactToken& Token) const {
   TixoContact* entry = ixoParser()->Contacts().Items(Token.Link);
   return entry ? entry->Name() : nullptr;
@@ -884,8 +891,7 @@ void TzanFreeTextContactParser::FillContact(TzanContact& C, const TzanContactTok
       break;
     case ctkCompanyMinor:
       if (C.Company.empty()) C.Company = Text;
-      if (Token.Link > 0 && Token.Link <= static_cast<int>(Departments.size()))
-        C.Department = Departments[static_cast<size_t>(Token.Link - 1)];
+      if (const std::string* department = LinkedDepartment(Token)) C.Department = *department;
       break;
     case ctkCompanyPotential:
       if (C.Company.empty() && !C.Name.Last.empty() && C.City.empty()) C.Company = Text;
@@ -936,8 +942,7 @@ void TzanFreeTextContactParser::GroupDocument() {
         start = token->Start;
         opened = true;
         current->Company = text;
-        if (token->Link > 0 && token->Link <= static_cast<int>(Departments.size()))
-          current->Department = Departments[static_cast<size_t>(token->Link - 1)];
+        if (const std::string* department = LinkedDepartment(*token)) current->Department = *department;
         break;
       case ctkSoftBreak:
         if (current && opened) FinishContact(std::move(current), start, token->Start);
@@ -980,8 +985,7 @@ void TzanFreeTextContactParser::GroupList() {
       if (const TixoParserName* name = LinkedName(*token)) current->Name.Assign(name);
     } else if (kind == ctkCompanyMajor) {
       current->Company = text;
-      if (token->Link > 0 && token->Link <= static_cast<int>(Departments.size()))
-        current->Department = Departments[static_cast<size_t>(token->Link - 1)];
+      if (const std::string* department = LinkedDepartment(*token)) current->Department = *department;
     } else {
       TzanContactToken filled = *token;
       filled.Kind = kind;
@@ -1004,8 +1008,7 @@ void TzanFreeTextContactParser::GroupFragment() {
         break;
       case ctkCompanyMajor:
         c.Company = text;
-        if (token->Link > 0 && token->Link <= static_cast<int>(Departments.size()))
-          c.Department = Departments[static_cast<size_t>(token->Link - 1)];
+        if (const std::string* department = LinkedDepartment(*token)) c.Department = *department;
         break;
       case ctkAddress1:
         if (c.Address1.empty()) c.Address1 = text;

@@ -159,6 +159,8 @@ protected:
   void FillContact(TzanContact& Contact, const TzanContactToken& Token, const std::string& Text);
 
 private:
+  template <typename GapScan>
+  void ForEachGap(GapScan&& Scan);
   template <typename Finder>
   void ScanGaps(Finder&& Find);
   template <typename Finder>
@@ -166,6 +168,8 @@ private:
   // Steps shared by both parses: the extractor's set-up when asked, the prepared texts.
   void PrepareCommon(bool SetUpExtractor);
   TixoParserName* LinkedName(const TzanContactToken& Token) const;
+  // The department a company token links to, or null.
+  const std::string* LinkedDepartment(const TzanContactToken& Token) const;
   std::string Source(int Start, int End) const;
   bool Covered(int Position) const { return Tokens.IndexAt(Position) != 0; }
   void RefineNameWithDatabase(TixoParserName& Name, int& Start, int& End);
