@@ -1,33 +1,183 @@
 #pragma once
 // The free-text parser: a piece of free text (a page turned into text, a signature, a block of
-// addresses) into contacts.
+// addresses) into contacts. A parse prepares the text (one field per line, quote markers and
+// surplus blank lines gone, accents folded for the scanners), runs the field extractor's names
+// pass over it and measures its line and paragraph shape; then scanners cover the text with
+// typed tokens, each looking only at what earlier scanners left uncovered, so their order
+// decides who wins a stretch of text; grouping walks the tokens in text order into contacts.
 //
-// Here so far: the settings the capture engine gives it. The scanners and the grouping are not
-// built yet: a parse finds no contact.
+// Positions are 1-based in the prepared text; a span [start, end) excludes its end. Token texts
+// and contact texts are cut from SourceText, so accented letters survive the folding.
+//
+// The postal-address scanners and the organisation, title and department scanners with the
+// token statistics have their places in the scanner order and add nothing yet.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "capture/lexicons/zanCityStateZip.h"
 #include "capture/parser/engine/zanContactParser.h"
 #include "platform/classes.h"
+
+class TixoParserName;
+
+// Bits of ScannerSkips: each switches scanners of a fragment parse off.
+enum : uint16_t {
+  ssEmails = 1 << 0,
+  ssPhones = 1 << 1,
+  ssAddresses = 1 << 2,
+  ssVenuesAndUrls = 1 << 3,
+  ssNoise = 1 << 4,
+  ssLabelledFields = 1 << 5,
+  ssNames = 1 << 6,
+  ssTitles = 1 << 7,
+  ssCompanies = 1 << 8,
+  ssDepartments = 1 << 9,
+};
 
 class TzanFreeTextContactParser : public TzanContactParser {
 public:
   TzanFreeTextContactParser();
   ~TzanFreeTextContactParser() override;
 
-  // The text the next Parse reads.
+  // The text the next Parse or ParseFragment reads.
   void SetText(std::string_view Text);
+  // A full document parse; the contacts stay in Contacts.
   void Parse() override;
+  // One table cell (or a few): the fragment scanners, all tokens into exactly one contact.
+  void ParseFragment();
 
-  // Grouping makes no company-only contacts.
-  bool PeopleOnly = false;
+  // The walk of the tokens into contacts, called last by Parse.
+  virtual void GroupTokens();
+  // Fills the context fields (and the extra values, the state from the ZIP code) of a contact
+  // read from [Start, End) and appends it to Contacts, which owns it from then on.
+  void FinishContact(std::unique_ptr<TzanContact> Contact, int Start, int End);
+  // Frees the tokens and empties the side lists.
+  void ResetParse();
+
+  // Tabs and '|' become line breaks, one quote marker per line goes, blank lines before the
+  // text and all but the first of a run go; lines joined by a single CR. LineCount gets the
+  // number of lines joined.
+  static std::string PrepareText(std::string_view Text, int& LineCount);
+  // Lower case, trimmed: "n/a", or "no ..." / "not ..." ending in " available" when longer
+  // than 12 characters.
+  static bool IsNotAvailableText(std::string_view Text);
+  // Equal after upper-casing, dropping '.' and ',' and collapsing blanks.
+  static bool SameCompany(std::string_view A, std::string_view B);
+
+  // ---- Settings ----
+  int CaptureLimit = 0;             // kept for the stored settings; no step reads it
+  bool StripEmailHeaders = true;    // kept likewise: the quote markers always go
+  bool PeopleOnly = false;          // no company-only contacts
+  int ContextWindow = 64;           // characters kept before and after each contact
+  bool PickupLooseNames = true;     // the loose-name scanner runs
+  bool LooseProximityRules = false; // kept for the stored settings; no step reads it
   // Finished contacts collect the label-and-value lines of their text as dynamic fields.
   bool ExtraValues = false;
-  // Parse builds ReportLines, the debug report.
+  // Parse keeps the raw names and the statistics lines and builds ReportLines.
   bool ReportEnabled = false;
+  uint16_t ScannerSkips = 0;  // ss* bits, read by ParseFragment only
+
+  // ---- Working state of the last parse ----
+  std::string SourceText;  // prepared, unfolded
+  std::string WorkText;    // prepared, accents folded; what the scanners read
+  std::string LowerText;   // WorkText lowered
+  int TextLength = 0;
+  TzanContactTokenList Tokens;
+  std::vector<int32_t> CharFlags;  // positions 0..TextLength; bit 0 a list-entry boundary
+  std::vector<int32_t> LineOfChar;  // 0-based line of each position (index 0 unused)
+  std::vector<int32_t> LineStarts;
+  int LineCount = 0;
+  bool ListMode = false;
+  uint8_t DocumentFlags = 0;  // bit 0: list mode
+  std::vector<TzanPhoneNumber> PhoneRecords;
+  std::vector<TCityCluster> CityClusters;
+  std::vector<std::string> Countries;
+  std::vector<std::string> Departments;
+  uint32_t NamesPassMs = 0;
+
   TStringList ReportLines;
+  TStringList StatsLines;
+  TStringList RawNames;
 
 protected:
+  // The extractor's names pass over WorkText; fills its contact list and NamePositions.
+  virtual void RunNamesPass();
+
+  void BuildLineTable();
+  void AnalyseParagraphs();
+  void DetectListMode();
+  void RunScanners();
+  void RunFragmentScanners();
+  void BuildReport();
+
+  // Adds a token and takes a step.
+  TzanContactToken* AddToken(std::string_view Text, uint8_t Kind, int Start, int End, int Link = 0,
+                             int SubKind = 0);
+
+  // ---- Scanners ----
+  void ScanListBreaks();
+  void ScanVenues();
+  void ScanEmails();
+  void ScanAustralianPhones();
+  void ScanUKPhones();
+  void ScanNorthAmericanPhones();
+  void ScanInternationalPhones();
+  void ScanUrls();
+  void ScanLabelledFields();
+  void ScanPersonNames();
+  void ScanLabelledNames();
+  void ScanLooseNames();
+  void ScanNoise();
+  void ScanRepeatedLabels();
+  // Places of the postal-address scanners and of the organisation, title and department
+  // scanners; they add no token yet.
+  void ScanPostalCodes() {}
+  void ScanTitlesAfterNames() {}
+  void ScanTitlesAnywhere() {}
+  void ScanCompaniesAfterNames(int /*Pass*/) {}
+  void ScanOrganisations() {}
+  void ScanCompanyLinesBeforeAddresses() {}
+  void RelabelCompanies() {}
+  void ScanAddressBlocks() {}
+  void ScanDepartments() {}
+  void ScanZipAfterCity() {}
+  void ScanCityStateLines() {}
+  void CleanUpTokens() {}
+  void TokenStatistics() {}
+
+  // ---- Grouping ----
+  void GroupDocument();
+  void GroupList();
+  void GroupFragment();
+  void FallbackContact();
+  void PostProcessContacts();
+  void MergeAdjacentContacts();
+  // The filling rules every walk shares.
+  void FillContact(TzanContact& Contact, const TzanContactToken& Token, const std::string& Text);
+
+private:
+  template <typename GapScan>
+  void ForEachGap(GapScan&& Scan);
+  template <typename Finder>
+  void ScanGaps(Finder&& Find);
+  template <typename Finder>
+  void ScanPhones(Finder&& Find);
+  // Steps shared by both parses: the extractor's set-up when asked, the prepared texts.
+  void PrepareCommon(bool SetUpExtractor);
+  TixoParserName* LinkedName(const TzanContactToken& Token) const;
+  // The department a company token links to, or null.
+  const std::string* LinkedDepartment(const TzanContactToken& Token) const;
+  std::string Source(int Start, int End) const;
+  bool Covered(int Position) const { return Tokens.IndexAt(Position) != 0; }
+  void RefineNameWithDatabase(TixoParserName& Name, int& Start, int& End);
+  void FindSuffixAfter(TixoParserName& Name, int Start, int& End);
+  void FindHonorificBefore(TixoParserName& Name, int& Start);
+  bool KnownFirstName(const std::string& Word) const;
+  bool KnownLastName(const std::string& Word) const;
+  void AddFoundName(const TixoParserName& Name, int Start, int End);
+
   std::string FText;
 };

@@ -135,16 +135,16 @@ const Calls kCursorAndEnd = {"GotoBookmark", "MoveFirst", "EndUpdate", "FreeBook
 
 TEST_F(CaptureEngineTest, SynchronousTextCaptureCallsTheClientInOrderOnTheCallingThread) {
   client->Parsed = {{"Ann", "Lee", ""}, {"Bob", "Ray", ""}};
-  ASSERT_TRUE(engine->CaptureFromText("Ann Lee\r\nBob Ray", true));
+  ASSERT_TRUE(engine->CaptureFromText("ann lee\r\nbob ray", true));
   EXPECT_FALSE(engine->Busy());
-  const Calls expected = Concat(Concat({"PreprocessInput:0:Ann Lee\r\nBob Ray", "BeginUpdate", "MoveLast", "GetBookmark"},
+  const Calls expected = Concat(Concat({"PreprocessInput:0:ann lee\r\nbob ray", "BeginUpdate", "MoveLast", "GetBookmark"},
                                        BodyCalls({"Ann Lee", "Bob Ray"})),
                                 {"GotoBookmark", "MoveFirst", "EndUpdate", "FreeBookmark"});
   EXPECT_EQ(client->Calls(), expected);
   EXPECT_TRUE(client->AllOnMainThread());
   EXPECT_EQ(client->LiveBookmarks, 0);
   EXPECT_EQ(engine->InputKind(), cikText);
-  EXPECT_EQ(engine->LastText(), "Ann Lee\r\nBob Ray");
+  EXPECT_EQ(engine->LastText(), "ann lee\r\nbob ray");
   ASSERT_EQ(engine->Contacts().GetCount(), 2);
   EXPECT_EQ(engine->Contacts().GetItem(1)->Name.Last, "Ray");
   EXPECT_GE(client->Seconds, 0.0);
@@ -350,9 +350,10 @@ TEST_F(CaptureEngineTest, NoContactFoundTexts) {
 TEST_F(CaptureEngineTest, TheDebugReportGoesToTheClientWhenAskedFor) {
   engine->InternalDebug = true;
   client->Parsed = {{"Ann", "Lee", ""}};
-  ASSERT_TRUE(engine->CaptureFromText("Ann Lee", true));
+  ASSERT_TRUE(engine->CaptureFromText("ann lee", true));
   const Calls calls = client->Calls();
-  const auto report = std::find(calls.begin(), calls.end(), "ShowParserReport:0");
+  // The report of "ann lee": its one uncovered line, then the document and the name sections.
+  const auto report = std::find(calls.begin(), calls.end(), "ShowParserReport:9");
   ASSERT_NE(report, calls.end());
   EXPECT_EQ(*(report - 1), "AddContact:Ann Lee");
   EXPECT_EQ(*(report + 1), "ReportCaptureStats:1");
