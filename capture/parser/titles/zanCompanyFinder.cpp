@@ -421,13 +421,7 @@ bool TCompanyFinder::CompanyAfterPhrase(int From, int To, int& Start, int& Len) 
   SkipBlanksForward(t, p, To);
   if (SkipIndustryLead(p) != p) return ScanCompanyForward(p, To, Start, Len);
   // "office of" before the sentence or line ends.
-  for (int q = p; q <= To;) {
-    const unsigned char c = CharAt(t, q);
-    if (c == '.' || IsBreak(c)) break;
-    int r = q;
-    if (MatchIndustryTerm(t, r) == 40) return ScanCompanyForward(r, To, Start, Len);
-    q = std::max(r, q + 1);
-  }
+  if (const int r = PhraseBeforeSentenceEnd(p, To, MatchIndustryTerm, {40})) return ScanCompanyForward(r, To, Start, Len);
   if (!ScanCompanyForward(p, To, Start, Len)) return false;
   // A single word is left to the caller's tests of its shape ("John Smith, ACME.").
   if (Copy(t, Start, Len).find(' ') == std::string::npos) return true;
@@ -485,6 +479,19 @@ int TCompanyFinder::SkipPossessiveBackward(int Pos) const {
 
 // ---- The strategies ----
 
+int TCompanyFinder::PhraseBeforeSentenceEnd(int From, int To, int (*Match)(std::string_view, int&),
+                                            std::initializer_list<int> Codes) const {
+  for (int q = From; q <= To;) {
+    const unsigned char c = CharAt(FText, q);
+    if (c == '.' || IsBreak(c)) return 0;
+    int r = q;
+    const int code = Match(FText, r);
+    if (code != 0 && std::find(Codes.begin(), Codes.end(), code) != Codes.end()) return r;
+    q = std::max(r, q + 1);
+  }
+  return 0;
+}
+
 bool TCompanyFinder::Accept(int Start, int Len) {
   Found = true;
   CompanyStart = Start;
@@ -513,17 +520,10 @@ bool TCompanyFinder::FindPossessiveCompanyBeforeTitle(int Bound) {
 
 // "is in charge of Acme", or "is responsible for sales at Acme".
 bool TCompanyFinder::CompanyAfterDuty(int From, int Limit) {
-  const std::string_view t = FText;
   int start = 0, len = 0;
   if (ScanCompanyForward(From, Limit, start, len)) return Accept(start, len);
-  for (int q = From; q <= Limit;) {
-    const unsigned char c = CharAt(t, q);
-    if (c == '.' || IsBreak(c)) break;
-    int r = q;
-    if (MatchEmploymentPhrase(t, r) == epAt) return ScanCompanyForward(r, Limit, start, len) && Accept(start, len);
-    q = std::max(r, q + 1);
-  }
-  return false;
+  const int r = PhraseBeforeSentenceEnd(From, Limit, MatchEmploymentPhrase, {epAt});
+  return r > 0 && ScanCompanyForward(r, Limit, start, len) && Accept(start, len);
 }
 
 bool TCompanyFinder::FindCompanyAfterName(int From, int Limit) {
@@ -725,15 +725,8 @@ bool TCompanyFinder::FindCompanyAfterFirstName(int From, int To) {
   if (code == epEmployment || code == epEmploymentThe)
     return ScanCompanyForward(p, To, start, len) && Accept(start, len);
   if (code == epIsA || code == epIsThe) {
-    for (int q = p; q <= To;) {
-      const unsigned char c = CharAt(t, q);
-      if (c == '.' || IsBreak(c)) break;
-      int r = q;
-      const int c2 = MatchEmploymentPhrase(t, r);
-      if (c2 == epAt || c2 == epAtThe) return ScanCompanyForward(r, To, start, len) && Accept(start, len);
-      q = std::max(r, q + 1);
-    }
-    return false;
+    const int r = PhraseBeforeSentenceEnd(p, To, MatchEmploymentPhrase, {epAt, epAtThe});
+    return r > 0 && ScanCompanyForward(r, To, start, len) && Accept(start, len);
   }
   if (code == epInChargeOf) return CompanyAfterDuty(p, To);
   return false;

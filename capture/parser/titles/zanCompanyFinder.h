@@ -13,6 +13,7 @@
 // break. A finder serves one search; the lexicons are read-only, so searches may run on
 // several threads at once. The character classes must be filled (InitFoundation).
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -56,6 +57,10 @@ public:
 
 private:
   bool Accept(int Start, int Length);
+  // The position after the first phrase of one of Codes from From before the next '.' or line
+  // break; 0 when there is none.
+  int PhraseBeforeSentenceEnd(int From, int To, int (*Match)(std::string_view, int&),
+                              std::initializer_list<int> Codes) const;
   int SkipIndustryLead(int Pos) const;
   bool FollowedByEnd(int Pos, bool AllowParen) const;
   bool FindPossessiveCompanyBeforeTitle(int Bound);
