@@ -116,4 +116,20 @@ inline void WriteFile(const std::string& path, const std::string& text) {
   out << text;
 }
 
+// Bytes outside printable ASCII (and the backslash) as \xHH, so that line breaks and markers
+// show in a golden dump.
+inline std::string VisibleBytes(const std::string& text) {
+  std::string out;
+  for (unsigned char c : text) {
+    if (c >= 32 && c < 127 && c != '\\') {
+      out += static_cast<char>(c);
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+    }
+  }
+  return out;
+}
+
 }  // namespace ostest

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -67,19 +66,7 @@ std::string Unmark(const std::string& Marked, std::vector<TMarkedName>& Names) {
   return text;
 }
 
-std::string Visible(const std::string& S) {
-  std::string out;
-  for (unsigned char c : S) {
-    if (c >= 32 && c < 127 && c != '\\') {
-      out += static_cast<char>(c);
-    } else {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
-      out += hex;
-    }
-  }
-  return out;
-}
+std::string Visible(const std::string& S) { return ostest::VisibleBytes(S); }
 
 std::string DumpAssociation(const TixoParser& P) {
   const TixoParserOutputEx& x = P.OutputEx();

@@ -19,19 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Bytes outside printable ASCII as \xHH, so line breaks and markers show in the dump.
-std::string Visible(const std::string& S) {
-  std::string out;
-  for (unsigned char c : S) {
-    if (c >= 32 && c < 127 && c != '\\') {
-      out += static_cast<char>(c);
-    } else {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
-      out += hex;
-    }
-  }
-  return out;
-}
+std::string Visible(const std::string& S) { return ostest::VisibleBytes(S); }
 
 void DumpList(std::ostringstream& Out, const char* Name, const TStringList& List, bool WithObjects) {
   Out << "[" << Name << "]\n";
