@@ -7,6 +7,7 @@
 #include "capture/parser/extractor/zanCredentialPunctuation.h"
 #include "capture/parser/table/zanStringTable.h"
 #include "capture/parser/titles/zanHtmlTextUtils.h"
+#include "capture/parser/titles/zanTitleParser.h"
 #include "capture/records/kvrNameOps.h"
 #include "capture/records/zanContact.h"
 #include "capture/records/zanNameTableLookup.h"
@@ -404,10 +405,7 @@ void TixoParser::ExtractEmails() {
 
 // ---- Titles ----
 
-void TixoParser::FindTitles() {
-  // The job-title robot fills Titles from DocumentText once it is wired here; until then the
-  // pass finds no title.
-}
+void TixoParser::FindTitles() { ExtractTitles(DocumentText, FOutputEx.Titles); }
 
 // ---- Dates ----
 

@@ -6,9 +6,9 @@
 // each kind, every value in string lists, or result objects) and, for names, to a contact list.
 //
 // Built so far: the component, its settings, outputs and working texts, the name lookups and
-// the order of the passes with the date, e-mail, web-address and phone passes. The titles pass
-// finds nothing until the job-title robot is wired to it; the names, postal-address, location,
-// relocation and citizenship passes have their places in the order and find nothing yet.
+// the order of the passes with the date, titles, e-mail, web-address and phone passes. The
+// names, postal-address, location, relocation and citizenship passes have their places in the
+// order and find nothing yet.
 //
 // One extractor serves one thread at a time; nothing is locked. Positions are 1-based.
 
