@@ -204,6 +204,19 @@ void ScoreNameCandidate(const TixoParser& Parser, TixoNameWordList& Words, int& 
     const size_t prevIndex = static_cast<size_t>(l > 0 ? l - 1 : 0);
     const TixoNameDetails& before = Words[prevIndex].Details;  // read only where l > S
     const int prevLen = prev ? Length(prev->Text) : 0;
+    // A credential keeps the name open (state 7); a generation suffix closes it.
+    auto takeClosingWord = [&] {
+      if (r.IsCredential) {
+        take(w);
+        state = 7;
+      } else if (r.IsSuffix) {
+        take(w);
+        endAfterTake = true;
+      } else {
+        return false;
+      }
+      return true;
+    };
     switch (state) {
       case 0:
         if (r.IsPrefix && r.Separator != 3) {
@@ -272,13 +285,8 @@ void ScoreNameCandidate(const TixoParser& Parser, TixoNameWordList& Words, int& 
         else return;
         break;
       case 5:
-        if (r.IsCredential) {
-          take(w);
-          state = 7;
-        } else if (r.IsSuffix) {
-          take(w);
-          endAfterTake = true;
-        } else if (prevRecord && prevRecord->Separator > 0) {
+        if (takeClosingWord()) break;
+        if (prevRecord && prevRecord->Separator > 0) {
           stopped = true;
         } else if (r.IsLast && prev && prevRecord->IsFirst) {
           take(w);
@@ -299,27 +307,10 @@ void ScoreNameCandidate(const TixoParser& Parser, TixoNameWordList& Words, int& 
         else return;
         break;
       case 7:
-        if (r.IsCredential) {
-          take(w);
-        } else if (r.IsSuffix) {
-          take(w);
-          endAfterTake = true;
-        } else {
-          stopped = true;
-        }
+        if (!takeClosingWord()) stopped = true;
         break;
       case 8:
-        if (prevRecord && prevRecord->Separator > 0) {
-          stopped = true;
-        } else if (r.IsCredential) {
-          take(w);
-          state = 7;
-        } else if (r.IsSuffix) {
-          take(w);
-          endAfterTake = true;
-        } else {
-          stopped = true;
-        }
+        if ((prevRecord && prevRecord->Separator > 0) || !takeClosingWord()) stopped = true;
         break;
       default: break;
     }
