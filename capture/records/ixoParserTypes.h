@@ -188,11 +188,32 @@ public:
   TixoResultName* GetName(int Index) const;
 };
 
-// Where one candidate name word stands in the document; the names pass keeps one per word as
-// the object of a string list and frees them itself.
+// One candidate name word of the names pass: where it stands, what follows it, and what the
+// name database and the word lists make of it. The pass keeps one per word beside the word's
+// text and frees them itself. A new record is all zero.
 class TixoNameDetails : public TObject {
 public:
-  int Flags = 0;  // 0, or 4
-  int Start = 0;  // first character
-  int End = 0;    // last character
+  int Separator = 0;       // what follows: 0 blanks, 1 a period, 3 a comma, 4 a hard break
+  int StartPos = 0;        // first character
+  int EndPos = 0;          // the character that ended the word (the first one after it)
+  int FirstFrequency = 0;  // 0 when not a first name
+  int LastFrequency = 0;   // 0 when not a last name
+  int WordScore = 0;       // -1 ordinary, 50 generation suffix, 100 prefix or credential
+  bool IsPrefix = false;
+  bool IsFirst = false;
+  bool IsLast = false;
+  bool IsCredential = false;
+  bool IsSuffix = false;
+  bool IsOrdinaryWord = false;
+  bool IsArea = false;
+  bool IsCountryArea = false;
+  bool IsCityArea = false;
+  bool AreaFlag8 = false;
+  bool IsProperCase = false;
+  bool IsDateWord = false;
+  bool IsDirection = false;
+  bool IsStreetWord = false;
+  bool IsUSState = false;
+  bool IsCommon100 = false;
+  bool IsCommon1000 = false;
 };

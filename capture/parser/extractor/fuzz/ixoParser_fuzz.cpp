@@ -1,4 +1,4 @@
-// Feeds random documents to the field extractor with its switches taken from the first byte,
+// Feeds random documents to the field extractor (names from the real name library) with its switches taken from the first byte,
 // and random texts and spans to the tag strippers and context builders: nothing outside a text
 // is read (the sanitizers watch that), no stripper or rewrite makes a text longer, and every
 // position the passes report lies inside the text they scanned.
@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "capture/parser/extractor/fuzz/ScratchNameLibraryEnv.h"
 #include "capture/parser/extractor/ixoFieldScanners.h"
 #include "capture/parser/extractor/ixoParser.h"
 #include "capture/parser/extractor/zanCredentialPunctuation.h"
@@ -66,6 +67,19 @@ void CheckParse(std::string_view text, uint8_t flags) {
     const TixoResultPhone* ph = phones.GetPhone(i);
     Require(ph->Start >= 1 && ph->Length >= 1 && ph->Start + ph->Length - 1 <= lower);
   }
+  // A name's span ends at most one past the text (a name that ends it).
+  const int scanned = static_cast<int>(p.MaskedText.size());
+  const TixoResultNameList& names = p.OutputEx2().NameResults;
+  for (int i = 0; i < names.GetCount(); ++i) {
+    const TixoResultName* nm = names.GetName(i);
+    Require(nm->Start >= 1 && nm->Length >= 2 && nm->Start + nm->Length - 1 <= scanned + 1 && !nm->Text.empty());
+  }
+  for (int i = 0; i < p.OutputEx().NamePositions.Count(); ++i) {
+    int a = 0, b = 0;
+    ParsePositionPair(p.OutputEx().NamePositions.Strings(i), a, b);
+    Require(a >= 1 && a < b && b <= scanned + 1);
+  }
+  Require(p.Contacts().Count() == p.OutputEx().Names.Count() + names.GetCount());
   for (int i = 0; i < p.OutputEx().Emails.Count(); ++i)
     Require(p.OutputEx().Emails.Strings(i).find('@') != std::string::npos);
   const TStringList& urls = p.OutputEx().Urls;
@@ -80,6 +94,7 @@ void CheckParse(std::string_view text, uint8_t flags) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   InitFoundation();
+  UseScratchNameLibrary();
   return 0;
 }
 

@@ -1,6 +1,6 @@
 // The field extractor's findings for a few whole documents, pinned in golden files: every
 // extractor/tests/data/NAME.txt (plain text) or NAME.html (tags stripped) is parsed with the
-// default passes and the dates pass, and the dump of its outputs is compared with NAME.expected.
+// default passes and the dates pass (names from the real name library), and the dump of its outputs is compared with NAME.expected.
 // A new case is a new file; VELMORA_REGENERATE=1 writes the .expected files on purpose.
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include <string>
 
 #include "capture/parser/extractor/ixoParser.h"
+#include "capture/parser/extractor/tests/ScratchNameLibrary.h"
 #include "testing/support/os_test_helpers.h"
 
 namespace {
@@ -58,6 +59,7 @@ std::string Dump(const TixoParser& P) {
 }
 
 TEST(FieldExtractorGolden, Documents) {
+  const TScratchNameLibrary names;
   int count = 0;
   for (const auto& entry : fs::directory_iterator("extractor/tests/data")) {
     const fs::path& input = entry.path();

@@ -7,26 +7,12 @@
 #include <vector>
 
 #include "capture/parser/extractor/ixoParser.h"
-#include "capture/records/zanNameTableLookup.h"
-#include "platform/digest.h"
-#include "platform/mainthread.h"
-#include "platform/registry.h"
+#include "capture/parser/extractor/tests/ScratchNameLibrary.h"
 #include "testing/support/os_test_helpers.h"
 
 namespace {
 
-using ostest::ScopedEnv;
 using ostest::TempDir;
-
-std::string HexSHA256(const std::string& Bytes) {
-  static const char kDigits[] = "0123456789abcdef";
-  std::string s;
-  for (std::uint8_t b : digest::SHA256(Bytes)) {
-    s += kDigits[b >> 4];
-    s += kDigits[b & 15];
-  }
-  return s;
-}
 
 struct TValues {
   std::int16_t A = 1, B = 2;
@@ -37,35 +23,17 @@ struct TValues {
 class ExtractorNameTables : public ::testing::Test {
 protected:
   void SetUp() override {
-    mainthread::InitMainThread();
-    pellix = ostest::ReadFile(PELLIX_LIBRARY_PATH);
     altnames = ostest::ReadFile(ALTNAMES_LIBRARY_PATH);
-    ASSERT_FALSE(pellix.empty());
     ASSERT_FALSE(altnames.empty());
-    ostest::WriteFile(common / "libpellix.so", pellix);
-    WriteMachine("Software\\Velmora Technologies", "Common", common.path());
-    Trust("libpellix.so", HexSHA256(pellix));
   }
-  void TearDown() override {
-    UnloadNameLookupLibrary();
-    DoneNameTableLookup();
-  }
-  void WriteMachine(const std::string& Key, const std::string& Name, const std::string& Value) {
-    TRegistry reg;
-    reg.SetRootKey(HKEY_LOCAL_MACHINE);
-    ASSERT_TRUE(reg.OpenKey(Key, true));
-    reg.WriteString(Name, Value);
-  }
-  void Trust(const std::string& File, const std::string& Digest) {
-    WriteMachine("Software\\Velmora Technologies\\Trusted Libraries", File, Digest);
-  }
+  static void Trust(const std::string& File, const std::string& Digest) { TScratchNameLibrary::Trust(File, Digest); }
   static bool Lookup(const TixoParser& P, const std::string& Name, TValues& V) {
     return P.LookupName(Name, V.A, V.B, V.C, V.D);
   }
 
-  TempDir registry, common;
-  ScopedEnv registryDir{"VELMORA_REGISTRY_DIR", registry.path()};
-  std::string pellix, altnames;
+  TScratchNameLibrary library;
+  const TempDir& common = library.common;
+  std::string altnames;
   const TValues stand_in{-77, 777, 7, 77};  // what the stand-in library answers for every name
 };
 

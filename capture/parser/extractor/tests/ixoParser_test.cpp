@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "capture/parser/extractor/ixoFieldScanners.h"
+#include "capture/parser/extractor/tests/ScratchNameLibrary.h"
 #include "capture/parser/titles/zanHtmlTextUtils.h"
 #include "capture/records/zanContact.h"
 
@@ -123,6 +124,7 @@ TEST(FieldExtractor, EmptyDocumentFindsNothing) {
 }
 
 TEST(FieldExtractor, WorkingTexts) {
+  const TScratchNameLibrary names;  // the names pass runs
   TixoParser p;
   p.Document().SetText("<b>Jane Roe</b>, Ph. D\nCall us");
   p.ParserSettings().ParseNames = true;
@@ -151,6 +153,7 @@ TEST(FieldExtractor, WorkingTexts) {
 }
 
 TEST(FieldExtractor, TagsStayWhenTheDocumentHasNone) {
+  const TScratchNameLibrary names;  // the names pass runs
   TixoParser p;
   p.DocumentHasTags = false;
   ParseText(p, "<a href=\"http://example.com/x\">site</a> call 555-234-5678");
@@ -162,6 +165,7 @@ TEST(FieldExtractor, TagsStayWhenTheDocumentHasNone) {
 }
 
 TEST(FieldExtractor, PhonesWithExtensionsKindsAndContexts) {
+  const TScratchNameLibrary names;  // the names pass runs
   TixoParser p;
   ParseText(p, "Phone: 555-234-5678 ext 12\nFax 555-234-5679\n555-234-5678 ext 12");
   const TStringList& phones = p.OutputEx().Phones;
@@ -188,19 +192,22 @@ TEST(FieldExtractor, PhonesWithExtensionsKindsAndContexts) {
 }
 
 TEST(FieldExtractor, PhoneContextsStayOnTheNumberAfterACollapsedCredential) {
+  const TScratchNameLibrary names;  // the names pass runs
   // "Ph.D." becomes "PHD" for the names pass, two characters shorter; the number's context is
   // cut from the text the phone finder read.
   TixoParser p;
   ParseText(p, "Jane Roe, Ph.D.\nPhone: 555-234-5678 today");
   EXPECT_EQ(p.DocumentText, "Jane Roe, PHD Phone: 555-234-5678 today");
-  ASSERT_EQ(p.OutputEx().Context.Count(), 1);
-  EXPECT_NE(p.OutputEx().Context.Strings(0).find(std::string(HitOpenMarker) + "Phone: 555-234-5678" +
+  ASSERT_EQ(p.OutputEx().Context.Count(), 2);  // the name's, then the number's
+  EXPECT_EQ(p.OutputEx().Context.Strings(0).rfind("name0=", 0), 0u);
+  EXPECT_NE(p.OutputEx().Context.Strings(1).find(std::string(HitOpenMarker) + "Phone: 555-234-5678" +
                                                  std::string(HitCloseMarker)),
             std::string::npos)
-      << p.OutputEx().Context.Strings(0);
+      << p.OutputEx().Context.Strings(1);
 }
 
 TEST(FieldExtractor, ResultObjectModeFillsTheResultLists) {
+  const TScratchNameLibrary names;  // the names pass runs
   TixoParser p;
   p.OutputType = ixootEx2;
   ParseText(p, "Write to Jane@Example.com or jo@example.org; call 555-234-5678.");
@@ -226,6 +233,7 @@ TEST(FieldExtractor, ResultObjectModeFillsTheResultLists) {
 }
 
 TEST(FieldExtractor, AustralianAndBritishSearches) {
+  const TScratchNameLibrary names;  // the names pass runs
   TixoParser p;
   const std::string text = "Sydney (02) 9876 5432, London 020 7946 0018";
   ParseText(p, text);
@@ -292,6 +300,7 @@ TEST(PhoneDistribution, Table) {
 }
 
 TEST(FieldExtractor, EmailsLowerCasedOnceEach) {
+  const TScratchNameLibrary names;  // the names pass runs
   TixoParser p;
   ParseText(p, "Mail Jane.Roe@Example.COM. Or jane.roe@example.com, or bo&#64;example.org");
   const TStringList& emails = p.OutputEx().Emails;
@@ -334,6 +343,7 @@ struct TDateCase {
 };
 
 TEST(FieldExtractor, DatesTable) {
+  const TScratchNameLibrary names;  // the names pass runs
   const TDateCase cases[] = {
       {"On 12/25/2003 we met", {"12/25/2003"}, {}},
       {"1-5-2004 x", {"1/5/2004"}, {}},
@@ -379,6 +389,7 @@ TEST(FieldExtractor, DatesCarryTheirDayNumberAndMaskTheText) {
 }
 
 TEST(FieldExtractor, WebAddressesGiveUrlAndUrl2) {
+  const TScratchNameLibrary names;  // the names pass runs
   TixoParser p;
   ParseText(p, "Visit www.example.com, WWW.EXAMPLE.COM, and https://example.org/jobs now");
   const TStringList& urls = p.OutputEx().Urls;
@@ -390,6 +401,7 @@ TEST(FieldExtractor, WebAddressesGiveUrlAndUrl2) {
 }
 
 TEST(FieldExtractor, PassesOffFindNothing) {
+  const TScratchNameLibrary names;  // the names pass runs
   TixoParser p;
   TixoParserParserSettings& s = p.ParserSettings();
   s.ParseEmails = s.ParseUrls = s.ParsePhones = false;
@@ -400,6 +412,7 @@ TEST(FieldExtractor, PassesOffFindNothing) {
 }
 
 TEST(FieldExtractor, ResetEmptiesOutputsAndKeepsSettings) {
+  const TScratchNameLibrary names;  // the names pass runs
   TixoParser p;
   p.AllowDuplicates = true;
   ParseText(p, "jane@example.com www.example.com 555-234-5678 12/25/2003 jan 5 and more");
