@@ -8,8 +8,10 @@
 #include <cstdlib>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "components/base/kvrStartup.h"
+#include "components/base/kvrStrUtils.h"
 #include "components/base/zanSimpleXML.h"
 #include "components/contacts/Tova_Contact.h"
 #include "exporter/core/QNXML_TovaContact.h"
