@@ -4,6 +4,7 @@
 
 #include "capture/parser/engine/LVECommonTypes.h"
 #include "capture/parser/extractor/ixoFieldScanners.h"
+#include "capture/parser/extractor/ixoNameAssociation.h"
 #include "capture/parser/extractor/ixoNamesPass.h"
 #include "capture/parser/extractor/zanCredentialPunctuation.h"
 #include "capture/parser/table/zanStringTable.h"
@@ -541,8 +542,9 @@ void TixoParser::ScanCVContacts() {}
 void TixoParser::RecognizeNames(const std::string& Text, const std::string& /*LowerText*/) {
   // Words, their classes and the scored candidates; the names found go to the outputs.
   RecognizeNamesInText(*this, Text);
-  // The title, company and e-mail of each recorded name are associated here when
-  // ParseNameTitles, ParseNameEmails or ParseNamePhones is on.
+  // Then the title, company and e-mail of each recorded name.
+  const TixoParserParserSettings& passes = FParserSettings;
+  if (passes.ParseNameTitles || passes.ParseNameEmails || passes.ParseNamePhones) AssociateNameDetails(*this, Text);
 }
 
 // ---- Unit routines ----

@@ -1,3 +1,4 @@
+#include "capture/parser/extractor/tests/ScratchNameLibrary.h"
 #include "capture/parser/engine/LumivoxEngine.h"
 
 #include <gtest/gtest.h>
@@ -134,6 +135,7 @@ protected:
 const Calls kCursorAndEnd = {"GotoBookmark", "MoveFirst", "EndUpdate", "FreeBookmark"};
 
 TEST_F(CaptureEngineTest, SynchronousTextCaptureCallsTheClientInOrderOnTheCallingThread) {
+  TScratchNameLibrary names;  // the free-text parser looks names up
   client->Parsed = {{"Ann", "Lee", ""}, {"Bob", "Ray", ""}};
   ASSERT_TRUE(engine->CaptureFromText("ann lee\r\nbob ray", true));
   EXPECT_FALSE(engine->Busy());
@@ -168,6 +170,7 @@ TEST_F(CaptureEngineTest, ThreadedTextCaptureEntersTheClientOnlyOnTheMainThread)
 }
 
 TEST_F(CaptureEngineTest, HTMLCaptureRewritesTwiceAndConvertsBetween) {
+  TScratchNameLibrary names;  // the free-text parser looks names up
   for (bool synchronous : {true, false}) {
     SCOPED_TRACE(synchronous);
     NewClient();

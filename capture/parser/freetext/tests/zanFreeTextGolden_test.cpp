@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "capture/parser/engine/LVECommonTypes.h"
+#include "capture/parser/extractor/tests/ScratchNameLibrary.h"
 #include "capture/parser/engine/LumivoxEngine.h"
 #include "capture/parser/engine/tests/RecordingClient.h"
 #include "capture/records/zanContact.h"
@@ -78,6 +79,7 @@ public:
 };
 
 TEST(FreeTextGolden, CapturesThroughTheEngine) {
+  TScratchNameLibrary names;  // the names pass looks names up in the real library
   std::vector<std::string> errors;
   SetCaptureErrorDisplay([&](std::exception_ptr e) {
     try {

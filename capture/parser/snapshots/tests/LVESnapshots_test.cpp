@@ -1,6 +1,7 @@
 // Saving snapshots from a stand-in of the shell's contacts table: the file's exact layout
 // against golden files, what each kind of row writes, diagnostics, and what a failed save
 // leaves behind.
+#include "capture/parser/extractor/tests/ScratchNameLibrary.h"
 #include "capture/parser/snapshots/LVESnapshots.h"
 
 #include <gtest/gtest.h>
@@ -151,6 +152,7 @@ protected:
 };
 
 TEST_F(SnapshotDiagnostics, OnlyADiagnosticSnapshotCarriesTheCapturedInput) {
+  TScratchNameLibrary names;  // the free-text parser looks names up
   client->Parsed = {{"Ann", "Lee", ""}};
   ASSERT_TRUE(engine.CaptureFromText("Ann Lee & co", true));
   SaveSnapshot(dir / "plain.cvxml");
