@@ -152,6 +152,8 @@ void ScanTitleWords(std::string_view T, std::string_view L, TTitleWordList& List
       List.push_back({wordStart, 1, 0});
       lastFlags = flags;
     }
+    // A term whose case does not fit is passed over like any other character.
+    if (i <= wordStart) i = wordStart + 1;
   }
 }
 

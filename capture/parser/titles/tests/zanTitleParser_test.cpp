@@ -137,3 +137,10 @@ TEST(TitleRobot, TitleTermLookupCanBeReplaced) {
 }
 
 }  // namespace
+
+TEST(TitleRobot, ATermWhoseCaseDoesNotFitIsPassedOver) {
+  // ".net" is a term only in another case: the word scan once stood still on it for ever.
+  TStringList titles;
+  ExtractTitles(std::string("\0\0.net", 6), titles);
+  EXPECT_EQ(titles.Count(), 0);
+}
