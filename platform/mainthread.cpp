@@ -30,7 +30,10 @@ constexpr unsigned kFirstMessage = 0xC000;
 constexpr unsigned kLastMessage = 0xFFFF;
 
 std::mutex hookLock;
-std::vector<std::pair<int, std::shared_ptr<MainWindowHook>>> hooks;
+// Never destroyed: objects of static lifetime elsewhere remove their hooks as the program exits,
+// after this unit's statics may already be gone.
+std::vector<std::pair<int, std::shared_ptr<MainWindowHook>>>& hooks =
+    *new std::vector<std::pair<int, std::shared_ptr<MainWindowHook>>>;
 int nextHookId = 1;
 
 // The sender of the message being dispatched on this thread; dispatches may nest.
