@@ -2,18 +2,19 @@
 
 #include <utility>
 
-void QuickSortListRange(std::vector<void*>& List, int First, int Last, const TListSortCompare& Compare) {
-  if (First < 0 || Last >= static_cast<int>(List.size())) return;
+void QuickSortIndexRange(int First, int Last, const std::function<int(int A, int B)>& Compare,
+                         const std::function<void(int A, int B)>& Exchange) {
   int l = First;
-  while (l < Last) {
+  int r = Last;
+  while (l < r) {
     int i = l;
-    int j = Last;
-    int p = l + (Last - l) / 2;
+    int j = r;
+    int p = l + (r - l) / 2;
     do {
-      while (i < Last && Compare(List, i, p) < 0) ++i;
-      while (j > l && Compare(List, j, p) > 0) --j;
+      while (i < r && Compare(i, p) < 0) ++i;
+      while (j > l && Compare(j, p) > 0) --j;
       if (i <= j) {
-        if (i != j) std::swap(List[i], List[j]);
+        if (i != j) Exchange(i, j);
         if (p == i)
           p = j;
         else if (p == j)
@@ -22,7 +23,20 @@ void QuickSortListRange(std::vector<void*>& List, int First, int Last, const TLi
         --j;
       }
     } while (i <= j);
-    if (l < j) QuickSortListRange(List, l, j, Compare);
-    l = i;
+    // The two parts are sorted independently, so the order they are taken in changes nothing.
+    if (j - l < r - i) {
+      if (l < j) QuickSortIndexRange(l, j, Compare, Exchange);
+      l = i;
+    } else {
+      if (i < r) QuickSortIndexRange(i, r, Compare, Exchange);
+      r = j;
+    }
   }
+}
+
+void QuickSortListRange(std::vector<void*>& List, int First, int Last, const TPointerListCompare& Compare) {
+  if (First < 0 || Last >= static_cast<int>(List.size())) return;
+  QuickSortIndexRange(
+      First, Last, [&](int A, int B) { return Compare(List, A, B); },
+      [&](int A, int B) { std::swap(List[A], List[B]); });
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "components/base/kvrStrUtils.h"
+#include "components/contacts/kvrListSort.h"
 #include "components/contacts/zanNormalizeScanners.h"
 #include "components/contacts/zanNormalizeSettings.h"
 #include "components/contacts/zanNormalizeStreetLine.h"
@@ -371,33 +372,6 @@ void TNormalizeJobTitle::ReorderDepartment(TStringList& List, TJobTitleTokenAttr
 void QuickSortListRange(TList& List, int L, int R, const TListSortCompare& Compare) {
   if (L < 0) L = 0;
   if (R > List.Count() - 1) R = List.Count() - 1;
-  while (L < R) {
-    int i = L;
-    int j = R;
-    int p = L + (R - L) / 2;
-    do {
-      // The bounds keep a comparison that contradicts itself inside the range; a consistent
-      // one stops at the pivot's side before reaching them.
-      while (i < R && Compare(List, i, p) < 0) ++i;
-      while (j > L && Compare(List, j, p) > 0) --j;
-      if (i <= j) {
-        List.Exchange(i, j);
-        if (p == i)
-          p = j;
-        else if (p == j)
-          p = i;
-        ++i;
-        --j;
-      }
-    } while (i <= j);
-    // The two parts are sorted independently; the smaller one by recursion, the larger by the
-    // loop, so the depth stays logarithmic.
-    if (j - L < R - i) {
-      if (L < j) QuickSortListRange(List, L, j, Compare);
-      L = i;
-    } else {
-      if (i < R) QuickSortListRange(List, i, R, Compare);
-      R = j;
-    }
-  }
+  QuickSortIndexRange(
+      L, R, [&](int A, int B) { return Compare(List, A, B); }, [&](int A, int B) { List.Exchange(A, B); });
 }

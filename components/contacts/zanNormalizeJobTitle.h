@@ -90,7 +90,7 @@ private:
 // they are equal, above 0 when after; it is given indexes and reads the list itself.
 using TListSortCompare = std::function<int(const TList& List, int Index1, int Index2)>;
 
-// Sorts the entries L..R of List in place (a quicksort that follows its pivot by index through
-// the exchanges). Compare is only ever asked about indexes within L..R, and the sort ends with
-// the same entries in some order even when Compare contradicts itself.
+// Sorts the entries L..R of List in place with the shared quick sort of kvrListSort. Compare is
+// only ever asked about indexes within L..R, and the sort ends with the same entries in some
+// order even when Compare contradicts itself.
 void QuickSortListRange(TList& List, int L, int R, const TListSortCompare& Compare);

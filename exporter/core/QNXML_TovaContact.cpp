@@ -1,6 +1,7 @@
 #include "exporter/core/QNXML_TovaContact.h"
 
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -134,6 +135,11 @@ void LoadQNXMLContacts(TElement& Contacts, TTovaContactTree& Tree) {
     handles.emplace_back(record->Handle, record);
   }
 
+  // The first record under each handle, ignoring ASCII case: a parent is found in one look-up,
+  // not by a walk over every record for every person.
+  std::unordered_map<std::string, TTovaContact*> firstByHandle;
+  for (const auto& [handle, record] : handles) firstByHandle.emplace(LowerCase(handle), record);
+
   std::vector<TContactRelation> relations(handles.size());
   std::vector<void*> order;
   order.reserve(handles.size());
@@ -142,10 +148,10 @@ void LoadQNXMLContacts(TElement& Contacts, TTovaContactTree& Tree) {
     r.Contact = handles[i].second;
     r.Position = static_cast<int>(i);
     if (!r.Contact->IsCompany && !r.Contact->ParentHandle.empty()) {
-      for (const auto& [handle, record] : handles) {
-        if (!SameText(handle, r.Contact->ParentHandle)) continue;
+      const auto found = firstByHandle.find(LowerCase(r.Contact->ParentHandle));
+      if (found != firstByHandle.end()) {
+        TTovaContact* record = found->second;
         if (record->IsCompany && record != r.Contact) r.Parent = record;
-        break;
       }
     }
     order.push_back(&r);
