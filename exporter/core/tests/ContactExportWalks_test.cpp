@@ -172,4 +172,37 @@ TEST(ContactExportWalkTest, CallLogsMatchTheGoldenFiles) {
   }
 }
 
+// A base whose target never handed over a connector fails with a clear error once there is
+// something to write, and a second SetConnector lets go of the first connector.
+TEST(ContactExportWalkTest, ConnectorIsRequiredAndReplaceable) {
+  RegisterTovaContactFields();
+  TTovaContactTree tree;
+  contactsketch::Fill("person Ann Smith\n", tree);
+  TInterfaceRef<IXELT1Adapter_ContactList> list = BuildAdapterContactList(tree);
+  TExporterPtr exporters[] = {TExporterPtr(new TLinearContactExporter()), TExporterPtr(new TGroupedContactExporter()),
+                              TExporterPtr(new TGroupedContactExporter2())};
+  for (TExporterPtr& exporter : exporters) {
+    exporter->SetAdapterList(list.Get());
+    try {
+      exporter->RunExportStage();
+      ADD_FAILURE() << "no error";
+    } catch (const EExporter& e) {
+      EXPECT_TRUE(e.Message == "The export has no connector" || e.Message == "The export has no writer") << e.Message;
+    }
+  }
+
+  TRecordingLinearConnector first, second;
+  TLinearContactExporter linear;
+  linear.SetConnector(&first);
+  linear.SetConnector(&second);
+  EXPECT_EQ(first.RefCount(), 0);
+  EXPECT_EQ(second.RefCount(), 1);
+  linear.SetAdapterList(list.Get());
+  linear.Export();
+  EXPECT_TRUE(first.Log.Lines.empty());
+  EXPECT_EQ(second.Log.Lines.front(), "BeginContacts");
+  linear.Cleanup();
+  EXPECT_EQ(second.RefCount(), 0);
+}
+
 }  // namespace
