@@ -2,8 +2,9 @@
 // Two bases for targets that want the contacts as a stream of companies, each with its people
 // inside, and then the people without a company. Every company and person goes to a writer
 // object of the target through a fixed call interface; the writer decides what to make of it
-// (an import file, CSV rows, calls into a product). The second interface brackets every block with begin
-// and end calls and passes a company's reference-only flag and a person's company name.
+// (an import file, CSV rows, calls into a product). The second interface brackets every block
+// with begin and end calls and passes a company's reference-only flag and a person's company
+// name.
 //
 // Both bases count what they write in Position and report progress after each company and each
 // person; a company's people come before its own report, so Position counts a company after
