@@ -126,6 +126,16 @@ TEST_F(AddressPass, TheBestOfTwoAddressesIsTheOutput) {
   EXPECT_EQ(p.OutputEx().GetAddress(1)->Address1, "500 Congress Ave");
 }
 
+TEST_F(AddressPass, OfEqualScoresTheFirstFoundIsTheOutput) {
+  TFixtureZipTable empty{{}};
+  p.DataSetZipcodes = &empty;
+  Run("123 Main St\nSuite 200\nSpringfield, IL 62704\n\nsee also\n\n456 Oak St\nSuite 9\nDover, DE 19901\n");
+  ASSERT_EQ(p.OutputEx().Addresses().Count(), 2);
+  EXPECT_EQ(p.OutputEx().GetAddress(0)->Score, p.OutputEx().GetAddress(1)->Score);
+  EXPECT_EQ(p.OutputEx().GetAddress(0)->City, "Dover");
+  EXPECT_EQ(p.Output().Address.City, "Springfield");
+}
+
 // One address per case, without a table record.
 struct TAddressCase {
   const char* Text;
