@@ -1,7 +1,6 @@
 #include "capture/parser/extractor/ixoCitizenship.h"
 
 #include <algorithm>
-#include <climits>
 #include <initializer_list>
 
 #include "components/base/kvrStrUtils.h"
@@ -20,18 +19,26 @@ bool At(std::string_view S, int I, std::string_view Phrase) {
   return I >= 1 && I - 1 + Length(Phrase) <= Length(S) && S.substr(static_cast<size_t>(I - 1), Phrase.size()) == Phrase;
 }
 
-// The start of the first (Last false) or last whole word of Words in Text, else 0. Starts are
-// tried from 1 to Length - 1; the end of the text ends a word.
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameLetters(std::string_view Word, std::string_view Entry) {
+  if (Word.size() != Entry.size()) return false;
+  for (size_t i = 0; i < Word.size(); ++i)
+    if (Lower(Word[i]) != Entry[i]) return false;
+  return true;
+}
+
+// The start of the first (Last false) or last whole word of Words in Text, letters compared in
+// lower case. Starts are tried from 1 to Length - 1; the end of the text ends a word.
 int FindWholeWord(std::string_view Text, std::initializer_list<std::string_view> Words, bool Last) {
-  const std::string s = LowerCase(Text);
   int found = 0;
-  for (int i = 1; i <= Length(s) - 1; ++i) {
-    if (!IsAsciiLetter(At(s, i)) || IsAsciiLetter(At(s, i - 1))) continue;
+  for (int i = 1; i <= Length(Text) - 1; ++i) {
+    if (!IsAsciiLetter(At(Text, i)) || IsAsciiLetter(At(Text, i - 1))) continue;
     int e = i;
-    while (IsAsciiLetter(At(s, e))) ++e;
-    const std::string_view word = std::string_view(s).substr(static_cast<size_t>(i - 1), static_cast<size_t>(e - i));
+    while (IsAsciiLetter(At(Text, e))) ++e;
+    const std::string_view word = Text.substr(static_cast<size_t>(i - 1), static_cast<size_t>(e - i));
     for (std::string_view w : Words)
-      if (word == w) {
+      if (SameLetters(word, w)) {
         if (!Last) return i;
         found = i;
         break;
@@ -229,9 +236,12 @@ void VisaWordAfterScore(std::string_view T, int P, int& V) {
 
 void FindCitizenship(std::string_view Text, std::string& Citizenship, bool& SponsorshipRequired) {
   SponsorshipRequired = false;
-  std::string t = LowerCase(Text);
-  FindSponsorshipNeed(t, SponsorshipRequired);
+  const std::string lower = LowerCase(Text);
+  FindSponsorshipNeed(lower, SponsorshipRequired);
   Citizenship.clear();
+  // The search goes on in the text from the token's second character on, read as a text of
+  // its own (a view, so that a text of many tokens is not copied over and over).
+  std::string_view t = lower;
   std::string k;
   int v = 0;
   int a = FindStatusToken(t, k, v);
@@ -246,7 +256,7 @@ void FindCitizenship(std::string_view Text, std::string& Citizenship, bool& Spon
       Citizenship = k;
       break;
     }
-    t = Copy(t, a + 2, INT_MAX);
+    t.remove_prefix(std::min(t.size(), static_cast<size_t>(a + 1)));
     a = FindStatusToken(t, k, v);
   }
 }
@@ -291,7 +301,7 @@ std::string ReloTravelWindow(std::string_view Text, int A) {
 void FindReloTravel(std::string_view Text, int& Relo, int& Travel) {
   Relo = 0;
   Travel = 0;
-  std::string text(Text);
+  std::string_view text = Text;
   int a = FindReloTravelTrigger(text);
   while (a > 0 && (Relo == 0 || Travel == 0)) {
     const std::string w = ReloTravelWindow(text, a);
@@ -306,7 +316,7 @@ void FindReloTravel(std::string_view Text, int& Relo, int& Travel) {
       if (Travel == 1) Travel = 0;
     }
     if (Relo != 0 && Travel != 0) break;
-    text = Copy(text, a + 4, INT_MAX);
+    text.remove_prefix(std::min(text.size(), static_cast<size_t>(a + 3)));
     a = FindReloTravelTrigger(text);
   }
 }

@@ -170,3 +170,22 @@ TEST(FindReloTravel, ThroughTheExtractor) {
 }
 
 }  // namespace
+
+namespace {
+
+// Texts of many tokens or triggers are read once, not once per token.
+TEST(FindCitizenship, ManyTokensStayLinear) {
+  std::string tokens;
+  for (int i = 0; i < 40000; ++i) tokens += "b1 ";
+  std::string citizenship;
+  bool sponsorship = false;
+  FindCitizenship(tokens + "x", citizenship, sponsorship);
+  EXPECT_EQ(citizenship, "");
+  std::string triggers;
+  for (int i = 0; i < 40000; ++i) triggers += "relo ";
+  int relo = 0, travel = 0;
+  FindReloTravel(triggers, relo, travel);
+  EXPECT_EQ(relo, 0);
+}
+
+}  // namespace
