@@ -70,28 +70,43 @@ TEST_F(Registry, ConfigurationsComeInRegistrationOrderWithoutTheTwoThatHaveNone)
   EXPECT_EQ(configuration.Find(34), nullptr);
 }
 
-// A pending target is known by id and name but has no page and no exporter; the input report is
-// a plug-in served through the wrapper.
+// A pending target is known by id and name, with an empty configuration, but has no page and no
+// exporter, so an export to it says so.
 TEST_F(Registry, PendingTargetsHaveNoExporterYet) {
-  EXPECT_TRUE(GetExporterClass(5).IsNone());
-  EXPECT_TRUE(GetExporterClass(17).IsNone());
-  EXPECT_TRUE(GetExporterClass(99).IsNone());
-  EXPECT_EQ(GetRecordJumpClass(1), nullptr);
-  EXPECT_EQ(CreateTargetSubwizard(nullptr, 5), nullptr);
-  EXPECT_EQ(CreateTargetSubwizard(nullptr, 99), nullptr);
-  EXPECT_EQ(GetExporterClass(34).NewPlugin, PluginClassOf<TXELTDebugReportExporter>().NewPlugin);
+  TExporterFactory factory;
+  RegisterPendingTarget(factory, 5, "Text");
+  RegisterPendingTarget(factory, 26, "MaxHire3", false);
+  TTargetConfigurationList list = factory.CreateTargetConfigurations();
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_NE(dynamic_cast<TPendingTargetConfiguration*>(list[0].Configuration.get()), nullptr);
+  EXPECT_TRUE(factory.GetExporterClass(5).IsNone());
+  EXPECT_EQ(factory.GetRecordJumpClass(5), nullptr);
+  EXPECT_EQ(factory.CreateTargetSubwizard(nullptr, 5), nullptr);
 
-  TExportConfiguration configuration;
+  TExporterFactoryLookup lookup;
+  lookup.FindExporterClass = [&factory](int32_t ID) { return factory.GetExporterClass(ID); };
+  SetExporterFactoryLookup(lookup);
   try {
-    CreateExporterForTarget(&configuration, 5);
+    CreateExporterForTarget(nullptr, 5);
     FAIL();
   } catch (const Exception& e) {
     EXPECT_STREQ(e.what(), "This export format not implemented yet. (ID 5)");
   }
+  SetExporterFactoryLookup({});
+}
+
+// The program's table serves the input report, a plug-in run through the wrapper; the lookups
+// of the export run reach the factory.
+TEST_F(Registry, TheInputReportIsServedThroughTheWrapper) {
+  EXPECT_EQ(GetExporterClass(34).NewPlugin, PluginClassOf<TXELTDebugReportExporter>().NewPlugin);
+  EXPECT_TRUE(GetExporterClass(99).IsNone());
+  EXPECT_EQ(CreateTargetSubwizard(nullptr, 34), nullptr);
+  TExportConfiguration configuration;
   TExporterPtr report = CreateExporterForTarget(&configuration, 34);
   ASSERT_NE(report, nullptr);
   EXPECT_NE(dynamic_cast<TExportPluginWrapper*>(report.get()), nullptr);
   EXPECT_EQ(report->TargetConfiguration, nullptr);
+  EXPECT_THROW(CreateExporterForTarget(&configuration, 99), Exception);
 }
 
 class FakeSQLExporter : public TExporterBase {};
