@@ -184,7 +184,7 @@ namespace {
 
 void OpenFileForWriteTest(const std::string& fileName) {
   if (!fileutils::FileExists(fileName)) return;
-  int fd = open(fileName.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+  int fd = open(fileutils::ToSystemName(fileName).c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) RaiseFileOpenError(fileName, errno);
   int err = 0;
   struct stat st;
@@ -285,7 +285,7 @@ bool DownloadURLToFile(const std::string& url, const std::string& fileName) {
   http::Response response = http::DownloadToFile(request, fileName);
   if (response.Code == http::Error::File) throw EInOutError(response.ErrorText);
   if (response.Ok()) return true;
-  unlink(fileName.c_str());
+  unlink(fileutils::ToSystemName(fileName).c_str());
   return false;
 }
 
