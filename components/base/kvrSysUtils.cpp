@@ -142,7 +142,8 @@ std::string GetSystemDir() { return shell::GetSystemDirectory(); }
 std::string GetTempDir() {
   std::string dir;
   for (const char* var : {"TMP", "TEMP"}) {
-    std::string value = GetEnvVar(var);
+    // A folder named by the environment is the system's spelling; the program's is converted.
+    std::string value = fileutils::FromSystemName(GetEnvVar(var));
     if (!value.empty() && fileutils::DirectoryExists(value)) {
       dir = value;
       break;

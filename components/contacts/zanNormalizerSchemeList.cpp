@@ -70,6 +70,16 @@ void ScanFolder(const std::string& Folder, TNormalizerPresetScanResult& Result, 
   for (const std::string& sub : subfolders) ScanFolder(sub, Result, Depth + 1);
 }
 
+// Whether the folder holds an entry of that name in any letter case. Schemes are found by path
+// without regard to case, so two files whose names differ only in case must not both arise.
+bool FileNameTaken(const std::string& Folder, const std::string& Name) {
+  if (fileutils::FileExists(Folder + Name)) return true;
+  TFileSearch search(Folder, "*.*", faDirectory | faHidden);
+  for (int i = 0; i < search.Count(); ++i)
+    if (SameFileName(search.GetName(i), Name)) return true;
+  return false;
+}
+
 int KindRank(uint8_t Kind) {
   switch (Kind) {
     case nskDisabled: return 0;
@@ -341,12 +351,12 @@ std::string TNormalizerSchemeList::NewSchemeFileName(const std::string& Name) co
   if (SameText(base, "custom")) base += "-1";
 
   const std::string folder = IncludeTrailingPathDelimiter(CommonFolder);
-  std::string candidate = folder + (base.empty() ? RandomHexString(8) : base) + ".qvs";
-  for (int attempt = 0; fileutils::FileExists(candidate); ++attempt) {
+  std::string candidate = (base.empty() ? RandomHexString(8) : base) + ".qvs";
+  for (int attempt = 0; FileNameTaken(folder, candidate); ++attempt) {
     if (attempt >= MaxNameAttempts) throw EInOutError("No free scheme file name in " + folder);
-    candidate = folder + (base.empty() ? std::string() : base + "-") + RandomHexString(8) + ".qvs";
+    candidate = (base.empty() ? std::string() : base + "-") + RandomHexString(8) + ".qvs";
   }
-  return candidate;
+  return folder + candidate;
 }
 
 std::string TNormalizerSchemeList::DefaultNewSchemeName() const {

@@ -157,7 +157,6 @@ TEST_F(SchemeFolders, ActivationIsWrittenOnceIntoTheCommonFolder) {
 
 TEST_F(SchemeFolders, NewSchemesTakeFreeFileNamesInTheCommonFolder) {
   auto list = NewList();
-  const std::regex hex8("[0-9A-F]{8}");
   struct Case {
     std::string name;
     std::string file;  // empty: the pattern below
@@ -180,6 +179,10 @@ TEST_F(SchemeFolders, NewSchemesTakeFreeFileNamesInTheCommonFolder) {
   EXPECT_TRUE(std::regex_match(secondFile, std::regex("Sales-[0-9A-F]{8}\\.qvs"))) << secondFile;
   EXPECT_EQ(second->GetChoiceId("City.Case"), ncLowercase);
   EXPECT_EQ(second->GetDescription(), "second");
+
+  // A name taken in another letter case is taken: paths are found without regard to case.
+  const std::string third = fileutils::ExtractFileName(list->NewSchemeFileName("SALES"));
+  EXPECT_TRUE(std::regex_match(third, std::regex("SALES-[0-9A-F]{8}\\.qvs"))) << third;
 
   const std::string odd = fileutils::ExtractFileName(list->NewSchemeFileName("?*<>"));
   EXPECT_TRUE(std::regex_match(odd, std::regex("[0-9A-F]{8}\\.qvs"))) << odd;
