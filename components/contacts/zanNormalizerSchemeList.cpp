@@ -1,8 +1,12 @@
 #include "components/contacts/zanNormalizerSchemeList.h"
 
+#include <climits>
+#include <cstdlib>
+
 #include <algorithm>
 #include <charconv>
 #include <exception>
+#include <set>
 
 #include "capture/records/KovraCommon.h"
 #include "capture/records/zanFileUtils.h"
@@ -51,7 +55,16 @@ bool ReadInteger(std::string_view Text, long long& Value) {
   return error == std::errc() && end == Text.data() + Text.size();
 }
 
-void ScanFolder(const std::string& Folder, TNormalizerPresetScanResult& Result, int Depth) {
+// A folder reached twice (a link back up the tree, folders that overlap) is scanned once.
+bool FirstVisit(const std::string& Folder, std::set<std::string>& Visited) {
+  char real[PATH_MAX];
+  const std::string key = realpath(fileutils::ToSystemName(Folder).c_str(), real) ? std::string(real) : Folder;
+  return Visited.insert(key).second;
+}
+
+void ScanFolder(const std::string& Folder, TNormalizerPresetScanResult& Result, int Depth,
+                std::set<std::string>& Visited) {
+  if (!FirstVisit(Folder, Visited)) return;
   TFileSearch search(Folder, "*.*", faDirectory | faHidden);
   std::vector<std::string> subfolders;
   for (int i = 0; i < search.Count(); ++i) {
@@ -67,7 +80,7 @@ void ScanFolder(const std::string& Folder, TNormalizerPresetScanResult& Result, 
     }
   }
   if (Depth >= SchemeFolderMaxDepth) return;
-  for (const std::string& sub : subfolders) ScanFolder(sub, Result, Depth + 1);
+  for (const std::string& sub : subfolders) ScanFolder(sub, Result, Depth + 1, Visited);
 }
 
 // Whether the folder holds an entry of that name in any letter case. Schemes are found by path
@@ -91,11 +104,13 @@ int KindRank(uint8_t Kind) {
 }  // namespace
 
 void ScanSchemeFolder(const std::string& Folder, TNormalizerPresetScanResult& Result) {
-  ScanFolder(Folder, Result, 0);
+  std::set<std::string> visited;
+  ScanFolder(Folder, Result, 0, visited);
 }
 
 void ScanSchemeFolders(const TNormalizerPresetScanParameters& Parameters, TNormalizerPresetScanResult& Result) {
-  for (const std::string& folder : Parameters.Folders) ScanSchemeFolder(folder, Result);
+  std::set<std::string> visited;
+  for (const std::string& folder : Parameters.Folders) ScanFolder(folder, Result, 0, visited);
 }
 
 int CompareSchemes(const TNormalizerScheme* A, const TNormalizerScheme* B) {

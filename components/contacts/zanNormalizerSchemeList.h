@@ -45,7 +45,9 @@ public:
 
 // One folder and, after its own entries, each of its subfolders in listing order: ".qvs" files
 // are scheme files, "preview.txt" preview files and "activated.txt" activation files (names
-// compared without regard to case).
+// compared without regard to case). A folder reached a second time (through a link, or as a
+// subfolder of another scanned folder) is not scanned again, and no folder deeper than
+// SchemeFolderMaxDepth levels is entered.
 void ScanSchemeFolder(const std::string& Folder, TNormalizerPresetScanResult& Result);
 void ScanSchemeFolders(const TNormalizerPresetScanParameters& Parameters, TNormalizerPresetScanResult& Result);
 

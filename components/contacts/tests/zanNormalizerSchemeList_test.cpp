@@ -110,6 +110,17 @@ TEST_F(SchemeFolders, OnlyTheTwoWritableFoldersHoldDeletableSchemes) {
   EXPECT_EQ(list->Count(), 5);
 }
 
+// A link back up the tree, and an extra folder inside another scanned folder, list each
+// scheme once.
+TEST_F(SchemeFolders, FoldersReachedTwiceAreScannedOnce) {
+  Write(Common() + "sub/one.qvs", Scheme("One"));
+  fs::create_directory_symlink(Common(), Common() + "sub/up");
+  fs::create_directories(AllUsers());
+  fs::create_directory_symlink(Common() + "sub", AllUsers() + "again");
+  auto list = NewList();
+  EXPECT_EQ(Names(*list), (std::vector<std::string>{"[unnamed]", "Custom", "One"}));
+}
+
 TEST_F(SchemeFolders, ExportTargetSchemesWaitForTheirActivation) {
   Write(AllUsers() + "target.qvs",
         Scheme("Target", "GUID={0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}\r\nType=Other, ExportTarget \r\n"));
