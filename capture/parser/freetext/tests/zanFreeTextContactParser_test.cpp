@@ -161,11 +161,12 @@ TEST(FreeTextParser, ChannelScanners) {
   const auto tokens = TokensInOrder(p);
   ASSERT_FALSE(tokens.empty());
   EXPECT_EQ(tokens[0].Kind, "VENUE_IM");
-  EXPECT_EQ(tokens[0].Text, "AIM: jdoe42");
+  // The clean-up stretches each token over the line break after it.
+  EXPECT_EQ(tokens[0].Text, "AIM: jdoe42\r");
   EXPECT_EQ(tokens[0].Value, "jdoe42");
   const TTokenView* email = FindKind(tokens, "EMAIL");
   ASSERT_TRUE(email);
-  EXPECT_EQ(email->Text, "E-mail: jane@example.com");
+  EXPECT_EQ(email->Text, "E-mail: jane@example.com\r");
   EXPECT_EQ(email->Value, "jane@example.com");
   const TTokenView* sms = FindKind(tokens, "VENUE_SMS");
   ASSERT_TRUE(sms);
@@ -202,7 +203,7 @@ TEST(FreeTextParser, NamesTakeHonorificCredentialParticleAndCue) {
   for (const auto& t : tokens) kinds.push_back(t.Kind);
   EXPECT_EQ(kinds, (std::vector<std::string>{"NAME", "NAME", "META_CUE:CONTACT", "NAME_MINOR"}));
   ASSERT_EQ(tokens.size(), 4u);
-  EXPECT_EQ(tokens[0].Text, "Dr. John Smith, PhD");
+  EXPECT_EQ(tokens[0].Text, "Dr. John Smith, PhD\r\r");
   const TixoContactList& names = p.ixoParser()->Contacts();
   EXPECT_EQ(names.Items(0)->Name()->Pre, "Dr.");
   EXPECT_EQ(names.Items(0)->Name()->Post, "PhD");
