@@ -8,7 +8,7 @@
 //
 // Positions are 1-based in the prepared text; a span [start, end) excludes its end. Token texts
 // and contact texts are cut from SourceText, so accented letters survive the folding.
-//
+
 #include <cstdint>
 #include <string>
 #include <string_view>
