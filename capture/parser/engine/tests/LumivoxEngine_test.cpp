@@ -355,8 +355,9 @@ TEST_F(CaptureEngineTest, TheDebugReportGoesToTheClientWhenAskedFor) {
   client->Parsed = {{"Ann", "Lee", ""}};
   ASSERT_TRUE(engine->CaptureFromText("ann lee", true));
   const Calls calls = client->Calls();
-  // The report of "ann lee": its one uncovered line, then the document and the name sections.
-  const auto report = std::find(calls.begin(), calls.end(), "ShowParserReport:9");
+  // The report of "ann lee": its one uncovered line, then the document section, the statistics of
+  // names, company heads and potential companies (eight lines each) and the name section.
+  const auto report = std::find(calls.begin(), calls.end(), "ShowParserReport:33");
   ASSERT_NE(report, calls.end());
   EXPECT_EQ(*(report - 1), "AddContact:Ann Lee");
   EXPECT_EQ(*(report + 1), "ReportCaptureStats:1");
