@@ -245,6 +245,46 @@ TEST_F(TableParserTest, VenueColumnsAddOneVenuePerFilledCell) {
   EXPECT_EQ(At(0).VenueList.GetKind(1), lvVenueVOIP);
 }
 
+TEST_F(TableParserTest, AddressColumnsThatAreNotUsed) {
+  // Of three adjacent address columns only the third is taken; the other two stay for the
+  // fragment parse.
+  Run({{"Name", "Address", "Address", "Address", "City"},
+       {"Ann Lee", "Building 4", "Floor 2", "100 Main Street", "Boston, MA 02134"}});
+  ASSERT_EQ(Count(), 1);
+  EXPECT_EQ(At(0).Address1, "100 Main Street");
+  EXPECT_EQ(At(0).City, "Boston");
+  EXPECT_EQ(At(0).Zip, "02134");
+  ASSERT_EQ(parser.Table().ColumnCount(), 2);
+  EXPECT_EQ(parser.Table().GetCell(0, 0), "Building 4");
+  EXPECT_EQ(parser.Table().GetCell(0, 1), "Floor 2");
+
+  // An address column of city, state and ZIP lines is no street column: it stays.
+  Run({{"Name", "Address"}, {"Ann Lee", "Boston, MA 02134"}, {"Bob Ray", "Chicago, IL 60601"}});
+  ASSERT_EQ(Count(), 2);
+  EXPECT_NE(At(0).Address1, "Boston, MA 02134");
+  ASSERT_EQ(parser.Table().ColumnCount(), 1);
+  EXPECT_EQ(parser.Table().GetCell(1, 0), "Chicago, IL 60601");
+}
+
+TEST_F(TableParserTest, NameColumnsByTheNameDatabase) {
+  // First names, initials and last names without a header: the initials between them are the
+  // middle names; a row without a first name gets no name from these columns, which go all
+  // the same.
+  Run({{"Jennifer", "K", "Gonzalez", "x1"},
+       {"Susan", "J", "Kowalski", "x2"},
+       {"Robert", "P", "Nguyen", "x3"},
+       {"", "", "Schmidt", "x4"}});
+  ASSERT_EQ(Count(), 4);
+  EXPECT_EQ(At(0).Name.First, "Jennifer");
+  EXPECT_EQ(At(0).Name.Middle, "K");
+  EXPECT_EQ(At(0).Name.Last, "Gonzalez");
+  EXPECT_EQ(At(2).Name.Last, "Nguyen");
+  EXPECT_EQ(At(3).Name.Last, "");
+  EXPECT_FALSE(parser.NameColumnUsed);
+  ASSERT_EQ(parser.Table().ColumnCount(), 1);
+  EXPECT_EQ(parser.Table().GetCell(0, 0), "x1");
+}
+
 // ---- Cell rules ----
 
 TEST(TableCellRules, CountryCodePrefix) {
