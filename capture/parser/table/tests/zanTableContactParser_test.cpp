@@ -266,6 +266,35 @@ TEST_F(TableParserTest, AddressColumnsThatAreNotUsed) {
   EXPECT_EQ(parser.Table().GetCell(1, 0), "Chicago, IL 60601");
 }
 
+TEST_F(TableParserTest, AddressCityAndZipColumns) {
+  // City and ZIP cells are split together; both go with the address column.
+  Run({{"Name", "Address", "City", "Note", "Zip"}, {"Ann Lee", "100 Main Street", "Boston", "n1", "02134"}});
+  ASSERT_EQ(Count(), 1);
+  EXPECT_EQ(At(0).Address1, "100 Main Street");
+  EXPECT_EQ(At(0).City, "Boston");
+  EXPECT_EQ(At(0).Zip, "02134");
+  EXPECT_EQ(At(0).State, "MA");
+  ASSERT_EQ(parser.Table().ColumnCount(), 1);
+  EXPECT_EQ(parser.Table().GetCell(0, 0), "n1");
+
+  // Two address columns apart: the later one is the first address line, the earlier stays.
+  Run({{"Name", "Address", "Note", "Address"}, {"Ann Lee", "Building 4", "n1", "100 Main Street"}});
+  ASSERT_EQ(Count(), 1);
+  EXPECT_EQ(At(0).Address1, "100 Main Street");
+  EXPECT_EQ(At(0).Address2, "");
+  ASSERT_EQ(parser.Table().ColumnCount(), 2);
+  EXPECT_EQ(parser.Table().GetCell(0, 0), "Building 4");
+}
+
+TEST_F(TableParserTest, StateColumnByContentInTheFirstColumnGivesNoCity) {
+  Run({{"CA", "Ann Lee"}, {"NY", "Bob Ray"}, {"TX", "Cy Dow"}});
+  ASSERT_EQ(Count(), 3);
+  EXPECT_EQ(At(0).State, "CA");
+  EXPECT_EQ(At(0).Country, "USA");
+  EXPECT_EQ(At(1).State, "NY");
+  EXPECT_EQ(At(0).City, "");
+}
+
 TEST_F(TableParserTest, NameColumnsByTheNameDatabase) {
   // First names, initials and last names without a header: the initials between them are the
   // middle names; a row without a first name gets no name from these columns, which go all
