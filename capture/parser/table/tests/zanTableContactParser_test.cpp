@@ -15,6 +15,7 @@
 #include "capture/parser/extractor/ixoParser.h"
 #include "capture/parser/extractor/tests/ScratchNameLibrary.h"
 #include "capture/records/zanContact.h"
+#include "capture/records/zanPhoneFormat.h"
 #include "components/base/kvrStrUtils.h"
 #include "platform/mainthread.h"
 #include "testing/support/os_test_helpers.h"
@@ -202,6 +203,22 @@ TEST_F(TableParserTest, SecondEmailAndWebAddressesAreKept) {
   EXPECT_EQ(At(0).Website2, "http://www.two-example.com");
   // What was taken is gone from the cells.
   EXPECT_EQ(Trim(parser.Table().GetCell(0, 0)), "");
+}
+
+TEST_F(TableParserTest, PhoneColumnsGiveTheKindAndFormatGermanNumbers) {
+  Run({{"Name", "Mobile", "Fax", "Notes"},
+       {"Ann Lee", "(49) 6221 123456", "(+49)89 1234567", "617-555-0100"}});
+  ASSERT_EQ(Count(), 1);
+  ASSERT_EQ(At(0).PhoneCount(), 3);
+  // Phone columns: the country code in parentheses is read as one, the number formatted by its
+  // country's rules, and the kind comes from the header.
+  EXPECT_EQ(At(0).GetPhoneText(0), FormatPhoneNumber("+49-6221 123456"));
+  EXPECT_EQ(At(0).GetPhoneType(0), 2);
+  EXPECT_EQ(At(0).GetPhoneText(1), FormatPhoneNumber("+49-89 1234567"));
+  EXPECT_EQ(At(0).GetPhoneType(1), 1);
+  // Found outside a phone column: the kind the finder gave, Default here.
+  EXPECT_EQ(At(0).GetPhoneText(2), "617-555-0100");
+  EXPECT_EQ(At(0).GetPhoneType(2), 0);
 }
 
 TEST_F(TableParserTest, ContentPassesDoNotBlankAFieldWithAnEmptyCell) {
