@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "capture/parser/engine/LVECommonTypes.h"
+#include "capture/parser/extractor/OrvantLocationScan.h"
+#include "capture/parser/extractor/ixoAddressPass.h"
+#include "capture/parser/extractor/ixoCitizenship.h"
 #include "capture/parser/extractor/ixoFieldScanners.h"
 #include "capture/parser/extractor/ixoNameAssociation.h"
 #include "capture/parser/extractor/ixoNamesPass.h"
@@ -230,8 +233,12 @@ void TixoParser::Parse() {
     ExtractPhones();
     DistributePhones();
   }
-  // The relocation and travel pass (over the first 1000 characters of LowerDocument for a
-  // résumé) and the citizenship pass come here.
+  if (passes.ParseReloTravel) {
+    // A résumé states its owner's wishes near the top.
+    const std::string head = DocumentType == ixodtResume ? Copy(LowerDocument, 1, 1000) : LowerDocument;
+    FindReloTravel(head, FOutput.Relo, FOutput.Travel);
+  }
+  if (passes.ParseCitizenship) FindCitizenship(LowerDocument, FOutput.Citizenship, FOutput.SponsorshipRequired);
 }
 
 // ---- Services ----
@@ -533,11 +540,14 @@ void TixoParser::ScanDates(std::string_view Text, TStringList& List, bool Partia
 
 // ---- Passes that come with their own units ----
 
-void TixoParser::ExtractAddresses() {}
+void TixoParser::ExtractAddresses() {
+  // The pass needs the owner's ZIP-code table.
+  if (DataSetZipcodes) ExtractPostalAddresses(*this);
+}
 
-void TixoParser::ScanLocations() {}
+void TixoParser::ScanLocations() { ScanLocationContacts(*this); }
 
-void TixoParser::ScanCVContacts() {}
+void TixoParser::ScanCVContacts() { ScanCVContactList(*this); }
 
 void TixoParser::RecognizeNames(const std::string& Text, const std::string& /*LowerText*/) {
   // Words, their classes and the scored candidates; the names found go to the outputs.

@@ -5,11 +5,6 @@
 // Every pass can be switched off; the findings go to three output objects (the first value of
 // each kind, every value in string lists, or result objects) and, for names, to a contact list.
 //
-// Built so far: the component, its settings, outputs and working texts, the name lookups and
-// the order of the passes with the date, titles, e-mail, web-address and phone passes. The
-// names, postal-address, location, relocation and citizenship passes have their places in the
-// order and find nothing yet.
-//
 // One extractor serves one thread at a time; nothing is locked. Positions are 1-based.
 
 #include <cstdint>
@@ -24,9 +19,7 @@
 class TNameTableNode;
 class TzanContactList;
 class TixoParser;
-namespace ado {
-class TCustomADODataSet;
-}
+class TixoZipCodeDataSet;
 
 enum TixoParserDocumentType { ixodtUnknown, ixodtResume, ixodtJobPosting };
 enum TixoParserAction { ixopaNone, ixopaCancel, ixopaReset, ixopaParse };
@@ -254,7 +247,7 @@ public:
   bool DocumentHasTags = true;     // strip HTML tags before the text passes
   bool QuickEmailsParsing = true;  // the e-mail scanner skips HTML tags other than anchors
   TixoParserOutputType OutputType = ixootEx;
-  ado::TCustomADODataSet* DataSetZipcodes = nullptr;  // ZIPCODE, CITY, STATE; not owned
+  TixoZipCodeDataSet* DataSetZipcodes = nullptr;  // ZIPCODE, CITY, STATE; not owned
   bool ContactsEnabled = false;      // carried for the owner; no pass reads it
   bool CallProcessMessages = false;  // ProgressStep lets the program handle its messages
   bool DisableCityChecking = false;

@@ -84,7 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   const std::string web = url.Normalize(text);
-  if (url.IsEmpty() ? web != text : web.size() > text.size() + 11) std::abort();
+  // At most "http://", "www." and a trailing "/" are added.
+  if (url.IsEmpty() ? web != text : web.size() > text.size() + 12) std::abort();
 
   const std::string person = name.NormalizeText(text);
   if (person.size() > 2 * text.size() + 8) std::abort();

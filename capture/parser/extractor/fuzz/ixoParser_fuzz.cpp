@@ -11,6 +11,8 @@
 #include "capture/parser/extractor/fuzz/ScratchNameLibraryEnv.h"
 #include "capture/parser/extractor/ixoFieldScanners.h"
 #include "capture/parser/extractor/ixoParser.h"
+#include "capture/parser/extractor/ixoZipCodeDataSet.h"
+#include "capture/records/zanContact.h"
 #include "capture/parser/extractor/zanCredentialPunctuation.h"
 #include "capture/parser/titles/zanHtmlTextUtils.h"
 #include "components/base/kvrStartup.h"
@@ -41,8 +43,28 @@ void CheckUtilities(std::string_view text, int from, int to) {
   StartsWithPlausibleYear(text);
 }
 
+// Two ZIP codes, so that the address pass sees found and missing records.
+class TFuzzZipTable : public TixoZipCodeDataSet {
+public:
+  bool Locate(std::string_view, std::string_view Value) override {
+    FCurrent = Value == "62704" ? 0 : Value == "78701" ? 1 : -1;
+    return FCurrent >= 0;
+  }
+  std::string FieldText(std::string_view FieldName) const override {
+    Require(FCurrent >= 0);
+    if (FieldName == "CITY") return FCurrent == 0 ? "Springfield" : "Austin";
+    return FCurrent == 0 ? "IL" : "TX";
+  }
+
+private:
+  int FCurrent = -1;
+};
+
 void CheckParse(std::string_view text, uint8_t flags) {
   TixoParser p;
+  TFuzzZipTable zips;
+  p.DataSetZipcodes = &zips;
+  p.ParserSettings().ParseLocations = true;
   p.ParserSettings().ParseDates = true;
   p.DocumentHasTags = flags & 1;
   p.QuickEmailsParsing = flags & 2;
@@ -80,6 +102,18 @@ void CheckParse(std::string_view text, uint8_t flags) {
     Require(a >= 1 && a < b && b <= scanned + 1);
   }
   Require(p.Contacts().Count() == p.OutputEx().Names.Count() + names.GetCount());
+  // Every kept address scored above 5, lowest first; the best is the output.
+  const TStringList& addresses = p.OutputEx().Addresses();
+  for (int i = 0; i < addresses.Count(); ++i) {
+    const TixoParserAddress* a = p.OutputEx().GetAddress(i);
+    Require(a->Score > 5 && !a->Address1.empty() && !a->City.empty());
+    if (i > 0) Require(p.OutputEx().GetAddress(i - 1)->Score <= a->Score);
+  }
+  if (addresses.Count() > 0) Require(p.Output().Address.Score == p.OutputEx().GetAddress(addresses.Count() - 1)->Score);
+  constexpr uint16_t kLocation = ffAddress1 | ffCity | ffState | ffZip;
+  for (int i = 0; i < p.LocationContacts().Count(); ++i)
+    Require((p.LocationContacts().Items(i)->GetFilledFields() & kLocation) == kLocation);
+  Require(p.Output().Relo >= -1 && p.Output().Relo <= 1 && p.Output().Travel >= -1 && p.Output().Travel <= 1);
   for (int i = 0; i < p.OutputEx().Emails.Count(); ++i)
     Require(p.OutputEx().Emails.Strings(i).find('@') != std::string::npos);
   const TStringList& urls = p.OutputEx().Urls;

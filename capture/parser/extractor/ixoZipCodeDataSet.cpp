@@ -1,0 +1,3 @@
+#include "capture/parser/extractor/ixoZipCodeDataSet.h"
+
+TixoZipCodeDataSet::~TixoZipCodeDataSet() = default;

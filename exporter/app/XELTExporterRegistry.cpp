@@ -1,0 +1,92 @@
+#include "exporter/app/XELTExporterRegistry.h"
+
+#include <cstdint>
+
+#include "exporter/app/XELTPendingTargets.h"
+#include "exporter/core/LegacyTypes.h"
+#include "exporter/core/XELTDebugReportExporter.h"
+#include "exporter/core/XELTExportPlugins.h"
+#include "exporter/core/XELTExporterFactory.h"
+
+TExporterClass SelectMaximizerExporterClass(const TExporterClass& SQLExporter, const TExporterClass& PervasiveExporter) {
+  bool isVersion8 = false;
+  uint8_t databaseKind = 0;
+  if (GetMaximizerVersion(isVersion8, databaseKind) && databaseKind == 2) return SQLExporter;
+  return PervasiveExporter;
+}
+
+// One line per target. A target's folder replaces its RegisterPendingTarget line by its own
+// registration: F.RegisterExporter(id, configuration class, page class, short name, record-jump
+// class, exporter class).
+void RegisterXELTExporters(TExporterFactory& F) {
+  // Chosen once per process, before the rows: the Maximizer exporter of target 17. Its two
+  // classes are still pending, so both are none for now.
+  const TExporterClass maximizerExporter = SelectMaximizerExporterClass(TExporterClass{}, TExporterClass{});
+
+  RegisterPendingTarget(F, 20, "Velmora Orvant");
+  RegisterPendingTarget(F, 70, "Tamrin Norvel");
+  RegisterPendingTarget(F, 71, "Tamrin");
+  RegisterPendingTarget(F, 13, "Exact");
+  RegisterPendingTarget(F, 1, "ACT");
+  RegisterPendingTarget(F, 41, "Act 7");
+  RegisterPendingTarget(F, 42, "Big Biller");
+  F.RegisterExporter(34, nullptr, nullptr, "XELT Input Report", nullptr, PluginClassOf<TXELTDebugReportExporter>());
+  RegisterPendingTarget(F, 9, "Bullhorn");
+  RegisterPendingTarget(F, 18, "CAPS");
+  RegisterPendingTarget(F, 23, "cBizOne");
+  RegisterPendingTarget(F, 12, "cBizOne CSV");
+  RegisterPendingTarget(F, 10, "COATS");
+  RegisterPendingTarget(F, 25, "Eudora");
+  RegisterPendingTarget(F, 4, "Excel");
+  RegisterPendingTarget(F, 39, "Export State XML");
+  RegisterPendingTarget(F, 40, "Dillistone FILEFINDER");
+  RegisterPendingTarget(F, 30, "Fleetware");
+  RegisterPendingTarget(F, 3, "GoldMine");
+  RegisterPendingTarget(F, 6, "Gopher");
+  RegisterPendingTarget(F, 35, "Jigsaw CSV");
+  RegisterPendingTarget(F, 28, "Custom Mapped Excel");
+  RegisterPendingTarget(F, 27, "Custom Mapped Text");
+  RegisterPendingTarget(F, 26, "MaxHire3", false);
+  F.RegisterExporter(17, ConfigurationClassOf<TPendingTargetConfiguration>(), nullptr, "Maximizer", nullptr, maximizerExporter);
+  RegisterPendingTarget(F, 32, "MobileMarketerExcel");
+  RegisterPendingTarget(F, 15, "Notepad");
+  RegisterPendingTarget(F, 22, "Organizer CSV");
+  RegisterPendingTarget(F, 2, "Outlook");
+  RegisterPendingTarget(F, 33, "Outlook Express CSV");
+  RegisterPendingTarget(F, 31, "PCRecruiter ASP");
+  RegisterPendingTarget(F, 8, "PC Recruiter");
+  RegisterPendingTarget(F, 14, "ProHire CSV");
+  RegisterPendingTarget(F, 7, "RESUMate");
+  RegisterPendingTarget(F, 11, "RezKeeper CSV");
+  RegisterPendingTarget(F, 21, "Salesforce Personal CSV");
+  RegisterPendingTarget(F, 38, "SalesLogix");
+  RegisterPendingTarget(F, 5, "Text");
+  RegisterPendingTarget(F, 36, "vCard");
+  RegisterPendingTarget(F, 44, "Trevin");
+  RegisterPendingTarget(F, 48, "SugarCRM");
+  RegisterPendingTarget(F, 56, "Thunderbird LDIF");
+  RegisterPendingTarget(F, 55, "Oncontact");
+  RegisterPendingTarget(F, 46, "Bond Adapt");
+  RegisterPendingTarget(F, 50, "NetSuite");
+  RegisterPendingTarget(F, 57, "WinSearch");
+  RegisterPendingTarget(F, 62, "WinSearch ASP");
+  RegisterPendingTarget(F, 29, "Salesforce Enterprise");
+  RegisterPendingTarget(F, 61, "Akken");
+  RegisterPendingTarget(F, 63, "Infusion CRM");
+  RegisterPendingTarget(F, 64, "Google Co-op");
+  RegisterPendingTarget(F, 65, "XELT Sample Evaluator");
+  RegisterPendingTarget(F, 68, "MediaWiki Table");
+  RegisterPendingTarget(F, 60, "Microsoft CRM");
+  RegisterPendingTarget(F, 66, "SmartSearch");
+  RegisterPendingTarget(F, 69, "ITRIS");
+  RegisterPendingTarget(F, 76, "Gmail");
+  RegisterPendingTarget(F, 77, "NormalizerTest");
+  RegisterPendingTarget(F, 79, "HTML Table");
+  RegisterPendingTarget(F, 81, "QNXML File");
+  RegisterPendingTarget(F, 84, "Vispen Queue");
+  RegisterPendingTarget(F, 37, "Sendouts Pro");
+  RegisterPendingTarget(F, 85, "REA");
+  RegisterPendingTarget(F, 86, "erecruit");
+}
+
+void InitXELTExporters() { InitExporterFactory(RegisterXELTExporters); }

@@ -1,0 +1,34 @@
+#pragma once
+// Stand-ins for the targets whose folders are not here yet. A pending target is registered with
+// its id and short name and an empty configuration, so the profiles, the wizard's lists and the
+// customisation already know it; it has no page and no exporter class, so an export to it ends
+// with "This export format not implemented yet. (ID n)".
+//
+// The Maximizer and ACT! questions answer as on a machine without either product (neither runs
+// here); the CRM target folder takes them over.
+
+#include <cstdint>
+#include <string_view>
+
+#include "exporter/core/Tova_ConnectorConfig.h"
+
+class TExporterFactory;
+
+// The settings of a pending target: none, and never complete.
+class TPendingTargetConfiguration : public TConnectorConfiguration {
+public:
+  VELMORA_NEW_INSTANCE(TPendingTargetConfiguration)
+
+protected:
+  void CreateProperties() override {}
+};
+
+// Registers a pending target; without HasConfiguration it gets no configuration either.
+void RegisterPendingTarget(TExporterFactory& Factory, int32_t ID, std::string_view ShortName,
+                           bool HasConfiguration = true);
+
+// True when Maximizer 7 or 8 is installed, with its edition and database kind (1 Pervasive,
+// 2 SQL, 0 other). No Maximizer here: false, version 7, kind 0.
+bool GetMaximizerVersion(bool& IsVersion8, uint8_t& DatabaseKind);
+// Registers the ACT! add-on when ACT! is installed; it never is here.
+void RegisterACTAddOnIfInstalled();

@@ -1,0 +1,247 @@
+#include "exporter/app/XELTExporterRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "exporter/app/XELTPendingTargets.h"
+#include "exporter/core/LegacyTypes.h"
+#include "exporter/core/XELTDebugReportExporter.h"
+#include "exporter/core/XELTExportConfig.h"
+#include "exporter/core/XELTExportPlugins.h"
+#include "exporter/core/XELTExporterFactory.h"
+#include "platform/registry.h"
+#include "testing/support/os_test_helpers.h"
+
+namespace {
+
+const std::string Profiles = "Software\\Velmora Technologies\\Exporter\\Profiles\\";
+
+// Every test sees the program's table behind the process-wide factory.
+class Registry : public ::testing::Test {
+protected:
+  void SetUp() override { InitXELTExporters(); }
+};
+
+std::vector<int32_t> Ids(const TPreferredList* list) {
+  return list ? list->Items() : std::vector<int32_t>{};
+}
+
+TEST_F(Registry, HoldsTheSixtyFourTargetsInTheirOrder) {
+  const std::vector<int32_t> order = {20, 70, 71, 13, 1,  41, 42, 34, 9,  18, 23, 12, 10, 25, 4,  39,
+                                      40, 30, 3,  6,  35, 28, 27, 26, 17, 32, 15, 22, 2,  33, 31, 8,
+                                      14, 7,  11, 21, 38, 5,  36, 44, 48, 56, 55, 46, 50, 57, 62, 29,
+                                      61, 63, 64, 65, 68, 60, 66, 69, 76, 77, 79, 81, 84, 37, 85, 86};
+  const TExporterFactory& factory = GetExporterFactory();
+  std::vector<int32_t> registered;
+  for (int i = 0; i < factory.DescriptionCount(); ++i) registered.push_back(factory.Descriptions(i)->ID);
+  EXPECT_EQ(registered, order);
+
+  struct Case {
+    const char* shortName;
+    int32_t id;
+  };
+  const Case names[] = {{"Text", 5}, {"text", 0}, {"", 0}, {"Velmora Orvant", 20}, {"XELT Input Report", 34},
+                        {"MaxHire3", 26}, {"cBizOne CSV", 12}, {"erecruit", 86}, {"Export State XML", 39},
+                        {"Nothing", 0}};
+  for (const Case& c : names) EXPECT_EQ(FindTargetIDByShortName(c.shortName), c.id) << c.shortName;
+}
+
+TEST_F(Registry, ConfigurationsComeInRegistrationOrderWithoutTheTwoThatHaveNone) {
+  TTargetConfigurationList list = CreateTargetConfigurations();
+  ASSERT_EQ(list.size(), 62u);
+  EXPECT_EQ(list[0].ShortName, "Velmora Orvant");
+  EXPECT_EQ(list[0].Configuration->TargetID, 20);
+  const TExporterFactory& factory = GetExporterFactory();
+  size_t next = 0;
+  for (int i = 0; i < factory.DescriptionCount(); ++i) {
+    const TExporterDescription* d = factory.Descriptions(i);
+    if (d->ID == 26 || d->ID == 34) continue;
+    ASSERT_LT(next, list.size());
+    EXPECT_EQ(list[next].ShortName, d->ShortName);
+    EXPECT_EQ(list[next].Configuration->TargetID, d->ID);
+    ++next;
+  }
+  // The export configuration takes its targets from the factory.
+  TExportConfiguration configuration;
+  EXPECT_EQ(configuration.Targets.size(), 62u);
+  EXPECT_NE(configuration.Find(5), nullptr);
+  EXPECT_EQ(configuration.Find(34), nullptr);
+}
+
+// A pending target is known by id and name, with an empty configuration, but has no page and no
+// exporter, so an export to it says so.
+TEST_F(Registry, PendingTargetsHaveNoExporterYet) {
+  TExporterFactory factory;
+  RegisterPendingTarget(factory, 5, "Text");
+  RegisterPendingTarget(factory, 26, "MaxHire3", false);
+  TTargetConfigurationList list = factory.CreateTargetConfigurations();
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_NE(dynamic_cast<TPendingTargetConfiguration*>(list[0].Configuration.get()), nullptr);
+  EXPECT_TRUE(factory.GetExporterClass(5).IsNone());
+  EXPECT_EQ(factory.GetRecordJumpClass(5), nullptr);
+  EXPECT_EQ(factory.CreateTargetSubwizard(nullptr, 5), nullptr);
+
+  TExporterFactoryLookup lookup;
+  lookup.FindExporterClass = [&factory](int32_t ID) { return factory.GetExporterClass(ID); };
+  SetExporterFactoryLookup(lookup);
+  try {
+    CreateExporterForTarget(nullptr, 5);
+    FAIL();
+  } catch (const Exception& e) {
+    EXPECT_STREQ(e.what(), "This export format not implemented yet. (ID 5)");
+  }
+  SetExporterFactoryLookup({});
+}
+
+// The program's table serves the input report, a plug-in run through the wrapper; the lookups
+// of the export run reach the factory.
+TEST_F(Registry, TheInputReportIsServedThroughTheWrapper) {
+  EXPECT_EQ(GetExporterClass(34).NewPlugin, PluginClassOf<TXELTDebugReportExporter>().NewPlugin);
+  EXPECT_TRUE(GetExporterClass(99).IsNone());
+  EXPECT_EQ(CreateTargetSubwizard(nullptr, 34), nullptr);
+  TExportConfiguration configuration;
+  TExporterPtr report = CreateExporterForTarget(&configuration, 34);
+  ASSERT_NE(report, nullptr);
+  EXPECT_NE(dynamic_cast<TExportPluginWrapper*>(report.get()), nullptr);
+  EXPECT_EQ(report->TargetConfiguration, nullptr);
+  EXPECT_THROW(CreateExporterForTarget(&configuration, 99), Exception);
+}
+
+class FakeSQLExporter : public TExporterBase {};
+class FakePervasiveExporter : public TExporterBase {};
+
+TEST_F(Registry, MaximizerTakesThePervasiveExporterWithoutMaximizer) {
+  bool isVersion8 = true;
+  uint8_t kind = 9;
+  EXPECT_FALSE(GetMaximizerVersion(isVersion8, kind));
+  const TExporterClass chosen =
+      SelectMaximizerExporterClass(ExporterClassOf<FakeSQLExporter>(), ExporterClassOf<FakePervasiveExporter>());
+  EXPECT_EQ(chosen.NewExporter, ExporterClassOf<FakePervasiveExporter>().NewExporter);
+}
+
+TEST(PreferredTargetsCommand, NamesIdsAndGroups) {
+  struct Case {
+    const char* text;
+    std::vector<int32_t> ids;
+  };
+  const Case cases[] = {
+      {" Basic ,#39,act,0,x", {4, 5, 15, 36, 39, 1, 41}},
+      {"0,,abc", {}},
+      {"", {}},
+      {"5, #5 ,ACT,basic", {5, 1, 41, 4, 15, 36}},
+      {"##7#,-3", {7}},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<TPreferredList> list = ParsePreferredTargetsCommand(c.text);
+    EXPECT_EQ(Ids(list.get()), c.ids) << c.text;
+    // None rather than an empty list.
+    EXPECT_EQ(list == nullptr, c.ids.empty()) << c.text;
+  }
+}
+
+// Registry values of the customisation key, and Target Settings subkeys, of profile "P".
+struct Stored {
+  const char* alwaysEnableAll;   // null: no value
+  const char* preferredTargets;  // null: no value
+  bool hasKey;
+};
+
+class Customization : public Registry {
+protected:
+  ostest::TempDir dir;
+  ostest::ScopedEnv env{"VELMORA_REGISTRY_DIR", dir.path()};
+
+  static void Store(const Stored& s) {
+    if (!s.hasKey) return;
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(Profiles + "P\\Customize", true));
+    if (s.alwaysEnableAll) reg.WriteString("AlwaysEnableAll", s.alwaysEnableAll);
+    if (s.preferredTargets) reg.WriteString("PreferredTargets", s.preferredTargets);
+  }
+  static std::string Value(const std::string& name) {
+    TRegistry reg(KEY_READ);
+    if (!reg.OpenKeyReadOnly(Profiles + "P\\Customize") || !reg.ValueExists(name)) return "(none)";
+    return reg.ReadString(name);
+  }
+};
+
+TEST_F(Customization, LoadReadsTheKeyOrFallsBackToTheProfilesTargets) {
+  for (const char* sub : {"Excel", "vCard", "NoSuchTarget"}) {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(Profiles + "Q\\Target Settings\\" + sub, true));
+  }
+  TPreferredList command;
+  command.AddUnique(1);
+  command.AddUnique(41);
+  struct Case {
+    const char* what;
+    const char* profile;
+    Stored stored;
+    const TPreferredList* command;
+    bool all;
+    std::vector<int32_t> ids;
+    bool none;
+  };
+  const Case cases[] = {
+      {"always enable all", "P", {" true ", "5;36", true}, nullptr, true, {}, true},
+      {"always enable all as 1", "P", {"1", nullptr, true}, &command, true, {}, true},
+      {"preferred list", "P", {"0", "5;5; 36;x;0", true}, nullptr, false, {5, 36, 0}, false},
+      {"empty preferred list", "P", {nullptr, "  ", true}, &command, false, {}, true},
+      {"no key: command list, then the profile's targets", "Q", {nullptr, nullptr, false}, &command, false,
+       {1, 41, 4, 36}, false},
+      {"no key and nothing named", "R", {nullptr, nullptr, false}, nullptr, false, {}, true},
+      {"empty profile", "", {nullptr, nullptr, false}, &command, false, {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      TRegistry reg;
+      reg.DeleteKey(Profiles + "P\\Customize");
+    }
+    Store(c.stored);
+    bool all = !c.all;
+    std::unique_ptr<TPreferredList> list = LoadTargetCustomization(c.profile, c.command, all);
+    EXPECT_EQ(all, c.all);
+    EXPECT_EQ(list == nullptr, c.none);
+    EXPECT_EQ(Ids(list.get()), c.ids);
+  }
+}
+
+TEST_F(Customization, SaveWritesTheFlagOrTheList) {
+  TPreferredList list;
+  list.FromText("4;36");
+  struct Case {
+    const char* what;
+    Stored before;
+    const TPreferredList* list;
+    bool all;
+    const char* alwaysEnableAll;
+    const char* preferredTargets;
+  };
+  const TPreferredList empty;
+  const Case cases[] = {
+      {"flag on keeps the list", {nullptr, "5;9", true}, &list, true, "1", "5;9"},
+      {"flag off without a list removes both", {"1", "5;9", true}, nullptr, false, "(none)", "(none)"},
+      {"flag off with a list", {"1", nullptr, true}, &list, false, "(none)", "4;36"},
+      {"an empty list is an empty text", {nullptr, "5", true}, &empty, false, "(none)", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      TRegistry reg;
+      reg.DeleteKey(Profiles + "P\\Customize");
+    }
+    Store(c.before);
+    SaveTargetCustomization("P", c.list, c.all);
+    EXPECT_EQ(Value("AlwaysEnableAll"), c.alwaysEnableAll);
+    EXPECT_EQ(Value("PreferredTargets"), c.preferredTargets);
+  }
+  // Nothing is written for an empty profile name.
+  SaveTargetCustomization("", &list, true);
+  TRegistry reg(KEY_READ);
+  EXPECT_FALSE(reg.OpenKeyReadOnly(Profiles + "Default\\Customize"));
+}
+
+}  // namespace

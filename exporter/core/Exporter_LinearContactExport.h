@@ -1,0 +1,106 @@
+#pragma once
+// The base of the exporters that hand their target one record at a time, in list order: it
+// walks the adapter list, decides for each company whether it becomes a record of its own and
+// for each person which data it carries, and sends every value through one call interface
+// that the target's connector implements. The subclass creates and opens its connector in its
+// BeginExport and hands it over with SetConnector; everything between the first and the last
+// record happens here.
+//
+// Nothing is caught: an error of the connector or of an adapter leaves Export at once, without
+// EndContacts, and the stage runner reports it. A cancel takes effect only between top-level
+// contacts, so a company and all its people are always written together, and EndContacts still
+// follows so that the connector can finish what it has.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "exporter/core/XELTExporterBase.h"
+#include "platform/interfaces.h"
+
+class IXELT1Adapter_Contact;
+
+// What a target's connector takes. Between BeginContacts and EndContacts each record is one
+// NewRecord, any setters, then SaveRecord. Indexes count from 0. A connector that is also a
+// TTovaConnectorBase answers the three counting operations once for both of its bases.
+class ILinearContactConnector : public IInterface {
+public:
+  virtual void NewRecord() = 0;
+  virtual void SaveRecord() = 0;
+  virtual void BeginContacts() = 0;
+  virtual void EndContacts() = 0;
+  virtual void SetFullName(std::string_view Value) = 0;
+  virtual void SetNamePrefix(std::string_view Value) = 0;
+  virtual void SetFirstName(std::string_view Value) = 0;
+  virtual void SetMiddleName(std::string_view Value) = 0;
+  virtual void SetLastName(std::string_view Value) = 0;
+  virtual void SetNameSuffix(std::string_view Value) = 0;
+  // True: the connector takes the five name parts; false: the full name.
+  virtual bool UsesNameParts() = 0;
+  virtual void SetCompanyName(std::string_view Value) = 0;
+  virtual void SetTitle(std::string_view Value) = 0;
+  virtual void SetDepartment(std::string_view Value) = 0;
+  virtual void SetEmail(int32_t Index, std::string_view Address) = 0;
+  virtual void SetAddressLines(int32_t Index, std::string_view Line1, std::string_view Line2) = 0;
+  virtual void SetCity(int32_t Index, std::string_view Value) = 0;
+  virtual void SetState(int32_t Index, std::string_view Value) = 0;
+  virtual void SetZip(int32_t Index, std::string_view Value) = 0;
+  virtual void SetCountry(int32_t Index, std::string_view Value) = 0;
+  virtual void BeginPhones() = 0;
+  // Kind 0 Default, 1 Fax, 2 Cell, 3 Work, 4 Pager, 5 Voice Mail, 6 Home.
+  virtual void AddPhone(int32_t PhoneType, std::string_view Number, std::string_view Extension) = 0;
+  virtual void EndPhones() = 0;
+  virtual void SetWebsite(std::string_view Value) = 0;
+  virtual void SetContext(std::string_view Value) = 0;
+  virtual void SetNotes(std::string_view Value) = 0;
+  virtual void SetBiography(std::string_view Value) = 0;
+  virtual void SetSIC(std::string_view Value) = 0;
+  virtual void SetSourceURL(std::string_view Value) = 0;
+  virtual void SetPosition(int32_t Value) = 0;
+  // Index 0 to 3 for User1 to User4.
+  virtual void SetUserField(int32_t Index, std::string_view Value) = 0;
+
+protected:
+  ~ILinearContactConnector() = default;
+};
+
+class TLinearContactExporter : public TXELT1_ExporterBase {
+public:
+  // The inherited clean-up, then the connector is let go. A subclass closes its own connector
+  // object first and then calls this.
+  void Cleanup() override;
+  // The walk. Without contacts nothing is called, not even ReportStart.
+  void Export() override;
+
+  // Raises stage 1 (exporting) with Cancel offered.
+  virtual void ReportStart();
+  // Called just before and just after each record is saved. Empty.
+  virtual void BeforePost(IXELT1Adapter_Contact* Contact);
+  virtual void AfterPost(IXELT1Adapter_Contact* Contact);
+
+  // Keeps a counted reference; a later call replaces it. Needed before Export runs.
+  void SetConnector(ILinearContactConnector* Value);
+  ILinearContactConnector* GetConnector() const { return Connector.Get(); }
+
+  // A company with people then gets no record of its own: each of its people's records is
+  // completed from the company. Set by a subclass in its BeginExport.
+  bool MergeCompanyIntoPeople = false;
+  // The progress position: companies visited (with or without a record of their own, unless
+  // merged away) and people written. 0 at the start of each Export.
+  int32_t RowCounter = 0;
+
+protected:
+  TInterfaceRef<ILinearContactConnector> Connector;
+
+private:
+  void ExportCompany(IXELT1Adapter_Contact* Company);
+  void ExportPerson(IXELT1Adapter_Contact* Person, const std::string& CompanyName);
+  void ExportPersonWithCompany(IXELT1Adapter_Contact* Company, IXELT1Adapter_Contact* Person);
+  void WriteName(IXELT1Adapter_Contact* Person);
+  void WriteAddresses(IXELT1Adapter_Contact* Contact);
+  void WriteEmails(IXELT1Adapter_Contact* Contact);
+  void WritePhones(IXELT1Adapter_Contact* Contact);
+  void WriteContactDetails(IXELT1Adapter_Contact* Contact);
+  void PostContact(IXELT1Adapter_Contact* Contact);
+  void CountRow();
+};
