@@ -303,6 +303,22 @@ TEST_F(TableParserTest, AddressCityAndZipColumns) {
   EXPECT_EQ(parser.Table().GetCell(0, 0), "Building 4");
 }
 
+TEST_F(TableParserTest, StateAndZipColumnsWithoutCity) {
+  // A state cell that splits gives its state and country; a split without a country (here a
+  // word read as a city) leaves the country column's value.
+  Run({{"Name", "State", "Zip", "Country"},
+       {"Ann Lee", "Massachusetts", "02134", ""},
+       {"Bob Ray", "QQ", "60601", "Canada"},
+       {"Cy Dow", "Somewhere", "K1A 0B1", "Canada"}});
+  ASSERT_EQ(Count(), 3);
+  EXPECT_EQ(At(0).State, "MA");
+  EXPECT_EQ(At(0).Country, "USA");
+  EXPECT_EQ(At(0).Zip, "02134");
+  EXPECT_EQ(At(1).Country, "Canada");
+  EXPECT_EQ(At(2).Country, "Canada");
+  EXPECT_EQ(At(2).Zip, "K1A 0B1");
+}
+
 TEST_F(TableParserTest, StateColumnByContentInTheFirstColumnGivesNoCity) {
   Run({{"CA", "Ann Lee"}, {"NY", "Bob Ray"}, {"TX", "Cy Dow"}});
   ASSERT_EQ(Count(), 3);
