@@ -196,12 +196,14 @@ TEST_F(CaptureEngineTest, CSVCaptureGoesToTheTableParserWithoutSourceAddress) {
   for (bool synchronous : {true, false}) {
     SCOPED_TRACE(synchronous);
     NewClient();
-    client->Parsed = {{"Ann", "Lee", ""}};
     ASSERT_TRUE(engine->CaptureFromCSV("Name\r\nAnn Lee\r\n", synchronous));
     const Calls head = synchronous ? Calls{"PreprocessInput:2:Name\r\nAnn Lee\r\n", "BeginUpdate", "MoveLast", "GetBookmark"}
                                    : Calls{"PreprocessInput:2:Name\r\nAnn Lee\r\n", "BeginUpdate", "GetBookmark"};
     WaitIdle();
-    EXPECT_EQ(client->Calls(), Concat(Concat(head, BodyCalls({"Ann Lee"})), kCursorAndEnd));
+    // The table parser found the one row's contact itself.
+    Calls body = BodyCalls({"Ann Lee"});
+    body[4] = "ContactsParsed:1";
+    EXPECT_EQ(client->Calls(), Concat(Concat(head, body), kCursorAndEnd));
     EXPECT_EQ(engine->InputKind(), cikCSV);
     EXPECT_EQ(engine->LastCSV(), "Name\r\nAnn Lee\r\n");
     EXPECT_EQ(engine->LastText(), "");
@@ -235,6 +237,7 @@ TEST_F(CaptureEngineTest, ClipboardHTMLGivesEveryContactItsPageAddress) {
 }
 
 TEST_F(CaptureEngineTest, ClipboardPrefersCSVWithItsHeaderRow) {
+  TScratchNameLibrary names;  // the table parser looks the name columns up
   board->Put(clipboard::FormatCSV, "Ann,Lee\nBob,Ray");
   board->Put(clipboard::FormatCSVHeader, "First,Last");
   board->Put(clipboard::FormatHTML, "<table></table>");
