@@ -9,7 +9,5 @@
 
 // The entries of a word list of capture/heuristics/data.
 inline std::vector<TLexiconEntry> ReadHeuristicsData(const std::string& fileName) {
-  std::string here = __FILE__;
-  here.erase(here.find_last_of('/') + 1);
-  return ReadWordListFile(here + "../data/" + fileName);
+  return ReadWordListFile(wordlisttest::DataFolderBeside(__FILE__) + fileName);
 }

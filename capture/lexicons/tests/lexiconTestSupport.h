@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/support/wordlist_test_helpers.h"
+
 #include <algorithm>
 #include <fstream>
 #include <string>
@@ -37,9 +39,7 @@ struct TLexiconEntry {
 
 // The data folder beside this test folder.
 inline std::string LexiconDataPath(const std::string& fileName) {
-  std::string here = __FILE__;
-  here.erase(here.find_last_of('/') + 1);
-  return here + "../data/" + fileName;
+  return wordlisttest::DataFolderBeside(__FILE__) + fileName;
 }
 
 // The entries of the word list at path ("entry<TAB>code" lines; comments and the escapes \\,

@@ -18,9 +18,7 @@ struct TAcceptedName {
 };
 
 std::string DataPath(const std::string& fileName) {
-  std::string here = __FILE__;
-  here.erase(here.find_last_of('/') + 1);
-  return here + "../data/" + fileName;
+  return wordlisttest::DataFolderBeside(__FILE__) + fileName;
 }
 
 // The accepted names as the matcher was generated from them ("name<TAB>id" lines).

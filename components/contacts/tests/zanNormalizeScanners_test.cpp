@@ -15,9 +15,7 @@ using TMatcher = int (*)(std::string_view, int&);
 using wordlisttest::TListEntry;
 
 std::string DataPath(const std::string& fileName) {
-  std::string here = __FILE__;
-  here.erase(here.find_last_of('/') + 1);
-  return here + "../data/" + fileName;
+  return wordlisttest::DataFolderBeside(__FILE__) + fileName;
 }
 
 struct TListCase {
