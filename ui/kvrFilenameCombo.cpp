@@ -140,6 +140,9 @@ void TkvrCustomFilenameCombo::SaveHistory(TStringList& Items) {
     }
   }
   while (Items.Count() > FilenameHistoryMax) Items.Delete(Items.Count() - 1);
+  // The shown name is stored now: a later name must be added beside it, not replace it, or
+  // the next save would drop it from the history.
+  if (FPlaceholderState == fpsTemporary) FPlaceholderState = fpsNone;
 }
 
 void TkvrCustomFilenameCombo::LoadHistory(const TStringList& Items) {

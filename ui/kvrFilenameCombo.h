@@ -47,7 +47,8 @@ public:
   void SetBrowseButtonCaption(const std::string& Caption);
   int8_t PlaceholderState() const { return FPlaceholderState; }
 
-  // The entries without the placeholder, the shown name on top, at most 24.
+  // The entries without the placeholder, the shown name on top, at most 24. A temporary name
+  // becomes an ordinary entry, as it is stored from now on.
   void SaveHistory(TStringList& Items) override;
   // The entries become the list; the shown name stays shown.
   void LoadHistory(const TStringList& Items) override;

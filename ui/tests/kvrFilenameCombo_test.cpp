@@ -110,6 +110,12 @@ TEST(FilenameCombo, SavedHistoryLeavesOutThePlaceholderAndPutsTheShownNameFirst)
   combo.SetFilename("/new");
   combo.SaveHistory(saved);
   EXPECT_EQ(Lines(saved), (std::vector<std::string>{"/new", "/a", "/b", "/c"}));
+  // Once stored, the name is an entry of its own: the next name goes beside it.
+  EXPECT_EQ(combo.PlaceholderState(), fpsNone);
+  combo.SetFilename("/newer");
+  combo.SaveHistory(saved);
+  EXPECT_EQ(Lines(saved), (std::vector<std::string>{"/newer", "/new", "/a", "/b", "/c"}));
+  combo.SetFilename("/new");
 
   std::vector<std::string> many;
   for (int i = 0; i < 30; i++) many.push_back("/f" + std::to_string(i));
