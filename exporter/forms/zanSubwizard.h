@@ -140,6 +140,13 @@ public:
   void UpdateComboStyles();
   virtual std::string GetPrepareMessage();
 
+  // The names some pages call these by.
+  void ReturnFromFinish() { Resume(); }
+  bool IsFirstPage() { return IsAtFirstPage(); }
+  void ResetPages() { Reset(); }
+  // Asks the host to refresh its buttons.
+  void UpdateButtons() { NotifyStateChanged(); }
+
 protected:
   explicit TSubWizardForm(QWidget* Owner);
   // The steps after the constructor: AfterLoaded and the parent's font, then the finishing
