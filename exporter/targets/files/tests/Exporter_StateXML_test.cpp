@@ -11,8 +11,10 @@
 #include "components/base/zanSimpleXML.h"
 #include "components/base/zanStreamUtils.h"
 #include "components/contacts/Tova_Contact.h"
+#include "exporter/core/CLS_ContactList.h"
 #include "exporter/core/LegacyTypes.h"
 #include "exporter/core/QNXML_TovaContact.h"
+#include "exporter/core/XELTXMLReader.h"
 #include "exporter/targets/files/Tova_ExportStateXML.h"
 #include "testing/support/os_test_helpers.h"
 
@@ -122,6 +124,45 @@ TEST(StateXML, AnOldFileIsReplacedWhole) {
   const std::string text = run.Run();
   EXPECT_EQ(text.rfind("<?xml version=\"1.0\" ?>\r\n<CONTENT>\r\n", 0), 0u);
   EXPECT_EQ(text.substr(text.size() - 12), "</CONTENT>\r\n");
+}
+
+// What this target writes, the capture program's own reader takes back: the same contacts,
+// with their nesting, high bytes and lists.
+TEST(StateXML, TheFileReadsBackIntoTheSameContacts) {
+  std::unique_ptr<TElement> root = ParseXMLString(ReadFileToString((DataDir() / "CompanyWithPeople.qnxml").string()), 0);
+  StateXMLExport run;
+  LoadQNXMLContacts(*root, run.Tree);
+  run.Exporter.SourceName = "Lumivox & Co";
+  const std::string text = run.Run();
+
+  TInterfaceRef<XELT::IContactList> list(new XELT::TContactList());
+  TXELTXMLReader reader;
+  reader.ContactList = list;
+  reader.ReadText(text);
+  EXPECT_EQ(reader.Source(), "Lumivox & Co");
+  ASSERT_EQ(list->Get_Count(), 1);
+  TInterfaceRef<XELT::IContact> acme = list->Item(0);
+  EXPECT_EQ(acme->Get_ContactType(), 1);
+  EXPECT_EQ(acme->Get_CompanyName(), "Acme & S\xF6hne <Tools>");
+  EXPECT_EQ(acme->Get_SourceURL(), "http://acme.example/about?a=1&b=2");
+  EXPECT_EQ(acme->Get_SIC(), "3599");
+  ASSERT_EQ(acme->Get_AddressList()->Get_Count(), 1);
+  EXPECT_EQ(acme->Get_AddressList()->Item(0)->Get_City(), "Z\xFCrich");
+  ASSERT_EQ(acme->Get_PhoneList()->Get_Count(), 2);
+  EXPECT_EQ(acme->Get_PhoneList()->Item(0)->Get_Base(), "044 555 0100");
+
+  TInterfaceRef<XELT::IContactList> people = acme->Get_ContactList();
+  ASSERT_EQ(people->Get_Count(), 2);
+  TInterfaceRef<XELT::IContact> ab = people->Item(0);
+  EXPECT_EQ(ab->Get_NamePrefix() + "|" + ab->Get_FirstName() + "|" + ab->Get_LastName(), "Dr|A|B");
+  EXPECT_EQ(ab->Get_Title(), "Chief \"Engineer\"");
+  EXPECT_EQ(ab->Get_Department(), "R&D");
+  EXPECT_EQ(ab->Get_Notes(), "Prices in \x80 only");
+  EXPECT_EQ(ab->Get_User2(), "x y");
+  ASSERT_EQ(ab->Get_EmailList()->Get_Count(), 2);
+  EXPECT_EQ(ab->Get_EmailList()->Item(1)->Get_Text(), "ab@home.example");
+  ASSERT_EQ(ab->Get_PhoneList()->Get_Count(), 1);
+  EXPECT_EQ(people->Item(1)->Get_FirstName() + " " + people->Item(1)->Get_LastName(), "Ann Lee");
 }
 
 }  // namespace
