@@ -7,6 +7,7 @@
 #include "exporter/core/XELTDebugReportExporter.h"
 #include "exporter/core/XELTExportPlugins.h"
 #include "exporter/core/XELTExporterFactory.h"
+#include "exporter/targets/files/Exporter_TextFile.h"
 
 TExporterClass SelectMaximizerExporterClass(const TExporterClass& SQLExporter, const TExporterClass& PervasiveExporter) {
   bool isVersion8 = false;
@@ -60,7 +61,7 @@ void RegisterXELTExporters(TExporterFactory& F) {
   RegisterPendingTarget(F, 11, "RezKeeper CSV");
   RegisterPendingTarget(F, 21, "Salesforce Personal CSV");
   RegisterPendingTarget(F, 38, "SalesLogix");
-  RegisterPendingTarget(F, 5, "Text");
+  F.RegisterExporter(5, ConfigurationClassOf<TTextFileExportConfiguration>(), nullptr /* page comes later */, "Text", nullptr, ExporterClassOf<TTextFileExporter>());
   RegisterPendingTarget(F, 36, "vCard");
   RegisterPendingTarget(F, 44, "Trevin");
   RegisterPendingTarget(F, 48, "SugarCRM");
