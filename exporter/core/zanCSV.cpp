@@ -1,6 +1,10 @@
 #include "exporter/core/zanCSV.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "components/base/zanStreamUtils.h"
+#include "platform/stream.h"
 
 namespace {
 
@@ -10,6 +14,11 @@ bool IsPlainTextSeparator(std::string_view Separator) {
 }
 
 }  // namespace
+
+void SaveTextFile(const std::string& FileName, const std::string& Text) {
+  if (FileName.empty()) throw EFCreateError("Cannot create file \"\". " + std::string(std::strerror(ENOENT)));
+  WriteStringToFile(FileName, Text);
+}
 
 bool CSVValueNeedsQuotes(std::string_view Value, std::string_view Separator) {
   if (Separator.empty()) return false;
@@ -74,7 +83,7 @@ void TCSVWriter::SaveToFile(const std::string& FileName) const {
     text += row;
     text += "\r\n";
   }
-  WriteStringToFile(FileName, text);
+  SaveTextFile(FileName, text);
 }
 
 // ---- TCSVFileWriter ---------------------------------------------------------------------------

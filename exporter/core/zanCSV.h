@@ -21,6 +21,9 @@
 
 // Whether Value is written in double quotes with QuoteAll off.
 bool CSVValueNeedsQuotes(std::string_view Value, std::string_view Separator);
+// Replaces the file's content with Text through a temporary file beside it; an empty name is
+// the creation error, like a missing folder. The targets' text files are saved with it.
+void SaveTextFile(const std::string& FileName, const std::string& Text);
 // Appends Value to Out under the quoting rule.
 void AppendCSVValue(std::string& Out, std::string_view Value, std::string_view Separator, bool QuoteAll);
 

@@ -1,5 +1,7 @@
 // The CSV writers and the fixed-layout CSV exporter base.
 
+#include "exporter/core/zanCSV.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,7 +13,6 @@
 #include "exporter/core/Exporter_CSVBase.h"
 #include "exporter/core/LegacyTypes.h"
 #include "exporter/core/tests/ContactSketch.h"
-#include "exporter/core/zanCSV.h"
 #include "platform/stream.h"
 #include "testing/support/os_test_helpers.h"
 
@@ -25,9 +26,12 @@ using TScript = std::vector<std::string>;
 void Play(const TScript& Script, const std::function<void(std::string_view)>& Field,
           const std::function<void(int)>& Skip, const std::function<void()>& End) {
   for (const std::string& step : Script) {
-    if (step.rfind("f:", 0) == 0) Field(std::string_view(step).substr(2));
-    else if (step.rfind("s:", 0) == 0) Skip(std::stoi(step.substr(2)));
-    else End();
+    if (step.rfind("f:", 0) == 0)
+      Field(std::string_view(step).substr(2));
+    else if (step.rfind("s:", 0) == 0)
+      Skip(std::stoi(step.substr(2)));
+    else
+      End();
   }
 }
 
@@ -60,23 +64,26 @@ TEST(CSVWriter, QuotingAndRows) {
   for (const TWriterCase& c : cases) {
     SCOPED_TRACE(ostest::Visible(c.Separator) + " " + ostest::Visible(c.Script.front()));
     TCSVWriter writer(c.QuoteAll, c.Separator);
-    Play(c.Script, [&](std::string_view v) { writer.WriteField(v); }, [&](int n) { writer.SkipFields(n); },
-         [&] { writer.EndRow(); });
+    Play(
+        c.Script, [&](std::string_view v) { writer.WriteField(v); }, [&](int n) { writer.SkipFields(n); },
+        [&] { writer.EndRow(); });
     EXPECT_EQ(writer.Rows(), c.Rows);
 
     // The line writer writes the same text for one row.
     TCSVLineWriter line(c.QuoteAll, c.Separator);
     std::vector<std::string> lines;
-    Play(c.Script, [&](std::string_view v) { line.WriteField(v); }, [&](int n) { line.SkipFields(n); }, [&] {
-      if (line.GetLength() > 0) lines.push_back(line.GetString());
-      line.Clear();
-    });
+    Play(
+        c.Script, [&](std::string_view v) { line.WriteField(v); }, [&](int n) { line.SkipFields(n); },
+        [&] {
+          if (line.GetLength() > 0) lines.push_back(line.GetString());
+          line.Clear();
+        });
     EXPECT_EQ(lines, c.Rows);
   }
 }
 
 class CSVFiles : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     Dir = fs::temp_directory_path() / ("velmora_csv_" + std::to_string(::getpid()));
     fs::create_directories(Dir);
@@ -107,6 +114,10 @@ TEST_F(CSVFiles, AFailedSaveReportsTheCreationErrorAndKeepsTheOldFile) {
   } catch (const EFCreateError& e) {
     EXPECT_EQ(e.Message, "Cannot create file \"" + missing + "\". No such file or directory");
   }
+  TCSVWriter nameless(false, ",");
+  nameless.WriteField("a");
+  nameless.EndRow();
+  EXPECT_THROW(nameless.SaveToFile(""), EFCreateError);
   // The destination is a folder: the rows cannot replace it, and it stays as it was.
   const fs::path busy = Dir / "busy.csv";
   fs::create_directories(busy / "kept");
@@ -119,7 +130,10 @@ TEST_F(CSVFiles, AFailedSaveReportsTheCreationErrorAndKeepsTheOldFile) {
 
 TEST_F(CSVFiles, FreeingNeverWritesAndAnEmptyNameSavesNothing) {
   const std::string file = (Dir / "unsaved.csv").string();
-  { TCSVFileWriter writer(file, false, ","); writer.WriteField("a"); }
+  {
+    TCSVFileWriter writer(file, false, ",");
+    writer.WriteField("a");
+  }
   EXPECT_FALSE(fs::exists(file));
   TCSVFileWriter nameless("", false, ",");
   nameless.WriteField("a");
@@ -130,7 +144,7 @@ TEST_F(CSVFiles, FreeingNeverWritesAndAnEmptyNameSavesNothing) {
 // ---- the fixed-layout base ----
 
 class TRecordingCSVExporter : public TSpecialCSVExporterBase {
-public:
+ public:
   void WriteHeader() override { Log.push_back("header"); }
   void WriteContact(IXELT1Adapter_Contact* Contact) override {
     Log.push_back("row " + (Contact->Get_ContactType() == 1 ? Contact->Get_CompanyName() : Contact->Get_FullName()));
@@ -140,7 +154,8 @@ public:
 
 TEST(SpecialCSVExporterBase, SkipsReferenceOnlyContactsButCountsThem) {
   TTovaContactTree tree;
-  contactsketch::Fill("company Acme\n ReferenceOnly: yes\n person Ann Smith\n person Bob Jones\nperson Cy Young\n", tree);
+  contactsketch::Fill("company Acme\n ReferenceOnly: yes\n person Ann Smith\n person Bob Jones\nperson Cy Young\n",
+                      tree);
   TInterfaceRef<IXELT1Adapter_ContactList> list = BuildAdapterContactList(tree);
   auto* exporter = new TRecordingCSVExporter();
   TExporterPtr hold(exporter);
@@ -155,9 +170,9 @@ TEST(SpecialCSVExporterBase, SkipsReferenceOnlyContactsButCountsThem) {
   exporter->SetAdapterList(list.Get());
   exporter->PrepareThreading(false);
   exporter->StartExportStage();
-  const std::vector<std::string> expected = {"stage 1",          "header",     "progress 1 5", "row Ann Smith",
-                                             "progress 2 5",     "row Bob Jones", "progress 3 5", "row Cy Young",
-                                             "progress 4 5"};
+  const std::vector<std::string> expected = {"stage 1",       "header",       "progress 1 5",
+                                             "row Ann Smith", "progress 2 5", "row Bob Jones",
+                                             "progress 3 5",  "row Cy Young", "progress 4 5"};
   EXPECT_EQ(exporter->Log, expected);
   EXPECT_FALSE(asked);
 }

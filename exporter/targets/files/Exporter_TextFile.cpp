@@ -1,6 +1,5 @@
 #include "exporter/targets/files/Exporter_TextFile.h"
 
-#include "components/base/zanStreamUtils.h"
 #include "exporter/core/zanCSV.h"
 
 // ---- TTextFileExportConfiguration -------------------------------------------------------------
@@ -111,5 +110,5 @@ void TTextFileExporter::SaveLines(const std::vector<std::string>& Lines) {
     text += line;
     text += "\r\n";
   }
-  WriteStringToFile(Filename, text);
+  SaveTextFile(Filename, text);
 }

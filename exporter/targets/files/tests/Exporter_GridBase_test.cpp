@@ -1,6 +1,8 @@
 // The grid and row exporter bases: the walk, the tuple and the cell picker, through exporters
 // that only record what they are asked to write.
 
+#include "exporter/targets/files/Exporter_GridBase.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,13 +11,12 @@
 #include "components/base/kvrStrUtils.h"
 #include "components/contacts/Tova_Contact.h"
 #include "exporter/core/tests/ContactSketch.h"
-#include "exporter/targets/files/Exporter_GridBase.h"
 
 namespace {
 
 // Each row as its cells joined by "|"; headers as "header"; the events in the same log.
 class TRecordingGridExporter : public TCustomGridExporterBase {
-public:
+ public:
   void LoadSettings() override { SetLayoutText(Layout); }
   void StartOutput() override { Log.push_back("start"); }
   void WriteHeaderRow() override { Log.push_back("header"); }
@@ -74,11 +75,17 @@ const char* const CompanyWithTwoPeople =
 TEST(CustomGridExporterBase, CompaniesComeFirstWithTheirPeople) {
   const std::string layout = "CompanyName;FullName;Website;SIC;CompanyCity";
   const TGridRun on = RunGrid(CompanyWithTwoPeople, layout);
-  const std::vector<std::string> expected = {
-      "start", "header", "Acme||www.acme.example|3599|Springfield",
-      "Acme|Ann Smith|www.acme.example|3599|Springfield", "progress 1",
-      "Jones & Co|Bob Jones|bob.example|3599|Springfield", "progress 2", "progress 3",
-      "Lonely Ltd||||", "progress 4", "finish"};
+  const std::vector<std::string> expected = {"start",
+                                             "header",
+                                             "Acme||www.acme.example|3599|Springfield",
+                                             "Acme|Ann Smith|www.acme.example|3599|Springfield",
+                                             "progress 1",
+                                             "Jones & Co|Bob Jones|bob.example|3599|Springfield",
+                                             "progress 2",
+                                             "progress 3",
+                                             "Lonely Ltd||||",
+                                             "progress 4",
+                                             "finish"};
   EXPECT_EQ(on.Log, expected);
   EXPECT_EQ(on.Companies, 2);
   EXPECT_EQ(on.People, 2);
@@ -115,7 +122,8 @@ TEST(CustomGridExporterBase, CellsOfTheSpecialColumns) {
     ann->ExtendedFields.SetValue("SearchSite", "site.example");
     ann->ExtendedFields.SetValue("Revenue", "5M");
   };
-  const TGridRun run = RunGrid("person Ann Smith\n", "Notes;UserTags;%Region;Score;SearchSite;Revenue;Position;RecordType", true, 0, extra);
+  const TGridRun run = RunGrid("person Ann Smith\n",
+                               "Notes;UserTags;%Region;Score;SearchSite;Revenue;Position;RecordType", true, 0, extra);
   EXPECT_EQ(run.Log[2], "one  two three|||42|site.example|5M|0|Contact");
   // No columns: rows of no cells.
   const TGridRun none = RunGrid("person Ann Smith\n", "");
@@ -135,7 +143,8 @@ TEST(TupleExporterBase, PhonesByKind) {
       {"person A\n Phone: 0 | 1\n Phone: 0 | 2\n Phone: 0 | 3\n Phone: 0 | 4\n", {"1", "2", "3", "4"}, "1|2|3|||1|"},
       {"person A\n Phone: 1 | f1\n Phone: 1 | f2\n Phone: 0 | 9\n Phone: 0 | 8\n Phone: 0 | 7\n Phone: 0 | 6\n"
        " Phone: 0 | 5\n Phone: 0 | 4\n Phone: 0 | 3\n",
-       {"9", "8", "7", "6", "5", "4", "f1", "f2"}, "9|8|7|f1||9|"},
+       {"9", "8", "7", "6", "5", "4", "f1", "f2"},
+       "9|8|7|f1||9|"},
       {"person A\n", {}, "||||||"},
   };
   for (const Case& c : cases) {
@@ -143,16 +152,19 @@ TEST(TupleExporterBase, PhonesByKind) {
     const TContactTuple t = RunGrid(c.Sketch, "FullName").LastTuple;
     std::vector<std::string> phones(t.Phones, t.Phones + t.PhoneCount);
     EXPECT_EQ(phones, c.Phones);
-    EXPECT_EQ(JoinStrings({t.Phone, t.Phone2, t.Phone3, t.Fax, t.CellPhone, t.WorkPhone, t.HomePhone}, "|", 0), c.Fields);
+    EXPECT_EQ(JoinStrings({t.Phone, t.Phone2, t.Phone3, t.Fax, t.CellPhone, t.WorkPhone, t.HomePhone}, "|", 0),
+              c.Fields);
   }
 }
 
 TEST(TupleExporterBase, AddressesEmailsAndCompanyFields) {
-  const TContactTuple company = RunGrid(
-      "company Acme\n Address: 1 Main St | Suite 2 | Springfield | IL | 62701 | USA\n"
-      " Address: PO Box 9 |  | Shelbyville | IL | 62565 | USA\n Email: a@x\n Email: b@x\n Email: c@x\n"
-      " Phone: 1 | 555-9\n",
-      "FullName").LastTuple;
+  const TContactTuple company =
+      RunGrid(
+          "company Acme\n Address: 1 Main St | Suite 2 | Springfield | IL | 62701 | USA\n"
+          " Address: PO Box 9 |  | Shelbyville | IL | 62565 | USA\n Email: a@x\n Email: b@x\n Email: c@x\n"
+          " Phone: 1 | 555-9\n",
+          "FullName")
+          .LastTuple;
   EXPECT_EQ(company.Address, "1 Main St Suite 2");
   EXPECT_EQ(company.Address2, "PO Box 9");
   EXPECT_EQ(company.City2, "Shelbyville");
@@ -169,7 +181,7 @@ TEST(TupleExporterBase, AddressesEmailsAndCompanyFields) {
 // ---- the row-based base ----
 
 class TRecordingRowExporter : public TGenericRowBasedExporter {
-public:
+ public:
   void LoadSettings() override { SetLayoutText(Layout); }
   void StartOutput() override { Log.push_back("start"); }
   void WriteHeaderRow() override { Log.push_back("header"); }
@@ -190,9 +202,10 @@ TEST(GenericRowBasedExporter, WalksTheTreeInInsertionOrder) {
     auto* exporter = new TRecordingRowExporter();
     TExporterPtr hold(exporter);
     exporter->SetContactTree(&tree);
-    contactsketch::Fill("company Acme\n Address: 1 Main St | | Springfield | IL | 1 | US\n person Ann Smith\n"
-                        "company Ghost\n ReferenceOnly: yes\nperson Bob Jones\n",
-                        tree);
+    contactsketch::Fill(
+        "company Acme\n Address: 1 Main St | | Springfield | IL | 1 | US\n person Ann Smith\n"
+        "company Ghost\n ReferenceOnly: yes\nperson Bob Jones\n",
+        tree);
     EXPECT_NE(dynamic_cast<TGenericRowBasedContact*>(tree.GetContact(0)), nullptr);
     tree.GetContact(1)->CustomFields.SetValue("Region", "North");
     exporter->Layout = "FullName;CompanyName;CompanyCity;%Region";

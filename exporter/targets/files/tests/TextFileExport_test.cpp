@@ -59,7 +59,8 @@ struct TRunResult {
 };
 
 struct TTextCase {
-  std::unique_ptr<TTextFileExportConfiguration> Settings = TPersistentConfiguration::Create<TTextFileExportConfiguration>();
+  std::unique_ptr<TTextFileExportConfiguration> Settings =
+      TPersistentConfiguration::Create<TTextFileExportConfiguration>();
   TTovaContactTree Tree;
   int CancelAt = 0;
   std::string Counts;
@@ -74,11 +75,16 @@ void ApplySet(TTovaContactTree& tree, const std::string& args) {
   std::getline(in, value);
   value = Unescape(Trim(value));
   TTovaContact* c = tree.GetContact(index - 1);
-  if (key == "Notes") c->Notes = value;
-  else if (key == "Title") c->JobTitle = value;
-  else if (key.rfind("custom:", 0) == 0) c->CustomFields.SetValue(key.substr(7), value);
-  else if (key.rfind("extended:", 0) == 0) c->ExtendedFields.SetValue(key.substr(9), value);
-  else ADD_FAILURE() << "unknown @set key " << key;
+  if (key == "Notes")
+    c->Notes = value;
+  else if (key == "Title")
+    c->JobTitle = value;
+  else if (key.rfind("custom:", 0) == 0)
+    c->CustomFields.SetValue(key.substr(7), value);
+  else if (key.rfind("extended:", 0) == 0)
+    c->ExtendedFields.SetValue(key.substr(9), value);
+  else
+    ADD_FAILURE() << "unknown @set key " << key;
 }
 
 void ReadCase(const std::string& sketch, TTextCase& c) {
@@ -87,16 +93,26 @@ void ReadCase(const std::string& sketch, TTextCase& c) {
     const size_t blank = d.find(' ');
     const std::string word = d.substr(0, blank);
     const std::string rest = blank == std::string::npos ? "" : d.substr(blank + 1);
-    if (word == "@mode") c.Settings->Mode->Value = std::stoi(rest);
-    else if (word == "@delimiter") c.Settings->Delimiter->Value = Unescape(rest);
-    else if (word == "@layout") c.Settings->GridLayout->Value = rest;
-    else if (d == "@headers off") c.Settings->ExportHeaders->Value = false;
-    else if (d == "@companies off") c.Settings->ExportCompanies->Value = false;
-    else if (d == "@fixed") c.Settings->FixedWidth->Value = true;
-    else if (word == "@set") ApplySet(c.Tree, rest);
-    else if (word == "@counts") c.Counts = rest;
-    else if (d.rfind("@cancel at ", 0) == 0) c.CancelAt = std::stoi(d.substr(11));
-    else ADD_FAILURE() << "unknown directive " << d;
+    if (word == "@mode")
+      c.Settings->Mode->Value = std::stoi(rest);
+    else if (word == "@delimiter")
+      c.Settings->Delimiter->Value = Unescape(rest);
+    else if (word == "@layout")
+      c.Settings->GridLayout->Value = rest;
+    else if (d == "@headers off")
+      c.Settings->ExportHeaders->Value = false;
+    else if (d == "@companies off")
+      c.Settings->ExportCompanies->Value = false;
+    else if (d == "@fixed")
+      c.Settings->FixedWidth->Value = true;
+    else if (word == "@set")
+      ApplySet(c.Tree, rest);
+    else if (word == "@counts")
+      c.Counts = rest;
+    else if (d.rfind("@cancel at ", 0) == 0)
+      c.CancelAt = std::stoi(d.substr(11));
+    else
+      ADD_FAILURE() << "unknown directive " << d;
   }
 }
 
@@ -161,6 +177,9 @@ TEST(TextFileExport, FailedSaveKeepsTheOldFileAndReportsTheCreationError) {
   } catch (const EFCreateError& e) {
     EXPECT_EQ(e.Message, "Cannot create file \"" + missing + "\". No such file or directory");
   }
+  TTextCase nameless;
+  ReadCase("@layout FullName\nperson Ann Smith\n", nameless);
+  EXPECT_THROW(Export(nameless, "", false), EFCreateError);
   // A file that is there stays as it was when the save cannot finish: here the destination is
   // a folder, so the rename over it fails after the rows were written.
   const fs::path busy = out / "busy.csv";
@@ -194,8 +213,8 @@ TEST(TextFileExportConfiguration, DefaultsAssignAndCompleteness) {
   EXPECT_TRUE(b->FixedWidth->Value);
   EXPECT_EQ(b->GridLayout->Value, "Email");
   // Property order: the four grid settings, then the four of the text file.
-  const char* names[] = {"GridLayout", "ExportHeaders", "ExportCompanies", "AutoUseSettings",
-                         "Filename",   "Delimiter",     "Mode",            "FixedWidth"};
+  const char* names[] = {"GridLayout", "ExportHeaders", "ExportCompanies", "AutoUseSettings", "Filename",
+                         "Delimiter",  "Mode",          "FixedWidth"};
   ASSERT_EQ(b->PropertyCount(), 8);
   for (int i = 0; i < 8; ++i) EXPECT_EQ(b->Properties(i)->Name, names[i]);
 }
