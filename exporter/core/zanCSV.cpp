@@ -48,7 +48,7 @@ std::string TCSVWriter::FormatValue(std::string_view Value) { return std::string
 
 void TCSVWriter::WriteValue(std::string_view Value) {
   std::string text;
-  AppendCSVValue(text, Value, Separator, QuoteAll);
+  AppendCSVValue(text, FormatValue(Value), Separator, QuoteAll);
   FRowBuffer.Append(text);
 }
 

@@ -41,9 +41,9 @@ public:
   // "Cannot create file "%s". %s" when it cannot be written; an existing file then stays.
   void SaveToFile(const std::string& FileName) const;
 
-  // Value unchanged.
+  // Value unchanged; a writer that changes its values overrides it.
   virtual std::string FormatValue(std::string_view Value);
-  // Appends one value to the current row under the quoting rule.
+  // Appends one value, through FormatValue, to the current row under the quoting rule.
   virtual void WriteValue(std::string_view Value);
 
   const std::vector<std::string>& Rows() const { return FRows; }
