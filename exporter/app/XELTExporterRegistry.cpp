@@ -8,6 +8,7 @@
 #include "exporter/core/XELTExportPlugins.h"
 #include "exporter/core/XELTExporterFactory.h"
 #include "exporter/targets/files/Exporter_StateXML.h"
+#include "exporter/targets/files/Exporter_TextFile.h"
 #include "exporter/targets/files/Tova_ExportStateXML.h"
 #include "exporter/targets/files/pages/ExportStateXMLSubwiz.h"
 
@@ -64,7 +65,7 @@ void RegisterXELTExporters(TExporterFactory& F) {
   RegisterPendingTarget(F, 11, "RezKeeper CSV");
   RegisterPendingTarget(F, 21, "Salesforce Personal CSV");
   RegisterPendingTarget(F, 38, "SalesLogix");
-  RegisterPendingTarget(F, 5, "Text");
+  F.RegisterExporter(5, ConfigurationClassOf<TTextFileExportConfiguration>(), nullptr, "Text", nullptr, ExporterClassOf<TTextFileExporter>());
   RegisterPendingTarget(F, 36, "vCard");
   RegisterPendingTarget(F, 44, "Trevin");
   RegisterPendingTarget(F, 48, "SugarCRM");
