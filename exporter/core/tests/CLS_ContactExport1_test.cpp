@@ -447,4 +447,513 @@ TEST_F(ContactExport1Test, OutcomeOfEachKindOfRun) {
   }
 }
 
+// ---- which wizard runs, and what it is given -------------------------------------------------
+
+TEST_F(ContactExport1Test, WhichWizardRuns) {
+  struct Row {
+    const char* name;
+    int32_t target;
+    bool ready, failure, velmoraOnly;
+    const char* wizardRun;
+    int32_t focused;  // the target the wizard was given to focus
+  };
+  const Row rows[] = {
+      {"no target: the profile's last one is focused", 0, true, false, false, "RunChooseTarget(-1)", 9},
+      {"a negative target behaves the same", -1, true, false, false, "RunChooseTarget(-1)", 9},
+      {"a failed target, complete or not", 5, true, true, false, "RunChooseTarget(5)", 5},
+      {"incomplete settings", 5, false, false, false, "RunToEnd(5,open)", 5},
+      {"locked: incomplete settings", 5, false, false, true, "RunToEnd(20,locked)", 5},
+      {"locked: no target", 0, true, false, true, "RunLockedTarget(20)", 9},
+      {"locked: a failed target", 5, true, true, true, "RunLockedTarget(20)", 5},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ostest::TempDir rowDir;
+    ostest::ScopedEnv rowEnv{"VELMORA_REGISTRY_DIR", rowDir.path()};
+    Fresh();
+    AddContacts();
+    StoreSettings(5, row.ready, true);
+    WriteValue(Profiles + "Default\\Target Settings", "target", "9");
+    if (row.failure) WriteStatusMark(TExportConfiguration::FailureKeyPath(""), 5);
+    if (row.velmoraOnly) object->Command("PRAGMA", " velmoraonly ");
+    object->Set_ExportTargetID(row.target);
+    object->Export();
+    EXPECT_EQ(WizardLog.Run, row.wizardRun);
+    EXPECT_EQ(WizardLog.ConfigurationTarget, row.focused);
+    EXPECT_TRUE(WizardLog.ProgressHiddenAtRun);
+    EXPECT_EQ(object->Get_ErrorCode(), 0);
+  }
+}
+
+TEST_F(ContactExport1Test, WizardIsGivenTheObjectsSettings) {
+  AddContacts();
+  StoreSettings(5, false, false);
+  object->Command("SetAvailableFields", "FirstName;LastName");
+  object->Command("SetCustomFieldNameUser1", "Region");
+  object->DisableTarget(9);
+  object->Command("PRAGMA", "NOVELMORA");
+  WriteStatusMark(TExportConfiguration::ReusableKeyPath(""), 5);
+  WriteStatusMark(TExportConfiguration::ReusableKeyPath(""), 9);
+  object->Set_ExportTargetID(5);
+  object->Export();
+  EXPECT_EQ(WizardLog.AvailableFields, "FirstName;LastName");
+  ASSERT_EQ(WizardLog.Parameters, &object->Parameters());
+  EXPECT_EQ(WizardLog.Parameters->Values("CustomFieldNameUser1"), "Region");
+  // Listed and quick-export flags: disabled targets and targets that cannot export are not listed;
+  // a listed target offers the quick export when its reusable mark is set.
+  EXPECT_EQ(WizardLog.Filter[5], std::make_pair(true, true));
+  EXPECT_EQ(WizardLog.Filter[9], std::make_pair(false, false));
+  EXPECT_EQ(WizardLog.Filter[20], std::make_pair(false, false));
+  EXPECT_EQ(WizardLog.Filter[34], std::make_pair(false, false));
+}
+
+TEST_F(ContactExport1Test, SortModeIsReadAndKept) {
+  struct Row {
+    const char* stored;  // null: no value
+    int result;
+    int chosen;
+    int mode;
+    const char* after;
+  };
+  const Row rows[] = {
+      {nullptr, 1, 1, 0, "Categories"},      {"Category", 1, 0, 1, "Names"},
+      {" categories", 1, 0, 0, "Names"},     {"CATEGORIES", 2, 0, 1, "CATEGORIES"},
+      {"Names", 2, 1, 0, "Names"},           {"tree", 1, 1, 0, "Categories"},
+  };
+  const std::string key = "Software\\Velmora Technologies\\Exporter\\Settings";
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.stored ? row.stored : "(none)");
+    ostest::TempDir rowDir;
+    ostest::ScopedEnv rowEnv{"VELMORA_REGISTRY_DIR", rowDir.path()};
+    Fresh();
+    AddContacts();
+    StoreSettings(5, false, false);
+    if (row.stored) WriteValue(key, "WizardTargetSort", row.stored);
+    WizardScript.Result = row.result;
+    WizardScript.SortMode = row.chosen;
+    object->Set_ExportTargetID(5);
+    object->Export();
+    EXPECT_EQ(WizardLog.SortModeSet, row.mode);
+    EXPECT_EQ(ReadValue(key, "WizardTargetSort"), row.after);
+  }
+}
+
+TEST_F(ContactExport1Test, PreferredTargetsAreOfferedAndKeptEvenWhenCancelled) {
+  AddContacts();
+  // The customisation belongs to a named profile.
+  object->Set_SourceName("Capture");
+  StoreSettings(5, false, false, "Capture");
+  object->Command("SetPreferredTargets", "5, 9");
+  WizardScript.Result = mrWizardCancel;
+  WizardScript.ReturnPreferred = true;
+  WizardScript.Preferred = {9, 20};
+  object->Set_ExportTargetID(5);
+  object->Export();
+  EXPECT_EQ(object->Get_ErrorCode(), ecExportCanceled);
+  EXPECT_EQ(WizardLog.PreferredSet, (std::vector<int32_t>{5, 9}));
+  EXPECT_EQ(ReadValue(Profiles + "Capture\\Customize", "PreferredTargets"), "9;20");
+  EXPECT_EQ(ReadValue(Profiles + "Capture\\Customize", "AlwaysEnableAll"), "(none)");
+}
+
+TEST_F(ContactExport1Test, WithoutAWizardWindowARunThatNeedsOneFails) {
+  TExportRunHooks hooks = GetExportRunHooks();
+  hooks.NewWizard = nullptr;
+  SetExportRunHooks(hooks);
+  AddContacts();
+  StoreSettings(5, false, false);
+  object->Set_ExportTargetID(5);
+  object->Export();
+  EXPECT_EQ(object->Get_ErrorCode(), ecExportError);
+  EXPECT_EQ(object->Get_ErrorMessage(), "The export wizard cannot be shown: this program has no wizard window");
+  EXPECT_EQ(Seen.Runs, 0);
+}
+
+// ---- runs one after the other -----------------------------------------------------------------
+
+TEST_F(ContactExport1Test, ASecondExportExportsTheSameContactsAgain) {
+  AddContacts();
+  StoreSettings(5, true, true);
+  object->Set_SourceName("Capture");
+  StoreSettings(5, true, true, "Capture");
+  object->Set_ExportTargetID(5);
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    object->Export();
+    EXPECT_EQ(object->Get_ErrorMessage(), "Success");
+    EXPECT_EQ(Seen.Runs, run);
+    EXPECT_EQ(Seen.Records, 3);
+    EXPECT_EQ(Seen.AdapterCount, 2);
+    EXPECT_EQ(Seen.SourceName, "Capture");
+    EXPECT_EQ(Seen.Tree, object->ContactTree());
+    ASSERT_NE(object->AdapterList(), nullptr);
+    EXPECT_EQ(object->AdapterList()->Count(), 2);
+    EXPECT_EQ(object->Get_PeopleExported(), 2);
+    EXPECT_EQ(object->Get_CompaniesExported(), 1);
+  }
+  EXPECT_EQ(SavedTarget("Capture"), "5");
+  EXPECT_EQ(SavedTarget(), "77");
+
+  // A QNXML input stays the input of the next runs too.
+  object->Command("LoadFromQNXML", "<Contacts><Contact><Fields><LastName>Kim</LastName></Fields></Contact></Contacts>");
+  object->Export();
+  object->Export();
+  EXPECT_EQ(Seen.Runs, 4);
+  EXPECT_EQ(Seen.Records, 1);
+  EXPECT_EQ(object->Get_PeopleExported(), 1);
+}
+
+TEST_F(ContactExport1Test, MalformedQNXMLFailsTheRunNotTheCommand) {
+  StoreSettings(5, true, true);
+  EXPECT_EQ(object->Command("LOADFROMQNXML", "<Contacts><Contact>"), "");
+  object->Set_ExportTargetID(5);
+  object->Export();
+  EXPECT_EQ(object->Get_ErrorCode(), ecExportError);
+  EXPECT_FALSE(object->Get_ErrorMessage().empty());
+  EXPECT_FALSE(Failure(5));
+  EXPECT_EQ(Seen.Runs, 0);
+}
+
+// ---- progress, estimate and pumping -----------------------------------------------------------
+
+TEST_F(ContactExport1Test, TimeEstimateOnlyGoesDownAndNeverBelowZero) {
+  struct Row {
+    const char* name;
+    int contacts;
+    std::vector<std::pair<uint32_t, int32_t>> progress;  // tick, position
+    std::vector<int64_t> estimates;
+  };
+  const Row rows[] = {
+      {"fewer than 100 records", 99, {{25000, 50}, {40000, 90}}, {}},
+      {"not in the first 20 seconds", 200, {{20000, 50}, {21000, 20}}, {}},
+      // 150 left at 21 s for 50: 63 s; then 100 left at 41 s for 100: 40 s; 80 left at 80 s
+      // for 120 would be 53 s, more than shown, so not shown.
+      {"goes down only", 200, {{22000, 50}, {41000, 100}, {81000, 120}}, {63, 40}},
+      {"beyond the total", 200, {{22000, 50}, {41000, 250}}, {63, 0}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ostest::TempDir rowDir;
+    ostest::ScopedEnv rowEnv{"VELMORA_REGISTRY_DIR", rowDir.path()};
+    Fresh();
+    auto list = object->Get_ContactList();
+    for (int i = 0; i < row.contacts; ++i) list->AddPersonEx("Ann Lee");
+    StoreSettings(5, true, true);
+    Script.Progress = row.progress;
+    object->Set_ExportTargetID(5);
+    object->Export();
+    EXPECT_EQ(object->Get_ErrorCode(), 0);
+    EXPECT_EQ(ProgressLog.Estimates, row.estimates);
+    EXPECT_EQ(ProgressLog.Maximum, row.contacts);
+  }
+}
+
+TEST_F(ContactExport1Test, ProgressPumpsAtMostEvery200Milliseconds) {
+  auto list = object->Get_ContactList();
+  for (int i = 0; i < 100; ++i) list->AddPersonEx("Ann Lee");
+  StoreSettings(5, true, true);
+  // One event every 10 ms for a second, then the last position.
+  for (int32_t position = 1; position < 100; ++position)
+    Script.Progress.push_back({1000 + static_cast<uint32_t>(position) * 10, position});
+  Script.Progress.push_back({2000, 100});
+  object->Set_ExportTargetID(5);
+  Script.CanCancel = false;
+  object->Export();
+  // Around the run: two pumps before the export, the forced one of the stage, one per 200 ms of
+  // progress (five) and the forced one of the last position.
+  EXPECT_GE(Pumps, 7);
+  EXPECT_LE(Pumps, 10);
+  EXPECT_EQ(ProgressLog.Stages, (std::vector<int>{0, 1, 1}));
+}
+
+// ---- a threaded run and calls that arrive during it -------------------------------------------
+
+TEST_F(ContactExport1Test, CallsDuringAThreadedRunAreServedOrRefused) {
+  AddContacts();
+  StoreSettings(5, true, true);
+  Script.Threaded = true;
+  TContactExport1* other = new TContactExport1();
+  TInterfaceRef<XELT::IContactExport1> otherRef(other);
+  std::vector<std::string> refused;
+  std::string readDuringRun;
+  std::string otherAnswer;
+  Script.AfterRecord = [&](int32_t position) {
+    if (position != 1) return;
+    // The client's calls arrive on the main thread while it pumps.
+    mainthread::Send([&] {
+      IDispatch* dispatch = ref.Get();
+      auto attempt = [&](const std::function<void()>& call) {
+        try {
+          call();
+        } catch (const EOleException& e) {
+          refused.push_back(e.Message);
+        }
+      };
+      attempt([&] { DispCall(dispatch, "Export"); });
+      attempt([&] { DispCall(dispatch, "Reset"); });
+      attempt([&] { DispCall(dispatch, "DisableTarget", {Variant(7)}); });
+      attempt([&] { DispCall(dispatch, "Command", {Variant("LoadFromQNXML"), Variant("<Contacts/>")}); });
+      attempt([&] { DispCall(dispatch, "Command", {Variant("SetAvailableFields"), Variant("x")}); });
+      attempt([&] { DispPut(dispatch, "SourceName", Variant("Other")); });
+      readDuringRun = DispGet(dispatch, "ErrorMessage").AsString() + "|" +
+                      DispCall(dispatch, "Command", {Variant("Supports"), Variant("LoadFromQNXML")}).AsString();
+      otherAnswer = DispCall(otherRef.Get(), "Command", {Variant("SetDefaultGridLayout"), Variant("L")}).AsString();
+    });
+  };
+  object->Set_ExportTargetID(5);
+  object->Export();
+
+  EXPECT_FALSE(Seen.OnMainThread);
+  EXPECT_TRUE(ProgressLog.AllOnMainThread);
+  ASSERT_EQ(refused.size(), 6u);
+  for (const std::string& message : refused) EXPECT_EQ(message, TContactExport1::BusyMessage);
+  EXPECT_EQ(readDuringRun, "|1");
+  EXPECT_EQ(other->DefaultGridLayout(), "L");
+  // The run went on undisturbed.
+  EXPECT_EQ(object->Get_ErrorMessage(), "Success");
+  EXPECT_EQ(object->Get_PeopleExported(), 2);
+  EXPECT_EQ(Seen.Runs, 1);
+  EXPECT_FALSE(object->TargetDisabled(7));
+  EXPECT_EQ(object->AvailableFields(), "");
+  EXPECT_EQ(object->Get_SourceName(), "");
+  // Afterwards the same calls are served again.
+  object->DisableTarget(7);
+  EXPECT_TRUE(object->TargetDisabled(7));
+}
+
+TEST_F(ContactExport1Test, AClientThatLetsGoDuringARunDoesNotEndIt) {
+  AddContacts();
+  StoreSettings(5, true, true);
+  Script.Threaded = true;
+  Script.AfterRecord = [&](int32_t position) {
+    if (position == 1) mainthread::Send([&] { ref = nullptr; });
+  };
+  object->Set_ExportTargetID(5);
+  // The test holds a reference of its own through the run's call, like a client's proxy would.
+  object->_AddRef();
+  object->Export();
+  EXPECT_EQ(object->Get_ErrorMessage(), "Success");
+  EXPECT_EQ(object->RefCount(), 1);
+  object->_Release();
+}
+
+// ---- the command interpreter ------------------------------------------------------------------
+
+TEST_F(ContactExport1Test, Commands) {
+  struct Row {
+    const char* name;
+    const char* value;
+    const char* result;
+  };
+  const Row rows[] = {
+      {"  supports ", "loadfromqnxml", "1"},
+      {"SUPPORTS", " LoadFromXMLString ", "1"},
+      {"Supports", "LoadFromBuffer", ""},
+      {"Supports", "PRAGMA", ""},
+      {"IsInForeground", "anything", "0"},
+      {"NoSuchCommand", "x", ""},
+      {"", "", ""},
+      {"SETCUSTOMFIELDNAMEUSER5", "x", ""},
+      {"SetDefaultGridLayout", " a;b ", ""},
+      {"SetPreferredTargets", " basic, act ", ""},
+      {"SetDefaultGoogleKeywords", "one\r\ntwo", ""},
+      {"\tSetDefaultGoogleSearchDescription\r\n", "d", ""},
+      {"SETCUSTOMFIELDNAMEUSER2", "a\r\nb\rc\nd", ""},
+      {"SetCustomFieldNameUser4", "Four", ""},
+      {"ProhibitTarget", "12", ""},
+      {"ProhibitTarget", "0;never", ""},
+      {"ProhibitTarget", " 9 ; Not here; sorry ", ""},
+      {"ProhibitTarget", "12;", ""},
+      {"LogReseller", "key", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(object->Command(row.name, row.value), row.result);
+  }
+  EXPECT_EQ(object->DefaultGridLayout(), " a;b ");
+  EXPECT_EQ(object->PreferredTargets(), "BASIC, ACT");
+  const TStringList& p = object->Parameters();
+  EXPECT_EQ(p.Values("CustomFieldNameUser2"), "a b c\nd");
+  EXPECT_EQ(p.Values("customfieldnameuser4"), "Four");
+  EXPECT_EQ(p.Values("DefaultGoogleKeywords"), "one two");
+  EXPECT_EQ(p.Values("DefaultGoogleSearchDescription"), "d");
+  EXPECT_EQ(p.IndexOfName("CustomFieldNameUser5"), -1);
+  object->Command("SetCustomFieldNameUser4", "Again");
+  EXPECT_EQ(p.Values("CustomFieldNameUser4"), "Again");
+
+  InForeground = true;
+  EXPECT_EQ(object->Command("ISINFOREGROUND", ""), "1");
+
+  // Prohibit rules: "12" alone and id 0 register nothing; "12;" shows the default message.
+  EXPECT_EQ(object->HookManager().FindHook(0), nullptr);
+  std::string shown;
+  SetShowErrorHook([&](const std::string& message) { shown = message; });
+  ASSERT_NE(object->HookManager().FindHook(12), nullptr);
+  EXPECT_THROW(object->HookManager().FindHook(12)->Fire(), EAbort);
+  EXPECT_EQ(shown, "Action not allowed");
+  ASSERT_NE(object->HookManager().FindHook(9), nullptr);
+  EXPECT_THROW(object->HookManager().FindHook(9)->Fire(), EAbort);
+  EXPECT_EQ(shown, "Not here; sorry");
+  SetShowErrorHook(nullptr);
+  EXPECT_FALSE(object->ExportRunning());
+}
+
+TEST_F(ContactExport1Test, PragmaLocksAndUnlocksTheVelmoraTarget) {
+  EXPECT_FALSE(object->VelmoraOnly());
+  object->Command("pragma", " VelmoraOnly ");
+  EXPECT_TRUE(object->VelmoraOnly());
+  object->Command("PRAGMA", "something else");
+  EXPECT_TRUE(object->VelmoraOnly());
+  EXPECT_FALSE(object->TargetDisabled(20));
+  object->Command("PRAGMA", "novelmora");
+  EXPECT_FALSE(object->VelmoraOnly());
+  EXPECT_TRUE(object->TargetDisabled(20));
+}
+
+TEST_F(ContactExport1Test, AvailableFieldsTranslation) {
+  struct Row {
+    const char* value;
+    const char* stored;
+  };
+  const Row rows[] = {
+      {" FirstName ;; LastName ;", " FirstName ;; LastName ;"},
+      {" FirstName ;; %revenue ; ", "FirstName;Revenue"},
+      {"%FirstName;;LastName", "%FirstName;;LastName"},
+      {"%Revenue|Annual revenue; ;x", "%Revenue|Annual revenue; ;x"},
+      {"%employees;%Revenue|Sales", "Employees;%Revenue|Sales"},
+      {"%", "%"},
+      {"", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.value);
+    object->Command("SetAvailableFields", row.value);
+    EXPECT_EQ(object->AvailableFields(), row.stored);
+  }
+}
+
+const char* const kStateDocument =
+    "<?xml version=\"1.0\" ?>\n<CONTENT>\n<HEADER>\n<FILE_TYPE>XELT Export State XML</FILE_TYPE>\n"
+    "<FILE_VERSION>1.1</FILE_VERSION>\n<SOURCE> Lumivox </SOURCE>\n</HEADER>\n<CONTACTS>\n"
+    "<CONTACT>\n<CONTACT_TYPE>Person</CONTACT_TYPE>\n<NAME><FIRST>Ann</FIRST><LAST>Lee</LAST></NAME>\n"
+    "</CONTACT>\n</CONTACTS>\n</CONTENT>\n";
+
+TEST_F(ContactExport1Test, LoadFromXMLString) {
+  // The document's source names the profile only when the client has not named one.
+  object->Command("LoadFromQNXML", "<Contacts/>");
+  ASSERT_NE(object->Delivery(), nullptr);
+  object->Command("LOADFROMXMLSTRING", kStateDocument);
+  EXPECT_EQ(object->Delivery(), nullptr);
+  EXPECT_EQ(object->Get_ContactList()->Get_Count(), 1);
+  EXPECT_EQ(object->Get_SourceName(), "Lumivox");
+
+  TContactExport1* named = new TContactExport1();
+  TInterfaceRef<XELT::IContactExport1> namedRef(named);
+  named->Set_SourceName("Client");
+  named->Command("LoadFromXMLString", kStateDocument);
+  EXPECT_EQ(named->Get_SourceName(), "Client");
+
+  // A rejected document fails the call with the reader's message and adds no contact.
+  std::string broken = kStateDocument;
+  broken.replace(broken.find("</CONTACTS>"), 11, "");
+  try {
+    object->Command("LoadFromXMLString", broken);
+    FAIL();
+  } catch (const ETovaConnector& e) {
+    EXPECT_FALSE(e.Message.empty());
+  }
+  EXPECT_EQ(object->Get_ContactList()->Get_Count(), 1);
+
+  // The loaded contacts are exported.
+  StoreSettings(5, true, true, "Lumivox");
+  object->Set_ExportTargetID(5);
+  object->Export();
+  EXPECT_EQ(object->Get_ErrorMessage(), "Success");
+  EXPECT_EQ(object->Get_PeopleExported(), 1);
+}
+
+TEST_F(ContactExport1Test, PropertiesAndReset) {
+  object->Set_SourceName(" \t ");
+  EXPECT_EQ(object->Get_SourceName(), "");
+  EXPECT_EQ(object->FailureKeyPath(), Profiles + "Default\\Status\\Failure");
+  EXPECT_EQ(object->ReusableKeyPath(), Profiles + "Default\\Status\\Reusable");
+  object->Set_SourceName("\x01 Capture \r\n");
+  EXPECT_EQ(object->Get_SourceName(), "Capture");
+
+  object->Set_ExportTargetID(9);
+  EXPECT_EQ(object->Get_ExportTargetString(), GetExportTargets()->FindTarget(9)->ShortLabel);
+  object->Set_ExportTargetID(999);
+  EXPECT_EQ(object->Get_ExportTargetString(), "");
+
+  for (int32_t id : {-1, 256, 100000}) object->DisableTarget(id);
+  object->DisableTarget(0);
+  object->DisableTarget(255);
+  EXPECT_TRUE(object->TargetDisabled(0));
+  EXPECT_TRUE(object->TargetDisabled(255));
+  EXPECT_FALSE(object->TargetDisabled(256));
+
+  // A failed run, then Reset: results, disabled targets and the target id go; commands stay.
+  object->Command("SetDefaultGridLayout", "L");
+  StoreSettings(12, true, true, "Capture");
+  object->Set_ExportTargetID(12);
+  object->Export();
+  EXPECT_EQ(object->Get_ErrorCode(), ecExportError);
+  object->Reset();
+  EXPECT_EQ(object->Get_ErrorCode(), 0);
+  EXPECT_EQ(object->Get_ErrorMessage(), "");
+  EXPECT_EQ(object->Get_ExportTargetID(), -1);
+  EXPECT_EQ(object->Get_PeopleExported(), 0);
+  EXPECT_FALSE(object->TargetDisabled(0));
+  EXPECT_EQ(object->DefaultGridLayout(), "L");
+  EXPECT_EQ(object->Get_SourceName(), "Capture");
+}
+
+TEST_F(ContactExport1Test, DispatchFaceAndEvents) {
+  struct Member {
+    const char* name;
+    DISPID id;
+  };
+  const Member members[] = {
+      {"ContactList", 201},   {"ExportTargetID", 202}, {"ExportTargetString", 212}, {"ErrorCode", 203},
+      {"ErrorMessage", 204},  {"CompaniesExported", 205}, {"PeopleExported", 206}, {"SourceName", 207},
+      {"Reset", 208},         {"Export", 209},          {"DisableTarget", 210},    {"Command", 211},
+  };
+  IDispatch* dispatch = ref.Get();
+  for (const Member& m : members) {
+    DISPID id = 0;
+    EXPECT_EQ(dispatch->GetIDsOfNames(m.name, id), S_OK) << m.name;
+    EXPECT_EQ(id, m.id) << m.name;
+  }
+  EXPECT_EQ(XELT::DispIntf_IContactExport1.Members.size(), 14u);
+
+  DispPut(dispatch, "SourceName", Variant("  Web "));
+  EXPECT_EQ(DispGet(dispatch, "SourceName").AsString(), "Web");
+  DispInvoke(dispatch, 202, DISPATCH_PROPERTYPUT, {Variant(36)});
+  EXPECT_EQ(object->Get_ExportTargetID(), 36);
+  EXPECT_EQ(DispInvoke(dispatch, 211, DISPATCH_METHOD, {Variant("supports"), Variant("loadfromqnxml")}).AsString(),
+            "1");
+  // The contact list is made once and kept.
+  IDispatch* list = DispGet(dispatch, "ContactList").AsDispatch();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list, DispGet(dispatch, "ContactList").AsDispatch());
+  // An error inside a command fails the call with the error's message.
+  try {
+    DispCall(dispatch, "Command", {Variant("LoadFromXMLString"), Variant("<nothing/>")});
+    FAIL();
+  } catch (const EOleException& e) {
+    EXPECT_FALSE(e.Message.empty());
+  }
+
+  // One sink of the memberless events interface.
+  class TSink : public TAutoIntfObject {
+  public:
+    TSink() : TAutoIntfObject(XELT::DispIntf_IContactExport1Events) {}
+  };
+  TInterfaceRef<IDispatch> first(new TSink());
+  TInterfaceRef<IDispatch> second(new TSink());
+  uint32_t cookie = 0;
+  uint32_t other = 0;
+  EXPECT_EQ(object->EventsConnectionPoint().Advise(first.Get(), cookie), S_OK);
+  EXPECT_EQ(object->EventsConnectionPoint().Advise(second.Get(), other), CONNECT_E_ADVISELIMIT);
+  EXPECT_EQ(object->EventsConnectionPoint().Unadvise(cookie), S_OK);
+}
+
 }  // namespace
