@@ -1,6 +1,7 @@
 #include "platform/dynlib.h"
 
 #include "platform/ansicase.h"
+#include "platform/fileutils.h"
 
 #include <dlfcn.h>
 #include <link.h>
@@ -70,7 +71,8 @@ ModuleHandle LoadLibrary(const std::string& fileName) {
   }
   std::string name = LinuxLibraryName(fileName);
   dlerror();
-  void* handle = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // A name with a folder is program text like every file name (platform/fileutils).
+  void* handle = dlopen(fileutils::ToSystemName(name).c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) NoteDlError("The library could not be loaded");
   return handle;
 }

@@ -6,12 +6,11 @@
 #include <cerrno>
 #include <vector>
 
+#include "platform/codepage.h"
+
 namespace fileutils {
 
-bool FileExists(const std::string& name) {
-  struct stat st;
-  return !name.empty() && stat(name.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
-}
+namespace os {
 
 bool DirectoryExists(const std::string& name) {
   struct stat st;
@@ -36,6 +35,23 @@ std::string GetCurrentDir() {
   buf.resize(buf.find('\0'));
   return buf;
 }
+
+}  // namespace os
+
+std::string ToSystemName(std::string_view name) { return codepage::Cp1252ToUtf8(name); }
+
+std::string FromSystemName(std::string_view name) { return codepage::Utf8ToCp1252(name); }
+
+bool FileExists(const std::string& name) {
+  struct stat st;
+  return !name.empty() && stat(ToSystemName(name).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool DirectoryExists(const std::string& name) { return os::DirectoryExists(ToSystemName(name)); }
+
+bool ForceDirectories(const std::string& dir, unsigned mode) { return os::ForceDirectories(ToSystemName(dir), mode); }
+
+std::string GetCurrentDir() { return FromSystemName(os::GetCurrentDir()); }
 
 std::string ExpandFileName(std::string_view name) {
   if (name.empty()) return {};

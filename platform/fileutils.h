@@ -1,8 +1,18 @@
 #pragma once
 // The file-name and file-system routines of the old run-time library that the system calls
 // (FileExists, DirectoryExists, ForceDirectories, ExpandFileName and the path splitters), on
-// POSIX paths: "/" is the delimiter, and names are the file system's own bytes, unchanged.
-// Nothing here raises.
+// POSIX paths: "/" is the delimiter. Nothing here raises.
+//
+// File names inside the program are Windows-1252 text like every other text; the file system's
+// names are UTF-8. Every layer that hands a name to the operating system converts it to UTF-8
+// at that call (these routines, platform/stream, the folder listing of TFileSearch, the shell's
+// Trash) and converts names it reads from the system (a folder listing, the current folder,
+// the special folders) back to Windows-1252. So a name read from a listing opens again, and a
+// name the user typed ("Café") is stored as the desktop shows it. A name holding characters
+// Windows-1252 cannot hold becomes "?" there and cannot be reached.
+//
+// Layers that keep the file system's own bytes throughout (the registry's hive folder, the
+// shell's Trash folders) use the routines of fileutils::os, which pass names unchanged.
 
 #include <string>
 #include <string_view>
@@ -37,5 +47,16 @@ bool HasFolderPart(std::string_view name);
 
 // The current folder; empty when it cannot be read.
 std::string GetCurrentDir();
+
+// A program name (Windows-1252) as the file system spells it, and back.
+std::string ToSystemName(std::string_view name);
+std::string FromSystemName(std::string_view name);
+
+namespace os {
+// As above, on the file system's own bytes.
+bool DirectoryExists(const std::string& name);
+bool ForceDirectories(const std::string& dir, unsigned mode = 0777);
+std::string GetCurrentDir();
+}  // namespace os
 
 }  // namespace fileutils

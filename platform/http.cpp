@@ -13,6 +13,8 @@
 #include <mutex>
 #include <random>
 
+#include "platform/fileutils.h"
+
 namespace http {
 namespace {
 
@@ -304,8 +306,10 @@ Response DownloadToFile(const Request& request, const std::string& fileName) {
     r.ErrorText = "No file name given";
     return r;
   }
+  // The file name is program text; the file system takes it as UTF-8.
+  const std::string systemName = fileutils::ToSystemName(fileName);
   std::string tempName;
-  int fd = CreateTemporaryBeside(fileName, tempName);
+  int fd = CreateTemporaryBeside(systemName, tempName);
   if (fd < 0) {
     r.Code = Error::File;
     r.ErrorText = "Cannot create the file \"" + fileName + "\": " + std::strerror(errno);
@@ -323,7 +327,7 @@ Response DownloadToFile(const Request& request, const std::string& fileName) {
     int err = 0;
     if (::fsync(fd) != 0) err = errno;
     if (::close(fd) != 0 && err == 0) err = errno;
-    if (err == 0 && ::rename(tempName.c_str(), fileName.c_str()) == 0) return r;
+    if (err == 0 && ::rename(tempName.c_str(), systemName.c_str()) == 0) return r;
     if (err == 0) err = errno;
     r.Code = Error::File;
     r.ErrorText = "Cannot write the file \"" + fileName + "\": " + std::strerror(err);

@@ -9,6 +9,7 @@
 #include <random>
 
 #include "platform/exception.h"
+#include "platform/fileutils.h"
 #include "platform/shell.h"
 
 namespace privatetemp {
@@ -24,15 +25,14 @@ bool IsUsableBase(const std::string& Path) {
   return !Path.empty() && Path[0] == '/' && stat(Path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-}  // namespace
-
-std::string GetPrivateTempDir() {
+// The folder in the file system's own bytes; it goes to the program converted (fileutils).
+std::string PrivateTempDirOs() {
   const std::string runtime = shell::GetEnv("XDG_RUNTIME_DIR");
   std::string folder;
   if (IsUsableBase(runtime)) {
     folder = runtime + "/velmora";
   } else {
-    std::string base = shell::GetTempPath();
+    std::string base = fileutils::ToSystemName(shell::GetTempPath());
     while (base.size() > 1 && base.back() == '/') base.pop_back();
     folder = base + "/velmora-" + std::to_string(geteuid());
   }
@@ -45,11 +45,15 @@ std::string GetPrivateTempDir() {
   return folder;
 }
 
+}  // namespace
+
+std::string GetPrivateTempDir() { return fileutils::FromSystemName(PrivateTempDirOs()); }
+
 std::string WritePrivateTempFile(const std::string& FileName, const std::string& Contents) {
   if (FileName.empty() || FileName.find('/') != std::string::npos || FileName == "." || FileName == "..")
     throw EInOutError("Invalid file name \"" + FileName + "\"");
-  const std::string folder = GetPrivateTempDir();
-  const std::string path = folder + "/" + FileName;
+  const std::string folder = PrivateTempDirOs();
+  const std::string path = folder + "/" + fileutils::ToSystemName(FileName);
   std::random_device random;
   std::string temp;
   int fd = -1;
@@ -81,7 +85,7 @@ std::string WritePrivateTempFile(const std::string& FileName, const std::string&
     unlink(temp.c_str());
     Fail("Cannot write file", path, err);
   }
-  return path;
+  return fileutils::FromSystemName(path);
 }
 
 }  // namespace privatetemp

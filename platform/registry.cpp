@@ -172,12 +172,13 @@ const char* HiveFile(HKEY root) {
 std::string HiveDir(HKEY root) {
   if (const char* dir = getenv("VELMORA_REGISTRY_DIR"); dir != nullptr && dir[0] != '\0') return dir;
   if (root == HKEY_LOCAL_MACHINE) return "/var/lib/velmora";
-  return shell::GetXdgConfigHome() + "/velmora";
+  // The hive folder is kept in the file system's own bytes, as SQLite takes it.
+  return fileutils::ToSystemName(shell::GetXdgConfigHome()) + "/velmora";
 }
 
 Hive* OpenHive(HKEY root, const std::string& dir, const std::string& path) {
   // The machine folder is created only by whoever may write it; everybody else reads.
-  fileutils::ForceDirectories(dir, root == HKEY_LOCAL_MACHINE ? 0755 : 0700);
+  fileutils::os::ForceDirectories(dir, root == HKEY_LOCAL_MACHINE ? 0755 : 0700);
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                            nullptr);

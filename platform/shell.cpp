@@ -33,10 +33,30 @@ std::string AbsoluteEnvDir(const char* name, const std::string& fallback) {
   return fallback;
 }
 
+std::string HomeDirOs() {
+  if (const char* home = getenv("HOME"); home != nullptr && home[0] == '/')
+    return fileutils::ExcludeTrailingPathDelimiter(home);
+  struct passwd pw;
+  struct passwd* result = nullptr;
+  char buf[4096];
+  if (getpwuid_r(getuid(), &pw, buf, sizeof buf, &result) == 0 && result != nullptr &&
+      result->pw_dir != nullptr)
+    return result->pw_dir;
+  return "/";
+}
+
+std::string XdgConfigHomeOs() {
+  return fileutils::ExcludeTrailingPathDelimiter(AbsoluteEnvDir("XDG_CONFIG_HOME", HomeDirOs() + "/.config"));
+}
+
+std::string XdgDataHomeOs() {
+  return fileutils::ExcludeTrailingPathDelimiter(AbsoluteEnvDir("XDG_DATA_HOME", HomeDirOs() + "/.local/share"));
+}
+
 // One entry of user-dirs.dirs: XDG_NAME_DIR="$HOME/Folder" or an absolute path in quotes.
 std::string UserDir(const char* key) {
   if (const char* v = getenv(key); v != nullptr && v[0] == '/') return v;
-  std::ifstream in(GetXdgConfigHome() + "/user-dirs.dirs");
+  std::ifstream in(XdgConfigHomeOs() + "/user-dirs.dirs");
   std::string line;
   const std::string prefix = std::string(key) + "=\"";
   while (std::getline(in, line)) {
@@ -48,7 +68,7 @@ std::string UserDir(const char* key) {
       if (line[i] == '\\' && i + 1 < end) ++i;  // the file escapes quotes and backslashes
       value += line[i];
     }
-    if (value.compare(0, 5, "$HOME") == 0) return GetHomeDir() + value.substr(5);
+    if (value.compare(0, 5, "$HOME") == 0) return HomeDirOs() + value.substr(5);
     return IsAbsolute(value) ? value : std::string();
   }
   return {};
@@ -103,7 +123,7 @@ bool RenameNoReplace(const std::string& from, const std::string& to) {
 bool TrashInto(const std::string& trashDir, const std::string& fullPath, const std::string& infoPath) {
   const std::string filesDir = trashDir + "/files";
   const std::string infoDir = trashDir + "/info";
-  if (!fileutils::ForceDirectories(filesDir, 0700) || !fileutils::ForceDirectories(infoDir, 0700)) return false;
+  if (!fileutils::os::ForceDirectories(filesDir, 0700) || !fileutils::os::ForceDirectories(infoDir, 0700)) return false;
 
   std::string base = fullPath.substr(fullPath.rfind('/') + 1);
   char date[32];
@@ -138,40 +158,27 @@ bool TrashInto(const std::string& trashDir, const std::string& fullPath, const s
 
 }  // namespace
 
-std::string GetHomeDir() {
-  if (const char* home = getenv("HOME"); home != nullptr && home[0] == '/')
-    return fileutils::ExcludeTrailingPathDelimiter(home);
-  struct passwd pw;
-  struct passwd* result = nullptr;
-  char buf[4096];
-  if (getpwuid_r(getuid(), &pw, buf, sizeof buf, &result) == 0 && result != nullptr &&
-      result->pw_dir != nullptr)
-    return result->pw_dir;
-  return "/";
-}
+// The folders come from the system in its own bytes and go to the program as its text.
+std::string GetHomeDir() { return fileutils::FromSystemName(HomeDirOs()); }
 
-std::string GetXdgConfigHome() {
-  return fileutils::ExcludeTrailingPathDelimiter(AbsoluteEnvDir("XDG_CONFIG_HOME", GetHomeDir() + "/.config"));
-}
+std::string GetXdgConfigHome() { return fileutils::FromSystemName(XdgConfigHomeOs()); }
 
-std::string GetXdgDataHome() {
-  return fileutils::ExcludeTrailingPathDelimiter(AbsoluteEnvDir("XDG_DATA_HOME", GetHomeDir() + "/.local/share"));
-}
+std::string GetXdgDataHome() { return fileutils::FromSystemName(XdgDataHomeOs()); }
 
 std::string GetSpecialFolderPath(int csidl) {
   std::string path;
   switch (csidl) {
     case CSIDL_PERSONAL:
       path = UserDir("XDG_DOCUMENTS_DIR");
-      if (path.empty()) path = GetHomeDir();
+      if (path.empty()) path = HomeDirOs();
       break;
     case CSIDL_DESKTOP:
     case CSIDL_DESKTOPDIRECTORY:
       path = UserDir("XDG_DESKTOP_DIR");
-      if (path.empty()) path = GetHomeDir() + "/Desktop";
+      if (path.empty()) path = HomeDirOs() + "/Desktop";
       break;
     case CSIDL_APPDATA:
-      path = GetXdgDataHome();
+      path = XdgDataHomeOs();
       break;
     case CSIDL_COMMON_APPDATA: {
       path = "/usr/local/share";
@@ -198,12 +205,13 @@ std::string GetSpecialFolderPath(int csidl) {
     default:
       return {};
   }
-  return fileutils::ExcludeTrailingPathDelimiter(path);
+  return fileutils::FromSystemName(fileutils::ExcludeTrailingPathDelimiter(path));
 }
 
 std::string GetTempPath() {
   const char* t = getenv("TMPDIR");
-  return fileutils::ExcludeTrailingPathDelimiter(t != nullptr && fileutils::DirectoryExists(t) ? t : "/tmp");
+  return fileutils::FromSystemName(
+      fileutils::ExcludeTrailingPathDelimiter(t != nullptr && fileutils::os::DirectoryExists(t) ? t : "/tmp"));
 }
 
 std::string GetExecutablePath() {
@@ -213,7 +221,7 @@ std::string GetExecutablePath() {
     if (n < 0) return {};
     if (static_cast<size_t>(n) < buf.size()) {
       buf.resize(static_cast<size_t>(n));
-      return buf;
+      return fileutils::FromSystemName(buf);
     }
     if (buf.size() >= 65536) return {};
     buf.resize(buf.size() * 2);
@@ -269,7 +277,7 @@ int ShellOpen(const std::string& target) {
   if (target.empty() || target.find('\0') != std::string::npos) return SE_ERR_FNF;
   // xdg-open would take a leading "-" for one of its options; such a target can only be a
   // relative file name.
-  std::string arg = target[0] == '-' ? "./" + target : target;
+  std::string arg = fileutils::ToSystemName(target[0] == '-' ? "./" + target : target);
   char name[] = "xdg-open";
   char* argv[] = {name, arg.data(), nullptr};
 
@@ -311,9 +319,9 @@ int ShellOpen(const std::string& target) {
 
 bool MoveToTrash(const std::string& path) {
   if (path.empty()) return false;
-  std::string full = fileutils::ExcludeTrailingPathDelimiter(path);
+  std::string full = fileutils::ExcludeTrailingPathDelimiter(fileutils::ToSystemName(path));
   if (full != "/" && !IsAbsolute(full)) {
-    std::string cwd = fileutils::GetCurrentDir();
+    std::string cwd = fileutils::os::GetCurrentDir();
     if (cwd.empty()) return false;
     full = cwd + "/" + full;
   }
@@ -329,8 +337,8 @@ bool MoveToTrash(const std::string& path) {
   struct stat st;
   if (lstat(full.c_str(), &st) != 0) return false;
 
-  const std::string homeTrash = GetXdgDataHome() + "/Trash";
-  if (fileutils::ForceDirectories(homeTrash, 0700)) {
+  const std::string homeTrash = XdgDataHomeOs() + "/Trash";
+  if (fileutils::os::ForceDirectories(homeTrash, 0700)) {
     struct stat ts;
     if (stat(homeTrash.c_str(), &ts) == 0 && ts.st_dev == st.st_dev)
       return TrashInto(homeTrash, full, full);
@@ -339,7 +347,7 @@ bool MoveToTrash(const std::string& path) {
   std::string top = TopDirOf(dir, st.st_dev);
   std::string trash = (top == "/" ? "" : top) + "/.Trash-" + std::to_string(getuid());
   std::string relative = full.substr(top == "/" ? 1 : top.size() + 1);
-  if (!fileutils::ForceDirectories(trash, 0700)) return false;
+  if (!fileutils::os::ForceDirectories(trash, 0700)) return false;
   // On a shared device the folder must be our own, or another user could read what we trash.
   struct stat ts;
   if (lstat(trash.c_str(), &ts) != 0 || !S_ISDIR(ts.st_mode) || ts.st_uid != getuid() ||
@@ -355,8 +363,8 @@ std::string GetSystemDirectory() {
   if (dladdr(reinterpret_cast<void*>(&::getpid), &info) != 0 && info.dli_fname != nullptr) {
     std::string lib(info.dli_fname);
     size_t slash = lib.rfind('/');
-    if (slash != std::string::npos && slash > 0 && fileutils::DirectoryExists(lib.substr(0, slash)))
-      return lib.substr(0, slash);
+    if (slash != std::string::npos && slash > 0 && fileutils::os::DirectoryExists(lib.substr(0, slash)))
+      return fileutils::FromSystemName(lib.substr(0, slash));
   }
   return "/usr/lib";
 }

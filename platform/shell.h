@@ -3,8 +3,11 @@
 // XDG base directories, the temporary and program folders, environment variables, "open" of a
 // document, folder or web address through xdg-open, and the Trash in place of the Recycle Bin.
 //
-// Paths are the file system's own bytes, passed through unchanged, and carry no trailing
-// delimiter; the callers that want one add it. Nothing here raises: failures give an empty text,
+// Paths are Windows-1252 text like every other name inside the program (platform/fileutils
+// gives the rule): the folders the system reports come back converted from UTF-8, and the
+// paths given to ShellOpen and MoveToTrash are converted to UTF-8 for the system. They carry no
+// trailing delimiter; the callers that want one add it. Environment values (GetEnv) stay as
+// the environment holds them. Nothing here raises: failures give an empty text,
 // false or a shell result code.
 
 #include <string>

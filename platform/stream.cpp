@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/codepage.h"
+#include "platform/fileutils.h"
 
 int64_t TStream::Size() {
   const int64_t position = Seek(0, soCurrent);
@@ -103,7 +103,7 @@ TFileStream::TFileStream(const std::string& fileName, TFileMode mode) : FFileNam
     case fmOpenWrite: flags |= O_WRONLY; break;
     case fmOpenReadWrite: flags |= O_RDWR; break;
   }
-  const std::string path = codepage::Cp1252ToUtf8(fileName);
+  const std::string path = fileutils::ToSystemName(fileName);
   FHandle = ::open(path.c_str(), flags, 0666);
   if (FHandle < 0) {
     const std::string reason = std::strerror(errno);

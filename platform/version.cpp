@@ -1,6 +1,7 @@
 #include "platform/version.h"
 
 #include "platform/ansicase.h"
+#include "platform/fileutils.h"
 #include "platform/shell.h"
 
 #include <fcntl.h>
@@ -39,7 +40,9 @@ struct VersionNote {
 
 class FileReader {
 public:
-  explicit FileReader(const std::string& fileName) : fd_(open(fileName.c_str(), O_RDONLY | O_CLOEXEC)) {
+  // The name is program text (platform/fileutils); the file system takes it as UTF-8.
+  explicit FileReader(const std::string& fileName)
+      : fd_(open(fileutils::ToSystemName(fileName).c_str(), O_RDONLY | O_CLOEXEC)) {
     struct stat st {};
     if (fd_ < 0) {
       error_ = static_cast<std::uint32_t>(errno);

@@ -9,7 +9,6 @@
 #include "components/base/kvrMemIniFile.h"
 #include "components/base/kvrStrUtils.h"
 #include "components/base/zanStreamUtils.h"
-#include "platform/codepage.h"
 #include "platform/fileutils.h"
 #include "platform/stream.h"
 
@@ -28,7 +27,7 @@ bool IsFieldNameChar(unsigned char c) { return IsLetterOrDigit(c) || c == '_' ||
 
 // File names are texts like every other, as the file streams take them.
 bool IniFileExists(const std::string& FileName) {
-  return fileutils::FileExists(codepage::Cp1252ToUtf8(FileName));
+  return fileutils::FileExists(FileName);
 }
 
 std::string FieldSectionName(int Index) { return kFieldSectionPrefix + std::to_string(Index); }

@@ -31,15 +31,20 @@ TFileSearch::TFileSearch(const std::string& Folder, const std::string& Mask, std
   const std::string folder = IncludeTrailingPathDelimiter(Folder);
   // "*.*" matches every name, also one without a dot, as it always did.
   const std::string pattern = Mask == "*.*" ? std::string("*") : Mask;
-  DIR* dir = opendir(folder.c_str());
+  // The folder is opened by its system name; each entry's name comes back as program text, so
+  // that FullPath opens again through the file layers (platform/fileutils gives the rule).
+  const std::string systemFolder = fileutils::ToSystemName(folder);
+  DIR* dir = opendir(systemFolder.c_str());
   if (dir == nullptr) return;
   while (const struct dirent* entry = readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name == "." || name == "..") continue;
+    const std::string systemName = entry->d_name;
+    if (systemName == "." || systemName == "..") continue;
+    const std::string name = fileutils::FromSystemName(systemName);
     if (fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD) != 0) continue;
     const std::string full = folder + name;
+    const std::string systemFull = systemFolder + systemName;
     struct stat st;
-    if (stat(full.c_str(), &st) != 0 && lstat(full.c_str(), &st) != 0) continue;
+    if (stat(systemFull.c_str(), &st) != 0 && lstat(systemFull.c_str(), &st) != 0) continue;
     std::int32_t attr = S_ISDIR(st.st_mode) ? faDirectory : faArchive;
     if (name[0] == '.') attr |= faHidden;
     if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) attr |= faReadOnly;

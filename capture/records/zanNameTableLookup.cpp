@@ -39,9 +39,10 @@ unsigned releaseMessage = 0;
 std::mutex cacheLock;
 std::unique_ptr<TStringToObjectHash> cache;
 
+// Paths are program text (platform/fileutils): converted for the system and back.
 std::string RealPath(const std::string& path) {
   char buf[PATH_MAX];
-  return realpath(path.c_str(), buf) ? std::string(buf) : std::string();
+  return realpath(fileutils::ToSystemName(path).c_str(), buf) ? fileutils::FromSystemName(buf) : std::string();
 }
 
 bool InsideFolder(const std::string& real, const std::string& folder) {
@@ -65,7 +66,7 @@ std::string TrustedDigestOf(const std::string& fileName) {
 
 // SHA-256 of a file as lower-case hex, mapped rather than read; empty when it cannot be read.
 std::string FileDigestHex(const std::string& path) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = open(fileutils::ToSystemName(path).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return {};
   struct stat st {};
   std::string hex;

@@ -127,7 +127,7 @@ void TLogFileWriter::SetFileName(const std::string& Name) {
 }
 
 void TLogFileWriter::Open() {
-  FFile = std::fopen(FFileName.c_str(), "ab");
+  FFile = std::fopen(fileutils::ToSystemName(FFileName).c_str(), "ab");
   if (FFile == nullptr) RaiseInOutError(errno);
   FOpen = true;
 }
@@ -146,7 +146,7 @@ void TLogFileWriter::WriteLine(const std::string& Line) {
 }
 
 bool TLogFileWriter::Clear() {
-  if (unlink(FFileName.c_str()) == 0) return true;
+  if (unlink(fileutils::ToSystemName(FFileName).c_str()) == 0) return true;
   return errno == ENOENT;
 }
 

@@ -142,7 +142,8 @@ std::string GetSystemDir() { return shell::GetSystemDirectory(); }
 std::string GetTempDir() {
   std::string dir;
   for (const char* var : {"TMP", "TEMP"}) {
-    std::string value = GetEnvVar(var);
+    // A folder named by the environment is the system's spelling; the program's is converted.
+    std::string value = fileutils::FromSystemName(GetEnvVar(var));
     if (!value.empty() && fileutils::DirectoryExists(value)) {
       dir = value;
       break;
@@ -184,7 +185,7 @@ namespace {
 
 void OpenFileForWriteTest(const std::string& fileName) {
   if (!fileutils::FileExists(fileName)) return;
-  int fd = open(fileName.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+  int fd = open(fileutils::ToSystemName(fileName).c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) RaiseFileOpenError(fileName, errno);
   int err = 0;
   struct stat st;
@@ -285,7 +286,7 @@ bool DownloadURLToFile(const std::string& url, const std::string& fileName) {
   http::Response response = http::DownloadToFile(request, fileName);
   if (response.Code == http::Error::File) throw EInOutError(response.ErrorText);
   if (response.Ok()) return true;
-  unlink(fileName.c_str());
+  unlink(fileutils::ToSystemName(fileName).c_str());
   return false;
 }
 

@@ -1,5 +1,8 @@
 #include "platform/fileutils.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "testing/support/os_test_helpers.h"
@@ -47,6 +50,28 @@ TEST(FileUtils, ExistsAndForceDirectories) {
   EXPECT_TRUE(FileExists(dir / "f"));
   EXPECT_FALSE(ForceDirectories(dir / "f/sub"));  // a file stands in the way
   EXPECT_FALSE(ForceDirectories(""));
+}
+
+// Names inside the program are Windows-1252; the file system holds them in UTF-8.
+TEST(FileUtils, NamesAreConvertedAtTheSystemCall) {
+  ostest::TempDir dir;
+  ostest::WriteFile(dir / "Caf\xC3\xA9.txt", "");  // as the desktop writes it
+  EXPECT_TRUE(FileExists(dir / "Caf\xE9.txt"));
+  EXPECT_FALSE(FileExists(dir / "Caf\xC3\xA9.txt"));
+  EXPECT_TRUE(ForceDirectories(dir / "Cr\xE8me/\x80/"));
+  struct stat st;
+  EXPECT_EQ(stat((dir / "Cr\xC3\xA8me/\xE2\x82\xAC").c_str(), &st), 0);
+  EXPECT_TRUE(DirectoryExists(dir / "Cr\xE8me/\x80"));
+  EXPECT_EQ(ToSystemName("Caf\xE9"), "Caf\xC3\xA9");
+  EXPECT_EQ(FromSystemName("Caf\xC3\xA9"), "Caf\xE9");
+  // A name the code page cannot hold comes back with "?" and reaches no file.
+  EXPECT_EQ(FromSystemName("\xE6\x97\xA5.txt"), "?.txt");
+  // The current folder comes back as program text.
+  const int rc = ostest::RunChild([&] {
+    if (chdir((dir / "Cr\xC3\xA8me").c_str()) != 0) return 2;
+    return GetCurrentDir() == dir / "Cr\xE8me" && ExpandFileName("x") == dir / "Cr\xE8me/x" ? 0 : 1;
+  });
+  EXPECT_EQ(rc, 0);
 }
 
 }  // namespace

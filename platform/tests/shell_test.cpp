@@ -191,6 +191,17 @@ TEST_F(TrashTest, MovesTheFileAndWritesItsRecord) {
   EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
+// The path is program text (Windows-1252); the file on disk and the record are UTF-8.
+TEST_F(TrashTest, NamesBeyondAscii) {
+  mkdir((t / "Cr\xC3\xA8me").c_str(), 0700);
+  WriteFile(t / "Cr\xC3\xA8me/Caf\xC3\xA9.qvs", "x");
+  ASSERT_TRUE(shell::MoveToTrash(t / "Cr\xE8me/Caf\xE9.qvs"));
+  EXPECT_FALSE(Exists(t / "Cr\xC3\xA8me/Caf\xC3\xA9.qvs"));
+  EXPECT_EQ(ReadFile(trash + "/files/Caf\xC3\xA9.qvs"), "x");
+  EXPECT_NE(Info("Caf\xC3\xA9.qvs").find("/Cr%C3%A8me/Caf%C3%A9.qvs\n"), std::string::npos);
+  EXPECT_EQ(shell::GetXdgDataHome(), t.path() + "/data");
+}
+
 TEST_F(TrashTest, NameCollisionsGetNumbers) {
   mkdir((t / "a").c_str(), 0700);
   mkdir((t / "b").c_str(), 0700);

@@ -99,6 +99,10 @@ std::string TzanContactTokenList::GetTokenText(int Index) const {
   return Index >= 0 && Index < FTokens.Count() ? FTokens.Strings(Index) : std::string();
 }
 
+void TzanContactTokenList::SetTokenText(int Index, std::string_view Text) {
+  if (Index >= 0 && Index < FTokens.Count()) FTokens.SetStrings(Index, Text);
+}
+
 int32_t TzanContactTokenList::IndexAt(int32_t Position) const {
   return Position >= 1 && Position <= FLength ? FIndex[static_cast<size_t>(Position)] : 0;
 }

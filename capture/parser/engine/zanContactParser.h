@@ -103,6 +103,8 @@ public:
   TzanContactToken* GetToken(int Index) const;
   // Empty out of range.
   std::string GetTokenText(int Index) const;
+  // Replaces the text of the token at Index (from 0); nothing out of range.
+  void SetTokenText(int Index, std::string_view Text);
   // The token number at a position (0 uncovered, also outside the text).
   int32_t IndexAt(int32_t Position) const;
 

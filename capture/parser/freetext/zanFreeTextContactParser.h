@@ -8,9 +8,6 @@
 //
 // Positions are 1-based in the prepared text; a span [start, end) excludes its end. Token texts
 // and contact texts are cut from SourceText, so accented letters survive the folding.
-//
-// The postal-address scanners and the organisation, title and department scanners with the
-// token statistics have their places in the scanner order and add nothing yet.
 
 #include <cstdint>
 #include <string>
@@ -132,21 +129,25 @@ protected:
   void ScanLooseNames();
   void ScanNoise();
   void ScanRepeatedLabels();
-  // Places of the postal-address scanners and of the organisation, title and department
-  // scanners; they add no token yet.
-  void ScanPostalCodes() {}
-  void ScanTitlesAfterNames() {}
-  void ScanTitlesAnywhere() {}
-  void ScanCompaniesAfterNames(int /*Pass*/) {}
-  void ScanOrganisations() {}
-  void ScanCompanyLinesBeforeAddresses() {}
-  void RelabelCompanies() {}
-  void ScanAddressBlocks() {}
-  void ScanDepartments() {}
-  void ScanZipAfterCity() {}
-  void ScanCityStateLines() {}
-  void CleanUpTokens() {}
-  void TokenStatistics() {}
+  // Postal addresses: codes with the city and state around them and the street lines before,
+  // British, Finnish, German and Swiss codes, the block after a name or company, a ZIP code
+  // after a city, lines of a city and a state.
+  void ScanPostalCodes();
+  void ScanAddressBlocks();
+  void ScanZipAfterCity();
+  void ScanCityStateLines();
+  // Titles, companies and departments.
+  void ScanTitlesAfterNames();
+  void ScanTitlesAnywhere();
+  void ScanCompaniesAfterNames(int Pass);
+  void ScanOrganisations();
+  void ScanCompanyLinesBeforeAddresses();
+  void RelabelCompanies();
+  void ScanDepartments();
+  // Clean-up: a token followed only by separators up to the next token reaches that token.
+  void ExtendTokensOverSeparators();
+  // Token statistics, and companies filled in where the document follows a regular pattern.
+  void InterpolateCompanies();
 
   // ---- Grouping ----
   void GroupDocument();
@@ -178,6 +179,38 @@ private:
   bool KnownFirstName(const std::string& Word) const;
   bool KnownLastName(const std::string& Word) const;
   void AddFoundName(const TixoParserName& Name, int Start, int End);
+
+  // One element of the walk over tokens and gaps: a gap has kind ctkNone and no token.
+  struct TElement {
+    uint8_t Kind;
+    int Start;
+    int End;  // after the last position
+    TzanContactToken* Token;
+  };
+  std::vector<TElement> Elements() const;
+  // The token that ends at most MaxGap uncovered positions before Position, or null.
+  TzanContactToken* TokenBefore(int Position, int MaxGap) const;
+
+  // ---- Address steps ----
+  bool FindZipWithState(int& P, int A, int B, int& Resume, int& StreetLast);
+  void FindCityBefore(int Q, int A, int& S, int& E, bool& SameLine) const;
+  void NarrowCity(int& S, int E) const;
+  void StreetLinesBeforeCity(int A, int L, int C);
+  int SplitStreetStart(int S, int E) const;
+  int FindInternationalPostcode(int A, int B);
+  int UKCityBeforePostcode(int A, int B, int CodeStart, int CodeEnd, int& StreetLast);
+  void UKStreetLines(int A, int RunStart, int RunLast);
+  bool AddressBlockInGap(int GapFirst, int GapLast);
+  void AddCityCluster(const TCityCluster& Cluster, int Start, int End);
+  // A street-line token over the trimmed span [Start, End) with the normalised text.
+  void AddStreetToken(uint8_t Kind, const std::string& Text, int Start, int End);
+
+  // ---- Company steps ----
+  bool CompanyInLines(int G, int E);
+  bool IsCompanyLine(int& Start, int End) const;
+  void CountKindNeighbours(uint8_t Kind, int& Count, int* Before, int* After);
+  void WriteKindStats(uint8_t Kind, int Count, const int* Before, const int* After);
+  void InterpolateCompanyBefore(int G, int P, TzanContactToken& Next);
 
   std::string FText;
 };

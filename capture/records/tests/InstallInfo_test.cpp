@@ -13,6 +13,7 @@
 #include "capture/records/zanRegPaths.h"
 #include "components/base/kvrSysUtils.h"
 #include "platform/fileutils.h"
+#include "platform/stream.h"
 #include "platform/registry.h"
 #include "testing/support/os_test_helpers.h"
 #include "platform/version.h"
@@ -179,6 +180,23 @@ TEST_F(InstallInfo, FileSearch) {
   EXPECT_EQ(TFileSearch(folders.path(), "*.none", 0).Count(), 0);
   EXPECT_THROW(all.GetItem(3), EListError);
   EXPECT_THROW(all.GetName(-1), EListError);
+}
+
+// Listed names are program text (Windows-1252): the full path of an entry opens again.
+TEST_F(InstallInfo, FileSearchNamesBeyondAscii) {
+  ostest::WriteFile(folders / "Caf\xC3\xA9.qvs", "beans");
+  ASSERT_TRUE(fileutils::ForceDirectories(folders / "Cr\xE8me"));
+  ostest::WriteFile(folders / "Cr\xC3\xA8me/\xC3\x9C" "ber.QVS", "");
+  TFileSearch top(folders.path(), "caf\xE9.*", 0);
+  ASSERT_EQ(top.Count(), 1);
+  EXPECT_EQ(top.GetName(0), "Caf\xE9.qvs");
+  EXPECT_EQ(top.GetItem(0)->Size, 5);
+  TFileStream stream(top.GetFullPath(0), fmOpenRead);
+  EXPECT_EQ(stream.Size(), 5);
+  TFileSearch sub(folders / "Cr\xE8me", "*.qvs", 0);
+  ASSERT_EQ(sub.Count(), 1);
+  EXPECT_EQ(sub.GetFullPath(0), folders / "Cr\xE8me/\xDC" "ber.QVS");
+  EXPECT_TRUE(fileutils::FileExists(sub.GetFullPath(0)));
 }
 
 TEST_F(InstallInfo, FindFileInFolders) {

@@ -196,12 +196,14 @@ TEST_F(CaptureEngineTest, CSVCaptureGoesToTheTableParserWithoutSourceAddress) {
   for (bool synchronous : {true, false}) {
     SCOPED_TRACE(synchronous);
     NewClient();
-    client->Parsed = {{"Ann", "Lee", ""}};
     ASSERT_TRUE(engine->CaptureFromCSV("Name\r\nAnn Lee\r\n", synchronous));
     const Calls head = synchronous ? Calls{"PreprocessInput:2:Name\r\nAnn Lee\r\n", "BeginUpdate", "MoveLast", "GetBookmark"}
                                    : Calls{"PreprocessInput:2:Name\r\nAnn Lee\r\n", "BeginUpdate", "GetBookmark"};
     WaitIdle();
-    EXPECT_EQ(client->Calls(), Concat(Concat(head, BodyCalls({"Ann Lee"})), kCursorAndEnd));
+    // The table parser found the one row's contact itself.
+    Calls body = BodyCalls({"Ann Lee"});
+    body[4] = "ContactsParsed:1";
+    EXPECT_EQ(client->Calls(), Concat(Concat(head, body), kCursorAndEnd));
     EXPECT_EQ(engine->InputKind(), cikCSV);
     EXPECT_EQ(engine->LastCSV(), "Name\r\nAnn Lee\r\n");
     EXPECT_EQ(engine->LastText(), "");
@@ -235,6 +237,7 @@ TEST_F(CaptureEngineTest, ClipboardHTMLGivesEveryContactItsPageAddress) {
 }
 
 TEST_F(CaptureEngineTest, ClipboardPrefersCSVWithItsHeaderRow) {
+  TScratchNameLibrary names;  // the table parser looks the name columns up
   board->Put(clipboard::FormatCSV, "Ann,Lee\nBob,Ray");
   board->Put(clipboard::FormatCSVHeader, "First,Last");
   board->Put(clipboard::FormatHTML, "<table></table>");
@@ -355,8 +358,9 @@ TEST_F(CaptureEngineTest, TheDebugReportGoesToTheClientWhenAskedFor) {
   client->Parsed = {{"Ann", "Lee", ""}};
   ASSERT_TRUE(engine->CaptureFromText("ann lee", true));
   const Calls calls = client->Calls();
-  // The report of "ann lee": its one uncovered line, then the document and the name sections.
-  const auto report = std::find(calls.begin(), calls.end(), "ShowParserReport:9");
+  // The report of "ann lee": its one uncovered line, then the document section, the statistics of
+  // names, company heads and potential companies (eight lines each) and the name section.
+  const auto report = std::find(calls.begin(), calls.end(), "ShowParserReport:33");
   ASSERT_NE(report, calls.end());
   EXPECT_EQ(*(report - 1), "AddContact:Ann Lee");
   EXPECT_EQ(*(report + 1), "ReportCaptureStats:1");

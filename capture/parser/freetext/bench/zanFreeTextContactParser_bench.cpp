@@ -9,6 +9,7 @@
 #include "capture/parser/engine/LVECommonTypes.h"
 #include "capture/parser/engine/LumivoxEngine.h"
 #include "capture/parser/engine/tests/RecordingClient.h"
+#include "capture/parser/extractor/fuzz/ScratchNameLibraryEnv.h"
 #include "components/base/kvrStartup.h"
 #include "platform/mainthread.h"
 
@@ -32,6 +33,7 @@ const std::string& Signatures() {
 
 void BM_FreeTextCaptureOfSignatures(benchmark::State& state) {
   InitFoundation();
+  UseScratchNameLibrary();
   SetCaptureErrorDisplay([](std::exception_ptr) {});
   const std::string& text = Signatures();
   auto client = std::make_shared<enginetest::TRecordingClient>();

@@ -170,6 +170,7 @@ TEST_F(SnapshotDiagnostics, OnlyADiagnosticSnapshotCarriesTheCapturedInput) {
 }
 
 TEST_F(SnapshotDiagnostics, ACsvCaptureWritesItsCsvAndText) {
+  TScratchNameLibrary names;  // the table parser looks the name columns up
   client->Parsed = {{"Ann", "Lee", ""}};
   ASSERT_TRUE(engine.CaptureFromCSV("First,Last\r\nAnn,Lee", true));
   SaveDiagnosticSnapshot(dir / "diag.cvxml");
