@@ -11,6 +11,7 @@
 #include "components/contacts/Tova_FieldIDs.h"
 #include "exporter/core/CLS_ContactList.h"
 #include "exporter/core/LegacyTypes.h"
+#include "exporter/core/Normalizer.h"
 #include "exporter/core/XELTExportConfig.h"
 #include "exporter/core/XELTExportTargets.h"
 #include "exporter/core/XELTExportWindows.h"
@@ -52,11 +53,6 @@ constinit const TDispInterface DispIntf_IContactExport1Events = {
     "IContactExport1Events", DIID_IContactExport1Events, nullptr, {}, &DispCast<IDispatch>};
 
 }  // namespace XELT
-
-void NormalizeExportTree(TTovaContactTree& /*Tree*/) {
-  // The export-time normaliser is not part of this build yet: the tree goes to the target as the
-  // input filled it.
-}
 
 namespace {
 
@@ -334,7 +330,7 @@ void TContactExport1::DoExport() {
       FDelivery->Fill(*FContactTree);
       FTotal = FDelivery->RecordCount;
       exporter->Prepare(FContactTree.get());
-      NormalizeExportTree(*FContactTree);
+      ApplyNormalizerToTree(*FContactTree);
       if (exporter->UsesAdapterList()) {
         if (!FAdapterList) FAdapterList = BuildAdapterContactList(*FContactTree);
         exporter->SetAdapterList(FAdapterList.Get());

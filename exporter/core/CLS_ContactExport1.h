@@ -224,6 +224,3 @@ protected:
 private:
   TConnectionPoint FEvents;
 };
-
-// The normalisation of a filled tree, with the scheme the user chose for exports.
-void NormalizeExportTree(TTovaContactTree& Tree);

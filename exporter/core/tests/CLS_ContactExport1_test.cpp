@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <thread>
@@ -11,7 +13,10 @@
 
 #include "components/base/kvrExportSession.h"
 #include "components/contacts/Tova_Contact.h"
+#include "components/base/zanSimpleXML.h"
 #include "exporter/core/LegacyTypes.h"
+#include "exporter/core/Normalizer.h"
+#include "exporter/core/QNXML_TovaContact.h"
 #include "exporter/core/Tova_ConnectorBase.h"
 #include "exporter/core/XELTExportConfig.h"
 #include "exporter/core/XELTExportTargets.h"
@@ -64,15 +69,31 @@ struct TExporterSeen {
   TTovaContactTree* Tree = nullptr;
   int AdapterCount = -1;
   bool OnMainThread = true;
+  // With RenderTree set: the tree as the exporter's Prepare and Export saw it.
+  std::string Prepared;
+  std::string Exported;
 };
 
 TExporterScript Script;
 TExporterSeen Seen;
+bool RenderTree = false;
+
+// The tree as a QNXML document, one Contact per record in the tree's order.
+std::string Render(TTovaContactTree& tree) {
+  NumberQNXMLHandles(tree);
+  std::vector<TTovaContact*> ordered;
+  tree.GetOrderedList(ordered);
+  TElement contacts("Contacts");
+  TQNXMLRenderOptions options;
+  for (TTovaContact* c : ordered) contacts.AppendChild(RenderTovaContactQNXML(*c, options));
+  return contacts.GetXML(true);
+}
 std::atomic<uint32_t> FakeClock{0};
 
 class TFakeExporter : public TXELT1_ExporterBase {
 public:
-  void Prepare(TTovaContactTree*) override {
+  void Prepare(TTovaContactTree* Tree) override {
+    if (RenderTree) Seen.Prepared = Render(*Tree);
     if (Script.FailIn == "Prepare") throw EExporter("The records cannot be prepared");
   }
   void BeginExport() override {
@@ -86,6 +107,7 @@ public:
     Seen.Records = ContactTree->Count();
     Seen.AdapterCount = AdapterList ? AdapterList->Count() : -1;
     Seen.OnMainThread = mainthread::IsMainThread();
+    if (RenderTree) Seen.Exported = Render(*ContactTree);
     FakeClock = 1000;
     DoStage(esExporting, Script.CanCancel);
     if (!Script.Progress.empty()) {
@@ -312,6 +334,7 @@ protected:
     WizardLog = {};
     ProgressLog = {};
     Pumps = 0;
+    RenderTree = false;
     FakeClock = 0;
     InForeground = false;
     object = new TContactExport1();
@@ -611,6 +634,37 @@ TEST_F(ContactExport1Test, MalformedQNXMLFailsTheRunNotTheCommand) {
   EXPECT_FALSE(object->Get_ErrorMessage().empty());
   EXPECT_FALSE(Failure(5));
   EXPECT_EQ(Seen.Runs, 0);
+}
+
+TEST_F(ContactExport1Test, TheTreeIsNormalisedAfterPrepareAndBeforeTheExport) {
+  namespace fs = std::filesystem;
+  ostest::TempDir home;
+  ostest::ScopedEnv data("XDG_DATA_HOME", home.path() + "/data");
+  ostest::ScopedEnv shared("XDG_DATA_DIRS", home.path() + "/shared");
+  DoneXELTNormalizer();
+  const char* d = std::getenv("VELMORA_TEST_DATA");
+  const fs::path fixtures = fs::path(d ? d : "data") / "normalizer";
+  const fs::path common = fs::path(home.path()) / "data/Velmora Technologies/Common/Normalizer";
+  fs::create_directories(common);
+  fs::copy_file(fixtures / "Office.qvs", common / "Office.qvs");
+  WriteNormalizerSchemeSetting((common / "Office.qvs").string());
+
+  const std::string document = ostest::ReadFile((fixtures / "Office.xml").string());
+  TTovaContactTree plain;
+  TQNXMLInputDelivery delivery;
+  delivery.QNXML = document;
+  delivery.Fill(plain);
+
+  StoreSettings(5, true, true);
+  RenderTree = true;
+  object->Command("LoadFromQNXML", document);
+  object->Set_ExportTargetID(5);
+  object->Export();
+  EXPECT_EQ(object->Get_ErrorMessage(), "Success");
+  EXPECT_EQ(Seen.Prepared, Render(plain));
+  EXPECT_EQ(Seen.Exported, ostest::ReadFile((fixtures / "Office.expected").string()));
+  EXPECT_NE(Seen.Exported, Seen.Prepared);
+  DoneXELTNormalizer();
 }
 
 // ---- progress, estimate and pumping -----------------------------------------------------------
