@@ -303,14 +303,14 @@ void TContactExport1::DoExport() {
       FProgress->SetStage(esConnecting);
       FProgress->ShowWindow();
     }
-    ProcessPendingMessages();
+    ProcessExporterMessages();
 
     LoadExportProfile();
     FPeopleExported = 0;
     FCompaniesExported = 0;
     PrepareTarget();
     if (FProgress) FProgress->ShowWindow();
-    ProcessPendingMessages();
+    ProcessExporterMessages();
 
     if (!FDelivery) {
       auto delivery = std::make_unique<TXELTContactListInputDelivery>();
@@ -345,7 +345,7 @@ void TContactExport1::DoExport() {
         if (!exporter->PrepareThreading(true)) exporter->OnBreathe = [this](TObject*) { ExportBreathe(); };
         exporter->StartExportStage();
         exporter->WaitForExportStage([] {
-          ProcessPendingMessages();
+          ProcessExporterMessages();
           std::this_thread::sleep_for(kIdleWait);
         });
         exporter->RunAfterExport();
@@ -544,13 +544,13 @@ void TContactExport1::ExportContinue(bool& Continue) {
 void TContactExport1::ExportBreathe() {
   const uint32_t now = ExportTickCount();
   if (now - FLastBreathe < kPumpInterval) return;
-  ProcessPendingMessages();
+  ProcessExporterMessages();
   FLastBreathe = now;
 }
 
 void TContactExport1::PumpMessages(bool Forced) {
   const uint32_t now = ExportTickCount();
   if (!Forced && now - FLastPump < kPumpInterval) return;
-  ProcessPendingMessages();
+  ProcessExporterMessages();
   FLastPump = now;
 }

@@ -29,7 +29,7 @@ std::unique_ptr<IExportProgress> NewExportProgress() {
   return Hooks().NewProgress();
 }
 
-void ProcessPendingMessages() {
+void ProcessExporterMessages() {
   if (Hooks().ProcessMessages) Hooks().ProcessMessages();
   else mainthread::ProcessPending();
 }

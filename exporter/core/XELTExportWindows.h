@@ -111,7 +111,7 @@ const TExportRunHooks& GetExportRunHooks();
 // The operations of the hooks, with their defaults.
 std::unique_ptr<IExportWizard> NewExportWizard();  // raises when the program has no wizard
 std::unique_ptr<IExportProgress> NewExportProgress();  // null when the program has none
-void ProcessPendingMessages();
+void ProcessExporterMessages();
 bool IsExporterInForeground();
 void BringExporterToFront();
 uint32_t ExportTickCount();
