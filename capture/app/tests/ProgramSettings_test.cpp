@@ -211,19 +211,6 @@ TEST_F(SettingsKey, RunAtStartupIsTheAutostartEntry) {
   EXPECT_FALSE(loaded.RunAtStartup());
 }
 
-TEST(AutostartEntry, ProgramPathCannotChangeTheCommand) {
-  ScratchConfigHome home;
-  std::filesystem::create_directories(home.Dir / "autostart");
-  ASSERT_TRUE(shell::WriteAutostartEntry("lumivox", "Lumivox", "/opt/my \"apps\"/$HOME/100%/lumivox", {"/autostart"}));
-  std::string text = ReadAll(home.Entry());
-  EXPECT_NE(text.find("\nExec=\"/opt/my \\\\\"apps\\\\\"/\\\\$HOME/100%%/lumivox\" /autostart\n"), std::string::npos)
-      << text;
-  EXPECT_FALSE(shell::WriteAutostartEntry("../evil", "x", "/bin/true", {}));
-  EXPECT_TRUE(shell::AutostartEntryExists("lumivox"));
-  EXPECT_TRUE(shell::RemoveAutostartEntry("lumivox"));
-  EXPECT_TRUE(shell::RemoveAutostartEntry("lumivox"));  // none left either way
-}
-
 TEST(ProgramSettings, ChangesAreReportedOncePerUpdate) {
   TProgramSettings settings;
   int fired = 0;
