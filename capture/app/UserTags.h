@@ -243,8 +243,11 @@ public:
   ~TUserTagManager() override;
 
   // Makes a normalised copy of Scheme current, shows it in every view and carries every row
-  // over to it. A failure leaves the manager, its views and the rows as they were, and
-  // propagates; OnSchemeChanged fires only after success.
+  // over to it. The rows are touched only after every view took the new scheme, so a failing
+  // view leaves the manager, its views and the rows as they were. A failing RemapAll leaves
+  // the scheme, the packers and the views as they were; rows the link rewrote before it failed
+  // are the link's to answer for. The failure propagates; OnSchemeChanged fires only after
+  // success.
   void SetScheme(const TUserTagScheme& Scheme);
   const TUserTagScheme& GetScheme() const { return *FScheme; }
   void CopySchemeTo(TUserTagScheme& Scheme) const { Scheme.Assign(FScheme.get()); }
