@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <sys/wait.h>
@@ -71,15 +72,32 @@ inline std::string DumpFolder(const fs::path& Folder) {
   return out;
 }
 
-// Runs /usr/bin/python3 on a script of tests/scripts with the arguments; its exit code, or -1
-// when the interpreter or one of the modules is missing (checked with "import Modules").
-inline int RunPython(const std::string& Script, const std::vector<std::string>& Args, const std::string& Modules) {
+// What a check script printed (UTF-8) and its exit code.
+struct TPythonResult {
+  bool Available = false;  // false: no /usr/bin/python3 or one of the modules is missing
+  int ExitCode = -1;
+  std::string Output;
+};
+
+// Runs /usr/bin/python3 on a script of tests/scripts with the arguments (paths of our own
+// scratch folders, quoted for the shell). Modules are probed first ("import Modules").
+inline TPythonResult RunPython(const std::string& Script, const std::vector<std::string>& Args,
+                               const std::string& Modules) {
+  TPythonResult result;
   const std::string probe = "/usr/bin/python3 -c 'import " + Modules + "' >/dev/null 2>&1";
-  if (std::system(probe.c_str()) != 0) return -1;
-  std::string command = "/usr/bin/python3 '" + (DataDir() / ".." / "scripts" / Script).string() + "'";
+  if (std::system(probe.c_str()) != 0) return result;
+  result.Available = true;
+  std::string command = "PYTHONIOENCODING=utf-8 /usr/bin/python3 '" + (DataDir() / ".." / "scripts" / Script).string() + "'";
   for (const std::string& a : Args) command += " '" + a + "'";
-  const int rc = std::system(command.c_str());
-  return WIFEXITED(rc) ? WEXITSTATUS(rc) : 255;
+  command += " 2>&1";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return result;
+  char buffer[4096];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.Output.append(buffer, n);
+  const int rc = ::pclose(pipe);
+  result.ExitCode = WIFEXITED(rc) ? WEXITSTATUS(rc) : 255;
+  return result;
 }
 
 }  // namespace filetargets
