@@ -4,6 +4,7 @@
 #include "capture/records/zanPhoneFormat.h"
 #include "components/base/zanStreamUtils.h"
 #include "exporter/core/LegacyTypes.h"
+#include "exporter/core/zanCSV.h"
 
 namespace {
 
@@ -55,13 +56,8 @@ const char* FilefinderColumnName(int Index) {
 }
 
 std::string FilefinderCSVField(std::string_view Value) {
-  if (Value.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(Value);
-  std::string out = "\"";
-  for (const char c : Value) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  out += '"';
+  std::string out;
+  AppendCSVValue(out, Value, ",", false);
   return out;
 }
 
