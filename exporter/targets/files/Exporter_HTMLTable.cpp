@@ -1,6 +1,5 @@
 #include "exporter/targets/files/Exporter_HTMLTable.h"
 
-#include <cstdio>
 #include <vector>
 
 #include "components/base/kvrStrUtils.h"
@@ -59,6 +58,12 @@ bool StartsWithNoCase(std::string_view Text, std::string_view Prefix) {
   return true;
 }
 
+std::string ZeroPadded(size_t Value, int Width) {
+  std::string digits = std::to_string(Value);
+  if (digits.size() < static_cast<size_t>(Width)) digits.insert(0, static_cast<size_t>(Width) - digits.size(), '0');
+  return digits;
+}
+
 }  // namespace
 
 std::string HTMLTableStart() {
@@ -97,11 +102,8 @@ std::string BuildHTMLClipboardText(std::string_view Fragment) {
   for (int width = 6;; ++width) {
     const size_t header = 69 + 2 * static_cast<size_t>(width);
     const size_t total = header + Fragment.size() + 2;
-    char fields[128];
-    std::snprintf(fields, sizeof fields,
-                  "Version:0.9\r\nStartHTML:-1\r\nEndHTML:-1\r\nStartFragment:%0*zu\r\nEndFragment:%0*zu\r\n",
-                  width, header, width, total);
-    std::string text(fields);
+    std::string text = "Version:0.9\r\nStartHTML:-1\r\nEndHTML:-1\r\nStartFragment:" + ZeroPadded(header, width) +
+                       "\r\nEndFragment:" + ZeroPadded(total, width) + "\r\n";
     if (text.size() != header) continue;  // the length needs more digits than this width
     text += Fragment;
     text += "\r\n";

@@ -11,7 +11,7 @@
 
 std::string RenderQNXMLFileText(const TElement& Root) {
   TElementRenderSettings settings(true);
-  settings.IndentUnit = "  ";
+  settings.IndentUnit = std::string(2, ' ');
   return Root.GetXMLWithSettings(&settings);
 }
 
