@@ -6,6 +6,8 @@
 #include <QMimeData>
 #include <QString>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 
 namespace {
@@ -40,13 +42,40 @@ std::string SourceURLOf(const QMimeData& Content) {
   return text.trimmed().toStdString();
 }
 
-// The HTML between the first start marker and the last end marker, else all of it.
+// The number after a header field of the "HTML Format" text; -1 when the field is absent, not
+// a number or beyond the text.
+long HeaderOffset(std::string_view Text, std::string_view Name, size_t HeaderEnd) {
+  const size_t at = Text.substr(0, HeaderEnd).find(Name);
+  if (at == std::string_view::npos) return -1;
+  size_t i = at + Name.size();
+  if (i >= Text.size() || !std::isdigit(static_cast<unsigned char>(Text[i]))) return -1;
+  long value = 0;
+  for (; i < Text.size() && std::isdigit(static_cast<unsigned char>(Text[i])); ++i) {
+    value = value * 10 + (Text[i] - '0');
+    if (value > static_cast<long>(Text.size())) return -1;
+  }
+  return value;
+}
+
+// The HTML between the first start marker and the last end marker; without markers, the part
+// the header's StartFragment and EndFragment name (the exporter's tables carry no markers);
+// else all of it.
 std::string FragmentOf(std::string_view HtmlFormat) {
   const size_t s = HtmlFormat.find(kStartMarker);
   const size_t e = HtmlFormat.rfind(kEndMarker);
-  if (s == std::string_view::npos || e == std::string_view::npos || e < s + kStartMarker.size())
-    return std::string(HtmlFormat);
-  return std::string(HtmlFormat.substr(s + kStartMarker.size(), e - s - kStartMarker.size()));
+  if (s != std::string_view::npos && e != std::string_view::npos && e >= s + kStartMarker.size())
+    return std::string(HtmlFormat.substr(s + kStartMarker.size(), e - s - kStartMarker.size()));
+  if (HtmlFormat.rfind("Version:", 0) == 0) {
+    const size_t headerEnd = std::min(HtmlFormat.size(), HtmlFormat.find('<'));
+    const long start = HeaderOffset(HtmlFormat, "StartFragment:", headerEnd);
+    const long end = HeaderOffset(HtmlFormat, "EndFragment:", headerEnd);
+    if (start >= 0 && end >= start) {
+      std::string_view fragment = HtmlFormat.substr(static_cast<size_t>(start), static_cast<size_t>(end - start));
+      while (!fragment.empty() && (fragment.back() == '\r' || fragment.back() == '\n')) fragment.remove_suffix(1);
+      return std::string(fragment);
+    }
+  }
+  return std::string(HtmlFormat);
 }
 
 }  // namespace

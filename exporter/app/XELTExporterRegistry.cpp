@@ -7,16 +7,23 @@
 #include "exporter/core/XELTDebugReportExporter.h"
 #include "exporter/core/XELTExportPlugins.h"
 #include "exporter/core/XELTExporterFactory.h"
-#include "exporter/targets/files/Exporter_StateXML.h"
-#include "exporter/targets/files/Exporter_TextFile.h"
-#include "exporter/targets/files/Tova_ExportStateXML.h"
-#include "exporter/targets/files/pages/ExportStateXMLSubwiz.h"
 #include "exporter/targets/files/Exporter_Eudora.h"
 #include "exporter/targets/files/Exporter_Filefinder.h"
+#include "exporter/targets/files/Exporter_HTMLTable.h"
+#include "exporter/targets/files/Exporter_MediaWiki.h"
+#include "exporter/targets/files/Exporter_QNXMLFile.h"
+#include "exporter/targets/files/Exporter_StateXML.h"
+#include "exporter/targets/files/Exporter_TextFile.h"
 #include "exporter/targets/files/Exporter_ThunderbirdLDIF.h"
 #include "exporter/targets/files/Exporter_vCard.h"
+#include "exporter/targets/files/Tova_ExportStateXML.h"
+#include "exporter/targets/files/Tova_QNXMLFile.h"
 #include "exporter/targets/files/pages/EudoraSubwiz.h"
+#include "exporter/targets/files/pages/ExportStateXMLSubwiz.h"
 #include "exporter/targets/files/pages/FilefinderSubwiz.h"
+#include "exporter/targets/files/pages/HTMLTableSubwiz.h"
+#include "exporter/targets/files/pages/MediaWikiSubwiz.h"
+#include "exporter/targets/files/pages/QNXMLFileSubwiz.h"
 #include "exporter/targets/files/pages/ThunderbirdLDIFSubwiz.h"
 #include "exporter/targets/files/pages/vCardSubwiz.h"
 
@@ -92,14 +99,17 @@ void RegisterXELTExporters(TExporterFactory& F) {
   RegisterPendingTarget(F, 63, "Infusion CRM");
   RegisterPendingTarget(F, 64, "Google Co-op");
   RegisterPendingTarget(F, 65, "XELT Sample Evaluator");
-  RegisterPendingTarget(F, 68, "MediaWiki Table");
+  F.RegisterExporter(68, ConfigurationClassOf<TMediaWikiTableExportConfiguration>(), SubwizardClassOf<TMediaWikiSubwizard>(),
+                     "MediaWiki Table", nullptr, ExporterClassOf<TMediaWikiTableExporter>());
   RegisterPendingTarget(F, 60, "Microsoft CRM");
   RegisterPendingTarget(F, 66, "SmartSearch");
   RegisterPendingTarget(F, 69, "ITRIS");
   RegisterPendingTarget(F, 76, "Gmail");
   RegisterPendingTarget(F, 77, "NormalizerTest");
-  RegisterPendingTarget(F, 79, "HTML Table");
-  RegisterPendingTarget(F, 81, "QNXML File");
+  F.RegisterExporter(79, ConfigurationClassOf<THTMLTableExportConfiguration>(), SubwizardClassOf<THTMLTableSubwizard>(),
+                     "HTML Table", nullptr, ExporterClassOf<THTMLTableExporter>());
+  F.RegisterExporter(81, ConfigurationClassOf<TQNXMLFileConfiguration>(), SubwizardClassOf<TQNXMLFileSubwizard>(),
+                     "QNXML File", nullptr, PluginClassOf<TQNXMLExportPlugin>());
   RegisterPendingTarget(F, 84, "Vispen Queue");
   RegisterPendingTarget(F, 37, "Sendouts Pro");
   RegisterPendingTarget(F, 85, "REA");

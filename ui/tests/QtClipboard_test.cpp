@@ -89,4 +89,18 @@ TEST_F(QtClipboardTest, WrittenFormatsReachTheDesktop) {
   clipboard::Close();
 }
 
+TEST_F(QtClipboardTest, HTMLFormatWithoutMarkersPublishesTheFragmentItsOffsetsName) {
+  const std::string fragment = "<TABLE><TR><TD>Caf&#233; \xE9</TD></TR></TABLE>";
+  std::string text = "Version:0.9\r\nStartHTML:-1\r\nEndHTML:-1\r\nStartFragment:000081\r\nEndFragment:000000\r\n";
+  text += fragment + "\r\n";
+  text.replace(text.find("000000"), 6, std::to_string(text.size()).insert(0, 6 - std::to_string(text.size()).size(), '0'));
+  ASSERT_TRUE(clipboard::Open());
+  clipboard::Empty();
+  clipboard::SetText(clipboard::FormatHTML, text);
+  clipboard::Close();
+  const QMimeData* content = QGuiApplication::clipboard()->mimeData();
+  ASSERT_NE(content, nullptr);
+  EXPECT_EQ(content->html(), QString::fromUtf16(u"<TABLE><TR><TD>Caf&#233; \u00E9</TD></TR></TABLE>"));
+}
+
 }  // namespace
