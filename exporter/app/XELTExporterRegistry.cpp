@@ -7,6 +7,9 @@
 #include "exporter/core/XELTDebugReportExporter.h"
 #include "exporter/core/XELTExportPlugins.h"
 #include "exporter/core/XELTExporterFactory.h"
+#include "exporter/targets/files/Exporter_StateXML.h"
+#include "exporter/targets/files/Tova_ExportStateXML.h"
+#include "exporter/targets/files/pages/ExportStateXMLSubwiz.h"
 
 TExporterClass SelectMaximizerExporterClass(const TExporterClass& SQLExporter, const TExporterClass& PervasiveExporter) {
   bool isVersion8 = false;
@@ -38,7 +41,8 @@ void RegisterXELTExporters(TExporterFactory& F) {
   RegisterPendingTarget(F, 10, "COATS");
   RegisterPendingTarget(F, 25, "Eudora");
   RegisterPendingTarget(F, 4, "Excel");
-  RegisterPendingTarget(F, 39, "Export State XML");
+  F.RegisterExporter(39, ConfigurationClassOf<TExportStateXMLConfiguration>(), SubwizardClassOf<TExportStateXMLSubwizard>(),
+                     "Export State XML", nullptr, ExporterClassOf<TXELTStateXMLExporter>());
   RegisterPendingTarget(F, 40, "Dillistone FILEFINDER");
   RegisterPendingTarget(F, 30, "Fleetware");
   RegisterPendingTarget(F, 3, "GoldMine");

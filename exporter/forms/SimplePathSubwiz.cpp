@@ -1,0 +1,157 @@
+#include "exporter/forms/SimplePathSubwiz.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMessageBox>
+#include <QStackedWidget>
+
+#include "components/base/kvrStrUtils.h"
+#include "exporter/forms/zanAsyncAnim.h"
+#include "ui/kvrFileDialogs.h"
+#include "ui/kvrFilenameCombo.h"
+#include "ui/uiStrings.h"
+
+TSimplePathSubwizard::TSimplePathSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
+  setObjectName("SimplePathSubwizard");
+  resize(440, 200);
+  pcMain = new QStackedWidget(this);
+  pcMain->setObjectName("pcMain");
+  pcMain->setGeometry(0, 0, 440, 200);
+  tsPath = new QWidget(pcMain);
+  tsPath->setObjectName("tsPath");
+  pcMain->addWidget(tsPath);
+
+  lblPath = new QLabel("Filename", tsPath);
+  lblPath->setObjectName("lblPath");
+  lblPath->setGeometry(16, 16, 400, 16);
+  cbPath = new TkvrFilenameCombo(tsPath);
+  cbPath->setObjectName("cbPath");
+  cbPath->setGeometry(12, 34, 410, 32);
+  cbPath->SetBrowseButtonCaption("&Browse...");
+  cbPath->SetEmptySelectionText(DefaultEmptySelectionText);
+  cbPath->OnFilenameChanged = [this](QObject*) { cbPathFilenameChanged(); };
+  cbPath->OnCustomBrowse = [this](QObject* Sender, std::string& Filename, bool& Accept) {
+    cbPathCustomBrowse(Sender, Filename, Accept);
+  };
+  chkAutoOpen = new QCheckBox("Auto open", tsPath);
+  chkAutoOpen->setObjectName("chkAutoOpen");
+  chkAutoOpen->setGeometry(16, 74, 400, 20);
+  lblNote = new QLabel("[Note]", tsPath);
+  lblNote->setObjectName("lblNote");
+  lblNote->setGeometry(16, 102, 400, 60);
+  lblNote->setWordWrap(true);
+
+  SaveDialog = new QFileDialog(this);
+  SaveDialog->setObjectName("SaveDialog");
+  SaveDialog->setAcceptMode(QFileDialog::AcceptSave);
+  SaveDialog->setFileMode(QFileDialog::AnyFile);
+  SaveDialog->setOption(QFileDialog::DontUseNativeDialog, true);
+  FolderDialog = new TSelectFolderDialog(this);
+  FolderDialog->SetTitle("Select a folder to export to");
+}
+
+void TSimplePathSubwizard::FormCreate() {
+  TcxPageControlSubwizard::FormCreate();
+  BeforeSetup();
+  InitControls();
+  SetupSaveDialog(SaveDialog);
+  SetupFolderDialog(FolderDialog);
+  lblPath->setText(ToQString(GetPathCaption()));
+  lblNote->setText(ToQString(GetNoteText()));
+  std::string caption;
+  if (GetAutoOpenCaption(caption)) {
+    chkAutoOpen->setText(ToQString(caption));
+  } else {
+    chkAutoOpen->setChecked(false);
+    chkAutoOpen->setVisible(false);
+    chkAutoOpen->setEnabled(false);
+  }
+  PathKind = GetPathKind();
+  AfterSetup();
+}
+
+void TSimplePathSubwizard::BeforeSetup() {}
+void TSimplePathSubwizard::AfterSetup() {}
+std::string TSimplePathSubwizard::GetPathCaption() { return "Filename"; }
+std::string TSimplePathSubwizard::GetDefaultPath() { return ""; }
+int TSimplePathSubwizard::GetPathKind() { return pkFile; }
+std::string TSimplePathSubwizard::GetFilter() { return "All Files (*.*)|*.*"; }
+std::string TSimplePathSubwizard::GetDefaultExt() { return ""; }
+std::string TSimplePathSubwizard::GetFolderDialogTitle() { return "Select a folder to export to"; }
+bool TSimplePathSubwizard::GetAutoOpenCaption(std::string&) { return false; }
+std::string TSimplePathSubwizard::GetNoteText() { return ""; }
+std::string TSimplePathSubwizard::GetInitialFolder() { return ""; }
+void TSimplePathSubwizard::SetupSaveDialog(QFileDialog*) {}
+void TSimplePathSubwizard::SetupFolderDialog(TSelectFolderDialog*) {}
+bool TSimplePathSubwizard::IsPathValid(const std::string& Path) { return IsNotBlank(Path); }
+void TSimplePathSubwizard::InitControls() {}
+
+void TSimplePathSubwizard::ReportMissingFile(const std::string& Path) {
+  ShowErrorMessage("File \"" + Path + "\" does not exist.");
+}
+
+std::string TSimplePathSubwizard::GetPath() const { return cbPath->Filename(); }
+void TSimplePathSubwizard::SetPath(const std::string& Path) { cbPath->SetFilename(Path); }
+bool TSimplePathSubwizard::GetAutoOpen() const { return chkAutoOpen->isEnabled() && chkAutoOpen->isChecked(); }
+void TSimplePathSubwizard::SetAutoOpen(bool Value) { chkAutoOpen->setChecked(Value); }
+
+void TSimplePathSubwizard::AfterLoaded() {
+  TcxPageControlSubwizard::AfterLoaded();
+  RegisterHistoryControl(cbPath, "Path", 24);
+}
+
+void TSimplePathSubwizard::Start() {
+  Reset();
+  if (!IsNotBlank(GetPath())) SetPath(GetDefaultPath());
+  ShowPage(tsPath);
+}
+
+void TSimplePathSubwizard::AutoAdvance() {
+  // The user always confirms the path: an unattended run stops here.
+  Reset();
+  ShowPage(tsPath);
+}
+
+void TSimplePathSubwizard::NextPage() { Finish(); }
+
+bool TSimplePathSubwizard::IsPageComplete(QWidget*) { return IsPathValid(GetPath()); }
+
+std::string TSimplePathSubwizard::GetStepDescription() { return "Enter filename"; }
+
+void TSimplePathSubwizard::cbPathFilenameChanged() { NotifyStateChanged(); }
+
+void TSimplePathSubwizard::cbPathCustomBrowse(QObject*, std::string& Filename, bool& Accept) {
+  Accept = false;
+  if (PathKind == pkFile) {
+    const QFileInfo current(ToQString(Filename));
+    if (IsNotBlank(Filename) && current.absoluteDir().exists()) {
+      SaveDialog->setDirectory(current.absolutePath());
+      SaveDialog->selectFile(current.fileName());
+    } else {
+      const QString initial = ToQString(GetInitialFolder());
+      SaveDialog->setDirectory(!initial.isEmpty() && QDir(initial).exists() ? initial : QDir::homePath());
+      SaveDialog->selectFile(QString());
+    }
+    SaveDialog->setDefaultSuffix(ToQString(GetDefaultExt()));
+    SaveDialog->setNameFilter(ToQtFileFilter(GetFilter()));
+    if (SaveDialog->exec() == QDialog::Accepted && !SaveDialog->selectedFiles().isEmpty()) {
+      Filename = FromQString(SaveDialog->selectedFiles().first());
+      Accept = true;
+    }
+  } else {
+    FolderDialog->SetTitle(GetFolderDialogTitle());
+    std::string chosen;
+    if (FolderDialog->Execute(Filename, chosen)) {
+      Filename = chosen;
+      Accept = true;
+    }
+  }
+}
+
+bool TSimpleTargetFileSubwizard::GetAutoOpenCaption(std::string& Caption) {
+  Caption = "&Automatically open destination folder after export";
+  return true;
+}

@@ -1,0 +1,85 @@
+#pragma once
+// The generic one-page settings page of targets whose only setting is a file or a folder: a
+// file-name combo with the recent paths, an optional auto-open box and a note. Derived pages
+// only answer a few questions (caption, default path, filter, auto-open caption ...). An
+// unattended run stops on the page, so the user always confirms the path.
+
+#include <string>
+
+#include "exporter/forms/WizardBase_cxPC.h"
+
+class QCheckBox;
+class QFileDialog;
+class QLabel;
+class QStackedWidget;
+class TSelectFolderDialog;
+class TkvrFilenameCombo;
+
+// PathKind: a file chosen with the save dialog, or a folder chosen with the folder dialog.
+inline constexpr int pkFile = 0;
+inline constexpr int pkFolder = 1;
+
+class TSimplePathSubwizard : public TcxPageControlSubwizard {
+  Q_OBJECT
+public:
+  explicit TSimplePathSubwizard(QWidget* Owner);
+
+  QStackedWidget* pcMain;
+  QWidget* tsPath;
+  TkvrFilenameCombo* cbPath;
+  QCheckBox* chkAutoOpen;
+  QLabel* lblPath;
+  QLabel* lblNote;
+  QFileDialog* SaveDialog;
+  TSelectFolderDialog* FolderDialog;
+  int PathKind = pkFile;
+
+  // ---- the questions derived pages answer ----
+  virtual void BeforeSetup();
+  virtual void AfterSetup();
+  virtual std::string GetPathCaption();
+  virtual std::string GetDefaultPath();
+  virtual int GetPathKind();
+  virtual std::string GetFilter();
+  virtual std::string GetDefaultExt();
+  virtual std::string GetFolderDialogTitle();
+  // False: no auto-open box.
+  virtual bool GetAutoOpenCaption(std::string& Caption);
+  virtual std::string GetNoteText();
+  virtual std::string GetInitialFolder();
+  virtual void SetupSaveDialog(QFileDialog* Dialog);
+  virtual void SetupFolderDialog(TSelectFolderDialog* Dialog);
+  // A character other than space and TAB.
+  virtual bool IsPathValid(const std::string& Path);
+  virtual void InitControls();
+  // The error box "File "<path>" does not exist.".
+  virtual void ReportMissingFile(const std::string& Path);
+
+  std::string GetPath() const;
+  void SetPath(const std::string& Path);
+  // False while the box is disabled.
+  bool GetAutoOpen() const;
+  void SetAutoOpen(bool Value);
+
+  void AfterLoaded() override;
+  void Start() override;
+  void AutoAdvance() override;
+  // One page: Next finishes.
+  void NextPage() override;
+  bool IsPageComplete(QWidget* Page) override;
+  std::string GetStepDescription() override;
+
+  void cbPathFilenameChanged();
+  void cbPathCustomBrowse(QObject* Sender, std::string& Filename, bool& Accept);
+
+protected:
+  void FormCreate() override;
+};
+
+// A file target: the auto-open box shows.
+class TSimpleTargetFileSubwizard : public TSimplePathSubwizard {
+  Q_OBJECT
+public:
+  using TSimplePathSubwizard::TSimplePathSubwizard;
+  bool GetAutoOpenCaption(std::string& Caption) override;
+};

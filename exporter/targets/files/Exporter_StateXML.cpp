@@ -1,0 +1,208 @@
+#include "exporter/targets/files/Exporter_StateXML.h"
+
+#include <cstdint>
+
+#include "capture/records/VersionInfo.h"
+#include "capture/records/zanStrAdv.h"
+#include "components/base/zanSimpleXML.h"
+#include "components/base/zanStreamUtils.h"
+#include "exporter/core/LegacyTypes.h"
+#include "exporter/core/Tova_ConnectorConfig.h"
+#include "platform/classes.h"
+
+std::string StateXMLCheckCode(std::string_view Text) {
+  std::string hex = MD5HexOfString(Text).substr(0, 6);
+  for (char& c : hex)
+    if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 'a' + 'A');
+  return hex;
+}
+
+namespace {
+
+void RenderElementLines(const TElement& Element, TStringList& Lines) {
+  const std::string start = "<" + Element.Name + ">";
+  const std::string end = "</" + Element.Name + ">";
+  if (Element.ChildCount() == 0) {
+    Lines.Add(start + EscapeXMLText(Element.Text) + end);
+    return;
+  }
+  Lines.Add(start);
+  for (int i = 0; i < Element.ChildCount(); i++) RenderElementLines(*Element.GetChild(i), Lines);
+  Lines.Add(end);
+}
+
+const char* PhoneTypeWord(int32_t Kind) {
+  switch (Kind) {
+    case 1: return "Fax";
+    case 2: return "Cell";
+    case 3: return "Work";
+    case 4: return "Pager";
+    case 5: return "Voice Mail";
+    case 6: return "Home";
+    default: return "Default";
+  }
+}
+
+// One ITEM (NAME, VALUE) per entry, under Word, when the list has entries.
+void AddNameValues(TElement* Contact, const char* Word, IXELT1Adapter_NameValueList* List) {
+  if (!List || List->Count() <= 0) return;
+  TElement* element = Contact->AddElement(Word);
+  const int32_t count = List->Count();
+  for (int32_t i = 0; i < count; i++) {
+    std::string name, value;
+    List->GetNameByIndex(i, name);
+    List->GetValueByIndex(i, value);
+    TElement* item = element->AddElement("ITEM");
+    item->AddElement("NAME", name);
+    item->AddElement("VALUE", value);
+  }
+}
+
+}  // namespace
+
+void RenderStateXMLLines(const TElement& Root, TStringList& Lines) {
+  Lines.Add("<?xml version=\"1.0\" ?>");
+  RenderElementLines(Root, Lines);
+}
+
+void TXELTStateXMLExporter::ExportContact(IXELT1Adapter_Contact* Contact, TElement* Parent) {
+  const bool company = Contact->Get_ContactType() == 1;
+  if (company) {
+    CompaniesExported++;
+    FNames->Add(Contact->Get_CompanyName());
+  } else {
+    PeopleExported++;
+    FNames->Add(Contact->Get_FirstName());
+    FNames->Add(Contact->Get_LastName());
+  }
+
+  TElement* c = Parent->AddElement("CONTACT");
+  TElement* name = c->AddElement("NAME");
+  name->AddElement("PREFIX", Contact->Get_NamePrefix());
+  name->AddElement("FIRST", Contact->Get_FirstName());
+  name->AddElement("MIDDLE", Contact->Get_MiddleName());
+  name->AddElement("LAST", Contact->Get_LastName());
+  name->AddElement("SUFFIX", Contact->Get_NameSuffix());
+  c->AddElement("CONTACT_TYPE", company ? "Company" : "Person");
+  c->AddElement("TITLE", Contact->Get_Title());
+  c->AddElement("DEPARTMENT", Contact->Get_Department());
+  c->AddElement("COMPANY_NAME", Contact->Get_CompanyName());
+  c->AddElement("WEBSITE", Contact->Get_Website());
+  c->AddElement("SOURCE_URL", Contact->Get_SourceURL());
+  c->AddElement("SIC_CODE", Contact->Get_SIC());
+  c->AddElement("BIOGRAPHY", Contact->Get_Biography());
+  c->AddElement("NOTES", Contact->Get_Notes());
+  c->AddElement("POSITION", std::to_string(Contact->Get_Position()));
+  c->AddElement("CONTEXT", Contact->Get_Context());
+  c->AddElement("CREATED_BY", Contact->Get_CreatedBy());
+  c->AddElement("GROUP_NAME", Contact->Get_GroupName());
+  c->AddElement("USER1", Contact->Get_User1());
+  c->AddElement("USER2", Contact->Get_User2());
+  c->AddElement("USER3", Contact->Get_User3());
+  c->AddElement("USER4", Contact->Get_User4());
+  c->AddElement("REFERENCE_ONLY", Contact->Get_ReferenceOnly() != 0 ? "true" : "false");
+
+  TInterfaceRef<IXELT1Adapter_AddressList> addresses = Contact->AddressList();
+  if (addresses && addresses->Count() > 0) {
+    TElement* list = c->AddElement("ADDRESSES");
+    const int32_t count = addresses->Count();
+    for (int32_t i = 0; i < count; i++) {
+      TInterfaceRef<IXELT1Adapter_Address> address;
+      addresses->Item(i, address);
+      if (!address) continue;
+      TElement* a = list->AddElement("ADDRESS");
+      a->AddElement("LINE1", address->Get_Line1());
+      a->AddElement("LINE2", address->Get_Line2());
+      a->AddElement("CITY", address->Get_City());
+      a->AddElement("STATE", address->Get_State());
+      a->AddElement("ZIP", address->Get_Zip());
+      a->AddElement("COUNTRY", address->Get_Country());
+    }
+  }
+
+  TInterfaceRef<IXELT1Adapter_EmailList> emails = Contact->EmailList();
+  if (emails && emails->Count() > 0) {
+    TElement* list = c->AddElement("EMAILS");
+    const int32_t count = emails->Count();
+    for (int32_t i = 0; i < count; i++) {
+      TInterfaceRef<IXELT1Adapter_Email> email;
+      emails->Item(i, email);
+      if (email) list->AddElement("EMAIL", email->Get_Text());
+    }
+  }
+
+  TInterfaceRef<IXELT1Adapter_PhoneList> phones = Contact->PhoneList();
+  if (phones && phones->Count() > 0) {
+    TElement* list = c->AddElement("PHONES");
+    const int32_t count = phones->Count();
+    for (int32_t i = 0; i < count; i++) {
+      TInterfaceRef<IXELT1Adapter_Phone> phone;
+      phones->Item(i, phone);
+      if (!phone) continue;
+      TElement* p = list->AddElement("PHONE");
+      p->AddElement("BASE", phone->Get_Base());
+      p->AddElement("EXTENSION", phone->Get_Extension());
+      p->AddElement("TYPE", PhoneTypeWord(phone->Get_PhoneType()));
+    }
+  }
+
+  AddNameValues(c, "CUSTOM", Contact->CustomFields().Get());
+  AddNameValues(c, "EXTENDED", Contact->ExtendedFields().Get());
+  AddNameValues(c, "META", Contact->MetaFields().Get());
+
+  FContactCount++;
+  DoProgress(FContactCount, ProgressKindRecords);
+
+  TInterfaceRef<IXELT1Adapter_ContactList> children = Contact->ContactList();
+  if (children && children->Count() > 0) {
+    TElement* sub = c->AddElement("SUBCONTACTS");
+    const int32_t count = children->Count();
+    for (int32_t i = 0; i < count; i++) {
+      IXELT1Adapter_ContactRef child;
+      children->Item(i, child);
+      if (child) ExportContact(child.Get(), sub);
+    }
+  }
+}
+
+void TXELTStateXMLExporter::Export() {
+  FNames = std::make_unique<TStringList>();
+  FContactCount = 0;
+  try {
+    DoStage(esExporting, true);
+    TElement content("CONTENT");
+    TElement* header = content.AddElement("HEADER");
+    header->AddElement("FILE_TYPE", StateXMLFileType);
+    header->AddElement("FILE_VERSION", StateXMLFileVersion);
+    header->AddElement("SOURCE", SourceName);
+
+    int32_t major = 0, minor = 0, release = 0, build = 0;
+    if (!GetProgramVersionParts(major, minor, release, build)) major = minor = release = build = 0;
+    TElement* version = header->AddElement("XELT_VERSION");
+    version->AddElement("MAJOR", std::to_string(major & 0xFFFF));
+    version->AddElement("MINOR", std::to_string(minor & 0xFFFF));
+    version->AddElement("RELEASE", std::to_string(release & 0xFFFF));
+    version->AddElement("BUILD", std::to_string(build & 0xFFFF));
+
+    TElement* contacts = content.AddElement("CONTACTS");
+    const int32_t count = AdapterList ? AdapterList->Count() : 0;
+    for (int32_t i = 0; i < count; i++) {
+      IXELT1Adapter_ContactRef contact;
+      AdapterList->Item(i, contact);
+      if (contact) ExportContact(contact.Get(), contacts);
+    }
+    contacts->RemoveEmptyChildren();
+
+    header->AddElement("CHECK", StateXMLCheckCode(FNames->Text()));
+
+    TStringList lines;
+    RenderStateXMLLines(content, lines);
+    auto* file = dynamic_cast<TSimplePathConfiguration*>(TargetConfiguration);
+    // Through a temporary file renamed into place: a failed save keeps the old file whole.
+    WriteStringToFile(file ? file->Path->Value : std::string(), lines.Text());
+  } catch (...) {
+    FNames.reset();
+    throw;
+  }
+  FNames.reset();
+}

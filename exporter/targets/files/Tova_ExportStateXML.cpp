@@ -1,0 +1,1 @@
+#include "exporter/targets/files/Tova_ExportStateXML.h"

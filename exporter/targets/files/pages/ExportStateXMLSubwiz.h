@@ -1,0 +1,24 @@
+#pragma once
+// The settings page of the export-state XML target: the output file, with the auto-open box.
+
+#include <string>
+
+#include "exporter/forms/SimplePathSubwiz.h"
+
+class TExportStateXMLSubwizard : public TSimpleTargetFileSubwizard {
+  Q_OBJECT
+public:
+  explicit TExportStateXMLSubwizard(QWidget* Owner);
+
+  std::string GetPathCaption() override;
+  // "XELTExportState.xml" in the user's documents folder.
+  std::string GetDefaultPath() override;
+  std::string GetFilter() override;
+  std::string GetDefaultExt() override;
+  // Only the target's own configuration is read or written; any other is left alone.
+  void LoadConfiguration(TConnectorConfiguration* Configuration) override;
+  void SaveConfiguration(TConnectorConfiguration* Configuration) override;
+};
+
+// The page made for the wizard (owner), its construction steps done.
+TSubWizardForm* CreateExportStateXMLSubwizard(QWidget* Owner);
