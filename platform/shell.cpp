@@ -10,6 +10,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <chrono>
@@ -367,6 +368,105 @@ std::string GetSystemDirectory() {
       return fileutils::FromSystemName(lib.substr(0, slash));
   }
   return "/usr/lib";
+}
+
+// ---- Autostart entries ----
+
+namespace {
+
+bool IsPlainId(const std::string& id) {
+  if (id.empty() || id == "." || id == "..") return false;
+  for (unsigned char c : id)
+    if (!(isalnum(c) || c == '-' || c == '_' || c == '.')) return false;
+  return true;
+}
+
+std::string AutostartDirOs() { return XdgConfigHomeOs() + "/autostart"; }
+
+// One argument of Exec, "%" doubled (field codes); an argument holding a character the format
+// reserves goes in double quotes, with the characters reserved inside quotes escaped.
+std::string QuoteExecArg(const std::string& arg) {
+  bool quote = arg.empty() || arg.find_first_of(" \t\n\"'\\><~|&;$*?#()`=") != std::string::npos;
+  std::string out = quote ? "\"" : "";
+  for (char c : arg) {
+    if (quote && (c == '"' || c == '`' || c == '$' || c == '\\')) out += '\\';
+    if (c == '%') out += '%';
+    out += c;
+  }
+  return quote ? out + "\"" : out;
+}
+
+// A value of the key file: backslashes and line-ending characters escaped.
+std::string EscapeKeyValue(const std::string& value) {
+  std::string out;
+  for (char c : value) {
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+bool AutostartEntryExists(const std::string& id) {
+  if (!IsPlainId(id)) return false;
+  std::ifstream in(AutostartDirOs() + "/" + fileutils::ToSystemName(id) + ".desktop");
+  if (!in) return false;
+  std::string line;
+  bool inEntry = false;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line[0] == '[') {
+      inEntry = line == "[Desktop Entry]";
+      continue;
+    }
+    if (!inEntry || line.compare(0, 4, "Exec") != 0) continue;
+    size_t eq = line.find('=');
+    if (eq == std::string::npos || line.find_first_not_of(' ', 4) != eq) continue;
+    size_t value = line.find_first_not_of(' ', eq + 1);
+    return value != std::string::npos;
+  }
+  return false;
+}
+
+bool WriteAutostartEntry(const std::string& id, const std::string& name, const std::string& program,
+                         const std::vector<std::string>& args) {
+  if (!IsPlainId(id)) return false;
+  std::string dir = AutostartDirOs();
+  if (!fileutils::os::DirectoryExists(dir)) return false;
+  std::string exec = QuoteExecArg(fileutils::ToSystemName(program));
+  for (const std::string& arg : args) exec += " " + QuoteExecArg(fileutils::ToSystemName(arg));
+  std::string text = "[Desktop Entry]\nType=Application\nName=" + EscapeKeyValue(fileutils::ToSystemName(name)) +
+                     "\nExec=" + EscapeKeyValue(exec) + "\nTerminal=false\n";
+  std::string path = dir + "/" + fileutils::ToSystemName(id) + ".desktop";
+  std::string temp = path + ".tmp" + std::to_string(getpid());
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out << text;
+    out.flush();
+    if (!out) {
+      out.close();
+      unlink(temp.c_str());
+      return false;
+    }
+  }
+  if (rename(temp.c_str(), path.c_str()) != 0) {
+    unlink(temp.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool RemoveAutostartEntry(const std::string& id) {
+  if (!IsPlainId(id)) return false;
+  std::string path = AutostartDirOs() + "/" + fileutils::ToSystemName(id) + ".desktop";
+  return unlink(path.c_str()) == 0 || errno == ENOENT;
 }
 
 }  // namespace shell

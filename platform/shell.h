@@ -11,6 +11,7 @@
 // false or a shell result code.
 
 #include <string>
+#include <vector>
 
 namespace shell {
 
@@ -80,5 +81,19 @@ bool MoveToTrash(const std::string& path);
 // (the architecture's library folder, /usr/lib/<triplet> on Debian), else /usr/lib.
 std::string GetWindowsDirectory();
 std::string GetSystemDirectory();
+
+// Starting a program with the desktop session: the freedesktop autostart entry
+// $XDG_CONFIG_HOME/autostart/<id>.desktop. The id is a plain file name (letters, digits, "-",
+// "_", "."); any other gives false.
+// True when the entry exists and names a command (its Exec is not empty).
+bool AutostartEntryExists(const std::string& id);
+// Writes the entry: Name, and Exec = the program followed by the arguments, each quoted and
+// escaped where the desktop-entry format asks, so no character of a path can change the command. The
+// autostart folder is not created: false when it is missing or the entry cannot be written.
+// The entry is written to a temporary file and renamed into place.
+bool WriteAutostartEntry(const std::string& id, const std::string& name, const std::string& program,
+                         const std::vector<std::string>& args);
+// Deletes the entry; true when none is left.
+bool RemoveAutostartEntry(const std::string& id);
 
 }  // namespace shell

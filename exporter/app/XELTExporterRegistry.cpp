@@ -8,8 +8,17 @@
 #include "exporter/core/XELTExportPlugins.h"
 #include "exporter/core/XELTExporterFactory.h"
 #include "exporter/targets/files/Exporter_StateXML.h"
+#include "exporter/targets/files/Exporter_TextFile.h"
 #include "exporter/targets/files/Tova_ExportStateXML.h"
 #include "exporter/targets/files/pages/ExportStateXMLSubwiz.h"
+#include "exporter/targets/files/Exporter_Eudora.h"
+#include "exporter/targets/files/Exporter_Filefinder.h"
+#include "exporter/targets/files/Exporter_ThunderbirdLDIF.h"
+#include "exporter/targets/files/Exporter_vCard.h"
+#include "exporter/targets/files/pages/EudoraSubwiz.h"
+#include "exporter/targets/files/pages/FilefinderSubwiz.h"
+#include "exporter/targets/files/pages/ThunderbirdLDIFSubwiz.h"
+#include "exporter/targets/files/pages/vCardSubwiz.h"
 
 TExporterClass SelectMaximizerExporterClass(const TExporterClass& SQLExporter, const TExporterClass& PervasiveExporter) {
   bool isVersion8 = false;
@@ -39,11 +48,13 @@ void RegisterXELTExporters(TExporterFactory& F) {
   RegisterPendingTarget(F, 23, "cBizOne");
   RegisterPendingTarget(F, 12, "cBizOne CSV");
   RegisterPendingTarget(F, 10, "COATS");
-  RegisterPendingTarget(F, 25, "Eudora");
+  F.RegisterExporter(25, ConfigurationClassOf<TEudoraConfiguration>(), SubwizardClassOf<TEudoraSubwizard>(), "Eudora",
+                     nullptr, ExporterClassOf<TEudoraAddressBookExporter>());
   RegisterPendingTarget(F, 4, "Excel");
   F.RegisterExporter(39, ConfigurationClassOf<TExportStateXMLConfiguration>(), SubwizardClassOf<TExportStateXMLSubwizard>(),
                      "Export State XML", nullptr, ExporterClassOf<TXELTStateXMLExporter>());
-  RegisterPendingTarget(F, 40, "Dillistone FILEFINDER");
+  F.RegisterExporter(40, ConfigurationClassOf<TFilefinderExportConfiguration>(), SubwizardClassOf<TFilefinderSubwizard>(),
+                     "Dillistone FILEFINDER", nullptr, ExporterClassOf<TFilefinderExporter>());
   RegisterPendingTarget(F, 30, "Fleetware");
   RegisterPendingTarget(F, 3, "GoldMine");
   RegisterPendingTarget(F, 6, "Gopher");
@@ -64,11 +75,13 @@ void RegisterXELTExporters(TExporterFactory& F) {
   RegisterPendingTarget(F, 11, "RezKeeper CSV");
   RegisterPendingTarget(F, 21, "Salesforce Personal CSV");
   RegisterPendingTarget(F, 38, "SalesLogix");
-  RegisterPendingTarget(F, 5, "Text");
-  RegisterPendingTarget(F, 36, "vCard");
+  F.RegisterExporter(5, ConfigurationClassOf<TTextFileExportConfiguration>(), nullptr, "Text", nullptr, ExporterClassOf<TTextFileExporter>());
+  F.RegisterExporter(36, ConfigurationClassOf<TvCardExportConfiguration>(), SubwizardClassOf<TvCardSubwizard>(),
+                     "vCard", nullptr, ExporterClassOf<TvCardExporter>());
   RegisterPendingTarget(F, 44, "Trevin");
   RegisterPendingTarget(F, 48, "SugarCRM");
-  RegisterPendingTarget(F, 56, "Thunderbird LDIF");
+  F.RegisterExporter(56, ConfigurationClassOf<TThunderbirdLDIFExportConfiguration>(), SubwizardClassOf<TThunderbirdLDIFSubwizard>(),
+                     "Thunderbird LDIF", nullptr, ExporterClassOf<TThunderbirdLDIFExporter>());
   RegisterPendingTarget(F, 55, "Oncontact");
   RegisterPendingTarget(F, 46, "Bond Adapt");
   RegisterPendingTarget(F, 50, "NetSuite");

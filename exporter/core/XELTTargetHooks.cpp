@@ -61,3 +61,26 @@ void TTargetSelectHookManager::SetHook(int32_t TargetID, std::unique_ptr<TTarget
 TTargetSelectHook* TTargetSelectHookManager::FindHook(int32_t TargetID) const {
   return static_cast<TTargetSelectHook*>(FHooks->GetObject(TargetID));
 }
+
+namespace {
+
+TConfirmHook& ConfirmHook() {
+  static TConfirmHook hook;
+  return hook;
+}
+
+}  // namespace
+
+void SetConfirmHook(TConfirmHook Hook) {
+  std::lock_guard<std::mutex> guard(HookLock());
+  ConfirmHook() = std::move(Hook);
+}
+
+bool ConfirmWarning(const std::string& Caption, const std::string& Message) {
+  TConfirmHook hook;
+  {
+    std::lock_guard<std::mutex> guard(HookLock());
+    hook = ConfirmHook();
+  }
+  return hook ? hook(Caption, Message) : true;
+}

@@ -61,3 +61,10 @@ public:
 private:
   std::unique_ptr<TIntToObjectHash> FHooks;
 };
+
+// Shows a modal warning box with OK and Cancel; true when the user chose OK. Targets ask
+// through it before they touch another program's files.
+using TConfirmHook = std::function<bool(const std::string& Caption, const std::string& Message)>;
+void SetConfirmHook(TConfirmHook Hook);
+// The hook's answer; true without a hook, as a run without a user has no one to ask.
+bool ConfirmWarning(const std::string& Caption, const std::string& Message);

@@ -243,3 +243,36 @@ TEST_F(TrashTest, FoldersRelativePathsAndMissingFiles) {
 }
 
 }  // namespace
+
+TEST(Shell, AutostartEntries) {
+  TempDir t;
+  ScopedEnv config("XDG_CONFIG_HOME", t / "config");
+  // The autostart folder is never created.
+  EXPECT_FALSE(shell::WriteAutostartEntry("lumivox", "Lumivox", "/opt/lumivox/lumivox", {"/autostart"}));
+  EXPECT_FALSE(IsDir(t / "config/autostart"));
+
+  ASSERT_EQ(mkdir((t / "config").c_str(), 0700), 0);
+  ASSERT_EQ(mkdir((t / "config/autostart").c_str(), 0700), 0);
+  std::string entry = t / "config/autostart/lumivox.desktop";
+  ASSERT_TRUE(shell::WriteAutostartEntry("lumivox", "Lumivox", "/opt/lumivox/lumivox", {"/autostart"}));
+  EXPECT_EQ(ReadFile(entry), "[Desktop Entry]\nType=Application\nName=Lumivox\n"
+                             "Exec=/opt/lumivox/lumivox /autostart\nTerminal=false\n");
+  EXPECT_TRUE(shell::AutostartEntryExists("lumivox"));
+
+  // No character of the program's path can change the command.
+  ASSERT_TRUE(shell::WriteAutostartEntry("lumivox", "Lumivox", "/opt/my \"apps\"/$HOME/100%/lu`x`", {"/autostart"}));
+  EXPECT_NE(ReadFile(entry).find("\nExec=\"/opt/my \\\\\"apps\\\\\"/\\\\$HOME/100%%/lu\\\\`x\\\\`\" /autostart\n"),
+            std::string::npos)
+      << ReadFile(entry);
+  EXPECT_FALSE(shell::WriteAutostartEntry("../evil", "x", "/bin/true", {}));
+  EXPECT_FALSE(shell::AutostartEntryExists("../lumivox"));
+
+  // An entry without a command does not count.
+  WriteFile(entry, "[Desktop Entry]\nType=Application\nExec= \n");
+  EXPECT_FALSE(shell::AutostartEntryExists("lumivox"));
+
+  EXPECT_TRUE(shell::RemoveAutostartEntry("lumivox"));
+  EXPECT_FALSE(Exists(entry));
+  EXPECT_TRUE(shell::RemoveAutostartEntry("lumivox"));  // none left either way
+  EXPECT_FALSE(shell::AutostartEntryExists("lumivox"));
+}

@@ -23,15 +23,15 @@ class TMemTable;
 VELMORA_EXCEPTION(ELumivoxApp, Exception);
 
 // A record's packed user-tag value and its text form, through the user-tag scheme.
-class TUserTagValueDecoder {
+class IUserTagValueDecoder {
 public:
-  virtual ~TUserTagValueDecoder() = default;
+  virtual ~IUserTagValueDecoder() = default;
   virtual std::string Decode(int32_t Value) = 0;
 };
 
-class TUserTagValueEncoder {
+class IUserTagValueEncoder {
 public:
-  virtual ~TUserTagValueEncoder() = default;
+  virtual ~IUserTagValueEncoder() = default;
   virtual int32_t Encode(std::string_view Text) = 0;
 };
 
@@ -95,8 +95,8 @@ public:
   // switch; the snapshot loader passes false.
   virtual void UpdateQuickFilterFlags(bool Flag) = 0;
   // None while no user-tag scheme is loaded.
-  virtual std::shared_ptr<TUserTagValueDecoder> GetUserTagDecoder() = 0;
-  virtual std::shared_ptr<TUserTagValueEncoder> GetUserTagEncoder() = 0;
+  virtual std::shared_ptr<IUserTagValueDecoder> GetUserTagDecoder() = 0;
+  virtual std::shared_ptr<IUserTagValueEncoder> GetUserTagEncoder() = 0;
 };
 
 // The published interfaces; null while the window or the data module does not exist. The

@@ -55,7 +55,7 @@ public:
   // Put the captured input back on the clipboard after loading.
   bool RestoreInput = false;
   // None while no user-tag scheme is loaded: rows then get user-tag value 0.
-  std::shared_ptr<TUserTagValueEncoder> Encoder;
+  std::shared_ptr<IUserTagValueEncoder> Encoder;
   // A larger file is refused before it is read.
   int64_t MaxFileSize = kMaxSnapshotFileSize;
 

@@ -85,7 +85,7 @@ public:
   // found" when one is missing).
   void SetCursor(memtable::TMemTable* Cursor);
   // None while no user-tag scheme is loaded: then no user tags are written.
-  std::shared_ptr<TUserTagValueDecoder> Decoder;
+  std::shared_ptr<IUserTagValueDecoder> Decoder;
 
   // Fills a contact from the cursor's current row.
   void ReadContact(TContactExtended& Contact) const;

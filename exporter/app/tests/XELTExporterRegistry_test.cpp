@@ -11,6 +11,7 @@
 #include "exporter/core/XELTExportConfig.h"
 #include "exporter/core/XELTExportPlugins.h"
 #include "exporter/core/XELTExporterFactory.h"
+#include "exporter/targets/files/Exporter_TextFile.h"
 #include "platform/registry.h"
 #include "testing/support/os_test_helpers.h"
 
@@ -107,6 +108,17 @@ TEST_F(Registry, TheInputReportIsServedThroughTheWrapper) {
   EXPECT_NE(dynamic_cast<TExportPluginWrapper*>(report.get()), nullptr);
   EXPECT_EQ(report->TargetConfiguration, nullptr);
   EXPECT_THROW(CreateExporterForTarget(&configuration, 99), Exception);
+}
+
+// Target 5 is the Text/CSV exporter with its own settings; its page is not registered yet.
+TEST_F(Registry, TextTargetIsTheTextFileExporter) {
+  TExportConfiguration configuration;
+  auto* settings = dynamic_cast<TTextFileExportConfiguration*>(configuration.Find(5));
+  ASSERT_NE(settings, nullptr);
+  TExporterPtr exporter = CreateExporterForTarget(&configuration, 5);
+  ASSERT_NE(dynamic_cast<TTextFileExporter*>(exporter.get()), nullptr);
+  EXPECT_EQ(exporter->TargetConfiguration, settings);
+  EXPECT_EQ(CreateTargetSubwizard(nullptr, 5), nullptr);
 }
 
 class FakeSQLExporter : public TExporterBase {};

@@ -52,7 +52,7 @@ inline const std::vector<std::string>& Tags() {
   return tags;
 }
 
-class TTagDecoder : public TUserTagValueDecoder {
+class TTagDecoder : public IUserTagValueDecoder {
 public:
   std::function<void(int32_t)> OnDecode;
   std::string Decode(int32_t Value) override {
@@ -64,7 +64,7 @@ public:
   }
 };
 
-class TTagEncoder : public TUserTagValueEncoder {
+class TTagEncoder : public IUserTagValueEncoder {
 public:
   std::function<void(std::string_view)> OnEncode;
   int32_t Encode(std::string_view Text) override {
@@ -165,8 +165,8 @@ public:
     Table.FieldByName("QuickFilterHasPhone").SetAsBoolean(phone);
     Table.FieldByName("QuickFilterHasEmail").SetAsBoolean(filled("Email"));
   }
-  std::shared_ptr<TUserTagValueDecoder> GetUserTagDecoder() override { return Decoder; }
-  std::shared_ptr<TUserTagValueEncoder> GetUserTagEncoder() override { return Encoder; }
+  std::shared_ptr<IUserTagValueDecoder> GetUserTagDecoder() override { return Decoder; }
+  std::shared_ptr<IUserTagValueEncoder> GetUserTagEncoder() override { return Encoder; }
 
   // --- For the tests ---
 

@@ -1,0 +1,16 @@
+#include "capture/app/InstanceControl.h"
+
+#include "capture/records/zanRegPaths.h"
+#include "components/base/kvrStrUtils.h"
+#include "platform/registry.h"
+
+bool ReadAutoMinimizeSetting() {
+  try {
+    TRegistry reg(KEY_READ);
+    reg.SetRootKey(HKEY_CURRENT_USER);
+    if (!reg.OpenKeyReadOnly(GetAppRegKeySettings()) || !reg.ValueExists("autominimize")) return false;
+    return StrToIntDef(reg.ReadString("autominimize"), 0) > 0;
+  } catch (...) {
+    return false;
+  }
+}

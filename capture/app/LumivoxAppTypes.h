@@ -1,0 +1,26 @@
+#pragma once
+// The capture program's own error family, the context texts of one record and the text form
+// of the user-tags panel setting.
+
+#include <string>
+#include <string_view>
+
+#include "capture/parser/snapshots/LVEShellIntf.h"       // ELumivoxApp
+#include "capture/parser/snapshots/LVESnapshotLoader.h"  // ESnapshot, on ELumivoxApp
+
+// An export the exporter reported as failed; the message is the exporter's own.
+VELMORA_EXCEPTION(EExport, ELumivoxApp);
+
+// The three context texts of a record: before the capture's hit, the hit, after it.
+struct TContextContent {
+  std::string ContextPre;
+  std::string Context;
+  std::string ContextPost;
+};
+
+enum class TUserTagsPanelVisibility { Auto = 0, Hide = 1, Show = 2 };
+
+// "Show", "Hide", and "Auto" for any other value.
+std::string UserTagsPanelToText(TUserTagsPanelVisibility Value);
+// "Show" and "Hide" in any letter case; any other text gives Auto.
+TUserTagsPanelVisibility TextToUserTagsPanel(std::string_view Text);

@@ -1,0 +1,96 @@
+#include "exporter/targets/files/pages/EudoraSubwiz.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QStackedWidget>
+
+#include "components/base/kvrMemIniFile.h"
+#include "components/base/kvrStrUtils.h"
+#include "exporter/targets/files/Exporter_Eudora.h"
+#include "platform/fileutils.h"
+#include "platform/registry.h"
+#include "ui/kvrFileDialogs.h"
+#include "ui/kvrFilenameCombo.h"
+#include "ui/uiStrings.h"
+
+std::string LocateEudoraNicknameFolder() {
+  TRegistry reg(KEY_READ);
+  reg.SetRootKey(HKEY_LOCAL_MACHINE);
+  if (!reg.OpenKeyReadOnly("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Eudora.exe")) return {};
+  if (!reg.ValueExists("Path")) return {};
+  const std::string folder = fileutils::IncludeTrailingPathDelimiter(reg.ReadString("Path"));
+  const std::string ini = folder + "deudora.ini";
+  if (!fileutils::FileExists(ini)) return {};
+  TkvrMemIniFile file;
+  file.LoadFromFile(ini);
+  const std::string data = file.ReadString("Settings", "DataFolder", "");
+  if (data.empty()) return {};
+  return fileutils::IncludeTrailingPathDelimiter(data) + "Nickname" + std::string(1, fileutils::PathDelim);
+}
+
+TEudoraSubwizard::TEudoraSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
+  setObjectName("EudoraSubwizard");
+  resize(440, 200);
+  pcMain = new QStackedWidget(this);
+  pcMain->setObjectName("pcMain");
+  pcMain->setGeometry(0, 0, 440, 200);
+  tsPath = new QWidget(pcMain);
+  tsPath->setObjectName("tsPath");
+  pcMain->addWidget(tsPath);
+
+  lblPath = new QLabel("Eudora Address Book Path", tsPath);
+  lblPath->setObjectName("lblPath");
+  lblPath->setGeometry(16, 16, 400, 16);
+  cbPath = new TkvrFilenameCombo(tsPath);
+  cbPath->setObjectName("cbPath");
+  cbPath->setGeometry(12, 34, 410, 32);
+  cbPath->SetBrowseButtonCaption("&Browse..");
+  cbPath->SetEmptySelectionText("");
+  cbPath->OnFilenameChanged = [this](QObject*) { UpdateButtons(); };
+  cbPath->OnCustomBrowse = [this](QObject*, std::string& Filename, bool& Accept) {
+    std::string chosen;
+    Accept = FolderDialog->Execute("", chosen);
+    if (Accept) Filename = chosen;
+    UpdateButtons();
+  };
+  grpWarning = new QGroupBox("Warning", tsPath);
+  grpWarning->setObjectName("grpWarning");
+  grpWarning->setGeometry(12, 80, 410, 100);
+  lblWarning1 = new QLabel(
+      "Make sure your Eudora address book is not currently open, or the exported data could be lost.", grpWarning);
+  lblWarning1->setObjectName("lblWarning1");
+  lblWarning1->setWordWrap(true);
+  lblWarning1->setGeometry(8, 20, 394, 36);
+  lblWarning2 = new QLabel("You may have to restart Eudora after the export before you can see the new data.",
+                           grpWarning);
+  lblWarning2->setObjectName("lblWarning2");
+  lblWarning2->setWordWrap(true);
+  lblWarning2->setGeometry(8, 58, 394, 36);
+  FolderDialog = new TSelectFolderDialog(this);
+  FolderDialog->SetTitle("Select Location of Eudora Address Book");
+}
+
+void TEudoraSubwizard::AfterLoaded() {
+  TcxPageControlSubwizard::AfterLoaded();
+  RegisterHistoryControl(cbPath, "Address Book Path", 24);
+}
+
+void TEudoraSubwizard::Start() {
+  if (IsBlank(cbPath->Filename())) cbPath->SetFilename(LocateEudoraNicknameFolder());
+  Reset();
+  ShowPage(tsPath);
+}
+
+void TEudoraSubwizard::NextPage() { Finish(); }
+
+bool TEudoraSubwizard::IsPageComplete(QWidget*) { return IsNotBlank(cbPath->Filename()); }
+
+std::string TEudoraSubwizard::GetStepDescription() { return "Enter location of address book"; }
+
+void TEudoraSubwizard::LoadConfiguration(TConnectorConfiguration* Configuration) {
+  if (auto* config = dynamic_cast<TEudoraConfiguration*>(Configuration)) cbPath->SetFilename(config->Path->Value);
+}
+
+void TEudoraSubwizard::SaveConfiguration(TConnectorConfiguration* Configuration) {
+  if (auto* config = dynamic_cast<TEudoraConfiguration*>(Configuration)) config->Path->Value = cbPath->Filename();
+}

@@ -1,0 +1,192 @@
+#include "exporter/targets/files/pages/vCardSubwiz.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QStackedWidget>
+
+#include "components/base/kvrStrUtils.h"
+#include "components/base/kvrSysUtils.h"
+#include "exporter/targets/files/Exporter_vCard.h"
+#include "platform/ansicase.h"
+#include "platform/fileutils.h"
+#include "ui/kvrFileDialogs.h"
+#include "ui/kvrFilenameCombo.h"
+#include "ui/uiStrings.h"
+
+namespace {
+
+QWidget* NewPage(QStackedWidget* Stack, const char* Name) {
+  auto* page = new QWidget(Stack);
+  page->setObjectName(Name);
+  Stack->addWidget(page);
+  return page;
+}
+
+TkvrFilenameCombo* NewCombo(QWidget* Page, const char* Name) {
+  auto* combo = new TkvrFilenameCombo(Page);
+  combo->setObjectName(Name);
+  combo->setGeometry(12, 34, 410, 32);
+  combo->SetBrowseButtonCaption("&Browse...");
+  combo->SetEmptySelectionText("");
+  return combo;
+}
+
+}  // namespace
+
+TvCardSubwizard::TvCardSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
+  setObjectName("vCardSubwizard");
+  resize(440, 220);
+  pcMain = new QStackedWidget(this);
+  pcMain->setObjectName("pcMain");
+  pcMain->setGeometry(0, 0, 440, 220);
+
+  tsGrouping = NewPage(pcMain, "tsGrouping");
+  lblGroupingNote = new QLabel(
+      "Note:  Many applications ignore all but the first contact in a .vcf file.  If you are using such an "
+      "application, you can choose \"Multiple Files\" and a separate file will be created for each record in the "
+      "directory of your choosing.",
+      tsGrouping);
+  lblGroupingNote->setObjectName("lblGroupingNote");
+  lblGroupingNote->setWordWrap(true);
+  lblGroupingNote->setGeometry(16, 8, 400, 64);
+  rgGrouping = new QGroupBox("Select Export Method", tsGrouping);
+  rgGrouping->setObjectName("rgGrouping");
+  rgGrouping->setGeometry(12, 80, 410, 80);
+  rbMultiple = new QRadioButton("&Multiple files (one file per record)", rgGrouping);
+  rbMultiple->setObjectName("rbMultiple");
+  rbMultiple->setGeometry(10, 22, 390, 20);
+  rbSingle = new QRadioButton("&One file (all records grouped into one file)", rgGrouping);
+  rbSingle->setObjectName("rbSingle");
+  rbSingle->setGeometry(10, 48, 390, 20);
+  rbMultiple->setChecked(true);
+
+  tsDirectory = NewPage(pcMain, "tsDirectory");
+  lblDirectory = new QLabel("Directory to export to", tsDirectory);
+  lblDirectory->setObjectName("lblDirectory");
+  lblDirectory->setGeometry(16, 16, 400, 16);
+  cbDirectory = NewCombo(tsDirectory, "cbDirectory");
+  cbDirectory->OnFilenameChanged = [this](QObject*) { UpdateButtons(); };
+  cbDirectory->OnCustomBrowse = [this](QObject*, std::string& Filename, bool& Accept) {
+    std::string chosen;
+    Accept = FolderDialog->Execute(Filename, chosen);
+    if (Accept) Filename = chosen;
+    UpdateButtons();
+  };
+
+  tsFile = NewPage(pcMain, "tsFile");
+  lblFilename = new QLabel("Filename", tsFile);
+  lblFilename->setObjectName("lblFilename");
+  lblFilename->setGeometry(16, 16, 400, 16);
+  cbFilename = NewCombo(tsFile, "cbFilename");
+  cbFilename->OnFilenameChanged = [this](QObject*) { UpdateButtons(); };
+  cbFilename->OnCustomBrowse = [this](QObject*, std::string& Filename, bool& Accept) {
+    Accept = false;
+    const QFileInfo current(ToQString(Filename));
+    if (IsNotBlank(Filename) && current.absoluteDir().exists()) {
+      SaveDialog->setDirectory(current.absolutePath());
+      SaveDialog->selectFile(current.fileName());
+    }
+    if (SaveDialog->exec() == QDialog::Accepted && !SaveDialog->selectedFiles().isEmpty()) {
+      Filename = FromQString(SaveDialog->selectedFiles().first());
+      Accept = true;
+    }
+    UpdateButtons();
+  };
+
+  FolderDialog = new TSelectFolderDialog(this);
+  FolderDialog->SetTitle("Select a directory to export to");
+  SaveDialog = new QFileDialog(this);
+  SaveDialog->setObjectName("SaveDialog");
+  SaveDialog->setAcceptMode(QFileDialog::AcceptSave);
+  SaveDialog->setFileMode(QFileDialog::AnyFile);
+  SaveDialog->setOption(QFileDialog::DontUseNativeDialog, true);
+  SaveDialog->setDefaultSuffix("vcf");
+  SaveDialog->setNameFilter(ToQtFileFilter("VCARD Files (*.vcf)|*.vcf|All Files (*.*)|*.*"));
+
+  DesktopFolder = AnsiUpperCase(fileutils::IncludeTrailingPathDelimiter(GetSpecialFolderPath(0)));
+}
+
+int TvCardSubwizard::GroupingIndex() const { return rbSingle->isChecked() ? 1 : 0; }
+
+void TvCardSubwizard::SetGroupingIndex(int Index) { (Index == 1 ? rbSingle : rbMultiple)->setChecked(true); }
+
+void TvCardSubwizard::AfterLoaded() {
+  TcxPageControlSubwizard::AfterLoaded();
+  RegisterHistoryControl(cbDirectory, "Directory", 24);
+  RegisterHistoryControl(cbFilename, "Filename", 24);
+}
+
+void TvCardSubwizard::Start() {
+  Reset();
+  if (IsBlank(cbDirectory->Filename())) cbDirectory->SetFilename(GetSpecialFolderPath(5));
+  ShowPage(tsGrouping);
+}
+
+QWidget* TvCardSubwizard::PageAfterGrouping() { return GroupingIndex() == 1 ? tsFile : tsDirectory; }
+
+bool TvCardSubwizard::ConfirmDesktop() {
+  const QMessageBox::StandardButton answer = QMessageBox::warning(
+      this, windowTitle(),
+      ToQString("You have selected your desktop as the destination for newly \r\n"
+                "created vCard files.  Since this can potentially create many files, \r\n"
+                "saving to the desktop is not recommended.\r\n"
+                "\r\n"
+                "Continue anyway?"),
+      QMessageBox::Yes | QMessageBox::No);
+  return answer == QMessageBox::Yes;
+}
+
+void TvCardSubwizard::NextPage() {
+  QWidget* page = CurrentPage();
+  if (page == tsGrouping) {
+    GoToPage(PageAfterGrouping());
+  } else if (page == tsFile) {
+    Finish();
+  } else if (page == tsDirectory) {
+    const std::string chosen = AnsiUpperCase(fileutils::IncludeTrailingPathDelimiter(cbDirectory->Filename()));
+    if (chosen != DesktopFolder || ConfirmDesktop()) Finish();
+  }
+}
+
+void TvCardSubwizard::AutoAdvance() {
+  Reset();
+  ShowPage(tsGrouping);
+  QWidget* next = PageAfterGrouping();
+  GoToPage(next);
+  if (IsPageComplete(next)) Finish();
+}
+
+bool TvCardSubwizard::IsPageComplete(QWidget* Page) {
+  if (Page == tsDirectory)
+    return IsNotBlank(cbDirectory->Filename()) && fileutils::DirectoryExists(cbDirectory->Filename());
+  if (Page == tsFile) return IsNotBlank(cbFilename->Filename());
+  return true;
+}
+
+std::string TvCardSubwizard::GetStepDescription() {
+  QWidget* page = CurrentPage();
+  if (page == tsDirectory) return "Specify directory to export to";
+  if (page == tsFile) return "Specify filename";
+  return "Specify export method";
+}
+
+void TvCardSubwizard::LoadConfiguration(TConnectorConfiguration* Configuration) {
+  auto* config = dynamic_cast<TvCardExportConfiguration*>(Configuration);
+  if (!config) return;
+  cbDirectory->SetFilename(config->Directory->Value);
+  cbFilename->SetFilename(config->Filename->Value);
+  SetGroupingIndex(config->IsSingleFile() ? 1 : 0);
+}
+
+void TvCardSubwizard::SaveConfiguration(TConnectorConfiguration* Configuration) {
+  auto* config = dynamic_cast<TvCardExportConfiguration*>(Configuration);
+  if (!config) return;
+  config->Directory->Value = cbDirectory->Filename();
+  config->Filename->Value = cbFilename->Filename();
+  config->Grouping->Value = GroupingIndex() == 1 ? "Single" : "Multiple";
+}

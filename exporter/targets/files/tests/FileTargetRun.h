@@ -1,0 +1,103 @@
+#pragma once
+// One export run of a file target over a contact sketch (exporter/core/tests/ContactSketch.h),
+// into a scratch folder, the way the export run drives it: BeginExport, Export, Cleanup.
+
+#include <cstdint>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <sys/wait.h>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "components/contacts/Tova_Contact.h"
+#include "exporter/core/LegacyTypes.h"
+#include "exporter/core/XELTExporterBase.h"
+#include "exporter/core/tests/ContactSketch.h"
+#include "testing/support/os_test_helpers.h"
+
+namespace filetargets {
+
+namespace fs = std::filesystem;
+
+inline fs::path DataDir() {
+  const char* d = std::getenv("VELMORA_TEST_DATA");
+  return fs::path(d ? d : "data");
+}
+
+// Runs the exporter over the sketch; the "@" lines of the sketch are handed back.
+// Adjust, when given, may change the tree before the export (values a sketch cannot hold).
+inline std::vector<std::string> RunExport(TExporterBase& Exporter, TConnectorConfiguration* Config,
+                                          std::string_view Sketch,
+                                          const std::function<void(TTovaContactTree&)>& Adjust = {}) {
+  RegisterTovaContactFields();
+  TTovaContactTree tree;
+  std::vector<std::string> directives = contactsketch::Fill(Sketch, tree);
+  if (Adjust) Adjust(tree);
+  Exporter.TargetConfiguration = Config;
+  Exporter.SetAdapterList(BuildAdapterContactList(tree).Get());
+  Exporter.RunBeginExport();
+  try {
+    Exporter.RunExportStage();
+  } catch (...) {
+    Exporter.RunCleanup();
+    throw;
+  }
+  Exporter.RunCleanup();
+  return directives;
+}
+
+// Every file of the folder, by name: "=== name ===" and the bytes as ostest::Visible shows
+// them, a line break after each LF.
+inline std::string DumpFolder(const fs::path& Folder) {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& e : fs::directory_iterator(Folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  std::string out;
+  for (const std::string& name : names) {
+    out += "=== " + name + " ===\n";
+    std::string visible = ostest::Visible(ostest::ReadFile((Folder / name).string()));
+    size_t pos = 0;
+    while ((pos = visible.find("\\x0A", pos)) != std::string::npos) {
+      visible.insert(pos + 4, "\n");
+      pos += 5;
+    }
+    out += visible;
+    if (!visible.empty() && visible.back() != '\n') out += "\n";
+  }
+  return out;
+}
+
+// What a check script printed (UTF-8) and its exit code.
+struct TPythonResult {
+  bool Available = false;  // false: no /usr/bin/python3 or one of the modules is missing
+  int ExitCode = -1;
+  std::string Output;
+};
+
+// Runs /usr/bin/python3 on a script of tests/scripts with the arguments (paths of our own
+// scratch folders, quoted for the shell). Modules are probed first ("import Modules").
+inline TPythonResult RunPython(const std::string& Script, const std::vector<std::string>& Args,
+                               const std::string& Modules) {
+  TPythonResult result;
+  const std::string probe = "/usr/bin/python3 -c 'import " + Modules + "' >/dev/null 2>&1";
+  if (std::system(probe.c_str()) != 0) return result;
+  result.Available = true;
+  std::string command = "PYTHONIOENCODING=utf-8 /usr/bin/python3 '" + (DataDir() / ".." / "scripts" / Script).string() + "'";
+  for (const std::string& a : Args) command += " '" + a + "'";
+  command += " 2>&1";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return result;
+  char buffer[4096];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.Output.append(buffer, n);
+  const int rc = ::pclose(pipe);
+  result.ExitCode = WIFEXITED(rc) ? WEXITSTATUS(rc) : 255;
+  return result;
+}
+
+}  // namespace filetargets
