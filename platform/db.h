@@ -27,12 +27,15 @@ enum TFieldType : int32_t {
   ftDateTime = 11,
   ftBytes = 12,
   ftVarBytes = 13,
+  ftAutoInc = 14,
   ftBlob = 15,
   ftMemo = 16,
+  ftGraphic = 17,
   ftFixedChar = 23,
   ftWideString = 24,
   ftLargeint = 25,
   ftGuid = 35,
+  ftTimeStamp = 36,
 };
 
 // dsFilter: a filter routine is looking at a record that is not the current one.
