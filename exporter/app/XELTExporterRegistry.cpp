@@ -11,6 +11,13 @@
 #include "exporter/targets/files/Exporter_TextFile.h"
 #include "exporter/targets/files/Tova_ExportStateXML.h"
 #include "exporter/targets/files/pages/ExportStateXMLSubwiz.h"
+#include "exporter/targets/files/Exporter_Excel.h"
+#include "exporter/targets/files/Exporter_Notepad.h"
+#include "exporter/targets/files/Exporter_Trevin.h"
+#include "exporter/targets/files/pages/ExcelExportSubwiz.h"
+#include "exporter/targets/files/pages/NotepadExportSubwiz.h"
+#include "exporter/targets/files/pages/TextFileExportSubwiz.h"
+#include "exporter/targets/files/pages/TrevinSubwiz.h"
 
 TExporterClass SelectMaximizerExporterClass(const TExporterClass& SQLExporter, const TExporterClass& PervasiveExporter) {
   bool isVersion8 = false;
@@ -41,7 +48,9 @@ void RegisterXELTExporters(TExporterFactory& F) {
   RegisterPendingTarget(F, 12, "cBizOne CSV");
   RegisterPendingTarget(F, 10, "COATS");
   RegisterPendingTarget(F, 25, "Eudora");
-  RegisterPendingTarget(F, 4, "Excel");
+  // The Excel exporters are still to come: an export to target 4 ends with "not implemented".
+  F.RegisterExporter(4, ConfigurationClassOf<TExcelExportConfiguration>(), SubwizardClassOf<TExcelExportSubwizard>(),
+                     "Excel", nullptr, TExporterClass{});
   F.RegisterExporter(39, ConfigurationClassOf<TExportStateXMLConfiguration>(), SubwizardClassOf<TExportStateXMLSubwizard>(),
                      "Export State XML", nullptr, ExporterClassOf<TXELTStateXMLExporter>());
   RegisterPendingTarget(F, 40, "Dillistone FILEFINDER");
@@ -54,7 +63,8 @@ void RegisterXELTExporters(TExporterFactory& F) {
   RegisterPendingTarget(F, 26, "MaxHire3", false);
   F.RegisterExporter(17, ConfigurationClassOf<TPendingTargetConfiguration>(), nullptr, "Maximizer", nullptr, maximizerExporter);
   RegisterPendingTarget(F, 32, "MobileMarketerExcel");
-  RegisterPendingTarget(F, 15, "Notepad");
+  F.RegisterExporter(15, ConfigurationClassOf<TNotepadExportConfiguration>(), SubwizardClassOf<TNotepadExportSubwizard>(),
+                     "Notepad", nullptr, ExporterClassOf<TNotepadExporter>());
   RegisterPendingTarget(F, 22, "Organizer CSV");
   RegisterPendingTarget(F, 2, "Outlook");
   RegisterPendingTarget(F, 33, "Outlook Express CSV");
@@ -65,9 +75,11 @@ void RegisterXELTExporters(TExporterFactory& F) {
   RegisterPendingTarget(F, 11, "RezKeeper CSV");
   RegisterPendingTarget(F, 21, "Salesforce Personal CSV");
   RegisterPendingTarget(F, 38, "SalesLogix");
-  F.RegisterExporter(5, ConfigurationClassOf<TTextFileExportConfiguration>(), nullptr, "Text", nullptr, ExporterClassOf<TTextFileExporter>());
+  F.RegisterExporter(5, ConfigurationClassOf<TTextFileExportConfiguration>(), SubwizardClassOf<TTextFileExportSubwizard>(),
+                     "Text", nullptr, ExporterClassOf<TTextFileExporter>());
   RegisterPendingTarget(F, 36, "vCard");
-  RegisterPendingTarget(F, 44, "Trevin");
+  F.RegisterExporter(44, ConfigurationClassOf<TTrevinExportConfiguration>(), SubwizardClassOf<TTrevinSubwizard>(),
+                     "Trevin", nullptr, ExporterClassOf<TTrevinExporter>());
   RegisterPendingTarget(F, 48, "SugarCRM");
   RegisterPendingTarget(F, 56, "Thunderbird LDIF");
   RegisterPendingTarget(F, 55, "Oncontact");
