@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -247,6 +248,23 @@ TEST(GridConfigSubwizard, InsertingAtARowAndEditingLabels) {
   EXPECT_EQ(p.Cell(1, TGridConfigSubwizard::colLabel), "Kind");
   EXPECT_EQ(p.Cell(2, TGridConfigSubwizard::colLabel), "Kind");
   EXPECT_FALSE(p.Page->gridLayout->item(1, TGridConfigSubwizard::colLabel)->data(Qt::ForegroundRole).isValid());
+}
+
+}  // namespace
+
+namespace {
+
+// VELMORA_SCREENSHOT=path saves a picture of the columns step with the default layout, for
+// looking at the page under a real X server; otherwise nothing runs.
+TEST(GridConfigSubwizard, ScreenshotOnRequest) {
+  const char* path = std::getenv("VELMORA_SCREENSHOT");
+  if (!path) GTEST_SKIP() << "VELMORA_SCREENSHOT not set";
+  TPage p("FirstName;LastName;Email;Phone;City;%Region|Sales Region");
+  p.Page->LoadLayout("FullName;CompanyName|Firm;Email;%Region");
+  p.SelectRows({1});
+  p.Page->show();
+  testsupport::PumpEventsUntil([] { return false; }, 300);
+  EXPECT_TRUE(p.Page->grab().save(QString::fromLocal8Bit(path)));
 }
 
 }  // namespace
