@@ -8,23 +8,30 @@
 #include "exporter/core/XELTExportPlugins.h"
 #include "exporter/core/XELTExporterFactory.h"
 #include "exporter/targets/files/Exporter_Eudora.h"
+#include "exporter/targets/files/Exporter_Excel.h"
 #include "exporter/targets/files/Exporter_Filefinder.h"
 #include "exporter/targets/files/Exporter_HTMLTable.h"
 #include "exporter/targets/files/Exporter_MediaWiki.h"
+#include "exporter/targets/files/Exporter_Notepad.h"
 #include "exporter/targets/files/Exporter_QNXMLFile.h"
 #include "exporter/targets/files/Exporter_StateXML.h"
 #include "exporter/targets/files/Exporter_TextFile.h"
 #include "exporter/targets/files/Exporter_ThunderbirdLDIF.h"
+#include "exporter/targets/files/Exporter_Trevin.h"
 #include "exporter/targets/files/Exporter_vCard.h"
 #include "exporter/targets/files/Tova_ExportStateXML.h"
 #include "exporter/targets/files/Tova_QNXMLFile.h"
 #include "exporter/targets/files/pages/EudoraSubwiz.h"
+#include "exporter/targets/files/pages/ExcelExportSubwiz.h"
 #include "exporter/targets/files/pages/ExportStateXMLSubwiz.h"
 #include "exporter/targets/files/pages/FilefinderSubwiz.h"
 #include "exporter/targets/files/pages/HTMLTableSubwiz.h"
 #include "exporter/targets/files/pages/MediaWikiSubwiz.h"
+#include "exporter/targets/files/pages/NotepadExportSubwiz.h"
 #include "exporter/targets/files/pages/QNXMLFileSubwiz.h"
+#include "exporter/targets/files/pages/TextFileExportSubwiz.h"
 #include "exporter/targets/files/pages/ThunderbirdLDIFSubwiz.h"
+#include "exporter/targets/files/pages/TrevinSubwiz.h"
 #include "exporter/targets/files/pages/vCardSubwiz.h"
 
 TExporterClass SelectMaximizerExporterClass(const TExporterClass& SQLExporter, const TExporterClass& PervasiveExporter) {
@@ -57,7 +64,9 @@ void RegisterXELTExporters(TExporterFactory& F) {
   RegisterPendingTarget(F, 10, "COATS");
   F.RegisterExporter(25, ConfigurationClassOf<TEudoraConfiguration>(), SubwizardClassOf<TEudoraSubwizard>(), "Eudora",
                      nullptr, ExporterClassOf<TEudoraAddressBookExporter>());
-  RegisterPendingTarget(F, 4, "Excel");
+  // The Excel exporters are still to come: an export to target 4 ends with "not implemented".
+  F.RegisterExporter(4, ConfigurationClassOf<TExcelExportConfiguration>(), SubwizardClassOf<TExcelExportSubwizard>(),
+                     "Excel", nullptr, TExporterClass{});
   F.RegisterExporter(39, ConfigurationClassOf<TExportStateXMLConfiguration>(), SubwizardClassOf<TExportStateXMLSubwizard>(),
                      "Export State XML", nullptr, ExporterClassOf<TXELTStateXMLExporter>());
   F.RegisterExporter(40, ConfigurationClassOf<TFilefinderExportConfiguration>(), SubwizardClassOf<TFilefinderSubwizard>(),
@@ -71,7 +80,8 @@ void RegisterXELTExporters(TExporterFactory& F) {
   RegisterPendingTarget(F, 26, "MaxHire3", false);
   F.RegisterExporter(17, ConfigurationClassOf<TPendingTargetConfiguration>(), nullptr, "Maximizer", nullptr, maximizerExporter);
   RegisterPendingTarget(F, 32, "MobileMarketerExcel");
-  RegisterPendingTarget(F, 15, "Notepad");
+  F.RegisterExporter(15, ConfigurationClassOf<TNotepadExportConfiguration>(), SubwizardClassOf<TNotepadExportSubwizard>(),
+                     "Notepad", nullptr, ExporterClassOf<TNotepadExporter>());
   RegisterPendingTarget(F, 22, "Organizer CSV");
   RegisterPendingTarget(F, 2, "Outlook");
   RegisterPendingTarget(F, 33, "Outlook Express CSV");
@@ -82,10 +92,12 @@ void RegisterXELTExporters(TExporterFactory& F) {
   RegisterPendingTarget(F, 11, "RezKeeper CSV");
   RegisterPendingTarget(F, 21, "Salesforce Personal CSV");
   RegisterPendingTarget(F, 38, "SalesLogix");
-  F.RegisterExporter(5, ConfigurationClassOf<TTextFileExportConfiguration>(), nullptr, "Text", nullptr, ExporterClassOf<TTextFileExporter>());
+  F.RegisterExporter(5, ConfigurationClassOf<TTextFileExportConfiguration>(), SubwizardClassOf<TTextFileExportSubwizard>(),
+                     "Text", nullptr, ExporterClassOf<TTextFileExporter>());
   F.RegisterExporter(36, ConfigurationClassOf<TvCardExportConfiguration>(), SubwizardClassOf<TvCardSubwizard>(),
                      "vCard", nullptr, ExporterClassOf<TvCardExporter>());
-  RegisterPendingTarget(F, 44, "Trevin");
+  F.RegisterExporter(44, ConfigurationClassOf<TTrevinExportConfiguration>(), SubwizardClassOf<TTrevinSubwizard>(),
+                     "Trevin", nullptr, ExporterClassOf<TTrevinExporter>());
   RegisterPendingTarget(F, 48, "SugarCRM");
   F.RegisterExporter(56, ConfigurationClassOf<TThunderbirdLDIFExportConfiguration>(), SubwizardClassOf<TThunderbirdLDIFSubwizard>(),
                      "Thunderbird LDIF", nullptr, ExporterClassOf<TThunderbirdLDIFExporter>());

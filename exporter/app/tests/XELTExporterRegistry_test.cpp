@@ -12,6 +12,9 @@
 #include "exporter/core/XELTExportPlugins.h"
 #include "exporter/core/XELTExporterFactory.h"
 #include "exporter/targets/files/Exporter_TextFile.h"
+#include "exporter/targets/files/Exporter_Excel.h"
+#include "exporter/targets/files/Exporter_Notepad.h"
+#include "exporter/targets/files/Exporter_Trevin.h"
 #include "platform/registry.h"
 #include "testing/support/os_test_helpers.h"
 
@@ -118,7 +121,19 @@ TEST_F(Registry, TextTargetIsTheTextFileExporter) {
   TExporterPtr exporter = CreateExporterForTarget(&configuration, 5);
   ASSERT_NE(dynamic_cast<TTextFileExporter*>(exporter.get()), nullptr);
   EXPECT_EQ(exporter->TargetConfiguration, settings);
-  EXPECT_EQ(CreateTargetSubwizard(nullptr, 5), nullptr);
+  // Its page is registered (made only inside a wizard, so not here).
+  EXPECT_NE(GetExporterFactory().FindDescription(5)->SubwizardClass, nullptr);
+}
+
+TEST_F(Registry, NotepadTrevinAndExcelHaveTheirClasses) {
+  TExportConfiguration configuration;
+  EXPECT_NE(dynamic_cast<TNotepadExportConfiguration*>(configuration.Find(15)), nullptr);
+  EXPECT_NE(dynamic_cast<TTrevinExportConfiguration*>(configuration.Find(44)), nullptr);
+  EXPECT_NE(dynamic_cast<TExcelExportConfiguration*>(configuration.Find(4)), nullptr);
+  EXPECT_NE(dynamic_cast<TNotepadExporter*>(CreateExporterForTarget(&configuration, 15).get()), nullptr);
+  EXPECT_NE(dynamic_cast<TTrevinExporter*>(CreateExporterForTarget(&configuration, 44).get()), nullptr);
+  for (int32_t id : {4, 15, 44}) EXPECT_NE(GetExporterFactory().FindDescription(id)->SubwizardClass, nullptr) << id;
+  EXPECT_EQ(GetExporterFactory().FindDescription(4)->ShortName, "Excel");
 }
 
 class FakeSQLExporter : public TExporterBase {};

@@ -1,0 +1,132 @@
+#include "exporter/targets/files/Exporter_Trevin.h"
+
+#include <string>
+
+#include "exporter/core/zanCSV.h"
+
+namespace {
+
+const char* const TrevinColumns[] = {
+    "Company Name", "Website", "Company Address", "Company Address2", "Company City", "Company State",
+    "Company Zip", "Company Country", "Region", "Longitude", "Latitude", "Company Phone",
+    "Company Fax", "PRE", "First", "Middle", "Last", "POST", "Title", "Email", "Phone", "Fax", "Cell"};
+
+// The text of the first (or, with Last, the last) phone whose kind is A or B; "" when none.
+std::string FindPhone(IXELT1Adapter_Contact* Contact, int32_t A, int32_t B, bool Last = false) {
+  std::string found;
+  if (!Contact) return found;
+  TInterfaceRef<IXELT1Adapter_PhoneList> phones = Contact->PhoneList();
+  const int32_t count = phones ? phones->Count() : 0;
+  for (int32_t i = 0; i < count; ++i) {
+    TInterfaceRef<IXELT1Adapter_Phone> phone;
+    phones->Item(i, phone);
+    if (!phone) continue;
+    const int32_t kind = phone->Get_PhoneType();
+    if (kind != A && kind != B) continue;
+    found = phone->Get_Text();
+    if (!Last) break;
+  }
+  return found;
+}
+
+TInterfaceRef<IXELT1Adapter_Address> FirstAddress(IXELT1Adapter_Contact* Contact) {
+  TInterfaceRef<IXELT1Adapter_Address> address;
+  if (!Contact) return address;
+  TInterfaceRef<IXELT1Adapter_AddressList> list = Contact->AddressList();
+  if (list && list->Count() > 0) list->Item(0, address);
+  return address;
+}
+
+std::string FirstEmail(IXELT1Adapter_Contact* Contact) {
+  if (!Contact) return {};
+  TInterfaceRef<IXELT1Adapter_EmailList> list = Contact->EmailList();
+  if (!list || list->Count() <= 0) return {};
+  TInterfaceRef<IXELT1Adapter_Email> email;
+  list->Item(0, email);
+  return email ? email->Get_Text() : std::string();
+}
+
+}  // namespace
+
+TTrevinExporter::TTrevinExporter() = default;
+TTrevinExporter::~TTrevinExporter() = default;
+
+void TTrevinExporter::BeginExport() {
+  TXELT1_ExporterBase::BeginExport();
+  auto* file = dynamic_cast<TSimplePathConfiguration*>(TargetConfiguration);
+  FWriter = std::make_unique<TCSVFileWriter>(file ? file->Path->Value : std::string(), false, ",");
+}
+
+void TTrevinExporter::WriteRow(IXELT1Adapter_Contact* Person, IXELT1Adapter_Contact* Company) {
+  if (Person->Get_ContactType() == 1)
+    CompaniesExported++;
+  else
+    PeopleExported++;
+  TCSVFileWriter& w = *FWriter;
+  w.WriteField(Company ? Company->Get_CompanyName() : Person->Get_CompanyName());
+  const std::string companySite = Company ? Company->Get_Website() : std::string();
+  w.WriteField(!companySite.empty() ? companySite : Person->Get_Website());
+  TInterfaceRef<IXELT1Adapter_Address> address = FirstAddress(Company);
+  if (!address) address = FirstAddress(Person);
+  if (address) {
+    w.WriteField(address->Get_Line1());
+    w.WriteField(address->Get_Line2());
+    w.WriteField(address->Get_City());
+    w.WriteField(address->Get_State());
+    w.WriteField(address->Get_Zip());
+    w.WriteField(address->Get_Country());
+  } else {
+    w.SkipFields(6);
+  }
+  w.SkipFields(3);  // Region, Longitude, Latitude
+  w.WriteField(FindPhone(Company, 0, 3));
+  w.WriteField(FindPhone(Company, 1, 1, true));
+  w.WriteField(Person->Get_NamePrefix());
+  w.WriteField(Person->Get_FirstName());
+  w.WriteField(Person->Get_MiddleName());
+  w.WriteField(Person->Get_LastName());
+  w.WriteField(Person->Get_NameSuffix());
+  w.WriteField(Person->Get_Title());
+  // The company's address comes first, as the Trevin import expects the firm's mailbox.
+  const std::string companyEmail = FirstEmail(Company);
+  w.WriteField(!companyEmail.empty() ? companyEmail : FirstEmail(Person));
+  std::string phone = FindPhone(Person, 0, 3);
+  if (phone.empty()) phone = FindPhone(Person, 5, 6);
+  w.WriteField(phone);
+  w.WriteField(FindPhone(Person, 1, 1));
+  w.WriteField(FindPhone(Person, 2, 2));
+  w.EndRow();
+}
+
+void TTrevinExporter::Export() {
+  TXELT1_ExporterBase::Export();
+  DoStage(esExporting, false);
+  for (const char* column : TrevinColumns) FWriter->WriteField(column);
+  FWriter->EndRow();
+  const int32_t count = AdapterList ? AdapterList->Count() : 0;
+  for (int32_t i = 0; i < count; ++i) {
+    IXELT1Adapter_ContactRef contact;
+    AdapterList->Item(i, contact);
+    if (!contact) continue;
+    if (contact->Get_ContactType() == 1) {
+      TInterfaceRef<IXELT1Adapter_ContactList> people = contact->ContactList();
+      const int32_t n = people ? people->Count() : 0;
+      for (int32_t j = 0; j < n; ++j) {
+        IXELT1Adapter_ContactRef person;
+        people->Item(j, person);
+        if (!person) continue;
+        WriteRow(person.Get(), contact.Get());
+        DoProgress(++FProgressPosition, ProgressKindRecords);
+      }
+    } else {
+      WriteRow(contact.Get(), nullptr);
+    }
+    DoProgress(++FProgressPosition, ProgressKindRecords);
+  }
+}
+
+void TTrevinExporter::Cleanup() {
+  TXELT1_ExporterBase::Cleanup();
+  std::unique_ptr<TCSVFileWriter> writer = std::move(FWriter);
+  if (writer) writer->SaveToFile();
+}

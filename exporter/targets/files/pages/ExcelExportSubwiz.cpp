@@ -1,0 +1,118 @@
+#include "exporter/targets/files/pages/ExcelExportSubwiz.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+
+#include "components/base/kvrStrUtils.h"
+#include "exporter/forms/zanAsyncAnim.h"
+#include "exporter/targets/files/Exporter_Excel.h"
+#include "ui/uiStrings.h"
+
+TExcelExportSubwizard::TExcelExportSubwizard(QWidget* Owner) : TGridBasedExportSubwizard(Owner) {
+  setObjectName("ExcelExportSubwizard");
+  tsExcelFile = new QWidget(pcMain);
+  tsExcelFile->setObjectName("tsExcelFile");
+  pcMain->addWidget(tsExcelFile);
+  auto* question = new QLabel("Export to Excel directly, or to a file?", tsExcelFile);
+  question->setGeometry(16, 16, 480, 16);
+  rbDirect = new QRadioButton("Export directly to Excel", tsExcelFile);
+  rbDirect->setObjectName("rbDirect");
+  rbDirect->setGeometry(32, 40, 300, 20);
+  rbDirect->setChecked(true);
+  rbFile = new QRadioButton("Export to XLS file: ", tsExcelFile);
+  rbFile->setObjectName("rbFile");
+  rbFile->setGeometry(32, 64, 300, 20);
+  gbFilename = new QGroupBox("Filename", tsExcelFile);
+  gbFilename->setObjectName("gbFilename");
+  gbFilename->setGeometry(16, 92, 490, 90);
+  ebExcelFilename = new QLineEdit(gbFilename);
+  ebExcelFilename->setObjectName("ebExcelFilename");
+  ebExcelFilename->setReadOnly(true);
+  ebExcelFilename->setGeometry(12, 22, 370, 24);
+  btnBrowse = new QPushButton("&Browse...", gbFilename);
+  btnBrowse->setObjectName("btnBrowse");
+  btnBrowse->setGeometry(390, 20, 88, 28);
+  chkAutoOpen = new QCheckBox("Automatically open when finished", gbFilename);
+  chkAutoOpen->setObjectName("chkAutoOpen");
+  chkAutoOpen->setGeometry(12, 56, 370, 20);
+  chkAutoOpen->setChecked(true);
+  connect(btnBrowse, &QPushButton::clicked, this, [this] { BrowseForFile(); });
+  for (QRadioButton* b : {rbDirect, rbFile})
+    connect(b, &QRadioButton::clicked, this, [this] {
+      UpdateExcelControls();
+      NotifyStateChanged();
+    });
+  UpdateExcelControls();
+}
+
+// No history: the file name is chosen through the dialog only.
+void TExcelExportSubwizard::AfterLoaded() { TGridBasedExportSubwizard::AfterLoaded(); }
+
+void TExcelExportSubwizard::UpdateExcelControls() {
+  const bool toFile = rbFile->isChecked();
+  gbFilename->setEnabled(toFile);
+  ebExcelFilename->setEnabled(toFile);
+  chkAutoOpen->setEnabled(toFile);
+  btnBrowse->setEnabled(toFile);
+}
+
+void TExcelExportSubwizard::SubWizardFinished(TSubWizardForm*) {
+  GoToPage(tsExcelFile);
+  NotifyStepChanged();
+}
+
+void TExcelExportSubwizard::PageEnter(QWidget* Page, bool GoingBack) {
+  TGridBasedExportSubwizard::PageEnter(Page, GoingBack);
+  if (Page == tsExcelFile) UpdateExcelControls();
+}
+
+void TExcelExportSubwizard::NextPage() {
+  if (CurrentPage() != tsExcelFile) return TGridBasedExportSubwizard::NextPage();
+  if (rbFile->isChecked()) {
+    try {
+      CheckFileNotLocked(GetFileName());
+    } catch (const ETovaConnector& e) {
+      ShowErrorMessage(e.Message);
+      return;
+    }
+  }
+  Finish();
+}
+
+bool TExcelExportSubwizard::IsPageComplete(QWidget* Page) {
+  if (Page == tsExcelFile) return rbDirect->isChecked() || !Trim(GetFileName()).empty();
+  return TGridBasedExportSubwizard::IsPageComplete(Page);
+}
+
+void TExcelExportSubwizard::LoadConfiguration(TConnectorConfiguration* Configuration) {
+  auto* config = dynamic_cast<TExcelExportConfiguration*>(Configuration);
+  if (!config) return;
+  LoadGridSettings(config);
+  chkAutoOpen->setChecked(config->AutoOpen->Value);
+  SetFileName(Trim(config->Filename->Value));
+  (GetFileName().empty() ? rbDirect : rbFile)->setChecked(true);
+  UpdateExcelControls();
+}
+
+void TExcelExportSubwizard::SaveConfiguration(TConnectorConfiguration* Configuration) {
+  auto* config = dynamic_cast<TExcelExportConfiguration*>(Configuration);
+  if (!config) return;
+  SaveGridSettings(config);
+  if (rbFile->isChecked()) {
+    config->Filename->Value = GetFileName();
+    config->AutoOpen->Value = chkAutoOpen->isChecked();
+  } else {
+    config->Filename->Value.clear();
+    config->AutoOpen->Value = true;
+  }
+}
+
+std::string TExcelExportSubwizard::GetFileFilter() { return ExcelFileFilter; }
+std::string TExcelExportSubwizard::GetDefaultExtension() { return "xls"; }
+void TExcelExportSubwizard::SetFileName(const std::string& Name) { ebExcelFilename->setText(ToQString(Name)); }
+std::string TExcelExportSubwizard::GetFileName() { return FromQString(ebExcelFilename->text()); }

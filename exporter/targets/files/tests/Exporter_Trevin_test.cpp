@@ -1,0 +1,111 @@
+// Target 44 as golden files: every data/trevin/NAME.sketch (a contact tree in the sketch format;
+// "@title N TEXT" sets the N-th record's title, with \r and \n escapes) is exported with the
+// Trevin exporter and the file must equal NAME.expected byte for byte; VELMORA_REGENERATE=1
+// rewrites them. NAME.rows.json lists the rows Python's csv module must read back.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "components/contacts/Tova_Contact.h"
+#include "exporter/core/LegacyTypes.h"
+#include "exporter/core/tests/ContactSketch.h"
+#include "exporter/targets/files/Exporter_Trevin.h"
+#include "platform/stream.h"
+#include "testing/support/os_test_helpers.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string TestData(const std::string& name) {
+  const char* dir = std::getenv("VELMORA_TEST_DATA");
+  return std::string(dir ? dir : "data") + "/" + name;
+}
+
+std::string Unescape(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 1 < text.size()) {
+      const char n = text[++i];
+      out += n == 'n' ? '\n' : n == 'r' ? '\r' : n;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+struct TTrevinRun {
+  int32_t Companies = 0, People = 0;
+};
+
+TTrevinRun Export(const std::string& sketch, const std::string& file) {
+  auto settings = TPersistentConfiguration::Create<TTrevinExportConfiguration>();
+  settings->Path->Value = file;
+  TTovaContactTree tree;
+  for (const std::string& d : contactsketch::Fill(sketch, tree)) {
+    if (d.rfind("@title ", 0) == 0) {
+      const size_t blank = d.find(' ', 7);
+      tree.GetContact(std::stoi(d.substr(7, blank - 7)) - 1)->JobTitle = Unescape(d.substr(blank + 1));
+    } else {
+      ADD_FAILURE() << "unknown directive " << d;
+    }
+  }
+  TInterfaceRef<IXELT1Adapter_ContactList> list = BuildAdapterContactList(tree);
+  auto* exporter = new TTrevinExporter();
+  TExporterPtr hold(exporter);
+  exporter->TargetConfiguration = settings.get();
+  // The walk never asks; a cancel would show here as missing rows.
+  exporter->OnContinue = [](TObject*, bool& goOn) { goOn = false; };
+  exporter->SetAdapterList(list.Get());
+  exporter->RunBeginExport();
+  exporter->PrepareThreading(true);
+  exporter->StartExportStage();
+  exporter->WaitForExportStage();
+  TTrevinRun r{exporter->CompaniesExported, exporter->PeopleExported};
+  exporter->RunCleanup();
+  return r;
+}
+
+TEST(TrevinExport, GoldenFiles) {
+  const fs::path dir = TestData("trevin");
+  const bool regenerate = std::getenv("VELMORA_REGENERATE") != nullptr;
+  const fs::path out = fs::temp_directory_path() / ("velmora_trevin_" + std::to_string(::getpid()));
+  fs::create_directories(out);
+  int cases = 0;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    if (entry.path().extension() != ".sketch") continue;
+    ++cases;
+    const std::string name = entry.path().stem().string();
+    SCOPED_TRACE(name);
+    const std::string file = (out / (name + ".csv")).string();
+    Export(ostest::ReadFile(entry.path().string()), file);
+    const fs::path expectedPath = dir / (name + ".expected");
+    if (regenerate) ostest::WriteFile(expectedPath.string(), ostest::ReadFile(file));
+    EXPECT_EQ(ostest::Visible(ostest::ReadFile(file)), ostest::Visible(ostest::ReadFile(expectedPath.string())));
+  }
+  EXPECT_GE(cases, 1);
+  fs::remove_all(out);
+}
+
+TEST(TrevinExport, CountsRowsByKindAndFailsOnAnUncreatableFile) {
+  const fs::path out = fs::temp_directory_path() / ("velmora_trevin_err_" + std::to_string(::getpid()));
+  fs::create_directories(out);
+  const TTrevinRun r = Export("company Acme\n  person Ann Smith\n  person Bob Jones\nperson Cy Young\ncompany Empty\n",
+                              (out / "x.csv").string());
+  EXPECT_EQ(r.Companies, 0);
+  EXPECT_EQ(r.People, 3);
+  const std::string missing = (out / "no such folder" / "x.csv").string();
+  try {
+    Export("person Ann Smith\n", missing);
+    ADD_FAILURE() << "no error";
+  } catch (const EFCreateError& e) {
+    EXPECT_EQ(e.Message.rfind("Cannot create file \"" + missing + "\". ", 0), 0u) << e.Message;
+  }
+  fs::remove_all(out);
+}
+
+}  // namespace
