@@ -1,12 +1,11 @@
 # Helpers every folder uses, so that a folder's CMakeLists.txt stays a few lines long.
 
 # velmora_add_library(<name> [SOURCES ...] [LIBS ...])
-# One static library per folder; without SOURCES it takes every .cpp beside the CMakeLists.txt,
-# and the headers too, so that a Qt folder's meta-object step sees a header added later.
+# One static library per folder; without SOURCES it takes every .cpp beside the CMakeLists.txt.
 function(velmora_add_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_SOURCES)
-    file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
   add_library(${name} STATIC ${ARG_SOURCES})
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
