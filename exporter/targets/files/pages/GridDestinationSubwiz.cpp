@@ -10,6 +10,7 @@
 
 #include "components/base/kvrStrUtils.h"
 #include "exporter/targets/files/ExportGridColumns.h"
+#include "exporter/targets/files/pages/GridConfigSubwiz.h"
 #include "ui/kvrFileDialogs.h"
 #include "ui/kvrFilenameCombo.h"
 #include "ui/uiStrings.h"
@@ -60,16 +61,10 @@ TGridDestinationSubwizard::TGridDestinationSubwizard(QWidget* Owner, const TDest
   CreateGridPage();
 }
 
-// ---- embedding of the grid-configuration page ---------------------------------------------------
-// The one place that knows the grid page. When the grid-configuration page with custom fields
-// is available, it is created here with this page as owner (so it reports to this page as its
-// host), borderless and filling tsGrid:
-//   GridPage = TSubWizardForm::Create<TGridConfigSubwizardWithCustomFields>(this);
-// and LoadGridSettings, SaveGridSettings and GridAutoUseSettings below move the grid settings
-// through its LoadLayout/GetLayoutText, Get/SetSeparateCompanyRows, Get/SetIncludeHeader and
-// Get/SetAutoUseSettings. Until then tsGrid is a plain page and the settings pass unchanged.
+// The grid-configuration page, made with this page as owner (so this page is its host and it
+// shares the wizard's parameters), borderless and filling tsGrid.
 void TGridDestinationSubwizard::CreateGridPage() {
-  if (!GridPage) return;
+  GridPage = TSubWizardForm::Create<TGridConfigSubwizardWithCustomFields>(this);
   GridPage->setWindowFlags(Qt::Widget);
   GridPage->setParent(tsGrid);
   tsGrid->layout()->addWidget(GridPage);
@@ -77,15 +72,23 @@ void TGridDestinationSubwizard::CreateGridPage() {
 }
 
 void TGridDestinationSubwizard::LoadGridSettings(TGridMappedExportConfiguration* Configuration) {
-  if (GridPage && Configuration) GridPage->LoadConfiguration(Configuration);
+  if (!Configuration) return;
+  GridPage->LoadLayout(Configuration->GridLayout->Value);
+  GridPage->SetIncludeHeader(Configuration->ExportHeaders->Value);
+  GridPage->SetSeparateCompanyRows(Configuration->ExportCompanies->Value);
+  GridPage->SetAutoUseSettings(Configuration->AutoUseSettings->Value);
 }
 
 void TGridDestinationSubwizard::SaveGridSettings(TGridMappedExportConfiguration* Configuration) {
-  if (GridPage && Configuration) GridPage->SaveConfiguration(Configuration);
+  if (!Configuration) return;
+  Configuration->GridLayout->Value = GridPage->GetLayoutText();
+  Configuration->ExportHeaders->Value = GridPage->GetIncludeHeader();
+  Configuration->ExportCompanies->Value = GridPage->GetSeparateCompanyRows();
+  Configuration->AutoUseSettings->Value = GridPage->GetAutoUseSettings();
 }
 
-bool TGridDestinationSubwizard::GridAutoUseSettings() { return false; }
-// ---- end of the embedding ---------------------------------------------------------------------
+bool TGridDestinationSubwizard::GridAutoUseSettings() { return GridPage->GetAutoUseSettings(); }
+
 
 void TGridDestinationSubwizard::FormCreate() {
   TcxPageControlSubwizard::FormCreate();

@@ -17,6 +17,7 @@ class QGroupBox;
 class QLabel;
 class QRadioButton;
 class QStackedWidget;
+class TGridConfigSubwizardWithCustomFields;
 class TGridMappedExportConfiguration;
 class TkvrFilenameCombo;
 
@@ -41,9 +42,8 @@ public:
   QGroupBox* grpFilename;
   TkvrFilenameCombo* ebFilename;
   QCheckBox* chkAutoOpen;
-  // The grid-configuration page on tsGrid; owned as a child of this page. None until the
-  // grid page is available (see CreateGridPage).
-  TSubWizardForm* GridPage = nullptr;
+  // The grid-configuration page on tsGrid; owned as a child of this page.
+  TGridConfigSubwizardWithCustomFields* GridPage = nullptr;
 
   bool ToFile() const;
   void SetToFile(bool Value);

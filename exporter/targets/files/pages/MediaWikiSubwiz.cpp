@@ -3,18 +3,21 @@
 #include <QCheckBox>
 
 #include "exporter/targets/files/Exporter_MediaWiki.h"
+#include "exporter/targets/files/pages/GridConfigSubwiz.h"
 
 TMediaWikiSubwizard::TMediaWikiSubwizard(QWidget* Owner)
     : TGridDestinationSubwizard(Owner, {"Where would you like to export the MediaWiki code to?", "rbDestTextFile",
                                         "To a text file: ", "Text Files (*.txt)|*.txt|All Files (*.*)|*.*", "txt"}) {
   setObjectName("MediaWikiSubwizard");
-  // With the grid page embedded: its option 1 is captioned "Make grid sortable" and shown
-  // (SetOptionCaption(1, ...), SetOptionVisible(1, true)), and Get/SetSortable use it.
+  // The table always has its header row, so the grid page's second option becomes the
+  // sortable switch.
+  GridPage->SetOptionCaption(1, "Make grid sortable");
+  GridPage->SetOptionVisible(1, true);
 }
 
-bool TMediaWikiSubwizard::GetSortable() const { return FSortable; }
+bool TMediaWikiSubwizard::GetSortable() const { return GridPage->GetOptionChecked(1); }
 
-void TMediaWikiSubwizard::SetSortable(bool Value) { FSortable = Value; }
+void TMediaWikiSubwizard::SetSortable(bool Value) { GridPage->SetOptionChecked(1, Value); }
 
 void TMediaWikiSubwizard::LoadConfiguration(TConnectorConfiguration* Configuration) {
   auto* config = dynamic_cast<TMediaWikiTableExportConfiguration*>(Configuration);

@@ -14,11 +14,7 @@ public:
   void LoadConfiguration(TConnectorConfiguration* Configuration) override;
   void SaveConfiguration(TConnectorConfiguration* Configuration) override;
 
-  // "Make grid sortable": the grid page's formatting option 1 once it is embedded; kept here
-  // while it is not.
+  // "Make grid sortable": the grid page's second option.
   bool GetSortable() const;
   void SetSortable(bool Value);
-
-private:
-  bool FSortable = false;
 };

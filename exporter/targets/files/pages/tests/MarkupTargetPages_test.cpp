@@ -14,6 +14,7 @@
 #include "exporter/targets/files/Exporter_HTMLTable.h"
 #include "exporter/targets/files/Exporter_MediaWiki.h"
 #include "exporter/targets/files/Tova_QNXMLFile.h"
+#include "exporter/targets/files/pages/GridConfigSubwiz.h"
 #include "exporter/targets/files/pages/HTMLTableSubwiz.h"
 #include "exporter/targets/files/pages/MediaWikiSubwiz.h"
 #include "exporter/targets/files/pages/QNXMLFileSubwiz.h"
@@ -77,6 +78,11 @@ TEST_F(MarkupTargetPages, GridThenDestinationThenFinish) {
   page->Start();
   EXPECT_EQ(page->CurrentPage(), page->tsGrid);
   EXPECT_TRUE(page->IsFirstPage());
+  // The embedded grid page has two steps of its own: the columns, then the options.
+  const int step = page->StepNumber;
+  page->NextPage();
+  EXPECT_EQ(page->CurrentPage(), page->tsGrid);
+  EXPECT_EQ(page->StepNumber, step + 1);
   page->NextPage();
   ASSERT_EQ(page->CurrentPage(), page->tsDest);
   EXPECT_EQ(page->GetStepDescription(), "Export destination");
@@ -139,6 +145,24 @@ TEST_F(MarkupTargetPages, HTMLPageMovesItsSettings) {
   EXPECT_EQ(foreign->Destination->Value, nullptr);
 }
 
+// The grid step is the grid-configuration page itself: the layout and its options go through it.
+TEST_F(MarkupTargetPages, TheGridStepCarriesTheGridSettings) {
+  TWizardHostForm host;
+  auto* page = TSubWizardForm::Create<THTMLTableSubwizard>(&host);
+  ASSERT_NE(page->GridPage, nullptr);
+  EXPECT_EQ(page->GridPage->parentWidget(), page->tsGrid);
+  auto config = TPersistentConfiguration::Create<THTMLTableExportConfiguration>();
+  config->GridLayout->Value = "FirstName|First;LastName|Last";
+  config->ExportCompanies->Value = false;
+  page->LoadConfiguration(config.get());
+  auto copy = TPersistentConfiguration::Create<THTMLTableExportConfiguration>();
+  copy->ExportCompanies->Value = true;
+  page->SaveConfiguration(copy.get());
+  EXPECT_EQ(copy->GridLayout->Value, page->GridPage->GetLayoutText());
+  EXPECT_NE(copy->GridLayout->Value.find("LastName"), std::string::npos);
+  EXPECT_FALSE(copy->ExportCompanies->Value);
+}
+
 TEST_F(MarkupTargetPages, MediaWikiPageMovesItsSettingsButNotTheHeaderSetting) {
   TWizardHostForm host;
   auto* page = TSubWizardForm::Create<TMediaWikiSubwizard>(&host);
@@ -151,6 +175,10 @@ TEST_F(MarkupTargetPages, MediaWikiPageMovesItsSettingsButNotTheHeaderSetting) {
   EXPECT_TRUE(page->rbDestFile->isChecked());
   EXPECT_EQ(page->GetFilename(), "/data/table.txt");
   EXPECT_TRUE(page->GetSortable());
+  QCheckBox* sortable = page->GridPage->findChild<QCheckBox*>("chkOption1");
+  ASSERT_NE(sortable, nullptr);
+  EXPECT_EQ(sortable->text(), "Make grid sortable");
+  EXPECT_TRUE(sortable->isChecked());
 
   page->SetSortable(false);
   page->rbDestClipboard->click();
