@@ -7,10 +7,15 @@
 #include "exporter/core/XELTDebugReportExporter.h"
 #include "exporter/core/XELTExportPlugins.h"
 #include "exporter/core/XELTExporterFactory.h"
+#include "exporter/targets/files/Exporter_NormalizerTest.h"
 #include "exporter/targets/files/Exporter_StateXML.h"
 #include "exporter/targets/files/Exporter_TextFile.h"
 #include "exporter/targets/files/Tova_ExportStateXML.h"
+#include "exporter/targets/files/Tova_NormalizerTest.h"
+#include "exporter/targets/files/Tova_SampleEvaluator.h"
 #include "exporter/targets/files/pages/ExportStateXMLSubwiz.h"
+#include "exporter/targets/files/pages/NormalizerTestSubwiz.h"
+#include "exporter/targets/files/pages/SampleEvaluatorSubwiz.h"
 
 TExporterClass SelectMaximizerExporterClass(const TExporterClass& SQLExporter, const TExporterClass& PervasiveExporter) {
   bool isVersion8 = false;
@@ -79,13 +84,15 @@ void RegisterXELTExporters(TExporterFactory& F) {
   RegisterPendingTarget(F, 61, "Akken");
   RegisterPendingTarget(F, 63, "Infusion CRM");
   RegisterPendingTarget(F, 64, "Google Co-op");
-  RegisterPendingTarget(F, 65, "XELT Sample Evaluator");
+  F.RegisterExporter(65, ConfigurationClassOf<TSampleEvaluatorConfiguration>(), SubwizardClassOf<TSampleEvaluatorSubwizard>(),
+                     "XELT Sample Evaluator", nullptr, ExporterClassOf<TSampleEvaluatorExporter>());
   RegisterPendingTarget(F, 68, "MediaWiki Table");
   RegisterPendingTarget(F, 60, "Microsoft CRM");
   RegisterPendingTarget(F, 66, "SmartSearch");
   RegisterPendingTarget(F, 69, "ITRIS");
   RegisterPendingTarget(F, 76, "Gmail");
-  RegisterPendingTarget(F, 77, "NormalizerTest");
+  F.RegisterExporter(77, ConfigurationClassOf<TNormalizerTestConfiguration>(), SubwizardClassOf<TNormalizerTestSubwizard>(),
+                     "NormalizerTest", nullptr, ExporterClassOf<TNormalizerTestExporter>());
   RegisterPendingTarget(F, 79, "HTML Table");
   RegisterPendingTarget(F, 81, "QNXML File");
   RegisterPendingTarget(F, 84, "Vispen Queue");
