@@ -12,6 +12,7 @@
 #include "exporter/targets/files/Exporter_Filefinder.h"
 #include "exporter/targets/files/Exporter_HTMLTable.h"
 #include "exporter/targets/files/Exporter_MediaWiki.h"
+#include "exporter/targets/files/Exporter_NormalizerTest.h"
 #include "exporter/targets/files/Exporter_Notepad.h"
 #include "exporter/targets/files/Exporter_QNXMLFile.h"
 #include "exporter/targets/files/Exporter_StateXML.h"
@@ -20,15 +21,19 @@
 #include "exporter/targets/files/Exporter_Trevin.h"
 #include "exporter/targets/files/Exporter_vCard.h"
 #include "exporter/targets/files/Tova_ExportStateXML.h"
+#include "exporter/targets/files/Tova_NormalizerTest.h"
 #include "exporter/targets/files/Tova_QNXMLFile.h"
+#include "exporter/targets/files/Tova_SampleEvaluator.h"
 #include "exporter/targets/files/pages/EudoraSubwiz.h"
 #include "exporter/targets/files/pages/ExcelExportSubwiz.h"
 #include "exporter/targets/files/pages/ExportStateXMLSubwiz.h"
 #include "exporter/targets/files/pages/FilefinderSubwiz.h"
 #include "exporter/targets/files/pages/HTMLTableSubwiz.h"
 #include "exporter/targets/files/pages/MediaWikiSubwiz.h"
+#include "exporter/targets/files/pages/NormalizerTestSubwiz.h"
 #include "exporter/targets/files/pages/NotepadExportSubwiz.h"
 #include "exporter/targets/files/pages/QNXMLFileSubwiz.h"
+#include "exporter/targets/files/pages/SampleEvaluatorSubwiz.h"
 #include "exporter/targets/files/pages/TextFileExportSubwiz.h"
 #include "exporter/targets/files/pages/ThunderbirdLDIFSubwiz.h"
 #include "exporter/targets/files/pages/TrevinSubwiz.h"
@@ -110,14 +115,16 @@ void RegisterXELTExporters(TExporterFactory& F) {
   RegisterPendingTarget(F, 61, "Akken");
   RegisterPendingTarget(F, 63, "Infusion CRM");
   RegisterPendingTarget(F, 64, "Google Co-op");
-  RegisterPendingTarget(F, 65, "XELT Sample Evaluator");
+  F.RegisterExporter(65, ConfigurationClassOf<TSampleEvaluatorConfiguration>(), SubwizardClassOf<TSampleEvaluatorSubwizard>(),
+                     "XELT Sample Evaluator", nullptr, ExporterClassOf<TSampleEvaluatorExporter>());
   F.RegisterExporter(68, ConfigurationClassOf<TMediaWikiTableExportConfiguration>(), SubwizardClassOf<TMediaWikiSubwizard>(),
                      "MediaWiki Table", nullptr, ExporterClassOf<TMediaWikiTableExporter>());
   RegisterPendingTarget(F, 60, "Microsoft CRM");
   RegisterPendingTarget(F, 66, "SmartSearch");
   RegisterPendingTarget(F, 69, "ITRIS");
   RegisterPendingTarget(F, 76, "Gmail");
-  RegisterPendingTarget(F, 77, "NormalizerTest");
+  F.RegisterExporter(77, ConfigurationClassOf<TNormalizerTestConfiguration>(), SubwizardClassOf<TNormalizerTestSubwizard>(),
+                     "NormalizerTest", nullptr, ExporterClassOf<TNormalizerTestExporter>());
   F.RegisterExporter(79, ConfigurationClassOf<THTMLTableExportConfiguration>(), SubwizardClassOf<THTMLTableSubwizard>(),
                      "HTML Table", nullptr, ExporterClassOf<THTMLTableExporter>());
   F.RegisterExporter(81, ConfigurationClassOf<TQNXMLFileConfiguration>(), SubwizardClassOf<TQNXMLFileSubwizard>(),
