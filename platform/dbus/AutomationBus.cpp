@@ -1,5 +1,7 @@
 #include "platform/dbus/AutomationBus.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <set>
 
@@ -172,12 +174,25 @@ struct TAutomationBus::TImpl : public QDBusVirtualObject {
   QString introspect(const QString& path) const override;
   bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
 
+  // The error's name carries the code, the interface and the source, so that its body is the
+  // description alone, which every client reads as the error's message.
   void ReplyError(const QDBusMessage& message, const TOleErrorInfo& info, HRESULT hr) {
     const std::string description = info.Description.empty() ? OleSysErrorMessage(hr) : info.Description;
-    QDBusMessage reply = message.createErrorReply(QString::fromLatin1(ErrorName), ToBus(description));
-    reply << ToBus(info.Source) << QString::fromStdString(GUIDToString(info.IID))
-          << static_cast<int>(info.SCode != 0 ? info.SCode : hr);
-    Connection.send(reply);
+    char code[16];
+    std::snprintf(code, sizeof code, ".C%08X", static_cast<unsigned>(info.SCode != 0 ? info.SCode : hr));
+    std::string name = std::string(ErrorName) + code;
+    std::string iid = GUIDToString(info.IID);
+    std::erase_if(iid, [](char c) { return c == '{' || c == '}' || c == '-'; });
+    name += ".I" + iid;
+    if (!info.Source.empty()) {
+      name += ".S";
+      static const char* hex = "0123456789ABCDEF";
+      for (unsigned char c : info.Source.substr(0, 80)) {
+        name += hex[c >> 4];
+        name += hex[c & 15];
+      }
+    }
+    Connection.send(message.createErrorReply(QString::fromStdString(name), ToBus(description)));
   }
 
   // ---- calling ----
@@ -195,26 +210,41 @@ struct TAutomationBus::TImpl : public QDBusVirtualObject {
     return reply;
   }
 
+  static bool IsAutomationError(const QDBusMessage& reply) {
+    const QString name = reply.errorName();
+    return name == QLatin1String(ErrorName) || name.startsWith(QLatin1String(ErrorName) + ".");
+  }
   // The failure an error reply stands for.
   static TOleErrorInfo ErrorInfoOf(const QDBusMessage& reply, HRESULT& hr) {
     TOleErrorInfo info;
-    const QList<QVariant> args = reply.arguments();
     hr = DISP_E_EXCEPTION;
-    if (reply.errorName() != QString::fromLatin1(ErrorName)) {
+    info.Description = FromBus(reply.errorMessage());
+    if (!IsAutomationError(reply)) {
       info.SCode = E_FAIL_HRESULT;
-      info.Description = FromBus(reply.errorMessage());
       return info;
     }
-    info.Description = FromBus(reply.errorMessage());
-    if (args.size() >= 4) {
-      info.Source = FromBus(args[1].toString());
-      TryTextToGUID(args[2].toString().toStdString(), info.IID);
-      info.SCode = args[3].toInt();
+    const std::string name = reply.errorName().toStdString();
+    size_t at = std::string(ErrorName).size();
+    while (at < name.size() && name[at] == '.') {
+      size_t end = name.find('.', at + 1);
+      if (end == std::string::npos) end = name.size();
+      const std::string part = name.substr(at + 1, end - at - 1);
+      if (part.size() > 1 && part[0] == 'C') {
+        info.SCode = static_cast<int32_t>(std::strtoul(part.c_str() + 1, nullptr, 16));
+      } else if (part.size() == 33 && part[0] == 'I') {
+        const std::string g = "{" + part.substr(1, 8) + "-" + part.substr(9, 4) + "-" + part.substr(13, 4) + "-" +
+                              part.substr(17, 4) + "-" + part.substr(21, 12) + "}";
+        TryTextToGUID(g, info.IID);
+      } else if (part.size() > 1 && part[0] == 'S') {
+        for (size_t i = 1; i + 1 < part.size(); i += 2)
+          info.Source += static_cast<char>(std::strtoul(part.substr(i, 2).c_str(), nullptr, 16));
+      }
+      at = end;
     }
     return info;
   }
   [[noreturn]] static void RaiseReply(const QDBusMessage& reply) {
-    if (reply.errorName() != QString::fromLatin1(ErrorName))
+    if (!IsAutomationError(reply))
       throw EAutomationBusError(FromBus(reply.errorName() + ": " + reply.errorMessage()));
     HRESULT hr = 0;
     const TOleErrorInfo info = ErrorInfoOf(reply, hr);
@@ -477,7 +507,7 @@ bool TAutomationBus::TImpl::handleMessage(const QDBusMessage& message, const QDB
           return true;
         }
       }
-      return fail(REGDB_E_CLASSNOTREG, OleSysErrorMessage(REGDB_E_CLASSNOTREG));
+      return fail(REGDB_E_CLASSNOTREG, "Class not registered");
     }
     auto entry = Objects.find(path);
     if (entry == Objects.end()) return fail(E_INVALIDARG_HRESULT, "The object does not exist");

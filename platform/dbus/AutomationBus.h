@@ -16,8 +16,10 @@
 //   struct (so) of its bus name and path, which the called side calls back, and the values
 //   without a bus type as a tagged struct (sv): ("empty", ""), ("null", ""), ("nothing", ""),
 //   ("date", d);
-// - a failed call is the error ErrorName whose message is the failure's description, followed
-//   by the source (s), the interface's IID (s) and the result code (i).
+// - a failed call is an error whose message (its one text) is the failure's description and
+//   whose name is ErrorName followed by ".C" and the result code in 8 hex digits, ".I" and the
+//   interface's IID in 32 hex digits, and, when the failure names a source, ".S" and the
+//   source's bytes in hex (at most 80 of them).
 //
 // References are counted per client connection: every object path a peer receives carries one
 // reference for it, which it gives back with Release; a peer that leaves the bus gives back all

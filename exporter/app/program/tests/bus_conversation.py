@@ -110,12 +110,13 @@ def main():
         # A rejected document and an index out of bounds arrive as errors with their text.
         broken = DOCUMENT.replace("</CONTACTS>", "")
         err = error_of(lambda: invoke(bus, path, "Command", METHOD, "LoadFromXMLString", broken))
-        check("rejected document is an automation error", err is not None and err[0] == "com.velmora.Automation.Error", True)
+        check("rejected document is an automation error", err is not None and err[0].startswith("com.velmora.Automation.Error."), True)
         check("rejected document has a description", bool(err and err[1]), True)
         contacts = invoke(bus, path, "ContactList", GET)
         list_path = contacts[1] if isinstance(contacts, dbus.Struct) else contacts
         err = error_of(lambda: invoke(bus, list_path, "Item", METHOD, dbus.Int32(-1)))
-        check("index out of bounds", err, ("com.velmora.Automation.Error", "List index out of bounds (-1)"))
+        check("index out of bounds", err and err[1], "List index out of bounds (-1)")
+        check("error names the interface", err and ".I242D5B983BA840A1907ED0EE9F91A59F" in err[0], True)
 
         # The same run through the contact list.
         second = create(bus)
