@@ -9,7 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QtCore/QCoreApplication>
+#include <QtWidgets/QApplication>
 
 #include "exporter/app/XELTProgram.h"
 #include "platform/automation/guid.h"
@@ -18,13 +18,18 @@
 
 namespace {
 
-QCoreApplication& App() {
+}  // namespace
+
+// One application for the whole test program; the window tests need widgets.
+QApplication& XELTTestApp() {
   static int argc = 1;
   static char name[] = "xelt_program_tests";
   static char* argv[] = {name, nullptr};
-  static QCoreApplication app(argc, argv);
+  static QApplication app(argc, argv);
   return app;
 }
+
+namespace {
 
 const char* const kDocument =
     "<?xml version=\"1.0\" ?>\n<CONTENT>\n<HEADER>\n<FILE_TYPE>XELT Export State XML</FILE_TYPE>\n"
@@ -39,7 +44,7 @@ protected:
   std::unique_ptr<TAutomationBus> client;
 
   void SetUp() override {
-    App();
+    XELTTestApp();
     ASSERT_FALSE(bus.Address().empty());
     server = fork();
     if (server == 0) {
