@@ -16,6 +16,20 @@
 #include "platform/shell.h"
 #include "platform/sysobjects.h"
 
+namespace {
+std::function<void()>& TestWizardEntry() {
+  static std::function<void()> entry;
+  return entry;
+}
+std::function<void()>& SettingsEntry() {
+  static std::function<void()> entry;
+  return entry;
+}
+}  // namespace
+
+void SetXELTTestWizard(std::function<void()> Run) { TestWizardEntry() = std::move(Run); }
+void SetXELTSettingsWindow(std::function<void()> Run) { SettingsEntry() = std::move(Run); }
+
 bool FindCmdLineSwitch(const std::vector<std::string>& Args, std::string_view Name) {
   for (size_t i = 1; i < Args.size(); ++i) {
     const std::string& a = Args[i];
@@ -107,6 +121,8 @@ int RunXELT(const std::vector<std::string>& Args, const std::string& ExePath, TE
   bool serving = false;
   if (serve && Hooks.StartServing) serving = Hooks.StartServing(switches.Automation && !switches.DebugMode);
 
+  if (!Hooks.RunTestWizard) Hooks.RunTestWizard = TestWizardEntry();
+  if (!Hooks.RunSettings) Hooks.RunSettings = SettingsEntry();
   // 7.
   try {
     if (Hooks.CreateMainWindow) Hooks.CreateMainWindow();

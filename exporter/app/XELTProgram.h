@@ -50,6 +50,11 @@ struct TXELTProgramHooks {
   std::function<int()> RunMessageLoop;
 };
 
+// The wizard and settings windows register their entries here at start-up (before RunXELT);
+// RunXELT uses them where the hooks leave RunTestWizard or RunSettings unset.
+void SetXELTTestWizard(std::function<void()> Run);
+void SetXELTSettingsWindow(std::function<void()> Run);
+
 // The D-Bus activation file of the exporter ($XDG_DATA_HOME/dbus-1/services/com.velmora.XELT.service).
 std::string XELTServiceFilePath();
 // Writes it with Exec: ExePath "-automation"; false when it cannot be written.

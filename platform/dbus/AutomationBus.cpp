@@ -96,6 +96,13 @@ struct TAutomationBus::TImpl : public QDBusVirtualObject {
     return path;
   }
 
+  // The connection that owns a bus name (the name itself when it is a connection's own).
+  QString UniqueNameOf(const QString& peer) {
+    if (peer.startsWith(QLatin1Char(':')) || !Connection.isConnected()) return peer;
+    auto owner = Connection.interface()->serviceOwner(peer);
+    return owner.isValid() ? owner.value() : peer;
+  }
+
   IDispatch* Resolve(const QString& path) const {
     auto found = Objects.find(path);
     return found == Objects.end() ? nullptr : found->second.Object.Get();
@@ -378,9 +385,9 @@ QVariant TAutomationBus::TImpl::ToWire(const Variant& value, const QString& peer
         arg.endStructure();
         return QVariant::fromValue(arg);
       }
-      const QString path = Export(object, peer);
-      // The result of a call goes back as a path of this side: the caller knows whom it
-      // called. Arguments of an outgoing call name this side.
+      // Counted for the peer's own connection, which is what its calls and its leaving the bus
+      // are known by.
+      const QString path = Export(object, UniqueNameOf(peer));
       QDBusArgument arg;
       arg.beginStructure();
       arg << Connection.baseService() << QDBusObjectPath(path);

@@ -156,6 +156,8 @@ TEST_F(AutomationBusTest, ObjectsTravelBothWays) {
   TInterfaceRef<IDispatch> mine(new TTestThing());
   DispPut(mine.Get(), "Text", "client side");
   EXPECT_EQ(DispCall(a.Get(), "TextOf", {Variant::Dispatch(mine.Get())}).AsString(), "client side");
+  // The server gave back the reference it was handed.
+  EXPECT_TRUE(PumpUntil([&] { return client->LiveObjectCount() == 0; }));
 }
 
 TEST_F(AutomationBusTest, ReferencesAreCountedPerClient) {
