@@ -7,6 +7,7 @@ releasing, the server ending with the last reference, and unregistration.
 Usage: bus_conversation.py <xelt_testserver>"""
 
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -149,6 +150,7 @@ def main():
 
     check("unregserver exit code", subprocess.run([server, "-unregserver"], env=env).returncode, 0)
     check("service file removed", os.path.exists(service_file), False)
+    shutil.rmtree(top, ignore_errors=True)
     print(f"{0 if failures else 1} passed, {len(failures)} failed")
     return 1 if failures else 0
 
