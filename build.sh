@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Set-up, build and run in one step.
 #   bash build.sh start   install the Debian packages, build everything, start the capture program
+#                         (while it is not built: the exporter's test wizard)
 #   bash build.sh test    install the Debian packages, build everything, run the whole test suite
 set -euo pipefail
 
@@ -29,7 +30,8 @@ build() {
 }
 
 run_tests() {
-  ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300
+  # A private session bus for the whole run; the automation tests start their own beside it.
+  dbus-run-session -- ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300
   # The fuzz targets again, as real libFuzzer runs with the address and undefined-behaviour
   # sanitizers, a few seconds each.
   cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -45,7 +47,8 @@ case "$mode" in
     if [ -x build/capture/app/lumivox ]; then
       exec build/capture/app/lumivox
     fi
-    echo "Built everything. The capture program is not part of the build yet; nothing to start."
+    echo "Built everything. The capture program is not part of the build yet; starting the exporter's test wizard."
+    exec build/exporter/app/program/xelt -testwizard
     ;;
   test)
     build

@@ -1,0 +1,44 @@
+#pragma once
+// The exporter's hidden main window: never shown, it holds the tray icon (shown from the first
+// wizard window on) and its menu with the one command Exit. The menu and Exit work only while
+// no export runs, so the user cannot end the program in the middle of an export.
+
+#include <functional>
+
+#include <QtWidgets/QWidget>
+
+class QAction;
+class QMenu;
+class QSystemTrayIcon;
+
+class TMainForm : public QWidget {
+public:
+  TMainForm();
+  ~TMainForm() override;
+
+  // Once per process: shows the tray icon with the application title as its tip.
+  void AddTrayIcon();
+  void RemoveTrayIcon();
+  bool TrayIconAdded() const { return FAdded; }
+  // Closes the main window, which ends the program, only while no export runs.
+  void actExitExecute();
+  // A click on the tray icon: the left button brings the newest wizard to the front, the right
+  // one opens the menu while no export runs. True when the menu was opened.
+  bool TrayClicked(bool RightButton);
+
+  // Brings the newest wizard window to the front (set by the wizard windows when they exist).
+  static void SetBringNewestWizardToFront(std::function<void()> Handler);
+  // The window of the process (null before it is made); the wizard calls AddTrayIcon on it.
+  static TMainForm* Instance();
+
+  QMenu* popTray = nullptr;
+  QAction* Exit1 = nullptr;
+  QAction* actExit = nullptr;
+
+protected:
+  void changeEvent(QEvent* event) override;
+
+private:
+  QSystemTrayIcon* FTrayIcon = nullptr;
+  bool FAdded = false;
+};

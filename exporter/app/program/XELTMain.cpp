@@ -1,0 +1,81 @@
+#include "exporter/app/program/XELTMain.h"
+
+#include <csignal>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include <QtCore/QMetaObject>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QSessionManager>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMessageBox>
+
+#include "components/base/kvrStartup.h"
+#include "exporter/app/XELTProgram.h"
+#include "exporter/app/program/MainFrm.h"
+#include "exporter/app/program/XELTAutomationClasses.h"
+#include "exporter/core/XELTExportWindows.h"
+#include "platform/codepage.h"
+#include "platform/dbus/AutomationBus.h"
+#include "platform/mainthread.h"
+
+namespace {
+
+// The session ends: the exporter never holds it up and ends at once, even during an export.
+void EndAtOnce(int) { _exit(0); }
+
+QString ToQt(const std::string& text) { return QString::fromStdString(codepage::Cp1252ToUtf8(text)); }
+
+}  // namespace
+
+int XELTMain(int argc, char** argv, TExporterRegistrationTable Table) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QString::fromLatin1(XELTApplicationTitle));
+  QApplication::setQuitOnLastWindowClosed(false);
+  std::signal(SIGTERM, &EndAtOnce);
+  QObject::connect(&app, &QGuiApplication::commitDataRequest, [](QSessionManager&) { _exit(0); });
+
+  mainthread::InitMainThread();
+  InitFoundation();
+  mainthread::SetWakeUpHandler([] {
+    QMetaObject::invokeMethod(qApp, [] { mainthread::ProcessPending(); }, Qt::QueuedConnection);
+  });
+  TExportRunHooks runHooks;
+  runHooks.ProcessMessages = [] {
+    QCoreApplication::processEvents();
+    mainthread::ProcessPending();
+  };
+  runHooks.IsInForeground = [] { return QApplication::activeWindow() != nullptr; };
+  SetExportRunHooks(runHooks);
+
+  std::vector<std::string> args;
+  for (int i = 0; i < argc; ++i) args.emplace_back(argv[i]);
+
+  std::unique_ptr<TAutomationBus> bus;
+  std::unique_ptr<TMainForm> mainForm;
+  TXELTProgramHooks hooks;
+  hooks.StartServing = [&](bool EndWithLastClient) {
+    bus = std::make_unique<TAutomationBus>();
+    if (!bus->Connected()) return false;
+    RegisterXELTClasses(*bus);
+    if (EndWithLastClient) bus->SetOnLastRelease([] { QCoreApplication::quit(); });
+    // A bus name has one owner: a second server in automation mode has nothing to serve.
+    return bus->RequestName(XELTServiceName);
+  };
+  hooks.ShowMessage = [](const std::string& text) {
+    QMessageBox::information(nullptr, QString::fromLatin1(XELTApplicationTitle), ToQt(text));
+  };
+  hooks.ShowError = [](const std::string& text) {
+    QMessageBox::critical(nullptr, QString::fromLatin1(XELTApplicationTitle), ToQt(text));
+  };
+  hooks.CreateMainWindow = [&] { mainForm = std::make_unique<TMainForm>(); };
+  hooks.RunMessageLoop = [] { return QApplication::exec(); };
+  const int rc = RunXELT(args, QCoreApplication::applicationFilePath().toStdString(), Table, hooks);
+  mainForm.reset();
+  bus.reset();
+  SetExportRunHooks({});
+  return rc;
+}

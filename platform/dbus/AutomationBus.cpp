@@ -1,0 +1,646 @@
+#include "platform/dbus/AutomationBus.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <set>
+
+#include <QtCore/QCoreApplication>
+#include <QtDBus/QDBusArgument>
+#include <QtDBus/QDBusConnection>
+#include <QtDBus/QDBusConnectionInterface>
+#include <QtDBus/QDBusMessage>
+#include <QtDBus/QDBusMetaType>
+#include <QtDBus/QDBusObjectPath>
+#include <QtDBus/QDBusServiceWatcher>
+#include <QtDBus/QDBusVariant>
+#include <QtDBus/QDBusVirtualObject>
+
+#include "platform/ansicase.h"
+#include "platform/automation/classfactory.h"
+#include "platform/automation/guid.h"
+#include "platform/codepage.h"
+
+namespace {
+
+using namespace automationbus;
+
+QString ToBus(const std::string& text) { return QString::fromStdString(codepage::Cp1252ToUtf8(text)); }
+std::string FromBus(const QString& text) { return codepage::Utf8ToCp1252(text.toStdString()); }
+
+// A remote object: every call goes to its peer over the bus.
+class TBusDispatchProxy;
+
+// How long an outgoing call may wait for its answer; an export a client drives can take long.
+constexpr int kCallTimeoutMs = 24 * 60 * 60 * 1000;
+
+}  // namespace
+
+struct TAutomationBus::TImpl : public QDBusVirtualObject {
+  struct TEntry {
+    TInterfaceRef<IDispatch> Object;
+    std::map<QString, int> Counts;  // references per peer
+  };
+  struct TClass {
+    std::string ProgID;
+    TGUID CLSID;
+    TCreate Create;
+  };
+
+  QDBusConnection Connection;
+  QString PrivateName;  // the name of a private connection, empty on the session bus
+  std::unique_ptr<QDBusServiceWatcher> Watcher;
+  std::map<QString, TEntry> Objects;           // by object path
+  std::map<IInterface*, QString> PathOfObject;  // by the object's identity
+  std::vector<TClass> Classes;
+  uint64_t LastId = 0;
+  bool HandedOut = false;
+  std::function<void()> OnLastRelease;
+
+  explicit TImpl(QDBusConnection connection) : Connection(std::move(connection)) {}
+
+  void Start() {
+    if (!Connection.isConnected()) return;
+    Connection.registerVirtualObject("/com/velmora/Automation", this, QDBusConnection::SubPath);
+    Watcher = std::make_unique<QDBusServiceWatcher>();
+    Watcher->setConnection(Connection);
+    Watcher->setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
+    QObject::connect(Watcher.get(), &QDBusServiceWatcher::serviceUnregistered, Watcher.get(),
+                     [this](const QString& service) { DropPeer(service); });
+  }
+
+  // ---- the table of objects handed out ----
+
+  static IInterface* Identity(IDispatch* object) {
+    void* found = nullptr;
+    if (object->QueryInterface(IID_IInterface, &found) != S_OK || !found) return object;
+    auto* identity = static_cast<IInterface*>(found);
+    identity->_Release();
+    return identity;
+  }
+
+  // The path of Object with one more reference counted for Peer.
+  QString Export(IDispatch* object, const QString& peer) {
+    IInterface* identity = Identity(object);
+    QString path;
+    auto found = PathOfObject.find(identity);
+    if (found != PathOfObject.end()) {
+      path = found->second;
+    } else {
+      path = QString::fromLatin1(ObjectRoot) + "/" + QString::number(++LastId);
+      Objects[path].Object = TInterfaceRef<IDispatch>(object);
+      PathOfObject[identity] = path;
+    }
+    if (Objects[path].Counts[peer]++ == 0 && Watcher) Watcher->addWatchedService(peer);
+    HandedOut = true;
+    return path;
+  }
+
+  // The connection that owns a bus name (the name itself when it is a connection's own).
+  QString UniqueNameOf(const QString& peer) {
+    if (peer.startsWith(QLatin1Char(':')) || !Connection.isConnected()) return peer;
+    auto owner = Connection.interface()->serviceOwner(peer);
+    return owner.isValid() ? owner.value() : peer;
+  }
+
+  IDispatch* Resolve(const QString& path) const {
+    auto found = Objects.find(path);
+    return found == Objects.end() ? nullptr : found->second.Object.Get();
+  }
+
+  void Forget(std::map<QString, TEntry>::iterator entry) {
+    // The object may release other objects of the table when it goes; take it out first.
+    TInterfaceRef<IDispatch> object = std::move(entry->second.Object);
+    PathOfObject.erase(Identity(object.Get()));
+    Objects.erase(entry);
+    object.Reset();
+  }
+
+  void ReleaseRef(const QString& path, const QString& peer) {
+    auto entry = Objects.find(path);
+    if (entry == Objects.end()) return;
+    auto count = entry->second.Counts.find(peer);
+    if (count == entry->second.Counts.end()) return;
+    if (--count->second == 0) entry->second.Counts.erase(count);
+    if (entry->second.Counts.empty()) Forget(entry);
+    CheckLastRelease();
+  }
+
+  void DropPeer(const QString& peer) {
+    std::vector<QString> gone;
+    for (auto& [path, entry] : Objects) {
+      entry.Counts.erase(peer);
+      if (entry.Counts.empty()) gone.push_back(path);
+    }
+    for (const QString& path : gone) {
+      auto entry = Objects.find(path);
+      if (entry != Objects.end()) Forget(entry);
+    }
+    if (Watcher) Watcher->removeWatchedService(peer);
+    CheckLastRelease();
+  }
+
+  void CheckLastRelease() {
+    if (HandedOut && Objects.empty() && OnLastRelease) OnLastRelease();
+  }
+
+  // ---- values ----
+
+  static QVariant Tagged(const char* tag, const QVariant& value) {
+    QDBusArgument arg;
+    arg.beginStructure();
+    arg << QString::fromLatin1(tag) << QDBusVariant(value);
+    arg.endStructure();
+    return QVariant::fromValue(arg);
+  }
+
+  // Value for the bus, sent to Peer (whose own objects go as their paths).
+  QVariant ToWire(const Variant& value, const QString& peer);
+  Variant FromWire(const QVariant& value, const QString& peer);
+  Variant FromArgument(const QDBusArgument& arg, const QString& peer);
+  QVariantList ArgsToWire(const TDispArgs& args, const QString& peer) {
+    QVariantList list;
+    for (const Variant& v : args) list << ToWire(v, peer);
+    return list;
+  }
+  TDispArgs ArgsFromWire(const QVariant& value, const QString& peer) {
+    TDispArgs args;
+    const QDBusArgument arg = qvariant_cast<QDBusArgument>(value);
+    arg.beginArray();
+    while (!arg.atEnd()) {
+      QDBusVariant item;
+      arg >> item;
+      args.push_back(FromWire(item.variant(), peer));
+    }
+    arg.endArray();
+    return args;
+  }
+
+  // ---- serving ----
+
+  QString introspect(const QString& path) const override;
+  bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
+
+  // The error's name carries the code, the interface and the source, so that its body is the
+  // description alone, which every client reads as the error's message.
+  void ReplyError(const QDBusMessage& message, const TOleErrorInfo& info, HRESULT hr) {
+    const std::string description = info.Description.empty() ? OleSysErrorMessage(hr) : info.Description;
+    char code[16];
+    std::snprintf(code, sizeof code, ".C%08X", static_cast<unsigned>(info.SCode != 0 ? info.SCode : hr));
+    std::string name = std::string(ErrorName) + code;
+    std::string iid = GUIDToString(info.IID);
+    std::erase_if(iid, [](char c) { return c == '{' || c == '}' || c == '-'; });
+    name += ".I" + iid;
+    if (!info.Source.empty()) {
+      name += ".S";
+      static const char* hex = "0123456789ABCDEF";
+      for (unsigned char c : info.Source.substr(0, 80)) {
+        name += hex[c >> 4];
+        name += hex[c & 15];
+      }
+    }
+    Connection.send(message.createErrorReply(QString::fromStdString(name), ToBus(description)));
+  }
+
+  // ---- calling ----
+
+  // The answer of a call to a peer; a failure raises.
+  QDBusMessage Call(const QString& service, const QString& path, const char* interface, const char* method,
+                    const QVariantList& args) {
+    QDBusMessage call = QDBusMessage::createMethodCall(service, path, QString::fromLatin1(interface),
+                                                       QString::fromLatin1(method));
+    call.setArguments(args);
+    QDBusMessage reply = Connection.call(call, QDBus::BlockWithGui, kCallTimeoutMs);
+    if (reply.type() == QDBusMessage::ErrorMessage) RaiseReply(reply);
+    if (reply.type() != QDBusMessage::ReplyMessage)
+      throw EAutomationBusError("The automation server did not answer");
+    return reply;
+  }
+
+  static bool IsAutomationError(const QDBusMessage& reply) {
+    const QString name = reply.errorName();
+    return name == QLatin1String(ErrorName) || name.startsWith(QLatin1String(ErrorName) + ".");
+  }
+  // The failure an error reply stands for.
+  static TOleErrorInfo ErrorInfoOf(const QDBusMessage& reply, HRESULT& hr) {
+    TOleErrorInfo info;
+    hr = DISP_E_EXCEPTION;
+    info.Description = FromBus(reply.errorMessage());
+    if (!IsAutomationError(reply)) {
+      info.SCode = E_FAIL_HRESULT;
+      return info;
+    }
+    const std::string name = reply.errorName().toStdString();
+    size_t at = std::string(ErrorName).size();
+    while (at < name.size() && name[at] == '.') {
+      size_t end = name.find('.', at + 1);
+      if (end == std::string::npos) end = name.size();
+      const std::string part = name.substr(at + 1, end - at - 1);
+      if (part.size() > 1 && part[0] == 'C') {
+        info.SCode = static_cast<int32_t>(std::strtoul(part.c_str() + 1, nullptr, 16));
+      } else if (part.size() == 33 && part[0] == 'I') {
+        const std::string g = "{" + part.substr(1, 8) + "-" + part.substr(9, 4) + "-" + part.substr(13, 4) + "-" +
+                              part.substr(17, 4) + "-" + part.substr(21, 12) + "}";
+        TryTextToGUID(g, info.IID);
+      } else if (part.size() > 1 && part[0] == 'S') {
+        for (size_t i = 1; i + 1 < part.size(); i += 2)
+          info.Source += static_cast<char>(std::strtoul(part.substr(i, 2).c_str(), nullptr, 16));
+      }
+      at = end;
+    }
+    return info;
+  }
+  [[noreturn]] static void RaiseReply(const QDBusMessage& reply) {
+    if (!IsAutomationError(reply))
+      throw EAutomationBusError(FromBus(reply.errorName() + ": " + reply.errorMessage()));
+    HRESULT hr = 0;
+    const TOleErrorInfo info = ErrorInfoOf(reply, hr);
+    throw EOleException(info.Description, info.SCode, info.Source, "", 0, info.IID);
+  }
+};
+
+namespace {
+
+class TBusDispatchProxy final : public IDispatch {
+public:
+  virtual ~TBusDispatchProxy() = default;
+  TBusDispatchProxy(std::shared_ptr<TAutomationBus::TImpl> bus, QString service, QString path)
+      : FBus(std::move(bus)), FService(std::move(service)), FPath(std::move(path)) {}
+
+  const QString& Service() const { return FService; }
+  const QString& Path() const { return FPath; }
+
+  HRESULT QueryInterface(const TGUID& IID, void** Obj) override {
+    if (!Obj) return E_POINTER_HRESULT;
+    *Obj = nullptr;
+    // Only the late-bound face crosses the bus.
+    if (IID == IID_IInterface) *Obj = static_cast<IInterface*>(this);
+    else if (IID == IID_IDispatch) *Obj = static_cast<IDispatch*>(this);
+    if (!*Obj) return E_NOINTERFACE;
+    _AddRef();
+    return S_OK;
+  }
+  int32_t _AddRef() override { return ++FRefCount; }
+  int32_t _Release() override {
+    const int32_t count = --FRefCount;
+    if (count == 0) {
+      // Gives back the reference the peer counted for this connection; a peer that is gone
+      // has already let go of it.
+      if (FBus->Connection.isConnected()) {
+        QDBusMessage call = QDBusMessage::createMethodCall(FService, FPath, QString::fromLatin1(ObjectInterface),
+                                                           QStringLiteral("Release"));
+        FBus->Connection.call(call, QDBus::NoBlock);
+      }
+      delete this;
+    }
+    return count;
+  }
+
+  const TDispInterface* GetTypeInfo() override { return nullptr; }
+
+  HRESULT GetIDsOfNames(std::string_view Name, DISPID& DispId) override {
+    try {
+      QDBusMessage reply = FBus->Call(FService, FPath, ObjectInterface, "GetIDsOfNames",
+                                      {ToBus(std::string(Name))});
+      const QList<QVariant> args = reply.arguments();
+      if (args.size() < 2) return E_UNEXPECTED_HRESULT;
+      if (args[0].toInt() != S_OK) return args[0].toInt();
+      DispId = args[1].toInt();
+      return S_OK;
+    } catch (...) {
+      return E_UNEXPECTED_HRESULT;
+    }
+  }
+
+  HRESULT Invoke(DISPID DispId, uint16_t Flags, const TDispArgs& Args, Variant* Result,
+                 TOleErrorInfo* ErrorInfo) override {
+    TInterfaceRef<IDispatch> keep(this);
+    QDBusMessage call = QDBusMessage::createMethodCall(FService, FPath, QString::fromLatin1(ObjectInterface),
+                                                       QStringLiteral("Invoke"));
+    try {
+      call << QString() << static_cast<int>(DispId) << QVariant::fromValue(static_cast<ushort>(Flags))
+           << QVariant::fromValue(FBus->ArgsToWire(Args, FService));
+      QDBusMessage reply = FBus->Connection.call(call, QDBus::BlockWithGui, kCallTimeoutMs);
+      if (reply.type() == QDBusMessage::ErrorMessage) {
+        HRESULT hr = 0;
+        TOleErrorInfo info = TAutomationBus::TImpl::ErrorInfoOf(reply, hr);
+        if (ErrorInfo) *ErrorInfo = info;
+        return hr;
+      }
+      if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+        if (ErrorInfo) *ErrorInfo = TOleErrorInfo{E_FAIL_HRESULT, "The automation server did not answer", "", "", 0, {}};
+        return DISP_E_EXCEPTION;
+      }
+      Variant value = FBus->FromWire(qvariant_cast<QDBusVariant>(reply.arguments()[0]).variant(), FService);
+      if (Result) *Result = std::move(value);
+      return S_OK;
+    } catch (const Exception& e) {
+      if (ErrorInfo) *ErrorInfo = TOleErrorInfo{E_FAIL_HRESULT, e.Message, "", "", 0, {}};
+      return DISP_E_EXCEPTION;
+    }
+  }
+
+private:
+  std::shared_ptr<TAutomationBus::TImpl> FBus;
+  QString FService;
+  QString FPath;
+  int32_t FRefCount = 0;
+};
+
+// The proxies need the implementation as a shared pointer; the implementation hands out its
+// own through this.
+std::map<TAutomationBus::TImpl*, std::weak_ptr<TAutomationBus::TImpl>>& Selves() {
+  static std::map<TAutomationBus::TImpl*, std::weak_ptr<TAutomationBus::TImpl>> selves;
+  return selves;
+}
+
+}  // namespace
+
+QVariant TAutomationBus::TImpl::ToWire(const Variant& value, const QString& peer) {
+  switch (value.VarType()) {
+    case varEmpty: return Tagged("empty", QString());
+    case varNull: return Tagged("null", QString());
+    case varSmallint: return QVariant::fromValue(static_cast<short>(value.AsSmallint()));
+    case varInteger: return QVariant::fromValue(static_cast<int>(value.AsInteger()));
+    case varInt64: return QVariant::fromValue(static_cast<qlonglong>(value.AsInt64()));
+    case varByte: return QVariant::fromValue(static_cast<uchar>(value.AsByte()));
+    case varDouble: return QVariant::fromValue(value.AsDouble());
+    case varDate: return Tagged("date", QVariant::fromValue(value.AsDate()));
+    case varBoolean: return QVariant::fromValue(value.AsBoolean());
+    case varOleStr: return ToBus(value.AsString());
+    case varArray | varByte: return QByteArray::fromStdString(value.AsBytes());
+    case varArray | varVariant: {
+      QVariantList items;
+      for (const Variant& item : value.AsArray()) items << ToWire(item, peer);
+      return QVariant::fromValue(items);
+    }
+    case varDispatch: {
+      IDispatch* object = value.AsDispatch();
+      if (!object) return Tagged("nothing", QString());
+      if (auto* proxy = dynamic_cast<TBusDispatchProxy*>(object)) {
+        if (proxy->Service() == peer) return QVariant::fromValue(QDBusObjectPath(proxy->Path()));
+        QDBusArgument arg;
+        arg.beginStructure();
+        arg << proxy->Service() << QDBusObjectPath(proxy->Path());
+        arg.endStructure();
+        return QVariant::fromValue(arg);
+      }
+      // Counted for the peer's own connection, which is what its calls and its leaving the bus
+      // are known by.
+      const QString path = Export(object, UniqueNameOf(peer));
+      QDBusArgument arg;
+      arg.beginStructure();
+      arg << Connection.baseService() << QDBusObjectPath(path);
+      arg.endStructure();
+      return QVariant::fromValue(arg);
+    }
+    default: throw EOleSysError(OleSysErrorMessage(DISP_E_TYPEMISMATCH), DISP_E_TYPEMISMATCH);
+  }
+}
+
+Variant TAutomationBus::TImpl::FromArgument(const QDBusArgument& arg, const QString& peer) {
+  const QString signature = arg.currentSignature();
+  if (signature == QLatin1String("(sv)")) {
+    QString tag;
+    QDBusVariant inner;
+    arg.beginStructure();
+    arg >> tag >> inner;
+    arg.endStructure();
+    if (tag == QLatin1String("empty")) return Variant();
+    if (tag == QLatin1String("null")) return Variant::Null();
+    if (tag == QLatin1String("nothing")) return Variant::Dispatch(nullptr);
+    if (tag == QLatin1String("date")) return Variant::Date(inner.variant().toDouble());
+    throw EOleSysError(OleSysErrorMessage(DISP_E_TYPEMISMATCH), DISP_E_TYPEMISMATCH);
+  }
+  if (signature == QLatin1String("(so)")) {
+    QString service;
+    QDBusObjectPath path;
+    arg.beginStructure();
+    arg >> service >> path;
+    arg.endStructure();
+    if (service == Connection.baseService()) {
+      IDispatch* object = Resolve(path.path());
+      if (!object) throw EOleSysError("The object does not exist", E_INVALIDARG_HRESULT);
+      return Variant::Dispatch(object);
+    }
+    auto self = Selves()[this].lock();
+    return Variant::Dispatch(new TBusDispatchProxy(self, service, path.path()));
+  }
+  if (signature == QLatin1String("av")) {
+    std::vector<Variant> items;
+    arg.beginArray();
+    while (!arg.atEnd()) {
+      QDBusVariant item;
+      arg >> item;
+      items.push_back(FromWire(item.variant(), peer));
+    }
+    arg.endArray();
+    return Variant::Array(std::move(items));
+  }
+  throw EOleSysError(OleSysErrorMessage(DISP_E_TYPEMISMATCH), DISP_E_TYPEMISMATCH);
+}
+
+Variant TAutomationBus::TImpl::FromWire(const QVariant& value, const QString& peer) {
+  const int type = value.metaType().id();
+  if (type == qMetaTypeId<QDBusArgument>()) return FromArgument(qvariant_cast<QDBusArgument>(value), peer);
+  if (type == qMetaTypeId<QDBusVariant>()) return FromWire(qvariant_cast<QDBusVariant>(value).variant(), peer);
+  if (type == qMetaTypeId<QDBusObjectPath>()) {
+    // A path on its own names an object of the receiving side.
+    if (IDispatch* object = Resolve(qvariant_cast<QDBusObjectPath>(value).path())) return Variant::Dispatch(object);
+    throw EOleSysError("The object does not exist", E_INVALIDARG_HRESULT);
+  }
+  switch (type) {
+    case QMetaType::Bool: return Variant(value.toBool());
+    case QMetaType::Short: return Variant::Smallint(static_cast<int16_t>(value.value<short>()));
+    case QMetaType::UShort: return Variant(static_cast<int>(value.value<ushort>()));
+    case QMetaType::UChar: return Variant::Byte(value.value<uchar>());
+    case QMetaType::Int: return Variant(value.toInt());
+    case QMetaType::UInt: return Variant(static_cast<int64_t>(value.toUInt()));
+    case QMetaType::LongLong: return Variant(static_cast<int64_t>(value.toLongLong()));
+    case QMetaType::ULongLong: return Variant(static_cast<int64_t>(value.toULongLong()));
+    case QMetaType::Double: return Variant(value.toDouble());
+    case QMetaType::QString: return Variant(FromBus(value.toString()));
+    case QMetaType::QByteArray: return Variant::Bytes(value.toByteArray().toStdString());
+    default: break;
+  }
+  throw EOleSysError(OleSysErrorMessage(DISP_E_TYPEMISMATCH), DISP_E_TYPEMISMATCH);
+}
+
+QString TAutomationBus::TImpl::introspect(const QString& path) const {
+  if (path == QLatin1String(FactoryPath))
+    return QStringLiteral(
+        "<interface name=\"com.velmora.Automation.Factory\">"
+        "<method name=\"CreateObject\"><arg name=\"class\" type=\"s\" direction=\"in\"/>"
+        "<arg name=\"object\" type=\"o\" direction=\"out\"/></method></interface>");
+  if (Objects.count(path))
+    return QStringLiteral(
+        "<interface name=\"com.velmora.Automation.Object\">"
+        "<method name=\"Invoke\"><arg name=\"name\" type=\"s\" direction=\"in\"/>"
+        "<arg name=\"dispid\" type=\"i\" direction=\"in\"/><arg name=\"flags\" type=\"q\" direction=\"in\"/>"
+        "<arg name=\"args\" type=\"av\" direction=\"in\"/><arg name=\"result\" type=\"v\" direction=\"out\"/></method>"
+        "<method name=\"GetIDsOfNames\"><arg name=\"name\" type=\"s\" direction=\"in\"/>"
+        "<arg name=\"hr\" type=\"i\" direction=\"out\"/><arg name=\"dispid\" type=\"i\" direction=\"out\"/></method>"
+        "<method name=\"AddRef\"/><method name=\"Release\"/>"
+        "<method name=\"Supports\"><arg name=\"iid\" type=\"s\" direction=\"in\"/>"
+        "<arg name=\"supported\" type=\"b\" direction=\"out\"/></method></interface>");
+  return QString();
+}
+
+bool TAutomationBus::TImpl::handleMessage(const QDBusMessage& message, const QDBusConnection&) {
+  if (message.type() != QDBusMessage::MethodCallMessage) return false;
+  const QString path = message.path();
+  const QString member = message.member();
+  const QString peer = message.service();
+  const QList<QVariant> args = message.arguments();
+  auto fail = [&](HRESULT hr, const std::string& text) {
+    TOleErrorInfo info;
+    info.SCode = hr;
+    info.Description = text;
+    ReplyError(message, info, hr);
+    return true;
+  };
+  try {
+    if (path == QLatin1String(FactoryPath)) {
+      if (member != QLatin1String("CreateObject") || args.size() != 1)
+        return fail(DISP_E_MEMBERNOTFOUND, OleSysErrorMessage(DISP_E_MEMBERNOTFOUND));
+      const std::string name = FromBus(args[0].toString());
+      TGUID clsid{};
+      const bool byGuid = TryTextToGUID(name, clsid);
+      for (const TClass& c : Classes) {
+        if (byGuid ? c.CLSID == clsid : AnsiSameText(c.ProgID, name)) {
+          TInterfaceRef<IDispatch> object(c.Create());
+          const QString objectPath = Export(object.Get(), peer);
+          Connection.send(message.createReply(QVariant::fromValue(QDBusObjectPath(objectPath))));
+          return true;
+        }
+      }
+      return fail(REGDB_E_CLASSNOTREG, "Class not registered");
+    }
+    auto entry = Objects.find(path);
+    if (entry == Objects.end()) return fail(E_INVALIDARG_HRESULT, "The object does not exist");
+    TInterfaceRef<IDispatch> object = entry->second.Object;
+    if (member == QLatin1String("Release")) {
+      ReleaseRef(path, peer);
+      Connection.send(message.createReply());
+      return true;
+    }
+    if (member == QLatin1String("AddRef")) {
+      Export(object.Get(), peer);
+      Connection.send(message.createReply());
+      return true;
+    }
+    if (member == QLatin1String("Supports") && args.size() == 1) {
+      TGUID iid{};
+      bool supported = false;
+      if (TryTextToGUID(args[0].toString().toStdString(), iid)) {
+        void* found = nullptr;
+        supported = object->QueryInterface(iid, &found) == S_OK && found;
+        if (supported) static_cast<IInterface*>(object.Get())->_Release();
+      }
+      Connection.send(message.createReply(QVariant(supported)));
+      return true;
+    }
+    if (member == QLatin1String("GetIDsOfNames") && args.size() == 1) {
+      DISPID id = 0;
+      const HRESULT hr = object->GetIDsOfNames(FromBus(args[0].toString()), id);
+      Connection.send(message.createReply(QVariantList{static_cast<int>(hr), static_cast<int>(id)}));
+      return true;
+    }
+    if (member == QLatin1String("Invoke") && args.size() == 4) {
+      const std::string name = FromBus(args[0].toString());
+      DISPID id = args[1].toInt();
+      const uint16_t flags = static_cast<uint16_t>(args[2].toUInt());
+      if (!name.empty() && object->GetIDsOfNames(name, id) != S_OK)
+        return fail(DISP_E_UNKNOWNNAME, "Method '" + name + "' not supported by automation object");
+      TDispArgs callArgs = ArgsFromWire(args[3], peer);
+      Variant result;
+      TOleErrorInfo info;
+      const HRESULT hr = object->Invoke(id, flags, callArgs, &result, &info);
+      if (hr < 0) {
+        ReplyError(message, info, hr);
+        return true;
+      }
+      Connection.send(message.createReply(QVariant::fromValue(QDBusVariant(ToWire(result, peer)))));
+      return true;
+    }
+    return fail(DISP_E_MEMBERNOTFOUND, OleSysErrorMessage(DISP_E_MEMBERNOTFOUND));
+  } catch (const Exception& e) {
+    const auto* sys = dynamic_cast<const EOleSysError*>(&e);
+    return fail(sys ? sys->ErrorCode : E_UNEXPECTED_HRESULT, e.Message);
+  } catch (const std::exception& e) {
+    return fail(E_UNEXPECTED_HRESULT, e.what());
+  }
+}
+
+// ---- TAutomationBus ----------------------------------------------------------------------------
+
+namespace {
+std::shared_ptr<TAutomationBus::TImpl> MakeImpl(QDBusConnection connection) {
+  auto impl = std::shared_ptr<TAutomationBus::TImpl>(new TAutomationBus::TImpl(std::move(connection)),
+                                                     [](TAutomationBus::TImpl* p) {
+                                                       Selves().erase(p);
+                                                       delete p;
+                                                     });
+  Selves()[impl.get()] = impl;
+  impl->Start();
+  return impl;
+}
+}  // namespace
+
+TAutomationBus::TAutomationBus() : FImpl(MakeImpl(QDBusConnection::sessionBus())) {}
+
+TAutomationBus::TAutomationBus(const std::string& Address) {
+  static int serial = 0;
+  const QString name = QStringLiteral("velmora-automation-%1").arg(++serial);
+  FImpl = MakeImpl(QDBusConnection::connectToBus(QString::fromStdString(Address), name));
+  FImpl->PrivateName = name;
+}
+
+TAutomationBus::~TAutomationBus() {
+  // Objects still handed out go now; proxies that outlive the bus only lose their connection.
+  FImpl->Connection.unregisterObject(QStringLiteral("/com/velmora/Automation"), QDBusConnection::UnregisterTree);
+  std::map<QString, TImpl::TEntry> objects = std::move(FImpl->Objects);
+  FImpl->PathOfObject.clear();
+  FImpl->OnLastRelease = nullptr;
+  objects.clear();
+  // A private connection leaves the bus with its owner, as a client process that ends would.
+  // Proxies that outlive the bus keep the implementation, not the connection.
+  if (!FImpl->PrivateName.isEmpty()) {
+    FImpl->Watcher.reset();
+    FImpl->Connection = QDBusConnection(QString());
+    QDBusConnection::disconnectFromBus(FImpl->PrivateName);
+  }
+}
+
+bool TAutomationBus::Connected() const { return FImpl->Connection.isConnected(); }
+std::string TAutomationBus::UniqueName() const { return FImpl->Connection.baseService().toStdString(); }
+
+void TAutomationBus::RegisterClass(const std::string& ProgID, const TGUID& CLSID, TCreate Create) {
+  FImpl->Classes.push_back({ProgID, CLSID, Create});
+}
+
+bool TAutomationBus::RequestName(const std::string& Name) {
+  if (!Connected()) return false;
+  auto reply = FImpl->Connection.interface()->registerService(QString::fromStdString(Name),
+                                                              QDBusConnectionInterface::DontQueueService,
+                                                              QDBusConnectionInterface::DontAllowReplacement);
+  return reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered;
+}
+
+void TAutomationBus::ReleaseName(const std::string& Name) {
+  if (Connected()) FImpl->Connection.unregisterService(QString::fromStdString(Name));
+}
+
+int TAutomationBus::LiveObjectCount() const { return static_cast<int>(FImpl->Objects.size()); }
+
+void TAutomationBus::SetOnLastRelease(std::function<void()> Handler) { FImpl->OnLastRelease = std::move(Handler); }
+
+TInterfaceRef<IDispatch> TAutomationBus::CreateObject(const std::string& Service, const std::string& ProgIDOrCLSID) {
+  if (!Connected()) throw EAutomationBusError("The session bus cannot be reached");
+  const QString service = QString::fromStdString(Service);
+  QDBusMessage reply = FImpl->Call(service, QString::fromLatin1(FactoryPath), FactoryInterface, "CreateObject",
+                                   {ToBus(ProgIDOrCLSID)});
+  if (reply.arguments().isEmpty()) throw EAutomationBusError("The automation server did not answer");
+  const QString path = qvariant_cast<QDBusObjectPath>(reply.arguments()[0]).path();
+  return TInterfaceRef<IDispatch>(new TBusDispatchProxy(FImpl, service, path));
+}

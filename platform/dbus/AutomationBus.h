@@ -1,0 +1,89 @@
+#pragma once
+// Automation across processes on the D-Bus session bus. One TAutomationBus is one connection
+// to the bus; it serves the objects this process hands out and calls the objects of others,
+// so the server and its clients use the same class.
+//
+// On the bus:
+// - a server owns a well-known name and offers its class factory at FactoryPath: the method
+//   CreateObject(s) takes a ProgID ("XELT.ContactExport1", any case) or a CLSID in its braced
+//   form and answers the object path of a new object (every request makes a new object);
+// - every object handed out has its own path under ObjectRoot and answers the interface
+//   ObjectInterface: Invoke(s name, i dispid, q flags, av args) -> v (by name when name is not
+//   empty, else by dispid), GetIDsOfNames(s) -> (i hr, i dispid), AddRef(), Release() and
+//   Supports(s iid) -> b;
+// - values are D-Bus basic values (i, n, y, x, d, b, s in UTF-8, ay for bytes, av for arrays),
+//   an object of the called side as its object path (o), an object of the caller's own as the
+//   struct (so) of its bus name and path, which the called side calls back, and the values
+//   without a bus type as a tagged struct (sv): ("empty", ""), ("null", ""), ("nothing", ""),
+//   ("date", d);
+// - a failed call is an error whose message (its one text) is the failure's description and
+//   whose name is ErrorName followed by ".C" and the result code in 8 hex digits, ".I" and the
+//   interface's IID in 32 hex digits, and, when the failure names a source, ".S" and the
+//   source's bytes in hex (at most 80 of them).
+//
+// References are counted per client connection: every object path a peer receives carries one
+// reference for it, which it gives back with Release; a peer that leaves the bus gives back all
+// of its references. Calls are served on the thread that made the bus (the main thread), one at
+// a time; while that thread waits for the answer of an outgoing call, or pumps its event loop
+// during an export, incoming calls are still served.
+//
+// A QCoreApplication must exist before a TAutomationBus is made.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/automation/dispatch.h"
+
+namespace automationbus {
+
+inline constexpr const char* FactoryPath = "/com/velmora/Automation/Factory";
+inline constexpr const char* ObjectRoot = "/com/velmora/Automation/Object";
+inline constexpr const char* FactoryInterface = "com.velmora.Automation.Factory";
+inline constexpr const char* ObjectInterface = "com.velmora.Automation.Object";
+inline constexpr const char* ErrorName = "com.velmora.Automation.Error";
+
+}  // namespace automationbus
+
+// A failure of the bus itself (no bus, the peer is gone, no answer).
+VELMORA_EXCEPTION(EAutomationBusError, EOleError);
+
+class TAutomationBus {
+public:
+  using TCreate = IDispatch* (*)();
+
+  // On the session bus.
+  TAutomationBus();
+  // On the bus at Address (a private connection, for tests that play both sides).
+  explicit TAutomationBus(const std::string& Address);
+  ~TAutomationBus();
+  TAutomationBus(const TAutomationBus&) = delete;
+  TAutomationBus& operator=(const TAutomationBus&) = delete;
+
+  bool Connected() const;
+  std::string UniqueName() const;
+
+  // ---- serving ----
+  // A creatable class, found by its ProgID or its CLSID.
+  void RegisterClass(const std::string& ProgID, const TGUID& CLSID, TCreate Create);
+  // Owns the well-known Name; false when another connection owns it.
+  bool RequestName(const std::string& Name);
+  void ReleaseName(const std::string& Name);
+  // Objects that some peer still holds a reference to.
+  int LiveObjectCount() const;
+  // Called when the last reference of the last peer is given back (after at least one object
+  // was handed out).
+  void SetOnLastRelease(std::function<void()> Handler);
+
+  // ---- calling ----
+  // A new object of the class ProgIDOrCLSID from the server that owns Service. Raises
+  // EOleException with the server's description when it cannot make one, EAutomationBusError
+  // when no server answers.
+  TInterfaceRef<IDispatch> CreateObject(const std::string& Service, const std::string& ProgIDOrCLSID);
+
+  struct TImpl;
+
+private:
+  std::shared_ptr<TImpl> FImpl;
+};
