@@ -378,3 +378,17 @@ bool AdapterContactHasDetails(IXELT1Adapter_Contact* Contact) {
     if (!text.empty()) return true;
   return false;
 }
+
+std::string FirstAdapterPhoneText(IXELT1Adapter_Contact* Contact, int32_t Kind1, int32_t Kind2) {
+  TInterfaceRef<IXELT1Adapter_PhoneList> list = Contact->PhoneList();
+  if (!list) return {};
+  const int32_t count = list->Count();
+  for (int32_t i = 0; i < count; i++) {
+    TInterfaceRef<IXELT1Adapter_Phone> phone;
+    list->Item(i, phone);
+    if (!phone) continue;
+    const int32_t kind = phone->Get_PhoneType();
+    if (kind == Kind1 || kind == Kind2) return phone->Get_Text();
+  }
+  return {};
+}

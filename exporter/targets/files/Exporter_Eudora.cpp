@@ -34,20 +34,6 @@ void AddField(std::string& Out, const char* Tag, std::string_view Value) {
   Out += ">";
 }
 
-std::string FirstPhone(IXELT1Adapter_Contact* Contact, int32_t Kind1, int32_t Kind2 = -1) {
-  TInterfaceRef<IXELT1Adapter_PhoneList> list = Contact->PhoneList();
-  if (!list) return {};
-  const int32_t count = list->Count();
-  for (int32_t i = 0; i < count; i++) {
-    TInterfaceRef<IXELT1Adapter_Phone> phone;
-    list->Item(i, phone);
-    if (!phone) continue;
-    const int32_t kind = phone->Get_PhoneType();
-    if (kind == Kind1 || kind == Kind2) return phone->Get_Text();
-  }
-  return {};
-}
-
 void AppendInt32(std::string& Out, int64_t Value) {
   const auto v = static_cast<uint32_t>(static_cast<int32_t>(Value));
   for (int i = 0; i < 4; i++) Out += static_cast<char>((v >> (8 * i)) & 0xFF);
@@ -113,9 +99,9 @@ TEudoraEntry EudoraNicknameEntry(IXELT1Adapter_Contact* Contact, int64_t Offset)
     AddField(fields, "state2", state);
     AddField(fields, "zip2", zip);
     AddField(fields, "country2", country);
-    AddField(fields, "phone2", FirstPhone(Contact, 0, 3));
-    AddField(fields, "fax2", FirstPhone(Contact, 1));
-    AddField(fields, "mobile2", FirstPhone(Contact, 2));
+    AddField(fields, "phone2", FirstAdapterPhoneText(Contact, 0, 3));
+    AddField(fields, "fax2", FirstAdapterPhoneText(Contact, 1));
+    AddField(fields, "mobile2", FirstAdapterPhoneText(Contact, 2));
     AddField(fields, "web2", Contact->Get_Website());
     AddField(fields, "company", Contact->Get_CompanyName());
   } else {
@@ -124,13 +110,13 @@ TEudoraEntry EudoraNicknameEntry(IXELT1Adapter_Contact* Contact, int64_t Offset)
     AddField(fields, "state", state);
     AddField(fields, "zip", zip);
     AddField(fields, "country", country);
-    AddField(fields, "phone", FirstPhone(Contact, 0, 6));
-    AddField(fields, "fax", FirstPhone(Contact, 1));
-    AddField(fields, "mobile", FirstPhone(Contact, 2));
+    AddField(fields, "phone", FirstAdapterPhoneText(Contact, 0, 6));
+    AddField(fields, "fax", FirstAdapterPhoneText(Contact, 1));
+    AddField(fields, "mobile", FirstAdapterPhoneText(Contact, 2));
     AddField(fields, "web", Contact->Get_Website());
     AddField(fields, "title", Contact->Get_Title());
     AddField(fields, "company", Contact->Get_CompanyName());
-    AddField(fields, "phone2", FirstPhone(Contact, 3));
+    AddField(fields, "phone2", FirstAdapterPhoneText(Contact, 3));
   }
   const std::string notePrefix = "note \"" + name + "\" ";
   const int64_t noteOffset = Offset + static_cast<int64_t>(alias.size() + notePrefix.size());

@@ -37,21 +37,6 @@ std::string FirstEmail(IXELT1Adapter_Contact* Contact, int32_t Index) {
   return email ? email->Get_Text() : std::string();
 }
 
-// The full text of the first phone of either kind; Kind2 -1 for one kind only.
-std::string FirstPhone(IXELT1Adapter_Contact* Contact, int32_t Kind1, int32_t Kind2 = -1) {
-  TInterfaceRef<IXELT1Adapter_PhoneList> list = Contact->PhoneList();
-  if (!list) return {};
-  const int32_t count = list->Count();
-  for (int32_t i = 0; i < count; i++) {
-    TInterfaceRef<IXELT1Adapter_Phone> phone;
-    list->Item(i, phone);
-    if (!phone) continue;
-    const int32_t kind = phone->Get_PhoneType();
-    if (kind == Kind1 || kind == Kind2) return phone->Get_Text();
-  }
-  return {};
-}
-
 TInterfaceRef<IXELT1Adapter_Address> FirstAddress(IXELT1Adapter_Contact* Contact) {
   TInterfaceRef<IXELT1Adapter_Address> address;
   TInterfaceRef<IXELT1Adapter_AddressList> list = Contact->AddressList();
@@ -129,11 +114,11 @@ std::string TThunderbirdLDIFExporter::RenderEntry(IXELT1Adapter_Contact* Contact
   AddLine(out, "mail", mail);
   AddLine(out, "mozillaSecondEmail", mail2);
   AddLine(out, "modifytimestamp", "0Z");
-  AddLine(out, "telephoneNumber", FirstPhone(Contact, 0, 3));
-  AddLine(out, "homePhone", FirstPhone(Contact, 6));
-  AddLine(out, "fax", FirstPhone(Contact, 1));
-  AddLine(out, "pager", FirstPhone(Contact, 4));
-  AddLine(out, "mobile", FirstPhone(Contact, 2));
+  AddLine(out, "telephoneNumber", FirstAdapterPhoneText(Contact, 0, 3));
+  AddLine(out, "homePhone", FirstAdapterPhoneText(Contact, 6));
+  AddLine(out, "fax", FirstAdapterPhoneText(Contact, 1));
+  AddLine(out, "pager", FirstAdapterPhoneText(Contact, 4));
+  AddLine(out, "mobile", FirstAdapterPhoneText(Contact, 2));
   if (TInterfaceRef<IXELT1Adapter_Address> home = FirstAddress(Contact)) AddAddress(out, home.Get(), HomeNames);
   if (Company)
     if (TInterfaceRef<IXELT1Adapter_Address> work = FirstAddress(Company)) AddAddress(out, work.Get(), WorkNames);
