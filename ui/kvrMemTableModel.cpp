@@ -74,12 +74,12 @@ void TMemTableModel::Rebuild() {
   int sort = FieldIndex(FSortField);
   if (sort >= 0)
     std::stable_sort(FRecords.begin(), FRecords.end(), [sort](const TRow& a, const TRow& b) {
-      return a.Values[sort].AsString() < b.Values[sort].AsString();
+      return VariantText(a.Values[sort]) < VariantText(b.Values[sort]);
     });
   int group = FieldIndex(FGroupField);
   if (group >= 0) {
     for (int i = 0; i < static_cast<int>(FRecords.size()); ++i) {
-      std::string caption = FRecords[i].Values[group].AsString();
+      std::string caption = VariantText(FRecords[i].Values[group]);
       auto it = std::find_if(FGroups.begin(), FGroups.end(), [&](const TGroup& g) { return g.Caption == caption; });
       if (it == FGroups.end()) {
         FGroups.push_back({caption, {}});
@@ -140,6 +140,24 @@ Variant TMemTableModel::Value(const QModelIndex& Index, const std::string& Field
   return row->Values[field];
 }
 
+std::string TMemTableModel::VariantText(const Variant& V) {
+  return V.IsNull() || V.IsEmpty() ? std::string() : V.AsString();
+}
+
+std::string TMemTableModel::Text(const QModelIndex& Index, const std::string& FieldName) const {
+  return VariantText(Value(Index, FieldName));
+}
+
+int32_t TMemTableModel::Integer(const QModelIndex& Index, const std::string& FieldName) const {
+  Variant v = Value(Index, FieldName);
+  return v.IsNull() || v.IsEmpty() ? 0 : v.AsInteger();
+}
+
+bool TMemTableModel::Boolean(const QModelIndex& Index, const std::string& FieldName) const {
+  Variant v = Value(Index, FieldName);
+  return v.IsNull() || v.IsEmpty() ? false : v.AsBoolean();
+}
+
 QModelIndex TMemTableModel::index(int Row, int Column, const QModelIndex& Parent) const {
   if (Column < 0 || Column >= columnCount() || Row < 0) return {};
   if (FGroups.empty()) {
@@ -180,7 +198,7 @@ QVariant TMemTableModel::data(const QModelIndex& Index, int Role) const {
   const TRow* row = RowOf(Index);
   int field = FieldIndex(FColumns[Index.column()]);
   if (!row || field < 0) return {};
-  return ToQString(row->Values[field].AsString());
+  return ToQString(VariantText(row->Values[field]));
 }
 
 Qt::ItemFlags TMemTableModel::flags(const QModelIndex& Index) const {

@@ -42,6 +42,12 @@ public:
   QModelIndex FirstRecordIndex() const;
   // The value of a field of the row's record; an empty value for group rows and unknown fields.
   Variant Value(const QModelIndex& Index, const std::string& FieldName) const;
+  // The same as text, integer and boolean: "", 0 and false for a missing or null value.
+  std::string Text(const QModelIndex& Index, const std::string& FieldName) const;
+  int32_t Integer(const QModelIndex& Index, const std::string& FieldName) const;
+  bool Boolean(const QModelIndex& Index, const std::string& FieldName) const;
+  // A value as text; "" for a null or empty value.
+  static std::string VariantText(const Variant& Value);
   int RecordCountShown() const { return static_cast<int>(FRecords.size()); }
 
   QModelIndex index(int Row, int Column, const QModelIndex& Parent = QModelIndex()) const override;

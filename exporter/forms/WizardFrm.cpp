@@ -191,7 +191,7 @@ TWizardForm::TWizardForm(QWidget* Parent) : TWizardHostForm(Parent) {
   FModel->OnData = [this](const QModelIndex& Index, int Role) -> QVariant {
     if (FModel->IsGroupRow(Index)) return {};
     if (Index.column() == ImageColumn) {
-      if (Role == Qt::DecorationRole) return TargetGlyph(FModel->Value(Index, "IMAGE_INDEX").AsInteger());
+      if (Role == Qt::DecorationRole) return TargetGlyph(FModel->Integer(Index, "IMAGE_INDEX"));
       if (Role == Qt::DisplayRole) return QString();
     }
     return {};
@@ -212,7 +212,7 @@ TWizardForm::TWizardForm(QWidget* Parent) : TWizardHostForm(Parent) {
     if (!FModel->IsGroupRow(Index)) UserAction([this] { NextAction(); });
   });
   connect(lblURL, &QLabel::linkActivated, this, [this](const QString&) {
-    std::string url = FocusedValue("URL").AsString();
+    std::string url = FModel->Text(gridModes->currentIndex(), "URL");
     if (!url.empty()) ShellOpen(url);
   });
   connect(cbModeSort, &QComboBox::currentIndexChanged, this, [this](int Index) { SetSortMode(Index); });
@@ -264,7 +264,7 @@ TWizardForm::TWizardForm(QWidget* Parent) : TWizardHostForm(Parent) {
   ebResellerComment = new QLineEdit(tsResellerDone);
   ebResellerComment->setObjectName("ebResellerComment");
   resLayout->addWidget(ebResellerComment);
-  connect(lbResellerClient, &QListWidget::currentRowChanged, this, [this] { UpdateButtons(); });
+  connect(lbResellerClient, &QListWidget::itemSelectionChanged, this, [this] { UpdateButtons(); });
 
   // ---- done page ----
   tsDone = new QWidget;
@@ -424,10 +424,6 @@ void TWizardForm::FillTargetList() {
   UpdateButtons();
 }
 
-Variant TWizardForm::FocusedValue(const std::string& FieldName) const {
-  return FModel->Value(gridModes->currentIndex(), FieldName);
-}
-
 void TWizardForm::FocusTarget(int32_t ID) {
   if (ID == StateXMLTargetID) UnlockStateXMLTarget();
   if (!LocateBack(ID)) return;
@@ -447,10 +443,10 @@ void TWizardForm::FocusedRowChanged() {
   if (FResellerMode) {
     pnlFastForward->hide();
   } else {
-    pnlFastForward->setVisible(FocusedValue("REUSABLE").AsBoolean());
-    lblQuickTarget->setText(ToQString(FocusedValue("LABEL_SHORT").AsString()));
+    pnlFastForward->setVisible(FModel->Boolean(gridModes->currentIndex(), "REUSABLE"));
+    lblQuickTarget->setText(ToQString(FModel->Text(gridModes->currentIndex(), "LABEL_SHORT")));
   }
-  std::string url = FocusedValue("URL").AsString();
+  std::string url = FModel->Text(gridModes->currentIndex(), "URL");
   lblURL->setText(url.empty() ? QString()
                               : "<a href=\"#\" style=\"text-decoration: underline\">" + ToQString(url).toHtmlEscaped() +
                                     "</a>");
@@ -459,7 +455,7 @@ void TWizardForm::FocusedRowChanged() {
 int32_t TWizardForm::GetSelectedTargetID() {
   // Once a target is chosen the wizard works on it, whether the list shows it or not.
   if (FChosenID > 0 && ActiveTab() != tsMode) return FChosenID;
-  return FocusedValue("ID").AsInteger();
+  return FModel->Integer(gridModes->currentIndex(), "ID");
 }
 
 // ---- the owner's settings ----
@@ -492,13 +488,22 @@ void TWizardForm::SetResellerMode(bool On, const std::string& LastClientID, cons
       selected = static_cast<int>(i);
       break;
     }
-  lbResellerClient->setCurrentRow(selected < lbResellerClient->count() ? selected : -1);
+  if (selected >= 0 && selected < lbResellerClient->count())
+    lbResellerClient->setCurrentRow(selected);
+  else
+    lbResellerClient->clearSelection();
   FResellerMode = true;
   FocusedRowChanged();
 }
 
+int TWizardForm::SelectedClientRow() const {
+  // The selection, not the current row: the list gets a current row as soon as it has the focus.
+  const QList<QListWidgetItem*> selected = lbResellerClient->selectedItems();
+  return selected.isEmpty() ? -1 : lbResellerClient->row(selected.front());
+}
+
 std::string TWizardForm::GetSelectedResellerClientID() {
-  int row = lbResellerClient->currentRow();
+  int row = SelectedClientRow();
   if (row < 0 || row >= static_cast<int>(FResellerClientIDs.size())) return "";
   return FResellerClientIDs[row];
 }
@@ -798,7 +803,7 @@ void TWizardForm::UpdateButtons() {
     btnNext->setEnabled(FHostedPage && FHostedPage->IsPageComplete(FHostedPage->CurrentPage()));
   } else if (tab == tsResellerDone) {
     btnPrev->setEnabled(true);
-    btnNext->setEnabled(lbResellerClient->currentRow() >= 0);
+    btnNext->setEnabled(SelectedClientRow() >= 0);
   } else {
     btnPrev->setEnabled(true);
     btnNext->setEnabled(true);
@@ -826,12 +831,17 @@ bool TWizardForm::eventFilter(QObject* Watched, QEvent* Event) {
     return true;
   }
   if (key->modifiers() & Qt::ShiftModifier) {
-    if (key->key() == Qt::Key_Shift)
+    // Shift and the shifted letters are taken here, so that they do not travel on to the
+    // parents and land in the buffer twice; other shifted keys (Shift+Tab) go on.
+    bool taken = true;
+    if (key->key() == Qt::Key_Shift) {
       FTypedKeys += ShiftKeyChar;
-    else if (key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z)
+    } else if (key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z) {
       FTypedKeys += static_cast<char>(key->key());
-    else
+    } else {
       FTypedKeys += '\x01';
+      taken = false;
+    }
     if (FTypedKeys.size() >= 3 && FTypedKeys.compare(FTypedKeys.size() - 3, 3, UnlockSequence) == 0) {
       FTypedKeys.clear();
       UserAction([this] {
@@ -841,7 +851,7 @@ bool TWizardForm::eventFilter(QObject* Watched, QEvent* Event) {
       });
       return true;
     }
-    return false;
+    return taken;
   }
   FTypedKeys.clear();
   return false;

@@ -149,9 +149,8 @@ private:
   void FocusedRowChanged();
   bool LocateBack(int32_t ID);
   void FillNormalizerSchemeCombo();
+  int SelectedClientRow() const;
   void OnShown();
-  // The focused row's field; an empty value when no row is focused.
-  Variant FocusedValue(const std::string& FieldName) const;
 
   TMemTableModel* FModel;
   std::vector<std::string> FStepCaptions;
