@@ -18,7 +18,11 @@
 
 #include <gtest/gtest.h>
 
+#include "exporter/core/CLS_ContactExport1.h"
+#include "components/contacts/Tova_Contact.h"
+#include "exporter/core/LegacyTypes.h"
 #include "exporter/core/Tova_ConnectorConfig.h"
+#include "exporter/forms/ProgressFrm2.h"
 #include "exporter/core/XELTExportConfig.h"
 #include "exporter/core/XELTExportTargets.h"
 #include "exporter/core/XELTExporterFactory.h"
@@ -61,6 +65,7 @@ public:
     pcMain->addWidget(Steps[1]);
     ebValue = new QLineEdit(Steps[0]);
     ebValue->setObjectName("ebValue");
+    connect(ebValue, &QLineEdit::textChanged, this, [this] { UpdateButtons(); });
   }
   bool Prepare() override {
     ++PageLog[TargetID].Prepares;
@@ -91,10 +96,25 @@ public:
   QLineEdit* ebValue;
 };
 
+// Counts the records of a run and reports them, with a cancel the user can reach.
+int ExportedRecords = 0;
+class TCountingExporter : public TXELT1_ExporterBase {
+public:
+  void Export() override {
+    DoStage(esExporting, true);
+    for (int i = 0; i < ContactTree->Count(); ++i) {
+      ++PeopleExported;
+      ++ExportedRecords;
+      DoProgress(i + 1, ProgressKindRecords);
+      if (!CheckContinue()) break;
+    }
+  }
+};
+
 // Text (5) and Excel (4) have pages; Notepad (15) has settings but no page.
 void Registrations(TExporterFactory& Factory) {
   Factory.RegisterExporter(5, ConfigurationClassOf<TPageConfiguration>(), SubwizardClassOf<TTwoStepPage>(), "Text",
-                           nullptr, TExporterClass{});
+                           nullptr, ExporterClassOf<TCountingExporter>());
   Factory.RegisterExporter(4, ConfigurationClassOf<TPageConfiguration>(), SubwizardClassOf<TTwoStepPage>(), "Excel",
                            nullptr, TExporterClass{});
   Factory.RegisterExporter(15, ConfigurationClassOf<TPageConfiguration>(), nullptr, "Notepad", nullptr,
@@ -447,6 +467,56 @@ TEST_F(WizardForm, CallbackTicksWhileShownAndTheWizardIsListedAsOpen) {
   EXPECT_EQ(ticks, 3);
   EXPECT_EQ(form->GetSelectedTargetID(), 5);
   TWizardForm::BringNewestWizardToFront();  // none open any more: nothing happens
+}
+
+TEST_F(WizardForm, AnExportRunsThroughTheRealWindows) {
+  form.reset();
+  InstallExportWindowFactories();
+  ExportedRecords = 0;
+  bool progressShown = false;
+  int progressMade = 0;
+  TExportRunHooks hooks = GetExportRunHooks();
+  auto newProgress = hooks.NewProgress;
+  hooks.NewProgress = [&] {
+    ++progressMade;
+    return newProgress();
+  };
+  SetExportRunHooks(hooks);
+  QTimer watch;
+  watch.setInterval(5);
+  int step = 0;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (auto* progress = qobject_cast<TProgressForm2*>(w); progress && progress->isVisible()) progressShown = true;
+      auto* wizard = qobject_cast<TWizardForm*>(w);
+      if (!wizard || !wizard->isVisible()) continue;
+      if (step == 0 && wizard->ActiveTab() == wizard->tsSubwizard) {
+        dynamic_cast<TTwoStepPage*>(wizard->HostedPage())->ebValue->setText("typed");
+        wizard->btnNext->click();
+        wizard->btnNext->click();
+        step = 1;
+      } else if (step == 1 && wizard->ActiveTab() == wizard->tsDone) {
+        wizard->btnNext->click();
+        step = 2;
+      }
+    }
+  });
+  watch.start();
+  auto* object = new TContactExport1();
+  TInterfaceRef<XELT::IContactExport1> ref(object);
+  object->Get_ContactList()->AddPersonEx("Ann Lee");
+  object->Get_ContactList()->AddPersonEx("Bob Ray");
+  object->Set_ExportTargetID(5);
+  object->Export();
+  watch.stop();
+  EXPECT_EQ(object->Get_ErrorCode(), 0) << object->Get_ErrorMessage();
+  EXPECT_EQ(step, 1);  // the automatic run ends when the page finishes
+  EXPECT_EQ(ExportedRecords, 2);
+  EXPECT_EQ(object->Get_PeopleExported(), 2);
+  ref = nullptr;
+  SetExportRunHooks({});
+  EXPECT_EQ(progressMade, 1);
+  EXPECT_FALSE(progressShown);  // hidden while the wizard shows
 }
 
 // ---- preferred targets ----
