@@ -946,6 +946,11 @@ int TWizardForm::RunToEnd(int32_t TargetID, bool Locked) {
   return ShowModalWithCallback();
 }
 
+int64_t TWizardForm::WindowHandle() {
+  if (QGuiApplication::platformName() != "xcb") return 0;
+  return static_cast<int64_t>(winId());
+}
+
 void TWizardForm::BringNewestWizardToFront() {
   auto& open = OpenWizards();
   if (!open.empty()) SwitchToWindow(open.front(), true);

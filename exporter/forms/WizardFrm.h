@@ -76,6 +76,9 @@ public:
   TSubWizardForm* HostedPage() const { return FHostedPage; }
   int ListedCount() const { return FListedCount; }
 
+  // The handle notifications carry: the X11 window id under X11, else 0.
+  int64_t WindowHandle();
+
   std::function<void()> OnCallback;
   TFilterTargetEvent OnFilterTarget;
 

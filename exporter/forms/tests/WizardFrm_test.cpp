@@ -519,6 +519,35 @@ TEST_F(WizardForm, AnExportRunsThroughTheRealWindows) {
   EXPECT_FALSE(progressShown);  // hidden while the wizard shows
 }
 
+TEST_F(WizardForm, BusyStepsStackTheStepCaption) {
+  FillWith({4, 5});
+  form->FocusTarget(5);
+  form->btnNext->click();
+  EXPECT_EQ(form->lblStepDescription->text(), "Enter a value");
+  form->BeginBusy("Connecting...");
+  EXPECT_EQ(form->lblStepDescription->text(), "Connecting...");
+  form->BeginBusy("");
+  EXPECT_EQ(form->lblStepDescription->text(), "Connecting...");
+  form->EndBusy();
+  EXPECT_EQ(form->lblStepDescription->text(), "Connecting...");
+  form->EndBusy();
+  EXPECT_EQ(form->lblStepDescription->text(), "Enter a value");
+  EXPECT_EQ(form->WindowHandle(), 0);  // offscreen: no X11 window
+}
+
+// Under X11 with VELMORA_SCREENSHOT_DIR set: pictures of the list by name and by category.
+TEST_F(WizardForm, Screenshots) {
+  const char* env = getenv("VELMORA_SCREENSHOT_DIR");
+  std::string dirName = env ? env : "";
+  if (dirName.empty()) GTEST_SKIP() << "VELMORA_SCREENSHOT_DIR not set";
+  form->FillTargetList();
+  form->resize(640, 520);
+  form->show();
+  form->grab().save(QString::fromStdString(dirName + "/wizard-by-name.png"));
+  form->SetSortMode(1);
+  form->grab().save(QString::fromStdString(dirName + "/wizard-by-category.png"));
+}
+
 // ---- preferred targets ----
 
 TEST_F(WizardForm, PreferredListsThatNameNoListedTargetChangeNothing) {
