@@ -203,6 +203,9 @@ TWizardForm::TWizardForm(QWidget* Parent) : TWizardHostForm(Parent) {
   gridModes->setColumnWidth(MarginColumn, 14);
   gridModes->setColumnWidth(ImageColumn, 32);
   connect(FModel, &QAbstractItemModel::modelReset, this, [this] {
+    // A group row shows its caption across the whole width.
+    if (!FModel->GroupField().empty())
+      for (int r = 0; r < FModel->rowCount(); ++r) gridModes->setFirstColumnSpanned(r, QModelIndex(), true);
     gridModes->expandAll();
     if (!gridModes->currentIndex().isValid()) gridModes->setCurrentIndex(FModel->FirstRecordIndex());
     FocusedRowChanged();
