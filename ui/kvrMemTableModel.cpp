@@ -1,0 +1,208 @@
+#include "ui/kvrMemTableModel.h"
+
+#include <algorithm>
+
+#include "platform/ansicase.h"
+#include "ui/uiStrings.h"
+
+using memtable::TBookmark;
+using memtable::TMemTable;
+
+TMemTableModel::TMemTableModel(TMemTable* Table, QObject* Parent) : QAbstractItemModel(Parent) { SetTable(Table); }
+
+TMemTableModel::~TMemTableModel() {
+  if (FTable) FTable->RemoveLink(this);
+}
+
+void TMemTableModel::SetTable(TMemTable* Table) {
+  if (FTable) FTable->RemoveLink(this);
+  FTable = Table;
+  if (FTable) FTable->AddLink(this);
+  Reload();
+}
+
+void TMemTableModel::SetColumns(const std::vector<std::string>& FieldNames) {
+  beginResetModel();
+  FColumns = FieldNames;
+  endResetModel();
+}
+
+void TMemTableModel::SetSortField(const std::string& FieldName) {
+  FSortField = FieldName;
+  Reload();
+}
+
+void TMemTableModel::SetGroupField(const std::string& FieldName) {
+  FGroupField = FieldName;
+  Reload();
+}
+
+int TMemTableModel::FieldIndex(const std::string& FieldName) const {
+  if (FieldName.empty()) return -1;
+  for (size_t i = 0; i < FFieldNames.size(); ++i)
+    if (AnsiSameText(FFieldNames[i], FieldName)) return static_cast<int>(i);
+  return -1;
+}
+
+void TMemTableModel::Reload() {
+  beginResetModel();
+  Rebuild();
+  endResetModel();
+}
+
+void TMemTableModel::Rebuild() {
+  FRecords.clear();
+  FGroups.clear();
+  FFieldNames.clear();
+  if (!FTable || !FTable->Active()) return;
+  for (int i = 0; i < FTable->FieldCount(); ++i) FFieldNames.push_back(FTable->Fields(i).FieldName());
+  // Walk without the controls hearing of it, and leave the cursor where it was.
+  TBookmark keep = FTable->GetBookmark();
+  FTable->DisableControls();
+  for (FTable->First(); !FTable->Eof(); FTable->Next()) {
+    TRow row;
+    row.Bookmark = FTable->GetBookmark();
+    for (int i = 0; i < FTable->FieldCount(); ++i) row.Values.push_back(FTable->Fields(i).Value());
+    FRecords.push_back(std::move(row));
+  }
+  if (keep && FTable->BookmarkValid(keep)) FTable->GotoBookmark(keep);
+  // The walk itself changed nothing, so nothing is missed; re-enabling must not call us back.
+  FTable->RemoveLink(this);
+  FTable->EnableControls();
+  FTable->AddLink(this);
+
+  int sort = FieldIndex(FSortField);
+  if (sort >= 0)
+    std::stable_sort(FRecords.begin(), FRecords.end(), [sort](const TRow& a, const TRow& b) {
+      return VariantText(a.Values[sort]) < VariantText(b.Values[sort]);
+    });
+  int group = FieldIndex(FGroupField);
+  if (group >= 0) {
+    for (int i = 0; i < static_cast<int>(FRecords.size()); ++i) {
+      std::string caption = VariantText(FRecords[i].Values[group]);
+      auto it = std::find_if(FGroups.begin(), FGroups.end(), [&](const TGroup& g) { return g.Caption == caption; });
+      if (it == FGroups.end()) {
+        FGroups.push_back({caption, {}});
+        it = FGroups.end() - 1;
+      }
+      it->Rows.push_back(i);
+    }
+    std::stable_sort(FGroups.begin(), FGroups.end(),
+                     [](const TGroup& a, const TGroup& b) { return AnsiUpperCase(a.Caption) < AnsiUpperCase(b.Caption); });
+  }
+}
+
+bool TMemTableModel::IsGroupRow(const QModelIndex& Index) const {
+  return Index.isValid() && !FGroups.empty() && Index.internalId() == 0;
+}
+
+const TMemTableModel::TRow* TMemTableModel::RowOf(const QModelIndex& Index) const {
+  if (!Index.isValid()) return nullptr;
+  if (FGroups.empty()) {
+    if (Index.row() < 0 || Index.row() >= static_cast<int>(FRecords.size())) return nullptr;
+    return &FRecords[Index.row()];
+  }
+  if (Index.internalId() == 0) return nullptr;
+  const TGroup& g = FGroups[Index.internalId() - 1];
+  if (Index.row() < 0 || Index.row() >= static_cast<int>(g.Rows.size())) return nullptr;
+  return &FRecords[g.Rows[Index.row()]];
+}
+
+TBookmark TMemTableModel::BookmarkOf(const QModelIndex& Index) const {
+  const TRow* row = RowOf(Index);
+  return row ? row->Bookmark : TBookmark{};
+}
+
+QModelIndex TMemTableModel::IndexOfBookmark(TBookmark Bookmark) const {
+  if (!Bookmark) return {};
+  if (FGroups.empty()) {
+    for (size_t i = 0; i < FRecords.size(); ++i)
+      if (FRecords[i].Bookmark == Bookmark) return index(static_cast<int>(i), 0);
+    return {};
+  }
+  for (size_t g = 0; g < FGroups.size(); ++g)
+    for (size_t r = 0; r < FGroups[g].Rows.size(); ++r)
+      if (FRecords[FGroups[g].Rows[r]].Bookmark == Bookmark)
+        return createIndex(static_cast<int>(r), 0, static_cast<quintptr>(g + 1));
+  return {};
+}
+
+QModelIndex TMemTableModel::FirstRecordIndex() const {
+  if (FRecords.empty()) return {};
+  if (FGroups.empty()) return index(0, 0);
+  return createIndex(0, 0, static_cast<quintptr>(1));
+}
+
+Variant TMemTableModel::Value(const QModelIndex& Index, const std::string& FieldName) const {
+  const TRow* row = RowOf(Index);
+  int field = FieldIndex(FieldName);
+  if (!row || field < 0) return Variant();
+  return row->Values[field];
+}
+
+std::string TMemTableModel::VariantText(const Variant& V) {
+  return V.IsNull() || V.IsEmpty() ? std::string() : V.AsString();
+}
+
+std::string TMemTableModel::Text(const QModelIndex& Index, const std::string& FieldName) const {
+  return VariantText(Value(Index, FieldName));
+}
+
+int32_t TMemTableModel::Integer(const QModelIndex& Index, const std::string& FieldName) const {
+  Variant v = Value(Index, FieldName);
+  return v.IsNull() || v.IsEmpty() ? 0 : v.AsInteger();
+}
+
+bool TMemTableModel::Boolean(const QModelIndex& Index, const std::string& FieldName) const {
+  Variant v = Value(Index, FieldName);
+  return v.IsNull() || v.IsEmpty() ? false : v.AsBoolean();
+}
+
+QModelIndex TMemTableModel::index(int Row, int Column, const QModelIndex& Parent) const {
+  if (Column < 0 || Column >= columnCount() || Row < 0) return {};
+  if (FGroups.empty()) {
+    if (Parent.isValid() || Row >= static_cast<int>(FRecords.size())) return {};
+    return createIndex(Row, Column, static_cast<quintptr>(0));
+  }
+  if (!Parent.isValid()) {
+    if (Row >= static_cast<int>(FGroups.size())) return {};
+    return createIndex(Row, Column, static_cast<quintptr>(0));
+  }
+  if (Parent.internalId() != 0 || Parent.row() >= static_cast<int>(FGroups.size())) return {};
+  if (Row >= static_cast<int>(FGroups[Parent.row()].Rows.size())) return {};
+  return createIndex(Row, Column, static_cast<quintptr>(Parent.row() + 1));
+}
+
+QModelIndex TMemTableModel::parent(const QModelIndex& Child) const {
+  if (!Child.isValid() || FGroups.empty() || Child.internalId() == 0) return {};
+  return createIndex(static_cast<int>(Child.internalId() - 1), 0, static_cast<quintptr>(0));
+}
+
+int TMemTableModel::rowCount(const QModelIndex& Parent) const {
+  if (FGroups.empty()) return Parent.isValid() ? 0 : static_cast<int>(FRecords.size());
+  if (!Parent.isValid()) return static_cast<int>(FGroups.size());
+  if (Parent.internalId() != 0 || Parent.column() != 0) return 0;
+  return static_cast<int>(FGroups[Parent.row()].Rows.size());
+}
+
+int TMemTableModel::columnCount(const QModelIndex&) const { return static_cast<int>(FColumns.size()); }
+
+QVariant TMemTableModel::data(const QModelIndex& Index, int Role) const {
+  if (!Index.isValid()) return {};
+  if (OnData) {
+    QVariant v = OnData(Index, Role);
+    if (v.isValid()) return v;
+  }
+  if (Role != Qt::DisplayRole) return {};
+  if (IsGroupRow(Index)) return Index.column() == 0 ? ToQString(FGroups[Index.row()].Caption) : QVariant();
+  const TRow* row = RowOf(Index);
+  int field = FieldIndex(FColumns[Index.column()]);
+  if (!row || field < 0) return {};
+  return ToQString(VariantText(row->Values[field]));
+}
+
+Qt::ItemFlags TMemTableModel::flags(const QModelIndex& Index) const {
+  if (!Index.isValid()) return Qt::NoItemFlags;
+  if (IsGroupRow(Index)) return Qt::ItemIsEnabled;
+  return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
