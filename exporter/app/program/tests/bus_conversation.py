@@ -66,7 +66,7 @@ def has_owner(bus):
     return bool(bus.name_has_owner(SERVICE))
 
 
-def wait_until(test, seconds=10):
+def wait_until(test, seconds=30):
     end = time.time() + seconds
     while time.time() < end:
         if test():

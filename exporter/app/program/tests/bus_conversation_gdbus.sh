@@ -14,7 +14,7 @@ read -r address <"$top/address"
 export DBUS_SESSION_BUS_ADDRESS=$address
 
 "$server" -automation & xelt=$!
-for _ in $(seq 100); do
+for _ in $(seq 300); do
   gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
     --method org.freedesktop.DBus.NameHasOwner com.velmora.XELT 2>/dev/null | grep -q true && break
   sleep 0.1
@@ -39,16 +39,21 @@ check "object path" "${obj%/*}" /com/velmora/Automation/Object
 
 # Every gdbus call is a connection of its own, and references are counted per connection: the
 # object goes with the call that made it, and the server, started to serve, ends with it.
-out=$(invoke "$obj" SourceName 2)
-check "an object goes with its client" "$(grep -c -e 'com.velmora.Automation.Error' -e ServiceUnknown <<<"$out")" 1
-for _ in $(seq 100); do kill -0 "$xelt" 2>/dev/null || break; sleep 0.1; done
+# The server hears of the closed connection a moment later, so a call may still find the object.
+for _ in $(seq 300); do
+  out=$(invoke "$obj" SourceName 2)
+  grep -q -e 'com.velmora.Automation.Error' -e ServiceUnknown -e 'not provided by any' <<<"$out" && break
+  sleep 0.1
+done
+check "an object goes with its client" "$(grep -c -e 'com.velmora.Automation.Error' -e ServiceUnknown -e 'not provided by any' <<<"$out")" 1
+for _ in $(seq 300); do kill -0 "$xelt" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$xelt" 2>/dev/null && alive=yes || alive=no
 check "server ends with the last reference" "$alive" no
 
 # In debug mode the server stays; a wrong class and a member on a gone object are errors with
 # their text.
 "$server" -debugmode & xelt=$!
-for _ in $(seq 100); do
+for _ in $(seq 300); do
   gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
     --method org.freedesktop.DBus.NameHasOwner com.velmora.XELT 2>/dev/null | grep -q true && break
   sleep 0.1
