@@ -18,9 +18,13 @@
 #include "exporter/app/program/MainFrm.h"
 #include "exporter/app/program/XELTAutomationClasses.h"
 #include "exporter/core/XELTExportWindows.h"
+#include "exporter/core/XELTTargetHooks.h"
+#include "exporter/forms/WizardFrm.h"
+#include "exporter/forms/ixoDBManageAdsFRM.h"
 #include "platform/codepage.h"
 #include "platform/dbus/AutomationBus.h"
 #include "platform/mainthread.h"
+#include "ui/QtClipboard.h"
 
 namespace {
 
@@ -50,6 +54,23 @@ int XELTMain(int argc, char** argv, TExporterRegistrationTable Table) {
   };
   runHooks.IsInForeground = [] { return QApplication::activeWindow() != nullptr; };
   SetExportRunHooks(runHooks);
+  // The program's windows: the wizard and progress window of every run, the database windows,
+  // the desktop's clipboard, and the questions and errors of the targets.
+  InstallExportWindowFactories();
+  InitDBForms();
+  InitQtClipboard();
+  SetShowErrorHook([](const std::string& Text) {
+    QMessageBox::critical(nullptr, QString::fromLatin1(XELTApplicationTitle), ToQt(Text));
+  });
+  SetConfirmHook([](const std::string& Caption, const std::string& Message) {
+    return QMessageBox::warning(nullptr, ToQt(Caption), ToQt(Message), QMessageBox::Ok | QMessageBox::Cancel) ==
+           QMessageBox::Ok;
+  });
+  SetXELTTestWizard([] { TWizardForm::RunTestWizard(nullptr); });
+  SetWizardTrayIconHook([] {
+    if (TMainForm* form = TMainForm::Instance()) form->AddTrayIcon();
+  });
+  TMainForm::SetBringNewestWizardToFront([] { TWizardForm::BringNewestWizardToFront(); });
 
   std::vector<std::string> args;
   for (int i = 0; i < argc; ++i) args.emplace_back(argv[i]);
