@@ -670,6 +670,10 @@ TAutomationBus::TAutomationBus(const std::string& Address) {
 TAutomationBus::~TAutomationBus() {
   // Objects still handed out go now; proxies that outlive the bus only lose their connection.
   FImpl->Connection.unregisterObject(QStringLiteral("/com/velmora/Automation"), QDBusConnection::UnregisterTree);
+  // The sinks go with their objects (the proxies of the sinks hold the implementation).
+  std::vector<TImpl::TAdvise> advises = std::move(FImpl->Advises);
+  FImpl->Advises.clear();
+  advises.clear();
   std::map<QString, TImpl::TEntry> objects = std::move(FImpl->Objects);
   FImpl->PathOfObject.clear();
   FImpl->OnLastRelease = nullptr;
