@@ -138,7 +138,7 @@ struct TAutomationBus::TImpl : public QDBusVirtualObject {
     CheckLastRelease();
   }
 
-  // The events point of the object at Path for EventsIID, null when it has none.
+  // The events point of Object for EventsIID, null when it has none.
   static TConnectionPoint* FindPoint(IDispatch* object, const TGUID& eventsIID) {
     TInterfaceRef<IConnectionPointContainer> container = Supports<IConnectionPointContainer>(object);
     return container ? container->FindConnectionPoint(eventsIID) : nullptr;
