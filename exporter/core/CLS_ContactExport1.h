@@ -90,7 +90,9 @@ inline constexpr int32_t ecExportSuccess = 0;
 inline constexpr int32_t ecExportError = 1;
 inline constexpr int32_t ecExportCanceled = 2;
 
-class TContactExport1 : public TAutoIntfObject, public virtual XELT::IContactExport1 {
+class TContactExport1 : public TAutoIntfObject,
+                        public virtual XELT::IContactExport1,
+                        public virtual IConnectionPointContainer {
 public:
   static constexpr int DisabledTargetCount = 256;
   // The target a "VELMORAONLY" object locks every wizard to.
@@ -120,6 +122,12 @@ public:
 
   // The events connection point; it takes one sink.
   TConnectionPoint& EventsConnectionPoint() { return FEvents; }
+  TConnectionPoint* FindConnectionPoint(const TGUID& EventsIID) override {
+    return EventsIID == FEvents.ConnectionInterface() ? &FEvents : nullptr;
+  }
+  void* GetInterface(const TGUID& IID) override {
+    return IID == IID_IConnectionPointContainer ? static_cast<IConnectionPointContainer*>(this) : nullptr;
+  }
 
   // ---- the overridable steps, in slot order ----
   virtual void DoExport();

@@ -35,3 +35,20 @@ private:
   uint32_t FCookie = 0;
   uint32_t FLastCookie = 0;
 };
+
+// {B196B284-BAB4-101A-B69C-00AA00341D07}
+inline constexpr TGUID IID_IConnectionPointContainer = {
+    0xB196B284u, 0xBAB4u, 0x101Au, {0xB6u, 0x9Cu, 0x00u, 0xAAu, 0x00u, 0x34u, 0x1Du, 0x07u}};
+
+// What an object with events answers, so that a transport (the automation bus) can find the
+// point a client's sink connects to without knowing the object's class.
+class IConnectionPointContainer : public virtual IInterface {
+public:
+  static constexpr const TGUID& InterfaceID = IID_IConnectionPointContainer;
+
+  // The point for the events interface EventsIID; null when the object has none.
+  virtual TConnectionPoint* FindConnectionPoint(const TGUID& EventsIID) = 0;
+
+protected:
+  ~IConnectionPointContainer() = default;
+};

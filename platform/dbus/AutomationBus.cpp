@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <set>
 
 #include <QtCore/QCoreApplication>
@@ -18,6 +19,7 @@
 
 #include "platform/ansicase.h"
 #include "platform/automation/classfactory.h"
+#include "platform/automation/connpoint.h"
 #include "platform/automation/guid.h"
 #include "platform/codepage.h"
 
@@ -53,6 +55,16 @@ struct TAutomationBus::TImpl : public QDBusVirtualObject {
   std::map<QString, TEntry> Objects;           // by object path
   std::map<IInterface*, QString> PathOfObject;  // by the object's identity
   std::vector<TClass> Classes;
+  // Sinks that peers connected to the events points of objects handed out.
+  struct TAdvise {
+    QString Peer;
+    // Held until the sink goes, so that a peer that released the object and then left the bus
+    // still loses its sink.
+    TInterfaceRef<IDispatch> Object;
+    TGUID EventsIID;
+    uint32_t Cookie;
+  };
+  std::vector<TAdvise> Advises;
   uint64_t LastId = 0;
   bool HandedOut = false;
   std::function<void()> OnLastRelease;
@@ -126,7 +138,23 @@ struct TAutomationBus::TImpl : public QDBusVirtualObject {
     CheckLastRelease();
   }
 
+  // The events point of Object for EventsIID, null when it has none.
+  static TConnectionPoint* FindPoint(IDispatch* object, const TGUID& eventsIID) {
+    TInterfaceRef<IConnectionPointContainer> container = Supports<IConnectionPointContainer>(object);
+    return container ? container->FindConnectionPoint(eventsIID) : nullptr;
+  }
+
   void DropPeer(const QString& peer) {
+    // The sinks of a peer that left can no longer answer; the points let go of them first, while
+    // the objects still stand.
+    std::vector<TAdvise> dropped;
+    std::erase_if(Advises, [&](const TAdvise& a) {
+      if (a.Peer != peer) return false;
+      dropped.push_back(a);
+      return true;
+    });
+    for (const TAdvise& a : dropped)
+      if (TConnectionPoint* point = FindPoint(a.Object.Get(), a.EventsIID)) point->Unadvise(a.Cookie);
     std::vector<QString> gone;
     for (auto& [path, entry] : Objects) {
       entry.Counts.erase(peer);
@@ -270,12 +298,22 @@ public:
   const QString& Service() const { return FService; }
   const QString& Path() const { return FPath; }
 
+  // True when the peer's object has the events interface EventsIID; from then on the proxy
+  // answers it as IDispatch, the face every events interface has on the bus.
+  bool ConfirmEvents(const TGUID& EventsIID) {
+    std::string iid = GUIDToString(EventsIID);
+    QDBusMessage reply = FBus->Call(FService, FPath, ObjectInterface, "Supports", {QString::fromStdString(iid)});
+    if (reply.arguments().isEmpty() || !reply.arguments()[0].toBool()) return false;
+    FEventsIID = EventsIID;
+    return true;
+  }
+
   HRESULT QueryInterface(const TGUID& IID, void** Obj) override {
     if (!Obj) return E_POINTER_HRESULT;
     *Obj = nullptr;
     // Only the late-bound face crosses the bus.
     if (IID == IID_IInterface) *Obj = static_cast<IInterface*>(this);
-    else if (IID == IID_IDispatch) *Obj = static_cast<IDispatch*>(this);
+    else if (IID == IID_IDispatch || (FEventsIID && IID == *FEventsIID)) *Obj = static_cast<IDispatch*>(this);
     if (!*Obj) return E_NOINTERFACE;
     _AddRef();
     return S_OK;
@@ -345,6 +383,7 @@ private:
   QString FService;
   QString FPath;
   int32_t FRefCount = 0;
+  std::optional<TGUID> FEventsIID;
 };
 
 // The proxies need the implementation as a shared pointer; the implementation hands out its
@@ -481,6 +520,10 @@ QString TAutomationBus::TImpl::introspect(const QString& path) const {
         "<method name=\"GetIDsOfNames\"><arg name=\"name\" type=\"s\" direction=\"in\"/>"
         "<arg name=\"hr\" type=\"i\" direction=\"out\"/><arg name=\"dispid\" type=\"i\" direction=\"out\"/></method>"
         "<method name=\"AddRef\"/><method name=\"Release\"/>"
+        "<method name=\"Advise\"><arg name=\"iid\" type=\"s\" direction=\"in\"/>"
+        "<arg name=\"sink\" type=\"v\" direction=\"in\"/><arg name=\"cookie\" type=\"u\" direction=\"out\"/></method>"
+        "<method name=\"Unadvise\"><arg name=\"iid\" type=\"s\" direction=\"in\"/>"
+        "<arg name=\"cookie\" type=\"u\" direction=\"in\"/></method>"
         "<method name=\"Supports\"><arg name=\"iid\" type=\"s\" direction=\"in\"/>"
         "<arg name=\"supported\" type=\"b\" direction=\"out\"/></method></interface>");
   return QString();
@@ -538,6 +581,34 @@ bool TAutomationBus::TImpl::handleMessage(const QDBusMessage& message, const QDB
         if (supported) static_cast<IInterface*>(object.Get())->_Release();
       }
       Connection.send(message.createReply(QVariant(supported)));
+      return true;
+    }
+    if ((member == QLatin1String("Advise") || member == QLatin1String("Unadvise")) && args.size() == 2) {
+      // The sink lives in the caller: the point calls it back over the bus. Taken first, so that
+      // every refusal gives back the reference the caller counted for it.
+      const Variant sink = member == QLatin1String("Advise") ? FromWire(args[1], peer) : Variant();
+      TGUID iid{};
+      if (!TryTextToGUID(args[0].toString().toStdString(), iid))
+        return fail(E_INVALIDARG_HRESULT, OleSysErrorMessage(E_INVALIDARG_HRESULT));
+      TConnectionPoint* point = FindPoint(object.Get(), iid);
+      if (!point) return fail(CONNECT_E_NOCONNECTION, OleSysErrorMessage(CONNECT_E_NOCONNECTION));
+      if (member == QLatin1String("Unadvise")) {
+        const uint32_t cookie = args[1].toUInt();
+        const HRESULT hr = point->Unadvise(cookie);
+        if (hr != S_OK) return fail(hr, OleSysErrorMessage(hr));
+        std::erase_if(Advises, [&](const TAdvise& a) { return a.Object.Get() == object.Get() && a.Cookie == cookie; });
+        Connection.send(message.createReply());
+        return true;
+      }
+      auto* proxy = sink.VarType() == varDispatch ? dynamic_cast<TBusDispatchProxy*>(sink.AsDispatch()) : nullptr;
+      if (!proxy || proxy->Service() != peer || !proxy->ConfirmEvents(iid))
+        return fail(CONNECT_E_CANNOTCONNECT, OleSysErrorMessage(CONNECT_E_CANNOTCONNECT));
+      uint32_t cookie = 0;
+      const HRESULT hr = point->Advise(proxy, cookie);
+      if (hr != S_OK) return fail(hr, OleSysErrorMessage(hr));
+      Advises.push_back({peer, object, iid, cookie});
+      if (Watcher) Watcher->addWatchedService(peer);
+      Connection.send(message.createReply(QVariant::fromValue(cookie)));
       return true;
     }
     if (member == QLatin1String("GetIDsOfNames") && args.size() == 1) {
@@ -599,6 +670,10 @@ TAutomationBus::TAutomationBus(const std::string& Address) {
 TAutomationBus::~TAutomationBus() {
   // Objects still handed out go now; proxies that outlive the bus only lose their connection.
   FImpl->Connection.unregisterObject(QStringLiteral("/com/velmora/Automation"), QDBusConnection::UnregisterTree);
+  // The sinks go with their objects (the proxies of the sinks hold the implementation).
+  std::vector<TImpl::TAdvise> advises = std::move(FImpl->Advises);
+  FImpl->Advises.clear();
+  advises.clear();
   std::map<QString, TImpl::TEntry> objects = std::move(FImpl->Objects);
   FImpl->PathOfObject.clear();
   FImpl->OnLastRelease = nullptr;
@@ -643,4 +718,28 @@ TInterfaceRef<IDispatch> TAutomationBus::CreateObject(const std::string& Service
   if (reply.arguments().isEmpty()) throw EAutomationBusError("The automation server did not answer");
   const QString path = qvariant_cast<QDBusObjectPath>(reply.arguments()[0]).path();
   return TInterfaceRef<IDispatch>(new TBusDispatchProxy(FImpl, service, path));
+}
+
+namespace {
+TBusDispatchProxy& RemoteObject(IDispatch* Object) {
+  auto* proxy = dynamic_cast<TBusDispatchProxy*>(Object);
+  if (!proxy) throw EOleSysError("The object is not served on the bus", E_INVALIDARG_HRESULT);
+  return *proxy;
+}
+}  // namespace
+
+uint32_t TAutomationBus::Advise(IDispatch* Object, const TGUID& EventsIID, IDispatch* Sink) {
+  TBusDispatchProxy& remote = RemoteObject(Object);
+  if (!Sink) throw EOleSysError(OleSysErrorMessage(E_POINTER_HRESULT), E_POINTER_HRESULT);
+  const QVariant sink = FImpl->ToWire(Variant::Dispatch(Sink), remote.Service());
+  QDBusMessage reply = FImpl->Call(remote.Service(), remote.Path(), ObjectInterface, "Advise",
+                                   {QString::fromStdString(GUIDToString(EventsIID)), QVariant::fromValue(QDBusVariant(sink))});
+  if (reply.arguments().isEmpty()) throw EAutomationBusError("The automation server did not answer");
+  return reply.arguments()[0].toUInt();
+}
+
+void TAutomationBus::Unadvise(IDispatch* Object, const TGUID& EventsIID, uint32_t Cookie) {
+  TBusDispatchProxy& remote = RemoteObject(Object);
+  FImpl->Call(remote.Service(), remote.Path(), ObjectInterface, "Unadvise",
+              {QString::fromStdString(GUIDToString(EventsIID)), QVariant::fromValue(Cookie)});
 }

@@ -9,8 +9,10 @@
 //   form and answers the object path of a new object (every request makes a new object);
 // - every object handed out has its own path under ObjectRoot and answers the interface
 //   ObjectInterface: Invoke(s name, i dispid, q flags, av args) -> v (by name when name is not
-//   empty, else by dispid), GetIDsOfNames(s) -> (i hr, i dispid), AddRef(), Release() and
-//   Supports(s iid) -> b;
+//   empty, else by dispid), GetIDsOfNames(s) -> (i hr, i dispid), AddRef(), Release(),
+//   Supports(s iid) -> b, and for an object with events Advise(s iid, v sink) -> u cookie, the
+//   sink being the caller's own object (so), and Unadvise(s iid, u cookie); a peer that leaves
+//   the bus loses its sinks;
 // - values are D-Bus basic values (i, n, y, x, d, b, s in UTF-8, ay for bytes, av for arrays),
 //   an object of the called side as its object path (o), an object of the caller's own as the
 //   struct (so) of its bus name and path, which the called side calls back, and the values
@@ -81,6 +83,15 @@ public:
   // EOleException with the server's description when it cannot make one, EAutomationBusError
   // when no server answers.
   TInterfaceRef<IDispatch> CreateObject(const std::string& Service, const std::string& ProgIDOrCLSID);
+  // Connects Sink, an object of this process that has the events interface EventsIID, to that
+  // events point of Object (an object of a server) and gives the cookie for Unadvise. The server
+  // then calls the sink's members by DISPID and waits for each answer. Raises EOleException with
+  // the point's code: CONNECT_E_ADVISELIMIT while the point has its one sink,
+  // CONNECT_E_NOCONNECTION when Object has no such point, CONNECT_E_CANNOTCONNECT when Sink
+  // lacks the interface.
+  uint32_t Advise(IDispatch* Object, const TGUID& EventsIID, IDispatch* Sink);
+  // Disconnects the sink of Cookie; CONNECT_E_NOCONNECTION for a cookie that is not connected.
+  void Unadvise(IDispatch* Object, const TGUID& EventsIID, uint32_t Cookie);
 
   struct TImpl;
 

@@ -1008,6 +1008,11 @@ TEST_F(ContactExport1Test, DispatchFaceAndEvents) {
   EXPECT_EQ(object->EventsConnectionPoint().Advise(first.Get(), cookie), S_OK);
   EXPECT_EQ(object->EventsConnectionPoint().Advise(second.Get(), other), CONNECT_E_ADVISELIMIT);
   EXPECT_EQ(object->EventsConnectionPoint().Unadvise(cookie), S_OK);
+  // A transport finds the same point through the object's query interface.
+  TInterfaceRef<IConnectionPointContainer> container = Supports<IConnectionPointContainer>(dispatch);
+  ASSERT_TRUE(container);
+  EXPECT_EQ(container->FindConnectionPoint(XELT::DIID_IContactExport1Events), &object->EventsConnectionPoint());
+  EXPECT_EQ(container->FindConnectionPoint(XELT::IID_IContactExport1), nullptr);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <QtCore/QCoreApplication>
 
+#include "platform/automation/connpoint.h"
 #include "platform/automation/guid.h"
 #include "testing/support/privatebus.h"
 
@@ -72,6 +73,90 @@ constinit const TDispInterface DispIntf_ITestThing = {"ITestThing", IID_ITestThi
 
 IDispatch* NewThing() { return new TTestThing(); }
 
+// ---- an object with events, and a sink of the client's ----
+
+constexpr TGUID IID_ITestEvents = GUIDFromText("{0E4A0E33-3C55-4C1B-9E0C-1B0D6A3B7C21}");
+constexpr TGUID IID_ITestSource = GUIDFromText("{0E4A0E33-3C55-4C1B-9E0C-1B0D6A3B7C22}");
+constexpr TGUID CLSID_TestSource = GUIDFromText("{0E4A0E33-3C55-4C1B-9E0C-1B0D6A3B7C23}");
+constexpr DISPID kDispHappened = 201;
+
+class ITestSource : public virtual IDispatch {
+public:
+  static constexpr const TGUID& InterfaceID = IID_ITestSource;
+  virtual std::string Get_Text() = 0;
+  virtual void Set_Text(std::string_view Value) = 0;
+  // Calls the connected sink's Happened with What; the number of sinks called.
+  virtual int32_t Fire(std::string_view What) = 0;
+
+protected:
+  ~ITestSource() = default;
+};
+extern const TDispInterface DispIntf_ITestSource;
+
+class TTestSource : public TAutoIntfObject, public virtual ITestSource, public virtual IConnectionPointContainer {
+public:
+  TTestSource() : TAutoIntfObject(DispIntf_ITestSource) {}
+  std::string Get_Text() override { return FText; }
+  void Set_Text(std::string_view Value) override { FText = Value; }
+  int32_t Fire(std::string_view What) override {
+    if (!FEvents.Connected()) return 0;
+    DispInvoke(FEvents.Sink(), kDispHappened, DISPATCH_METHOD, {Variant(std::string(What))});
+    return 1;
+  }
+  TConnectionPoint* FindConnectionPoint(const TGUID& EventsIID) override {
+    return EventsIID == IID_ITestEvents ? &FEvents : nullptr;
+  }
+  void* GetInterface(const TGUID& IID) override {
+    return IID == IID_IConnectionPointContainer ? static_cast<IConnectionPointContainer*>(this) : nullptr;
+  }
+
+  std::string FText;
+  TConnectionPoint FEvents{IID_ITestEvents};
+};
+
+constexpr TDispMember kSourceMembers[] = {
+    DispGet<&ITestSource::Get_Text>("Text", 1),
+    DispPut<&ITestSource::Set_Text>("Text", 1),
+    DispMethod<&ITestSource::Fire>("Fire", 2),
+};
+constinit const TDispInterface DispIntf_ITestSource = {"ITestSource", IID_ITestSource, nullptr, kSourceMembers,
+                                                       &DispCast<ITestSource>};
+
+// The server's own hold on the last source made, so a test can look at its point after the
+// client is gone.
+TInterfaceRef<IDispatch> LastSource;
+IDispatch* NewSource() {
+  LastSource = TInterfaceRef<IDispatch>(new TTestSource());
+  return LastSource.Get();
+}
+TTestSource& LastSourceObject() { return dynamic_cast<TTestSource&>(*LastSource); }
+
+class ITestEvents : public virtual IDispatch {
+public:
+  static constexpr const TGUID& InterfaceID = IID_ITestEvents;
+  virtual void Happened(std::string_view What) = 0;
+
+protected:
+  ~ITestEvents() = default;
+};
+extern const TDispInterface DispIntf_ITestEvents;
+
+// Records each event, and reads the source's Text while the server waits for its answer.
+class TTestSink : public TAutoIntfObject, public virtual ITestEvents {
+public:
+  TTestSink() : TAutoIntfObject(DispIntf_ITestEvents) {}
+  void Happened(std::string_view What) override {
+    std::string text = Source ? DispGet(Source, "Text").AsString() : std::string();
+    Received.push_back(std::string(What) + "/" + text);
+  }
+  IDispatch* Source = nullptr;
+  std::vector<std::string> Received;
+};
+
+constexpr TDispMember kEventsMembers[] = {DispMethod<&ITestEvents::Happened>("Happened", kDispHappened)};
+constinit const TDispInterface DispIntf_ITestEvents = {"ITestEvents", IID_ITestEvents, nullptr, kEventsMembers,
+                                                       &DispCast<ITestEvents>};
+
 class AutomationBusTest : public ::testing::Test {
 protected:
   TPrivateBus bus;
@@ -86,10 +171,12 @@ protected:
     client = std::make_unique<TAutomationBus>(bus.Address());
     ASSERT_TRUE(server->Connected());
     server->RegisterClass("Test.Thing", CLSID_TestThing, &NewThing);
+    server->RegisterClass("Test.Source", CLSID_TestSource, &NewSource);
     ASSERT_TRUE(server->RequestName("com.velmora.Test"));
     server->SetOnLastRelease([this] { ++lastReleases; });
   }
   void TearDown() override {
+    LastSource.Reset();
     client.reset();
     server.reset();
   }
@@ -176,6 +263,71 @@ TEST_F(AutomationBusTest, ReferencesAreCountedPerClient) {
   client.reset();
   EXPECT_TRUE(PumpUntil([&] { return server->LiveObjectCount() == 0; }));
   EXPECT_EQ(lastReleases, 2);
+}
+
+// The code of the EOleException that Call raises, 0 when it raises none.
+template <class F>
+int32_t CodeOf(F Call) {
+  try {
+    Call();
+  } catch (const EOleException& e) {
+    return e.ErrorCode;
+  }
+  return 0;
+}
+
+TEST_F(AutomationBusTest, SinksOfTheClientReceiveEventsUntilUnadvised) {
+  auto source = client->CreateObject("com.velmora.Test", "Test.Source");
+  DispPut(source.Get(), "Text", "served");
+  TInterfaceRef<TTestSink> sink(new TTestSink());
+  sink->Source = source.Get();
+  EXPECT_EQ(DispCall(source.Get(), "Fire", {Variant("early")}).AsInteger(), 0);
+
+  const uint32_t cookie = client->Advise(source.Get(), IID_ITestEvents, sink.Get());
+  EXPECT_NE(cookie, 0u);
+  // The server calls the sink by its DISPID and, while it waits, serves the sink's own call.
+  EXPECT_EQ(DispCall(source.Get(), "Fire", {Variant("one")}).AsInteger(), 1);
+  EXPECT_EQ(sink->Received, std::vector<std::string>{"one/served"});
+
+  // The point takes one sink; the refusal carries the point's code and text.
+  TInterfaceRef<TTestSink> second(new TTestSink());
+  try {
+    client->Advise(source.Get(), IID_ITestEvents, second.Get());
+    FAIL();
+  } catch (const EOleException& e) {
+    EXPECT_EQ(e.ErrorCode, CONNECT_E_ADVISELIMIT);
+    EXPECT_EQ(e.Message, "Connection limit reached.");
+  }
+  // No point for another interface, and a sink without the events interface.
+  EXPECT_EQ(CodeOf([&] { client->Advise(source.Get(), IID_ITestThing, second.Get()); }), CONNECT_E_NOCONNECTION);
+  auto thing = client->CreateObject("com.velmora.Test", "Test.Thing");
+  EXPECT_EQ(CodeOf([&] { client->Advise(thing.Get(), IID_ITestEvents, second.Get()); }), CONNECT_E_NOCONNECTION);
+  client->Unadvise(source.Get(), IID_ITestEvents, cookie);
+  TInterfaceRef<IDispatch> plain(new TTestThing());
+  EXPECT_EQ(CodeOf([&] { client->Advise(source.Get(), IID_ITestEvents, plain.Get()); }), CONNECT_E_CANNOTCONNECT);
+
+  // Unadvised: no more calls, the server gave the sink back, and the cookie is spent.
+  EXPECT_EQ(DispCall(source.Get(), "Fire", {Variant("two")}).AsInteger(), 0);
+  EXPECT_EQ(sink->Received.size(), 1u);
+  EXPECT_TRUE(PumpUntil([&] { return client->LiveObjectCount() == 0; }));
+  EXPECT_EQ(CodeOf([&] { client->Unadvise(source.Get(), IID_ITestEvents, cookie); }), CONNECT_E_NOCONNECTION);
+
+  // The point is free again for the second sink.
+  const uint32_t again = client->Advise(source.Get(), IID_ITestEvents, second.Get());
+  EXPECT_NE(again, cookie);
+  EXPECT_EQ(DispCall(source.Get(), "Fire", {Variant("three")}).AsInteger(), 1);
+  EXPECT_EQ(second->Received, std::vector<std::string>{"three/"});
+}
+
+TEST_F(AutomationBusTest, AClientThatLeavesLosesItsSink) {
+  auto source = client->CreateObject("com.velmora.Test", "Test.Source");
+  client->Advise(source.Get(), IID_ITestEvents, new TTestSink());
+  EXPECT_TRUE(LastSourceObject().FEvents.Connected());
+  EXPECT_EQ(DispCall(source.Get(), "Fire", {Variant("x")}).AsInteger(), 1);
+  source.Reset();
+  client.reset();
+  EXPECT_TRUE(PumpUntil([&] { return !LastSourceObject().FEvents.Connected(); }));
+  EXPECT_EQ(LastSourceObject().Fire("after"), 0);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QtWidgets/QApplication>
 
 #include "exporter/app/XELTProgram.h"
+#include "exporter/core/CLS_ContactExport1.h"
 #include "platform/automation/guid.h"
 #include "platform/dbus/AutomationBus.h"
 #include "testing/support/privatebus.h"
@@ -130,6 +131,26 @@ TEST_F(XELTBusClientTest, ExportsADocumentAndAContactListAndEndsWithTheLastRefer
     EXPECT_EQ(waitpid(server, nullptr, WNOHANG), 0);
   }
   EXPECT_TRUE(ServerEnds());
+}
+
+TEST_F(XELTBusClientTest, TheEventsPointTakesOneSinkOfTheClient) {
+  class TSink : public TAutoIntfObject {
+  public:
+    TSink() : TAutoIntfObject(XELT::DispIntf_IContactExport1Events) {}
+  };
+  auto exporter = Create();
+  TInterfaceRef<IDispatch> first(new TSink());
+  TInterfaceRef<IDispatch> second(new TSink());
+  const uint32_t cookie = client->Advise(exporter.Get(), XELT::DIID_IContactExport1Events, first.Get());
+  try {
+    client->Advise(exporter.Get(), XELT::DIID_IContactExport1Events, second.Get());
+    FAIL();
+  } catch (const EOleException& e) {
+    EXPECT_EQ(e.ErrorCode, CONNECT_E_ADVISELIMIT);
+  }
+  client->Unadvise(exporter.Get(), XELT::DIID_IContactExport1Events, cookie);
+  client->Unadvise(exporter.Get(), XELT::DIID_IContactExport1Events,
+                   client->Advise(exporter.Get(), XELT::DIID_IContactExport1Events, second.Get()));
 }
 
 TEST_F(XELTBusClientTest, AClientThatLeavesWithoutReleasingEndsTheServer) {
