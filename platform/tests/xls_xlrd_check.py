@@ -63,6 +63,15 @@ with tempfile.TemporaryDirectory() as folder:
     check("formula-like text stays text", (third.cell_value(0, 255), third.cell_type(0, 255)),
           ("=1+1", xlrd.XL_CELL_TEXT))
 
+    # More than 109 allocation sectors: the extra ones are listed in their own sectors.
+    path = os.path.join(folder, "large.xls")
+    subprocess.run([sys.argv[1], path, "large"], check=True)
+    check("large file over 7 MB", os.path.getsize(path) > 109 * 128 * 512, True)
+    sheet = xlrd.open_workbook(path).sheet_by_index(0)
+    check("large rows", sheet.nrows, 65536)
+    for r in (0, 1, 30000, 65535):
+        check("large cell %d" % r, sheet.cell_value(r, 0), "%d %s" % (r, "z" * 120))
+
 for f in failures:
     print(f)
 sys.exit(1 if failures else 0)

@@ -1,15 +1,23 @@
-// Writes the sample workbook the xlrd check reads back: xls_sample <file>.
+// Writes the sample workbook the xlrd check reads back: xls_sample <file> [large], the large
+// one a full sheet of distinct texts, big enough to need more than 109 allocation sectors.
 #include "platform/xls.h"
 
 #include <cstdio>
 #include <string>
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: xls_sample <file>\n");
+  if (argc < 2 || argc > 3) {
+    std::fprintf(stderr, "usage: xls_sample <file> [large]\n");
     return 2;
   }
   try {
+    if (argc == 3) {
+      TXLSWorkbook book;
+      for (int r = 0; r < 65536; ++r)
+        book.Sheet(0).Cell(r, 0).SetAsString(std::to_string(r) + " " + std::string(120, 'z'));
+      book.SaveToFile(argv[1]);
+      return 0;
+    }
     TXLSWorkbook book;
     TXLSSheet& first = book.Sheet(0);
     first.SetName("Contacts");
