@@ -40,8 +40,7 @@ with tempfile.TemporaryDirectory() as folder:
     for (r, c), text in cells.items():
         check("cell %d,%d" % (r, c), sheet.cell_value(r, c), text)
         check("type %d,%d" % (r, c), sheet.cell_type(r, c), xlrd.XL_CELL_TEXT)
-    check("empty cell", sheet.cell_type(1, 3) if sheet.ncols > 3 else xlrd.XL_CELL_EMPTY,
-          xlrd.XL_CELL_EMPTY)
+    check("cell never set", sheet.cell_type(2, 1), xlrd.XL_CELL_EMPTY)
 
     for c in range(3):
         xf = book.xf_list[sheet.cell_xf_index(0, c)]
@@ -71,6 +70,11 @@ with tempfile.TemporaryDirectory() as folder:
     check("large rows", sheet.nrows, 65536)
     for r in (0, 1, 30000, 65535):
         check("large cell %d" % r, sheet.cell_value(r, 0), "%d %s" % (r, "z" * 120))
+
+    path = os.path.join(folder, "empty.xls")
+    subprocess.run([sys.argv[1], path, "empty"], check=True)
+    book = xlrd.open_workbook(path, formatting_info=True)
+    check("new workbook", [(s.name, s.nrows, s.ncols) for s in book.sheets()], [("Sheet1", 0, 0)])
 
 for f in failures:
     print(f)

@@ -1,5 +1,6 @@
-// Writes the sample workbook the xlrd check reads back: xls_sample <file> [large], the large
-// one a full sheet of distinct texts, big enough to need more than 109 allocation sectors.
+// Writes the sample workbook the xlrd check reads back: xls_sample <file> [large|empty]; the
+// large one is a full sheet of distinct texts, big enough to need more than 109 allocation
+// sectors, the empty one a new workbook as it stands.
 #include "platform/xls.h"
 
 #include <cstdio>
@@ -11,6 +12,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
+    if (argc == 3 && std::string(argv[2]) == "empty") {
+      TXLSWorkbook().SaveToFile(argv[1]);
+      return 0;
+    }
     if (argc == 3) {
       TXLSWorkbook book;
       for (int r = 0; r < 65536; ++r)
