@@ -1,0 +1,56 @@
+// Writes the sample workbook the xlrd check reads back: xls_sample <file> [large|empty]; the
+// large one is a full sheet of distinct texts, big enough to need more than 109 allocation
+// sectors, the empty one a new workbook as it stands.
+#include "platform/xls.h"
+
+#include <cstdio>
+#include <string>
+
+int main(int argc, char** argv) {
+  if (argc < 2 || argc > 3) {
+    std::fprintf(stderr, "usage: xls_sample <file> [large]\n");
+    return 2;
+  }
+  try {
+    if (argc == 3 && std::string(argv[2]) == "empty") {
+      TXLSWorkbook().SaveToFile(argv[1]);
+      return 0;
+    }
+    if (argc == 3) {
+      TXLSWorkbook book;
+      for (int r = 0; r < 65536; ++r)
+        book.Sheet(0).Cell(r, 0).SetAsString(std::to_string(r) + " " + std::string(120, 'z'));
+      book.SaveToFile(argv[1]);
+      return 0;
+    }
+    TXLSWorkbook book;
+    TXLSSheet& first = book.Sheet(0);
+    first.SetName("Contacts");
+    const char* header[] = {"Name", "Company", "Note"};
+    for (int c = 0; c < 3; ++c) {
+      TXLSCell& cell = first.Cell(0, c);
+      cell.SetAsString(header[c]);
+      cell.FontBold = true;
+      cell.SetBorderBottom(xlsLineDouble, xlsColorBlack);
+    }
+    // Windows-1252 bytes above 127: e acute, euro sign, curly quotes, ellipsis.
+    first.Cell(1, 0).SetAsString("Ren\xE9 M\xFCller");
+    first.Cell(1, 1).SetAsString("\x80 Caf\xE9 \x93Quoted\x94\x85");
+    first.Cell(1, 2).SetAsString("Name");  // repeats a header text
+    // A text that spans several records of the shared-string table, after a short one.
+    first.Cell(2, 0).SetAsString("x");
+    first.Cell(2, 2).SetAsString(std::string(32767, 'a'));
+    first.Cell(3, 1).SetAsString(std::string(20000, '\x80'));
+    first.SetColumnWidth(0, 64);
+    first.SetColumnWidth(2, 320);
+    first.Cell(65535, 0).SetAsString("last row");
+    book.AddSheet("Empty");
+    TXLSSheet& third = book.AddSheet("Caf\xE9 \x80");
+    third.Cell(0, 255).SetAsString("=1+1");
+    book.SaveToFile(argv[1]);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
