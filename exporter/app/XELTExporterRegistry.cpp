@@ -19,6 +19,7 @@
 #include "exporter/targets/files/Exporter_TextFile.h"
 #include "exporter/targets/files/Exporter_ThunderbirdLDIF.h"
 #include "exporter/targets/files/Exporter_Trevin.h"
+#include "exporter/targets/files/Exporter_Jigsaw.h"
 #include "exporter/targets/files/Exporter_vCard.h"
 #include "exporter/targets/files/Tova_ExportStateXML.h"
 #include "exporter/targets/files/Tova_NormalizerTest.h"
@@ -37,6 +38,7 @@
 #include "exporter/targets/files/pages/TextFileExportSubwiz.h"
 #include "exporter/targets/files/pages/ThunderbirdLDIFSubwiz.h"
 #include "exporter/targets/files/pages/TrevinSubwiz.h"
+#include "exporter/targets/files/pages/JigsawCSVSubwiz.h"
 #include "exporter/targets/files/pages/vCardSubwiz.h"
 
 TExporterClass SelectMaximizerExporterClass(const TExporterClass& SQLExporter, const TExporterClass& PervasiveExporter) {
@@ -79,7 +81,8 @@ void RegisterXELTExporters(TExporterFactory& F) {
   RegisterPendingTarget(F, 30, "Fleetware");
   RegisterPendingTarget(F, 3, "GoldMine");
   RegisterPendingTarget(F, 6, "Gopher");
-  RegisterPendingTarget(F, 35, "Jigsaw CSV");
+  F.RegisterExporter(35, ConfigurationClassOf<TJigsawCSVConfiguration>(), SubwizardClassOf<TJigsawCSVSubwizard>(),
+                     "Jigsaw CSV", nullptr, ExporterClassOf<TJigsawCSVExporter>());
   RegisterPendingTarget(F, 28, "Custom Mapped Excel");
   RegisterPendingTarget(F, 27, "Custom Mapped Text");
   RegisterPendingTarget(F, 26, "MaxHire3", false);
