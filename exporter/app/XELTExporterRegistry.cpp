@@ -20,6 +20,7 @@
 #include "exporter/targets/files/Exporter_ThunderbirdLDIF.h"
 #include "exporter/targets/files/Exporter_Trevin.h"
 #include "exporter/targets/files/Exporter_Jigsaw.h"
+#include "exporter/targets/files/Exporter_ProHire.h"
 #include "exporter/targets/files/Exporter_vCard.h"
 #include "exporter/targets/files/Tova_ExportStateXML.h"
 #include "exporter/targets/files/Tova_NormalizerTest.h"
@@ -39,6 +40,7 @@
 #include "exporter/targets/files/pages/ThunderbirdLDIFSubwiz.h"
 #include "exporter/targets/files/pages/TrevinSubwiz.h"
 #include "exporter/targets/files/pages/JigsawCSVSubwiz.h"
+#include "exporter/targets/files/pages/ProHireSubwiz.h"
 #include "exporter/targets/files/pages/vCardSubwiz.h"
 
 TExporterClass SelectMaximizerExporterClass(const TExporterClass& SQLExporter, const TExporterClass& PervasiveExporter) {
@@ -95,7 +97,8 @@ void RegisterXELTExporters(TExporterFactory& F) {
   RegisterPendingTarget(F, 33, "Outlook Express CSV");
   RegisterPendingTarget(F, 31, "PCRecruiter ASP");
   RegisterPendingTarget(F, 8, "PC Recruiter");
-  RegisterPendingTarget(F, 14, "ProHire CSV");
+  F.RegisterExporter(14, ConfigurationClassOf<TProHireCSVConfiguration>(), SubwizardClassOf<TProHireSubwizard>(),
+                     "ProHire CSV", nullptr, ExporterClassOf<TProHireExporter>());
   RegisterPendingTarget(F, 7, "RESUMate");
   RegisterPendingTarget(F, 11, "RezKeeper CSV");
   RegisterPendingTarget(F, 21, "Salesforce Personal CSV");
