@@ -3,13 +3,17 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QRadioButton>
 
 #include <gtest/gtest.h>
 
 #include "components/base/kvrSysUtils.h"
 #include "exporter/targets/files/Exporter_Jigsaw.h"
 #include "exporter/targets/files/Exporter_Trevin.h"
+#include "exporter/targets/files/Exporter_ProHire.h"
 #include "exporter/targets/files/pages/JigsawCSVSubwiz.h"
+#include "exporter/targets/files/pages/ProHireSubwiz.h"
+#include "ui/kvrFilenameCombo.h"
 #include "ui/uiStrings.h"
 
 namespace {
@@ -42,6 +46,52 @@ TEST(FixedLayoutCSVPages, JigsawAsksForItsFileInTheDocumentsFolder) {
   EXPECT_FALSE(page->IsPageComplete(page));
   page->SetPath("/data/x.csv");
   EXPECT_TRUE(page->IsPageComplete(page));
+}
+
+TEST(FixedLayoutCSVPages, ProHireChoosesTheTemplateThenTheFile) {
+  TWizardHostForm host;
+  auto* page = TSubWizardForm::Create<TProHireSubwizard>(&host);
+  page->Start();
+  EXPECT_EQ(page->CurrentPage(), page->tsTemplate);
+  EXPECT_EQ(page->GetStepDescription(), "Select import template");
+  EXPECT_EQ(page->TemplateIndex(), 0);
+  EXPECT_TRUE(page->IsPageComplete(page->tsTemplate));
+  EXPECT_FALSE(page->ebCompanyDescription->isVisibleTo(page->tsPath));
+
+  struct TCase {
+    const char* Stored;
+    int Index;
+    const char* Saved;
+  } cases[] = {{" contacts ", 1, "Clients"}, {"Clients", 1, "Clients"}, {"Offices", 0, "Candidates"},
+               {"", 0, "Candidates"}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Stored);
+    auto config = TPersistentConfiguration::Create<TProHireCSVConfiguration>();
+    config->Path->Value = "/data/prohire.csv";
+    config->CompanyDescription->Value = "Head office";
+    config->Template->Value = c.Stored;
+    page->LoadConfiguration(config.get());
+    EXPECT_EQ(page->TemplateIndex(), c.Index);
+    EXPECT_EQ(page->ebFilename->Filename(), "/data/prohire.csv");
+    config->Path->Value = "";
+    config->CompanyDescription->Value = "";
+    page->SaveConfiguration(config.get());
+    EXPECT_EQ(config->Template->Value, c.Saved);
+    EXPECT_EQ(config->Path->Value, "/data/prohire.csv");
+    EXPECT_EQ(config->CompanyDescription->Value, "Head office");
+  }
+
+  page->NextPage();
+  EXPECT_EQ(page->CurrentPage(), page->tsPath);
+  EXPECT_EQ(page->GetStepDescription(), "Specify filename");
+  page->ebFilename->SetFilename("  ");
+  EXPECT_FALSE(page->IsPageComplete(page->tsPath));
+  page->ebFilename->SetFilename("/data/x.csv");
+  EXPECT_TRUE(page->IsPageComplete(page->tsPath));
+
+  auto foreign = TPersistentConfiguration::Create<TJigsawCSVConfiguration>();
+  page->SaveConfiguration(foreign.get());
+  EXPECT_EQ(foreign->Path->Value, "");
 }
 
 }  // namespace
