@@ -20,6 +20,7 @@
 #include "exporter/targets/files/Exporter_ThunderbirdLDIF.h"
 #include "exporter/targets/files/Exporter_Trevin.h"
 #include "exporter/targets/files/Exporter_Jigsaw.h"
+#include "exporter/targets/files/Exporter_NetSuite.h"
 #include "exporter/targets/files/Exporter_ProHire.h"
 #include "exporter/targets/files/Exporter_vCard.h"
 #include "exporter/targets/files/Tova_ExportStateXML.h"
@@ -114,7 +115,8 @@ void RegisterXELTExporters(TExporterFactory& F) {
                      "Thunderbird LDIF", nullptr, ExporterClassOf<TThunderbirdLDIFExporter>());
   RegisterPendingTarget(F, 55, "Oncontact");
   RegisterPendingTarget(F, 46, "Bond Adapt");
-  RegisterPendingTarget(F, 50, "NetSuite");
+  F.RegisterExporter(50, ConfigurationClassOf<TNetSuiteExportConfiguration>(), nullptr, "NetSuite", nullptr,
+                     ClassSwitchOf<TNetSuiteExporterSwitch>());
   RegisterPendingTarget(F, 57, "WinSearch");
   RegisterPendingTarget(F, 62, "WinSearch ASP");
   RegisterPendingTarget(F, 29, "Salesforce Enterprise");
