@@ -42,6 +42,7 @@
 #include "exporter/targets/files/pages/TrevinSubwiz.h"
 #include "exporter/targets/files/pages/JigsawCSVSubwiz.h"
 #include "exporter/targets/files/pages/ProHireSubwiz.h"
+#include "exporter/targets/files/pages/NetSuiteSubwiz.h"
 #include "exporter/targets/files/pages/vCardSubwiz.h"
 
 TExporterClass SelectMaximizerExporterClass(const TExporterClass& SQLExporter, const TExporterClass& PervasiveExporter) {
@@ -115,7 +116,13 @@ void RegisterXELTExporters(TExporterFactory& F) {
                      "Thunderbird LDIF", nullptr, ExporterClassOf<TThunderbirdLDIFExporter>());
   RegisterPendingTarget(F, 55, "Oncontact");
   RegisterPendingTarget(F, 46, "Bond Adapt");
-  F.RegisterExporter(50, ConfigurationClassOf<TNetSuiteExportConfiguration>(), nullptr, "NetSuite", nullptr,
+  // Only the spreadsheet method has an exporter, so the page is always made spreadsheet-only.
+  const TSubwizardClass netSuitePage = [](TWizardHostForm* Owner, const TSubwizardSetup& Setup) -> TSubWizardForm* {
+    auto* page = static_cast<TNetSuiteSubwizard*>(SubwizardClassOf<TNetSuiteSubwizard>()(Owner, Setup));
+    page->SpreadsheetOnly = true;
+    return page;
+  };
+  F.RegisterExporter(50, ConfigurationClassOf<TNetSuiteExportConfiguration>(), netSuitePage, "NetSuite", nullptr,
                      ClassSwitchOf<TNetSuiteExporterSwitch>());
   RegisterPendingTarget(F, 57, "WinSearch");
   RegisterPendingTarget(F, 62, "WinSearch ASP");

@@ -13,6 +13,8 @@
 #include "exporter/targets/files/Exporter_ProHire.h"
 #include "exporter/targets/files/pages/JigsawCSVSubwiz.h"
 #include "exporter/targets/files/pages/ProHireSubwiz.h"
+#include "exporter/targets/files/pages/NetSuiteSubwiz.h"
+#include "exporter/targets/files/Exporter_NetSuite.h"
 #include "ui/kvrFilenameCombo.h"
 #include "ui/uiStrings.h"
 
@@ -92,6 +94,41 @@ TEST(FixedLayoutCSVPages, ProHireChoosesTheTemplateThenTheFile) {
   auto foreign = TPersistentConfiguration::Create<TJigsawCSVConfiguration>();
   page->SaveConfiguration(foreign.get());
   EXPECT_EQ(foreign->Path->Value, "");
+}
+
+TEST(FixedLayoutCSVPages, NetSuiteInSpreadsheetOnlyModeSkipsTheMethodTab) {
+  TWizardHostForm host;
+  auto* page = TSubWizardForm::Create<TNetSuiteSubwizard>(&host);
+  page->Start();
+  EXPECT_EQ(page->CurrentPage(), page->tsExportMethod);
+  page->NextPage();
+  EXPECT_EQ(page->CurrentPage(), page->tsWebService);
+
+  page->SpreadsheetOnly = true;
+  page->Start();
+  EXPECT_EQ(page->CurrentPage(), page->tsSpreadsheetFilename);
+  EXPECT_FALSE(page->IsPageComplete(page->tsSpreadsheetFilename));
+  auto config = TPersistentConfiguration::Create<TNetSuiteExportConfiguration>();
+  config->SpreadsheetFilename->Value = "/data/n.xls";
+  config->CompanyRecordType->Value = " leads ";
+  config->AddressMapping->Value = "nonsense";
+  config->BatchDescription->Text = "batch";
+  config->BatchDescription->Remember = true;
+  page->LoadConfiguration(config.get());
+  EXPECT_TRUE(page->rbXLS->isChecked());
+  EXPECT_TRUE(page->IsPageComplete(page->tsSpreadsheetFilename));
+  page->NextPage();
+  EXPECT_EQ(page->CurrentPage(), page->tsOptions);
+  page->NextPage();
+  EXPECT_EQ(page->CurrentPage(), page->tsDescription);
+  EXPECT_EQ(page->GetStepDescription(), "Specify export description");
+  page->SaveConfiguration(config.get());
+  EXPECT_EQ(config->ExportMethod->Value, "XLS");
+  EXPECT_EQ(config->CompanyRecordType->Value, "Leads");
+  EXPECT_EQ(config->AddressMapping->Value, "Both");
+  EXPECT_EQ(config->SpreadsheetFilename->Value, "/data/n.xls");
+  EXPECT_EQ(config->BatchDescription->Text, "batch");
+  EXPECT_TRUE(config->BatchDescription->Remember);
 }
 
 }  // namespace
