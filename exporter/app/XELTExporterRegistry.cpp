@@ -19,6 +19,9 @@
 #include "exporter/targets/files/Exporter_TextFile.h"
 #include "exporter/targets/files/Exporter_ThunderbirdLDIF.h"
 #include "exporter/targets/files/Exporter_Trevin.h"
+#include "exporter/targets/files/Exporter_Jigsaw.h"
+#include "exporter/targets/files/Exporter_NetSuite.h"
+#include "exporter/targets/files/Exporter_ProHire.h"
 #include "exporter/targets/files/Exporter_vCard.h"
 #include "exporter/targets/files/Tova_ExportStateXML.h"
 #include "exporter/targets/files/Tova_NormalizerTest.h"
@@ -37,6 +40,9 @@
 #include "exporter/targets/files/pages/TextFileExportSubwiz.h"
 #include "exporter/targets/files/pages/ThunderbirdLDIFSubwiz.h"
 #include "exporter/targets/files/pages/TrevinSubwiz.h"
+#include "exporter/targets/files/pages/JigsawCSVSubwiz.h"
+#include "exporter/targets/files/pages/ProHireSubwiz.h"
+#include "exporter/targets/files/pages/NetSuiteSubwiz.h"
 #include "exporter/targets/files/pages/vCardSubwiz.h"
 
 TExporterClass SelectMaximizerExporterClass(const TExporterClass& SQLExporter, const TExporterClass& PervasiveExporter) {
@@ -79,7 +85,8 @@ void RegisterXELTExporters(TExporterFactory& F) {
   RegisterPendingTarget(F, 30, "Fleetware");
   RegisterPendingTarget(F, 3, "GoldMine");
   RegisterPendingTarget(F, 6, "Gopher");
-  RegisterPendingTarget(F, 35, "Jigsaw CSV");
+  F.RegisterExporter(35, ConfigurationClassOf<TJigsawCSVConfiguration>(), SubwizardClassOf<TJigsawCSVSubwizard>(),
+                     "Jigsaw CSV", nullptr, ExporterClassOf<TJigsawCSVExporter>());
   RegisterPendingTarget(F, 28, "Custom Mapped Excel");
   RegisterPendingTarget(F, 27, "Custom Mapped Text");
   RegisterPendingTarget(F, 26, "MaxHire3", false);
@@ -92,7 +99,8 @@ void RegisterXELTExporters(TExporterFactory& F) {
   RegisterPendingTarget(F, 33, "Outlook Express CSV");
   RegisterPendingTarget(F, 31, "PCRecruiter ASP");
   RegisterPendingTarget(F, 8, "PC Recruiter");
-  RegisterPendingTarget(F, 14, "ProHire CSV");
+  F.RegisterExporter(14, ConfigurationClassOf<TProHireCSVConfiguration>(), SubwizardClassOf<TProHireSubwizard>(),
+                     "ProHire CSV", nullptr, ExporterClassOf<TProHireExporter>());
   RegisterPendingTarget(F, 7, "RESUMate");
   RegisterPendingTarget(F, 11, "RezKeeper CSV");
   RegisterPendingTarget(F, 21, "Salesforce Personal CSV");
@@ -108,7 +116,14 @@ void RegisterXELTExporters(TExporterFactory& F) {
                      "Thunderbird LDIF", nullptr, ExporterClassOf<TThunderbirdLDIFExporter>());
   RegisterPendingTarget(F, 55, "Oncontact");
   RegisterPendingTarget(F, 46, "Bond Adapt");
-  RegisterPendingTarget(F, 50, "NetSuite");
+  // Only the spreadsheet method has an exporter, so the page is always made spreadsheet-only.
+  const TSubwizardClass netSuitePage = [](TWizardHostForm* Owner, const TSubwizardSetup& Setup) -> TSubWizardForm* {
+    auto* page = static_cast<TNetSuiteSubwizard*>(SubwizardClassOf<TNetSuiteSubwizard>()(Owner, Setup));
+    page->SpreadsheetOnly = true;
+    return page;
+  };
+  F.RegisterExporter(50, ConfigurationClassOf<TNetSuiteExportConfiguration>(), netSuitePage, "NetSuite", nullptr,
+                     ClassSwitchOf<TNetSuiteExporterSwitch>());
   RegisterPendingTarget(F, 57, "WinSearch");
   RegisterPendingTarget(F, 62, "WinSearch ASP");
   RegisterPendingTarget(F, 29, "Salesforce Enterprise");

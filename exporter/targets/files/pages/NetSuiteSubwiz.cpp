@@ -1,0 +1,179 @@
+#include "exporter/targets/files/pages/NetSuiteSubwiz.h"
+
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QStackedWidget>
+
+#include <array>
+
+#include "components/base/kvrStrUtils.h"
+#include "exporter/targets/files/Exporter_NetSuite.h"
+#include "ui/kvrFileDialogs.h"
+#include "ui/kvrFilenameCombo.h"
+#include "ui/uiStrings.h"
+
+namespace {
+
+const std::array<std::string, 2> Methods = {"Direct", "XLS"};
+const std::array<std::string, 3> Records = {"Customers", "Leads", "Prospects"};
+const std::array<std::string, 3> Mappings = {"Shipping", "Billing", "Both"};
+
+QWidget* AddTab(QStackedWidget* Pages, const char* Name) {
+  auto* tab = new QWidget(Pages);
+  tab->setObjectName(Name);
+  Pages->addWidget(tab);
+  return tab;
+}
+
+QLabel* AddLabel(QWidget* Parent, const char* Text, int Y) {
+  auto* label = new QLabel(Text, Parent);
+  label->setGeometry(16, Y, 400, 16);
+  return label;
+}
+
+int Index(const std::string& Text, std::span<const std::string> List, int Fallback) {
+  const int i = IndexOfTextInArray(Text, List);
+  return i < 0 ? Fallback : i;
+}
+
+}  // namespace
+
+TNetSuiteSubwizard::TNetSuiteSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
+  setObjectName("NetSuiteSubwizard");
+  resize(440, 240);
+  pcMain = new QStackedWidget(this);
+  pcMain->setObjectName("pcMain");
+  pcMain->setGeometry(0, 0, 440, 240);
+
+  tsExportMethod = AddTab(pcMain, "tsExportMethod");
+  auto* rgMethod = new QGroupBox("Export method", tsExportMethod);
+  rgMethod->setObjectName("rgExportMethod");
+  rgMethod->setGeometry(12, 12, 410, 80);
+  rbDirect = new QRadioButton("&Directly using NetSuite web services", rgMethod);
+  rbDirect->setObjectName("rbDirect");
+  rbDirect->setGeometry(12, 22, 380, 20);
+  rbDirect->setChecked(true);
+  rbXLS = new QRadioButton("Via &Excel spreadsheet", rgMethod);
+  rbXLS->setObjectName("rbXLS");
+  rbXLS->setGeometry(12, 48, 380, 20);
+
+  tsSpreadsheetFilename = AddTab(pcMain, "tsSpreadsheetFilename");
+  AddLabel(tsSpreadsheetFilename, "Please select a filename for the spreadsheet.", 12);
+  AddLabel(tsSpreadsheetFilename, "&Filename", 40);
+  cbExcelFilename = new TkvrFilenameCombo(tsSpreadsheetFilename);
+  cbExcelFilename->setObjectName("cbExcelFilename");
+  cbExcelFilename->setGeometry(12, 58, 410, 32);
+  cbExcelFilename->SetBrowseButtonCaption("&Browse...");
+  cbExcelFilename->SaveDialog()->setDefaultSuffix("xls");
+  cbExcelFilename->SaveDialog()->setNameFilter(ToQtFileFilter("Microsoft Excel spreadsheets (*.xls)|*.xls"));
+  cbExcelFilename->OnFilenameChanged = [this](QObject*) { UpdateButtons(); };
+  chkAutoOpen = new QCheckBox("&Automatically open folder when finished", tsSpreadsheetFilename);
+  chkAutoOpen->setObjectName("chkAutoOpen");
+  chkAutoOpen->setGeometry(16, 100, 400, 20);
+
+  tsOptions = AddTab(pcMain, "tsOptions");
+  auto* rgRecord = new QGroupBox("Classify companies as", tsOptions);
+  rgRecord->setObjectName("rgCompanyRecordType");
+  rgRecord->setGeometry(12, 8, 200, 100);
+  auto* rgMapping = new QGroupBox("Addresses get mapped to", tsOptions);
+  rgMapping->setObjectName("rgAddressMapping");
+  rgMapping->setGeometry(222, 8, 200, 100);
+  const char* const recordCaptions[] = {"Customers", "Leads", "Prospects"};
+  const char* const mappingCaptions[] = {"Shipping address", "Billing address", "Both"};
+  for (int i = 0; i < 3; ++i) {
+    rbRecord[i] = new QRadioButton(recordCaptions[i], rgRecord);
+    rbRecord[i]->setGeometry(12, 20 + 24 * i, 180, 20);
+    rbMapping[i] = new QRadioButton(mappingCaptions[i], rgMapping);
+    rbMapping[i]->setGeometry(12, 20 + 24 * i, 180, 20);
+  }
+  rbRecord[0]->setChecked(true);
+  rbMapping[2]->setChecked(true);
+  chkPrivate = new QCheckBox("Make contacts private", tsOptions);
+  chkPrivate->setObjectName("chkPrivate");
+  chkPrivate->setGeometry(16, 120, 400, 20);
+
+  tsDescription = AddTab(pcMain, "tsDescription");
+  AddLabel(tsDescription, "If you would like to enter a description of this export batch, you may do so here.", 12)
+      ->setWordWrap(true);
+  AddLabel(tsDescription, "&Description (optional):", 44);
+  ebDescription = new TkvrFilenameCombo(tsDescription);
+  ebDescription->setObjectName("ebDescription");
+  ebDescription->setGeometry(12, 62, 410, 32);
+  ebDescription->SetEmptySelectionText("");
+  chkRemember = new QCheckBox("&Remember this for every export", tsDescription);
+  chkRemember->setObjectName("chkRemember");
+  chkRemember->setGeometry(16, 104, 400, 20);
+
+  tsWebService = AddTab(pcMain, "tsWebService");
+}
+
+bool TNetSuiteSubwizard::XLSChosen() const { return SpreadsheetOnly || rbXLS->isChecked(); }
+
+void TNetSuiteSubwizard::AfterLoaded() {
+  TcxPageControlSubwizard::AfterLoaded();
+  RegisterHistoryControl(cbExcelFilename, "SpreadsheetFilename", 24);
+  RegisterHistoryControl(ebDescription, "BatchDescription", 24);
+}
+
+void TNetSuiteSubwizard::Start() {
+  Reset();
+  ShowPage(SpreadsheetOnly ? tsSpreadsheetFilename : tsExportMethod);
+}
+
+// An unattended run does not step through this page.
+void TNetSuiteSubwizard::AutoAdvance() { Reset(); }
+
+void TNetSuiteSubwizard::NextPage() {
+  QWidget* page = CurrentPage();
+  if (page == tsExportMethod)
+    ShowPage(XLSChosen() ? tsSpreadsheetFilename : tsWebService);
+  else if (page == tsSpreadsheetFilename || page == tsWebService)
+    ShowPage(tsOptions);
+  else if (page == tsOptions)
+    ShowPage(tsDescription);
+  else
+    Finish();
+}
+
+bool TNetSuiteSubwizard::IsPageComplete(QWidget* Page) {
+  return Page != tsSpreadsheetFilename || !cbExcelFilename->Filename().empty();
+}
+
+std::string TNetSuiteSubwizard::GetStepDescription() {
+  QWidget* page = CurrentPage();
+  if (page == tsSpreadsheetFilename) return "Specify filename";
+  if (page == tsOptions) return "Options";
+  if (page == tsDescription) return "Specify export description";
+  if (page == tsWebService) return "Web service parameters";
+  return "Select export method";
+}
+
+void TNetSuiteSubwizard::LoadConfiguration(TConnectorConfiguration* Configuration) {
+  auto* config = dynamic_cast<TNetSuiteExportConfiguration*>(Configuration);
+  if (!config) return;
+  const int method = SpreadsheetOnly ? 1 : Index(config->ExportMethod->Value, Methods, 0);
+  (method == 1 ? rbXLS : rbDirect)->setChecked(true);
+  cbExcelFilename->SetFilename(config->SpreadsheetFilename->Value);
+  rbRecord[Index(config->CompanyRecordType->Value, Records, 0)]->setChecked(true);
+  ebDescription->SetFilename(config->BatchDescription->Text);
+  chkRemember->setChecked(config->BatchDescription->Remember);
+  chkAutoOpen->setChecked(config->AutoOpenFolder->Value);
+  rbMapping[Index(config->AddressMapping->Value, Mappings, 2)]->setChecked(true);
+  chkPrivate->setChecked(config->ContactsPrivate->Value);
+}
+
+void TNetSuiteSubwizard::SaveConfiguration(TConnectorConfiguration* Configuration) {
+  auto* config = dynamic_cast<TNetSuiteExportConfiguration*>(Configuration);
+  if (!config) return;
+  config->ExportMethod->Value = XLSChosen() ? "XLS" : "Direct";
+  config->SpreadsheetFilename->Value = cbExcelFilename->Filename();
+  config->CompanyRecordType->Value = rbRecord[1]->isChecked() ? "Leads" : rbRecord[2]->isChecked() ? "Prospects" : "Customers";
+  config->BatchDescription->Text = ebDescription->Filename();
+  config->BatchDescription->Remember = chkRemember->isChecked();
+  config->AutoOpenFolder->Value = chkAutoOpen->isChecked();
+  config->ContactsPrivate->Value = chkPrivate->isChecked();
+  config->AddressMapping->Value = rbMapping[0]->isChecked() ? "Shipping" : rbMapping[1]->isChecked() ? "Billing" : "Both";
+}
