@@ -10,6 +10,8 @@
 #include <array>
 
 #include "components/base/kvrStrUtils.h"
+#include "components/base/kvrSysUtils.h"
+#include "exporter/forms/zanAsyncAnim.h"
 #include "exporter/targets/files/Exporter_NetSuite.h"
 #include "ui/kvrFileDialogs.h"
 #include "ui/kvrFilenameCombo.h"
@@ -130,7 +132,16 @@ void TNetSuiteSubwizard::NextPage() {
   QWidget* page = CurrentPage();
   if (page == tsExportMethod)
     ShowPage(XLSChosen() ? tsSpreadsheetFilename : tsWebService);
-  else if (page == tsSpreadsheetFilename || page == tsWebService)
+  else if (page == tsSpreadsheetFilename) {
+    // A workbook that exists but cannot be written is told now, and the tab stays in view.
+    try {
+      OpenFileForWriteTest(cbExcelFilename->Filename());
+    } catch (const Exception& e) {
+      ShowErrorMessage(e.Message);
+      return;
+    }
+    ShowPage(tsOptions);
+  } else if (page == tsWebService)
     ShowPage(tsOptions);
   else if (page == tsOptions)
     ShowPage(tsDescription);

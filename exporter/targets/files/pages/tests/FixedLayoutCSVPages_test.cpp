@@ -3,9 +3,16 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QRadioButton>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "components/base/kvrSysUtils.h"
 #include "exporter/targets/files/Exporter_Jigsaw.h"
@@ -16,6 +23,7 @@
 #include "exporter/targets/files/pages/NetSuiteSubwiz.h"
 #include "exporter/targets/files/Exporter_NetSuite.h"
 #include "ui/kvrFilenameCombo.h"
+#include "testing/qt/qtTestSupport.h"
 #include "ui/uiStrings.h"
 
 namespace {
@@ -129,6 +137,37 @@ TEST(FixedLayoutCSVPages, NetSuiteInSpreadsheetOnlyModeSkipsTheMethodTab) {
   EXPECT_EQ(config->SpreadsheetFilename->Value, "/data/n.xls");
   EXPECT_EQ(config->BatchDescription->Text, "batch");
   EXPECT_TRUE(config->BatchDescription->Remember);
+}
+
+// Leaving the file tab forward tests the chosen workbook: one that exists but cannot be written
+// is told, and the tab stays; a new file or a writable one moves on.
+TEST(FixedLayoutCSVPages, NetSuiteFileTabRefusesAWorkbookThatCannotBeWritten) {
+  namespace fs = std::filesystem;
+  TWizardHostForm host;
+  auto* page = TSubWizardForm::Create<TNetSuiteSubwizard>(&host);
+  page->SpreadsheetOnly = true;
+  page->Start();
+  const fs::path dir = fs::temp_directory_path() / ("velmora_netsuitepage_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string file = (dir / "book.xls").string();
+  std::ofstream(file) << "x";
+  ::chmod(file.c_str(), 0444);
+  page->cbExcelFilename->SetFilename(file);
+  std::string message;
+  testsupport::WhenModalShows(
+      [&](QWidget* w) {
+        message = FromQString(static_cast<QMessageBox*>(w)->text());
+        static_cast<QMessageBox*>(w)->accept();
+      },
+      "QMessageBox");
+  page->NextPage();
+  EXPECT_NE(message.find("book.xls"), std::string::npos) << message;
+  EXPECT_EQ(page->CurrentPage(), page->tsSpreadsheetFilename);
+
+  ::chmod(file.c_str(), 0644);
+  page->NextPage();
+  EXPECT_EQ(page->CurrentPage(), page->tsOptions);
+  fs::remove_all(dir);
 }
 
 }  // namespace
