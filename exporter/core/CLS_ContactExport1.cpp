@@ -80,14 +80,16 @@ std::string FoldLineBreaks(std::string_view Value) {
 
 }  // namespace
 
-TContactExport1::TContactExport1()
-    : TAutoIntfObject(XELT::DispIntf_IContactExport1),
+TContactExport1::TContactExport1() : TContactExport1(XELT::DispIntf_IContactExport1, XELT::DIID_IContactExport1Events) {}
+
+TContactExport1::TContactExport1(const TDispInterface& DispIntf, const TGUID& EventsIID)
+    : TAutoIntfObject(DispIntf),
       FConfiguration(std::make_unique<TExportConfiguration>()),
       FParameters(std::make_unique<TStringList>()),
       FHookManager(std::make_unique<TTargetSelectHookManager>()),
       FResellerClientIDs(std::make_unique<TStringList>()),
       FResellerClientNames(std::make_unique<TStringList>()),
-      FEvents(XELT::DIID_IContactExport1Events) {}
+      FEvents(EventsIID) {}
 
 TContactExport1::~TContactExport1() {
   // The adapter view reads the tree: it goes first.

@@ -165,6 +165,9 @@ public:
   std::string FailureKeyPath() const;
 
 protected:
+  // For the derived classes: their own member table and events interface.
+  TContactExport1(const TDispInterface& DispIntf, const TGUID& EventsIID);
+
   // ---- the wizard frame ----
   void RunTargetWizard();
   void RunChooseTargetWizard(int32_t PreselectedID);

@@ -73,7 +73,9 @@ class TTovaConnectorBase : public TTovaConnectionBase {};
 class TTovaSkelbyBase : public TTovaConnectionBase {
 public:
   void Connect() override {}
-  // Opens the record described by name=value lines.
+  // Opens the record described by name=value lines. The values come from a client: an opener
+  // hands them to its product as values (query parameters, API arguments), never spliced into
+  // SQL or command text.
   virtual void PerformJump(const TStringList& Parameters) = 0;
 };
 

@@ -125,6 +125,7 @@ struct TArg<TInterfaceRef<I>> {
 
 inline Variant ToVariant(int32_t Value) { return Variant(static_cast<int>(Value)); }
 inline Variant ToVariant(int16_t Value) { return Variant::Smallint(Value); }
+inline Variant ToVariant(int64_t Value) { return Variant(Value); }
 inline Variant ToVariant(Variant Value) { return Value; }
 inline Variant ToVariant(bool Value) { return Variant(Value); }
 inline Variant ToVariant(std::string Value) { return Variant(std::move(Value)); }

@@ -14,6 +14,8 @@
 #include "components/base/kvrExportSession.h"
 #include "components/contacts/Tova_Contact.h"
 #include "components/base/zanSimpleXML.h"
+#include "exporter/core/CLS_ContactExport3.h"
+#include "exporter/core/CLS_ExportBuffer.h"
 #include "exporter/core/LegacyTypes.h"
 #include "exporter/core/Normalizer.h"
 #include "exporter/core/QNXML_TovaContact.h"
@@ -1016,3 +1018,50 @@ TEST_F(ContactExport1Test, DispatchFaceAndEvents) {
 }
 
 }  // namespace
+
+// ---- ContactExport3 ---------------------------------------------------------------------------
+
+TEST_F(ContactExport1Test, ContactExport3ExportsTheBufferAsItStandsAtEachRun) {
+  StoreSettings(5, true, true);
+  TInterfaceRef<XELT::IContactExport3> three(new TContactExport3());
+  TInterfaceRef<XELT::IExportBuffer> buffer(new TExportBuffer());
+  three->Set_ExportTargetID(5);
+  for (const char* last : {"Ann", "Bob"})
+    buffer->WriteQNXML(std::string("<Contact><Fields><LastName>") + last + "</LastName></Fields></Contact>");
+  DispCall(three.Get(), "LoadFromBuffer", {Variant::Dispatch(buffer.Get())});
+  RenderTree = true;
+  three->Export();
+  EXPECT_EQ(three->Get_ErrorCode(), 0) << three->Get_ErrorMessage();
+  EXPECT_EQ(Seen.Records, 2);
+  EXPECT_LT(Seen.Exported.find("Ann"), Seen.Exported.find("Bob"));
+  buffer->WriteQNXML("<Contacts><Contact><Fields><LastName>Cy</LastName></Fields></Contact></Contacts>");
+  three->Export();
+  EXPECT_EQ(Seen.Records, 3);
+  EXPECT_EQ(three->Get_PeopleExported(), 3);
+  // The buffer outlives the client's reference while the object holds it.
+  buffer = nullptr;
+  three->Export();
+  EXPECT_EQ(Seen.Records, 3);
+}
+
+TEST_F(ContactExport1Test, ContactExport3WithAForgedBufferFailsTheRun) {
+  StoreSettings(5, true, true);
+  class TForged : public TAutoIntfObject, public virtual XELT::IExportBuffer {
+  public:
+    TForged() : TAutoIntfObject(XELT::DispIntf_IExportBuffer) {}
+    void WriteQNXML(std::string_view) override {}
+    int64_t __Access() override { return 0x7fff12345678; }
+  };
+  TInterfaceRef<XELT::IContactExport3> three(new TContactExport3());
+  three->Set_ExportTargetID(5);
+  three->LoadFromBuffer(TInterfaceRef<XELT::IExportBuffer>(new TForged()));
+  three->Export();
+  EXPECT_EQ(three->Get_ErrorCode(), ecExportError);
+  EXPECT_EQ(three->Get_ErrorMessage(), TExportBufferDelivery::UnknownBufferMessage);
+  EXPECT_EQ(Seen.Runs, 0);
+  // Its one events point takes a sink of the memberless events interface.
+  auto* container = dynamic_cast<IConnectionPointContainer*>(three.Get());
+  ASSERT_NE(container, nullptr);
+  EXPECT_NE(container->FindConnectionPoint(XELT::DIID_IContactExport3Events), nullptr);
+  EXPECT_EQ(container->FindConnectionPoint(XELT::DIID_IContactExport1Events), nullptr);
+}
