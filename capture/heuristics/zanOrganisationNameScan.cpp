@@ -82,14 +82,15 @@ bool KeywordPass(std::string_view Text, int& Start, int& End, int From, int Limi
         int Q = P;
         SkipCharsWhileForward(Text, Q, IsSpaceOrComma, Limit);
         if (Q <= Limit) {
+          // A further word joins only when it ends within the stretch.
           const int next = MatchOrganisationKeyword(Text, Q);
           if (next == okCompanyEnding || next == okGroupWord || next == okMedicalFacility) {
-            P = Q;
+            if (Q <= Limit + 1) P = Q;
           } else if (next == okConjunction) {
             SkipBlanksForward(Text, Q, Limit);
             if (Q < Limit) {
               const int third = MatchOrganisationKeyword(Text, Q);
-              if (third == okGroupWord || third == okMedicalFacility) P = Q;
+              if ((third == okGroupWord || third == okMedicalFacility) && Q <= Limit + 1) P = Q;
             }
           }
         }
@@ -123,7 +124,7 @@ bool KeywordPass(std::string_view Text, int& Start, int& End, int From, int Limi
               R = Q + 4;
             else if (CharAt(Text, Q) == '&' && IsBlankChar(CharAt(Text, Q + 1)))
               R = Q + 2;
-            if (R != 0 && MatchOrganisationKeyword(Text, R) == okBusinessWord) {
+            if (R != 0 && MatchOrganisationKeyword(Text, R) == okBusinessWord && R <= Limit + 1) {
               Q = R;
               SkipBlanksForward(Text, Q, Limit);
             }
@@ -148,7 +149,7 @@ bool KeywordPass(std::string_view Text, int& Start, int& End, int From, int Limi
               SkipBlanksForward(Text, Q, Limit);
             }
             int R = Q;
-            if (MatchOrganisationKeyword(Text, R) == okCompanyEnding) {
+            if (MatchOrganisationKeyword(Text, R) == okCompanyEnding && R <= Limit + 1) {
               Q = R;
               SkipBlanksForward(Text, Q, Limit);
             }

@@ -131,6 +131,14 @@ TEST(OrganisationNameScan, StretchBounds) {
   EXPECT_EQ(start, 1);
   EXPECT_EQ(end, 10);
   EXPECT_FALSE(FindOrganisationName("", "", start, end, 1, 0));
+
+  // A further ending after the first one joins the name only when it ends within the stretch
+  // (found by the fuzzer: the joined word ran one past the stretch's end).
+  const std::string joined("\fLLLLLLC,LL4\fLLLLLLC,LLLLC,LLC,LLC,LLC@,,.");
+  ASSERT_EQ(joined.size(), 42u);
+  ASSERT_TRUE(FindOrganisationName(joined, LowerCase(joined), start, end, 3, 33));
+  EXPECT_LE(end, 34);
+  EXPECT_LT(start, end);
 }
 
 TEST(OrganisationNameScan, RightRun) {
