@@ -563,22 +563,21 @@ void TzanTableContactParser::ApplyStreetColumnsByContent() {
   FTable.DeleteColumn(first);
 }
 
-void TzanTableContactParser::ApplyCompanyColumn() {
-  const int column = FirstColumnWithCode(chCompany);
-  if (!HeaderFound || column < 0) return;
+bool TzanTableContactParser::FillBlanksFromHeaderColumn(int Code, std::string TzanContact::*Field) {
+  const int column = FirstColumnWithCode(Code);
+  if (!HeaderFound || column < 0) return false;
   for (int i = 0; i < RowCount(); ++i)
-    if (IsBlank(ContactOf(i).Company)) ContactOf(i).Company = Cell(i, column);
-  CompanyColumnUsed = true;
+    if (IsBlank(ContactOf(i).*Field)) ContactOf(i).*Field = Cell(i, column);
   FTable.DeleteColumn(column);
+  return true;
+}
+
+void TzanTableContactParser::ApplyCompanyColumn() {
+  if (FillBlanksFromHeaderColumn(chCompany, &TzanContact::Company)) CompanyColumnUsed = true;
 }
 
 void TzanTableContactParser::ApplyTitleColumn() {
-  const int column = FirstColumnWithCode(chJobTitle);
-  if (!HeaderFound || column < 0) return;
-  for (int i = 0; i < RowCount(); ++i)
-    if (IsBlank(ContactOf(i).JobTitle)) ContactOf(i).JobTitle = Cell(i, column);
-  TitleColumnUsed = true;
-  FTable.DeleteColumn(column);
+  if (FillBlanksFromHeaderColumn(chJobTitle, &TzanContact::JobTitle)) TitleColumnUsed = true;
 }
 
 void TzanTableContactParser::ApplyVenueColumns() {
@@ -624,12 +623,7 @@ void TzanTableContactParser::ApplyCompanyColumnByContent() {
 }
 
 void TzanTableContactParser::ApplyDepartmentColumn() {
-  const int column = FirstColumnWithCode(chDepartment);
-  if (!HeaderFound || column < 0) return;
-  for (int i = 0; i < RowCount(); ++i)
-    if (IsBlank(ContactOf(i).Department)) ContactOf(i).Department = Cell(i, column);
-  DepartmentColumnUsed = true;
-  FTable.DeleteColumn(column);
+  if (FillBlanksFromHeaderColumn(chDepartment, &TzanContact::Department)) DepartmentColumnUsed = true;
 }
 
 void TzanTableContactParser::ApplyCityColumn() {

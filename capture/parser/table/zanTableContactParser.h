@@ -89,6 +89,9 @@ private:
   int HeaderCodeOf(int Column) const { return FTable.GetColumnCode(Column); }
   // The first column with Code, -1 when none.
   int FirstColumnWithCode(int Code) const;
+  // The header column of Code fills the rows' blank Field and is deleted; false when there is
+  // no header or no such column.
+  bool FillBlanksFromHeaderColumn(int Code, std::string TzanContact::*Field);
   // The content pass's choice: the column whose sampled cells pass Test in at least Threshold
   // of the samples, with the most hits; -1 when none qualifies.
   template <typename CellTest>
