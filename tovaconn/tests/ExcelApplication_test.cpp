@@ -71,6 +71,7 @@ TEST_F(ExcelStandIn, AVisibleWorkbookIsSavedAsTextCellsAndOpenedWhenLetGo) {
     DispInvoke(s, "Cells", DISPATCH_PROPERTYPUT, {2, 4, "=1+2"});
     DispInvoke(s, "Cells", DISPATCH_PROPERTYPUT, {3, 1, 42});
     DispPut(DispGet(s, "Cells", {3, 2}).AsDispatch(), "Value", "@home");
+    DispInvoke(s, "Cells", DISPATCH_PROPERTYPUT, {3, 4, "bell\x07tab\t"});
     DispCall(DispGet(s, "Hyperlinks").AsDispatch(), "Add", {DispGet(s, "Cells", {3, 3}), "http://acme.example/a b"});
     DispPut(DispGet(s, "Cells", {3, 3}).AsDispatch(), "Value", "Acme");
     EXPECT_EQ(DispGet(DispGet(s, "Cells", {2, 2}).AsDispatch(), "Value").AsString(), "02134");
@@ -98,7 +99,10 @@ TEST_F(ExcelStandIn, AVisibleWorkbookIsSavedAsTextCellsAndOpenedWhenLetGo) {
             "D2 s fmt=@ ='=1+2'\n"
             "A3 s fmt=@ ='42'\n"
             "B3 s fmt=@ ='@home'\n"
-            "C3 s fmt=@ link=http://acme.example/a%20b ='Acme'\n");
+            "C3 s fmt=@ link=http://acme.example/a%20b ='Acme'\n"
+            // A control character goes into the file in the format's escape, which Excel reads
+            // back as the character and openpyxl leaves as it stands; the XML stays well formed.
+            "D3 s fmt=@ ='bell_x0007_tab\\t'\n");
 }
 
 TEST_F(ExcelStandIn, TwoWorkbooksTwoFilesAndAnInvisibleApplicationSavesNothing) {
