@@ -75,9 +75,8 @@ void RegisterXELTExporters(TExporterFactory& F) {
   RegisterPendingTarget(F, 10, "COATS");
   F.RegisterExporter(25, ConfigurationClassOf<TEudoraConfiguration>(), SubwizardClassOf<TEudoraSubwizard>(), "Eudora",
                      nullptr, ExporterClassOf<TEudoraAddressBookExporter>());
-  // The Excel exporters are still to come: an export to target 4 ends with "not implemented".
   F.RegisterExporter(4, ConfigurationClassOf<TExcelExportConfiguration>(), SubwizardClassOf<TExcelExportSubwizard>(),
-                     "Excel", nullptr, TExporterClass{});
+                     "Excel", nullptr, ClassSwitchOf<TExcelExporterSwitch>());
   F.RegisterExporter(39, ConfigurationClassOf<TExportStateXMLConfiguration>(), SubwizardClassOf<TExportStateXMLSubwizard>(),
                      "Export State XML", nullptr, ExporterClassOf<TXELTStateXMLExporter>());
   F.RegisterExporter(40, ConfigurationClassOf<TFilefinderExportConfiguration>(), SubwizardClassOf<TFilefinderSubwizard>(),

@@ -15,6 +15,7 @@
 #include "platform/fileutils.h"
 #include "platform/shell.h"
 #include "platform/sysobjects.h"
+#include "tovaconn/ExcelApplication.h"
 
 namespace {
 std::function<void()>& TestWizardEntry() {
@@ -105,6 +106,8 @@ int RunXELT(const std::vector<std::string>& Args, const std::string& ExePath, TE
   if (switches.UnregServer) return RemoveXELTServiceFile() ? 0 : 1;
   InitExporterFactory(Table);
   InitExporterGridBase();
+  // Without Excel on this desktop its stand-in answers "Excel.Application".
+  RegisterExcelStandIn();
 
   // 2. The named object stays open for the life of the process; whether it existed is not
   // tested, so a second exporter starts normally.

@@ -19,6 +19,8 @@ std::string OleSysErrorMessage(int32_t errorCode) {
     case 0x80040200u: return "Connection does not exist.";
     case 0x80040201u: return "Connection limit reached.";
     case 0x80040202u: return "Connection cannot be made.";
+    case 0x800401E3u: return "Operation unavailable.";
+    case 0x800401F3u: return "Invalid class string.";
     default: {
       char text[32];
       std::snprintf(text, sizeof text, "Error 0x%08X", static_cast<unsigned>(errorCode));

@@ -65,6 +65,8 @@ constexpr int32_t DISP_E_BADPARAMCOUNT = static_cast<int32_t>(0x8002000Eu);
 constexpr int32_t CONNECT_E_NOCONNECTION = static_cast<int32_t>(0x80040200u);
 constexpr int32_t CONNECT_E_ADVISELIMIT = static_cast<int32_t>(0x80040201u);
 constexpr int32_t CONNECT_E_CANNOTCONNECT = static_cast<int32_t>(0x80040202u);
+constexpr int32_t MK_E_UNAVAILABLE = static_cast<int32_t>(0x800401E3u);
+constexpr int32_t CO_E_CLASSSTRING = static_cast<int32_t>(0x800401F3u);
 
 // The system's text of a result code ("Member not found."), or "Error 0x80001234" for a code
 // it has no text for.

@@ -136,6 +136,15 @@ TEST_F(Registry, NotepadTrevinAndExcelHaveTheirClasses) {
   EXPECT_EQ(GetExporterFactory().FindDescription(4)->ShortName, "Excel");
 }
 
+TEST_F(Registry, ExcelPicksItsExporterByTheFileName) {
+  TExportConfiguration configuration;
+  auto* excel = dynamic_cast<TExcelExportConfiguration*>(configuration.Find(4));
+  ASSERT_NE(excel, nullptr);
+  EXPECT_NE(dynamic_cast<TExcelExporter*>(CreateExporterForTarget(&configuration, 4).get()), nullptr);
+  excel->Filename->Value = "/data/book.xls";
+  EXPECT_NE(dynamic_cast<TExcelFileExporter*>(CreateExporterForTarget(&configuration, 4).get()), nullptr);
+}
+
 class FakeSQLExporter : public TExporterBase {};
 class FakePervasiveExporter : public TExporterBase {};
 

@@ -1,0 +1,52 @@
+#include "platform/automation/comobj.h"
+
+#include <gtest/gtest.h>
+
+#include "testing/support/olecalls.h"
+
+namespace {
+
+const TDispInterface kEmptyIntf = {"IEmpty", {0x5E1A0001u, 0, 0, {0, 0, 0, 0, 0, 0, 0, 1}}, nullptr, {},
+                                   &DispCast<IDispatch>};
+
+class TThing : public TAutoIntfObject {
+public:
+  TThing() : TAutoIntfObject(kEmptyIntf) {}
+};
+
+TEST(ComObj, ClassesByProgIDInAnyCaseAndReplaced) {
+  EXPECT_EQ(OleCallRaised([] { CreateOleObject("Velmora.NoSuchThing"); }),
+            "EOleSysError 800401F3: Invalid class string.");
+  int made = 0;
+  RegisterOleClass("Velmora.Thing", [&made] {
+    ++made;
+    return TInterfaceRef<IDispatch>(new TThing());
+  });
+  TInterfaceRef<IDispatch> a = CreateOleObject("VELMORA.thing");
+  TInterfaceRef<IDispatch> b = CreateOleObject("Velmora.Thing");
+  EXPECT_TRUE(a && b);
+  EXPECT_NE(a.Get(), b.Get());
+  EXPECT_EQ(made, 2);
+  // A test's fake takes the place of the registered class; null passes through as null.
+  RegisterOleClass("velmora.thing", [] { return TInterfaceRef<IDispatch>(); });
+  EXPECT_FALSE(CreateOleObject("Velmora.Thing"));
+  RegisterOleClass("Velmora.Thing", []() -> TInterfaceRef<IDispatch> { throw EOleSysError("No way", E_FAIL_HRESULT); });
+  EXPECT_EQ(OleCallRaised([] { CreateOleObject("Velmora.Thing"); }), "EOleSysError 80004005: No way");
+  UnregisterOleClass("Velmora.Thing");
+  EXPECT_NE(OleCallRaised([] { CreateOleObject("Velmora.Thing"); }), "");
+}
+
+TEST(ComObj, RunningObjectsAreHeldUntilRevoked) {
+  EXPECT_EQ(OleCallRaised([] { GetActiveOleObject("Velmora.Running"); }),
+            "EOleSysError 800401E3: Operation unavailable.");
+  auto* thing = new TThing();
+  TInterfaceRef<IDispatch> mine(thing);
+  RegisterActiveObject("Velmora.Running", thing);
+  EXPECT_EQ(thing->RefCount(), 2);
+  EXPECT_EQ(GetActiveOleObject("velmora.RUNNING").Get(), static_cast<IDispatch*>(thing));
+  RevokeActiveObject("Velmora.Running");
+  EXPECT_EQ(thing->RefCount(), 1);
+  EXPECT_NE(OleCallRaised([] { GetActiveOleObject("Velmora.Running"); }), "");
+}
+
+}  // namespace
