@@ -3,7 +3,9 @@
 #include "exporter/targets/files/Exporter_Akken.h"
 #include "exporter/targets/files/FixedLayoutCSV.h"
 
-TAkkenSubwizard::TAkkenSubwizard(QWidget* Owner) : TSimpleTargetFileSubwizard(Owner) { setObjectName("AkkenSubwizard"); }
+TAkkenSubwizard::TAkkenSubwizard(QWidget* Owner) : TSimpleTargetFileSubwizard(Owner) {
+  setObjectName("AkkenSubwizard");
+}
 
 std::string TAkkenSubwizard::GetPathCaption() { return "CSV Filename"; }
 std::string TAkkenSubwizard::GetDefaultPath() { return FixedLayoutDocumentsPath("VelmoraToAkken.csv"); }

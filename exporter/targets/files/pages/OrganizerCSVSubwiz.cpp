@@ -23,7 +23,9 @@ TOrganizerCSVSubwizard::TOrganizerCSVSubwizard(QWidget* Owner) : TSimpleTargetFi
 
 std::string TOrganizerCSVSubwizard::GetPathCaption() { return "Filename"; }
 std::string TOrganizerCSVSubwizard::GetDefaultPath() { return LocateOrganizerDefaultPath(); }
-std::string TOrganizerCSVSubwizard::GetFilter() { return "Lotus Organizer CSV (Comma delimited) (*.txt; *.csv)|*.txt;*.csv"; }
+std::string TOrganizerCSVSubwizard::GetFilter() {
+  return "Lotus Organizer CSV (Comma delimited) (*.txt; *.csv)|*.txt;*.csv";
+}
 std::string TOrganizerCSVSubwizard::GetDefaultExt() { return "csv"; }
 
 void TOrganizerCSVSubwizard::LoadConfiguration(TConnectorConfiguration* Configuration) {

@@ -9,7 +9,9 @@ TOutlookExpressCSVSubwizard::TOutlookExpressCSVSubwizard(QWidget* Owner) : TSimp
 
 std::string TOutlookExpressCSVSubwizard::GetPathCaption() { return "Filename"; }
 std::string TOutlookExpressCSVSubwizard::GetDefaultPath() { return FixedLayoutDocumentsPath("ContactsToImport.csv"); }
-std::string TOutlookExpressCSVSubwizard::GetFilter() { return "Outlook Express Importable CSV (Comma delimited) (*.txt; *.csv)|*.txt;*.csv"; }
+std::string TOutlookExpressCSVSubwizard::GetFilter() {
+  return "Outlook Express Importable CSV (Comma delimited) (*.txt; *.csv)|*.txt;*.csv";
+}
 std::string TOutlookExpressCSVSubwizard::GetDefaultExt() { return "csv"; }
 
 void TOutlookExpressCSVSubwizard::LoadConfiguration(TConnectorConfiguration* Configuration) {

@@ -8,7 +8,9 @@ TSalesForcePersonalCSVSubwizard::TSalesForcePersonalCSVSubwizard(QWidget* Owner)
 
 std::string TSalesForcePersonalCSVSubwizard::GetPathCaption() { return "Filename"; }
 std::string TSalesForcePersonalCSVSubwizard::GetDefaultPath() { return ""; }
-std::string TSalesForcePersonalCSVSubwizard::GetFilter() { return "SalesForce Personal CSV (Comma delimited) (*.csv)|*.csv"; }
+std::string TSalesForcePersonalCSVSubwizard::GetFilter() {
+  return "SalesForce Personal CSV (Comma delimited) (*.csv)|*.csv";
+}
 std::string TSalesForcePersonalCSVSubwizard::GetDefaultExt() { return "csv"; }
 
 void TSalesForcePersonalCSVSubwizard::LoadConfiguration(TConnectorConfiguration* Configuration) {

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -75,7 +76,9 @@ std::unique_ptr<TConnectorConfiguration> NewConfiguration(int32_t Target, const 
   }
   std::unique_ptr<TSimpleTargetFileConfiguration> config;
   switch (Target) {
-    case SalesForcePersonalTargetID: config = TPersistentConfiguration::Create<TSalesForcePersonalCSVConfiguration>(); break;
+    case SalesForcePersonalTargetID:
+      config = TPersistentConfiguration::Create<TSalesForcePersonalCSVConfiguration>();
+      break;
     case RezKeeperTargetID: config = TPersistentConfiguration::Create<TRezKeeperCSVConfiguration>(); break;
     case OutlookExpressTargetID: config = TPersistentConfiguration::Create<TOutlookExpressCSVConfiguration>(); break;
     case OrganizerTargetID: config = TPersistentConfiguration::Create<TOrganizerCSVConfiguration>(); break;
@@ -386,7 +389,7 @@ TEST(OutlookExpressExport, PhoneSlots) {
       {"Home, then Default: the first moves to business", "6 | H1;0 | D1", "-", "H1//D1///"},
       {"a company phone wins over the person's work phone", "3 | W1", "0 | K1", "K1/////"},
       {"the company's first Default or Work, its first fax", "", "4 | P0;3 | K1;0 | K2;1 | F1;1 | F2", "K1/F1////"},
-      {"the person's fax is the home fax, never the business fax", "1 | F1;1 | F2", "-", "///F1//"},
+      {"the person's fax is the home fax, never the business fax", "1 | F1;1 | F2", "0 | K1", "K1///F1//"},
       {"cell and pager: the first wins; voice mail dropped", "2 | M1;2 | M2;4 | P1;4 | P2;5 | V1", "-",
        "////M1/P1"},
       {"a second home number cannot move when business is taken", "6 | H1;6 | H2", "0 | K1", "K1//H1///"},
@@ -427,7 +430,8 @@ TEST(OrganizerExport, ColumnTableAndPhonePairs) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     TScratch scratch;
-    const TRunResult run = ExportTo(22, "person Ann Smith\n  Notes: n\n" + Phones(c.Phones), scratch.Folder / "out.csv");
+    const std::string sketch = "person Ann Smith\n  Notes: n\n" + Phones(c.Phones);
+    const TRunResult run = ExportTo(22, sketch, scratch.Folder / "out.csv");
     const auto rows = ReadRows(run.Text);
     std::string got;
     for (size_t n : {13, 14, 15, 85, 27, 76, 94, 95, 96, 97, 102, 103}) {
@@ -543,7 +547,7 @@ TEST(AkkenExport, ARefusedFileStopsTheRunBeforeAnyRow) {
 
 // Akken opens the file's folder itself after saving, when asked; the other members leave it to
 // the export run's after-export step. A failed save opens nothing.
-TEST(AkkenExport, OpensTheFoldersOfASavedFileOnlyWhenAsked) {
+TEST(AkkenExport, OpensTheFolderOfASavedFileOnlyWhenAsked) {
   TScratch scratch;
   TFakeOpener opener;
   TRunOptions options;

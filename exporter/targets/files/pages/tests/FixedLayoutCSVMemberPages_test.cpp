@@ -115,7 +115,8 @@ TEST(FixedLayoutCSVMemberPages, EachPageAnswersForItsTarget) {
   {
     SCOPED_TRACE("Akken");
     CheckPage<TAkkenSubwizard, TAkkenExportConfiguration>(
-        {"CSV Filename", "Specify CSV Filename", GetMyDocumentsPath() + "VelmoraToAkken.csv", "CSV Files (*.csv)|*.csv"},
+        {"CSV Filename", "Specify CSV Filename", GetMyDocumentsPath() + "VelmoraToAkken.csv",
+         "CSV Files (*.csv)|*.csv"},
         [](TAkkenExportConfiguration& C) { return C.CSVPath; },
         [](TAkkenExportConfiguration& C) { return C.CSVAutoOpenFolder; });
   }
@@ -132,7 +133,8 @@ TEST(FixedLayoutCSVMemberPages, OrganizerFindsItsFolderInTheMachineRegistry) {
     const char* Path;     // null: no value "Path"
     const char* Expected;
   } cases[] = {
-      {"the installed version's folder", "6.1", "6.1", "/opt/lotus/organizer", "/opt/lotus/organizer/ContactsToImport.csv"},
+      {"the installed version's folder", "6.1", "6.1", "/opt/lotus/organizer",
+       "/opt/lotus/organizer/ContactsToImport.csv"},
       {"a folder with its separator", "6.1", "6.1", "/opt/lotus/", "/opt/lotus/ContactsToImport.csv"},
       {"an empty folder", "6.1", "6.1", "", ""},
       {"no folder value", "6.1", "6.1", nullptr, ""},
