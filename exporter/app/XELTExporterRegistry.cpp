@@ -22,6 +22,11 @@
 #include "exporter/targets/files/Exporter_Jigsaw.h"
 #include "exporter/targets/files/Exporter_NetSuite.h"
 #include "exporter/targets/files/Exporter_ProHire.h"
+#include "exporter/targets/files/Exporter_SalesForcePersonal.h"
+#include "exporter/targets/files/Exporter_RezKeeper.h"
+#include "exporter/targets/files/Exporter_OutlookExpress.h"
+#include "exporter/targets/files/Exporter_Organizer.h"
+#include "exporter/targets/files/Exporter_Akken.h"
 #include "exporter/targets/files/Exporter_vCard.h"
 #include "exporter/targets/files/Tova_ExportStateXML.h"
 #include "exporter/targets/files/Tova_NormalizerTest.h"
@@ -43,6 +48,11 @@
 #include "exporter/targets/files/pages/JigsawCSVSubwiz.h"
 #include "exporter/targets/files/pages/ProHireSubwiz.h"
 #include "exporter/targets/files/pages/NetSuiteSubwiz.h"
+#include "exporter/targets/files/pages/SalesForcePersonalCSVSubwiz.h"
+#include "exporter/targets/files/pages/RezKeeperCSVSubwiz.h"
+#include "exporter/targets/files/pages/OutlookExpressCSVSubwiz.h"
+#include "exporter/targets/files/pages/OrganizerCSVSubwiz.h"
+#include "exporter/targets/files/pages/AkkenSubwiz.h"
 #include "exporter/targets/files/pages/vCardSubwiz.h"
 
 TExporterClass SelectMaximizerExporterClass(const TExporterClass& SQLExporter, const TExporterClass& PervasiveExporter) {
@@ -93,16 +103,22 @@ void RegisterXELTExporters(TExporterFactory& F) {
   RegisterPendingTarget(F, 32, "MobileMarketerExcel");
   F.RegisterExporter(15, ConfigurationClassOf<TNotepadExportConfiguration>(), SubwizardClassOf<TNotepadExportSubwizard>(),
                      "Notepad", nullptr, ExporterClassOf<TNotepadExporter>());
-  RegisterPendingTarget(F, 22, "Organizer CSV");
+  F.RegisterExporter(22, ConfigurationClassOf<TOrganizerCSVConfiguration>(), SubwizardClassOf<TOrganizerCSVSubwizard>(),
+                     "Organizer CSV", nullptr, ExporterClassOf<TOrganizerCSVExporter>());
   RegisterPendingTarget(F, 2, "Outlook");
-  RegisterPendingTarget(F, 33, "Outlook Express CSV");
+  F.RegisterExporter(33, ConfigurationClassOf<TOutlookExpressCSVConfiguration>(),
+                     SubwizardClassOf<TOutlookExpressCSVSubwizard>(), "Outlook Express CSV", nullptr,
+                     ExporterClassOf<TOutlookExpressCSVExporter>());
   RegisterPendingTarget(F, 31, "PCRecruiter ASP");
   RegisterPendingTarget(F, 8, "PC Recruiter");
   F.RegisterExporter(14, ConfigurationClassOf<TProHireCSVConfiguration>(), SubwizardClassOf<TProHireSubwizard>(),
                      "ProHire CSV", nullptr, ExporterClassOf<TProHireExporter>());
   RegisterPendingTarget(F, 7, "RESUMate");
-  RegisterPendingTarget(F, 11, "RezKeeper CSV");
-  RegisterPendingTarget(F, 21, "Salesforce Personal CSV");
+  F.RegisterExporter(11, ConfigurationClassOf<TRezKeeperCSVConfiguration>(), SubwizardClassOf<TRezKeeperCSVSubwizard>(),
+                     "RezKeeper CSV", nullptr, ExporterClassOf<TRezKeeperExporter>());
+  F.RegisterExporter(21, ConfigurationClassOf<TSalesForcePersonalCSVConfiguration>(),
+                     SubwizardClassOf<TSalesForcePersonalCSVSubwizard>(), "Salesforce Personal CSV", nullptr,
+                     ExporterClassOf<TSalesForcePersonalExporter>());
   RegisterPendingTarget(F, 38, "SalesLogix");
   F.RegisterExporter(5, ConfigurationClassOf<TTextFileExportConfiguration>(), SubwizardClassOf<TTextFileExportSubwizard>(),
                      "Text", nullptr, ExporterClassOf<TTextFileExporter>());
@@ -126,7 +142,8 @@ void RegisterXELTExporters(TExporterFactory& F) {
   RegisterPendingTarget(F, 57, "WinSearch");
   RegisterPendingTarget(F, 62, "WinSearch ASP");
   RegisterPendingTarget(F, 29, "Salesforce Enterprise");
-  RegisterPendingTarget(F, 61, "Akken");
+  F.RegisterExporter(61, ConfigurationClassOf<TAkkenExportConfiguration>(), SubwizardClassOf<TAkkenSubwizard>(), "Akken",
+                     nullptr, ExporterClassOf<TAkkenCSVExporter>());
   RegisterPendingTarget(F, 63, "Infusion CRM");
   RegisterPendingTarget(F, 64, "Google Co-op");
   F.RegisterExporter(65, ConfigurationClassOf<TSampleEvaluatorConfiguration>(), SubwizardClassOf<TSampleEvaluatorSubwizard>(),

@@ -1,6 +1,8 @@
 #include "exporter/targets/files/FixedLayoutCSV.h"
 
 #include "components/base/kvrSysUtils.h"
+#include "exporter/core/Tova_ConnectorConfig.h"
+#include "exporter/core/zanCSV.h"
 
 TInterfaceRef<IXELT1Adapter_Address> FixedLayoutFirstAddress(IXELT1Adapter_Contact* Contact) {
   TInterfaceRef<IXELT1Adapter_Address> address;
@@ -23,4 +25,55 @@ std::string FixedLayoutDocumentsPath(const std::string& FileName) {
   std::string folder = GetMyDocumentsPath();
   if (folder.empty() || folder.back() != '/') folder += '/';
   return folder + FileName;
+}
+
+std::string FixedLayoutStreet(IXELT1Adapter_Address* Address) {
+  if (!Address) return {};
+  std::string street = Address->Get_Line1();
+  const std::string line2 = Address->Get_Line2();
+  if (!line2.empty()) street += " " + line2;
+  return street;
+}
+
+TFixedLayoutPhone FixedLayoutPhoneValue(IXELT1Adapter_Phone* Phone, bool Split) {
+  if (!Phone) return {};
+  if (Split) return {Phone->Get_Base(), Phone->Get_Extension()};
+  return {Phone->Get_Text(), std::string()};
+}
+
+TFixedLayoutPhoneSlots FixedLayoutWorkOtherPhones(IXELT1Adapter_Contact* Contact, bool Split) {
+  TFixedLayoutPhoneSlots s;
+  FixedLayoutForEachPhone(Contact, [&](int32_t kind, IXELT1Adapter_Phone* phone) {
+    TFixedLayoutPhone value = FixedLayoutPhoneValue(phone, Split);
+    switch (kind) {
+      case 0:
+      case 3:
+        if (s.Work.Empty())
+          s.Work = std::move(value);
+        else if (s.Other.Empty())
+          s.Other = std::move(value);
+        break;
+      case 5:
+        if (s.Other.Empty()) s.Other = std::move(value);
+        break;
+      case 1: s.Fax = std::move(value); break;
+      case 2: s.Mobile = std::move(value); break;
+      case 4: s.Pager = std::move(value); break;
+      case 6: s.Home = std::move(value); break;
+      default: break;
+    }
+  });
+  return s;
+}
+
+std::unique_ptr<TCSVFileWriter> FixedLayoutCreateFileWriter(TConnectorConfiguration* Configuration) {
+  auto* file = dynamic_cast<TSimplePathConfiguration*>(Configuration);
+  return std::make_unique<TCSVFileWriter>(file ? file->Path->Value : std::string(), false, ",");
+}
+
+void FixedLayoutSaveAtCleanup(std::unique_ptr<TCSVFileWriter>& Writer) {
+  std::unique_ptr<TCSVFileWriter> writer = std::move(Writer);
+  if (!writer) return;
+  writer->EndRow();
+  writer->SaveToFile(writer->FileName);
 }
