@@ -53,6 +53,12 @@ int XELTMain(int argc, char** argv, TExporterRegistrationTable Table) {
     mainthread::ProcessPending();
   };
   runHooks.IsInForeground = [] { return QApplication::activeWindow() != nullptr; };
+  // Clients are told the hidden main window as the application's window: its X11 id under X11.
+  runHooks.ApplicationHandle = []() -> int64_t {
+    TMainForm* form = TMainForm::Instance();
+    if (!form || QGuiApplication::platformName() != QLatin1String("xcb")) return 0;
+    return static_cast<int64_t>(form->winId());
+  };
   SetExportRunHooks(runHooks);
   // The program's windows: the wizard and progress window of every run, the database windows,
   // the desktop's clipboard, and the questions and errors of the targets.
