@@ -194,11 +194,16 @@ void TContactExport2::FireNotify(std::string_view Name, std::string_view Value) 
 }
 
 void TContactExport2::FireWizardIdle() {
+  // While the call waits for a slow client, the window's timer goes on ticking in the nested
+  // message loop; those ticks are skipped instead of stacking calls on the client.
+  if (FIdleInProgress) return;
   TInterfaceRef<IDispatch> sink = EventSink();
   if (!sink) return;
+  FIdleInProgress = true;
   try {
     DispInvoke(sink.Get(), XELT::DispIdContactExport2Events::OnWizardIdle, DISPATCH_METHOD);
   } catch (const Exception&) {
     // As for Notify.
   }
+  FIdleInProgress = false;
 }

@@ -102,4 +102,7 @@ private:
   // A wizard member: refused while a run of the object is on; errors become its result.
   bool WizardCall(void (TContactExport2::*Run)());
   TInterfaceRef<IDispatch> EventSink();
+
+  // Set while OnWizardIdle waits for the client.
+  bool FIdleInProgress = false;
 };

@@ -1350,6 +1350,8 @@ TEST_F(ContactExport2Test, TheSinkCanCallTheObjectAndLetGoWhileItHandlesAnEvent)
     }
   };
   sink->OnIdle = [&] {
+    // The window's timer ticks again while the client handles the call: that tick is skipped.
+    WizardCallback();
     // The client disconnects while its handler runs: the call goes on and nothing more arrives.
     EXPECT_EQ(two->EventsConnectionPoint().Unadvise(cookie), S_OK);
     sinkRef = nullptr;
