@@ -100,7 +100,10 @@ int XELTMain(int argc, char** argv, TExporterRegistrationTable Table) {
   };
   hooks.CreateMainWindow = [&] { mainForm = std::make_unique<TMainForm>(); };
   hooks.RunMessageLoop = [] { return QApplication::exec(); };
+  // Exit asks first while clients still hold objects of the program.
+  TMainForm::SetLiveObjectCount([&bus] { return bus ? bus->LiveObjectCount() : 0; });
   const int rc = RunXELT(args, QCoreApplication::applicationFilePath().toStdString(), Table, hooks);
+  TMainForm::SetLiveObjectCount(nullptr);
   mainForm.reset();
   bus.reset();
   SetExportRunHooks({});
