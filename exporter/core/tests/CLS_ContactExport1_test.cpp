@@ -1321,7 +1321,8 @@ TEST_F(ContactExport2Test, NoEventsWithoutASinkOfTheEventsInterface) {
   auto* sink3 = new TSink3();
   TInterfaceRef<IDispatch> sink3Ref(sink3);
   EXPECT_EQ(three->EventsConnectionPoint().Advise(sink3, cookie), S_OK);
-  EXPECT_EQ(three->EventsConnectionPoint().Advise(new TRecordingSink(), cookie), CONNECT_E_ADVISELIMIT);
+  TInterfaceRef<IDispatch> second(new TRecordingSink());
+  EXPECT_EQ(three->EventsConnectionPoint().Advise(second.Get(), cookie), CONNECT_E_ADVISELIMIT);
   EventLog.clear();
   three->Set_ExportTargetID(5);
   EXPECT_TRUE(three->AutoWizard());
