@@ -3,12 +3,10 @@
 #include <memory>
 #include <string>
 
-#include "components/base/kvrExportSession.h"
 #include "exporter/core/XELTExportConfig.h"
 #include "exporter/core/XELTExportTargets.h"
 #include "exporter/core/XELTExportWindows.h"
 #include "exporter/core/XELTExporterBase.h"
-#include "exporter/core/XELTTargetHooks.h"
 
 namespace XELT {
 
