@@ -14,7 +14,7 @@ constexpr TDispMember kContactExport3Members[] = {
 }  // namespace
 
 constinit const TDispInterface DispIntf_IContactExport3 = {"IContactExport3", IID_IContactExport3,
-                                                           &DispIntf_IContactExport1, kContactExport3Members,
+                                                           &DispIntf_IContactExport2, kContactExport3Members,
                                                            &DispCast<IContactExport3>};
 constinit const TDispInterface DispIntf_IContactExport3Events = {
     "IContactExport3Events", DIID_IContactExport3Events, nullptr, {}, &DispCast<IDispatch>};
@@ -22,7 +22,7 @@ constinit const TDispInterface DispIntf_IContactExport3Events = {
 }  // namespace XELT
 
 TContactExport3::TContactExport3()
-    : TContactExport1(XELT::DispIntf_IContactExport3, XELT::DIID_IContactExport3Events) {}
+    : TContactExport2(XELT::DispIntf_IContactExport3, XELT::DIID_IContactExport3Events) {}
 
 void TContactExport3::LoadFromBuffer(TInterfaceRef<XELT::IExportBuffer> Buffer) {
   CheckNotRunning();

@@ -1,8 +1,9 @@
 #pragma once
-// ContactExport3: a ContactExport object that can also take its contacts from an ExportBuffer
-// the client filled beforehand. Its events interface has no members, so it sends no events.
+// ContactExport3: a ContactExport2 that can also take its contacts from an ExportBuffer the
+// client filled beforehand. Its events interface has no members, so it sends no events and its
+// wizards run without the callback timer.
 
-#include "exporter/core/CLS_ContactExport1.h"
+#include "exporter/core/CLS_ContactExport2.h"
 
 namespace XELT {
 
@@ -16,7 +17,7 @@ namespace DispIdContactExport3 {
 inline constexpr DISPID LoadFromBuffer = 401;
 }
 
-class IContactExport3 : public virtual IContactExport1 {
+class IContactExport3 : public virtual IContactExport2 {
 public:
   static constexpr const TGUID& InterfaceID = IID_IContactExport3;
   virtual void LoadFromBuffer(TInterfaceRef<IExportBuffer> Buffer) = 0;
@@ -31,7 +32,7 @@ extern const TDispInterface DispIntf_IContactExport3Events;
 
 }  // namespace XELT
 
-class TContactExport3 : public TContactExport1, public virtual XELT::IContactExport3 {
+class TContactExport3 : public TContactExport2, public virtual XELT::IContactExport3 {
 public:
   TContactExport3();
   // The buffer's contacts become the input of the next run; the buffer is read when the run

@@ -44,3 +44,5 @@ uint32_t ExportTickCount() {
   if (Hooks().TickCount) return Hooks().TickCount();
   return sysobjects::GetTickCount();
 }
+
+int64_t ExporterApplicationHandle() { return Hooks().ApplicationHandle ? Hooks().ApplicationHandle() : 0; }

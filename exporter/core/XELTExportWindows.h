@@ -53,6 +53,10 @@ public:
   virtual bool SetPreferredTargets(const TPreferredList* List) = 0;
   // Focuses the configuration's target and works on a copy of the settings.
   virtual void SetConfiguration(const TExportConfiguration& Configuration) = 0;
+  // Called every 100 ms while the window shows; an empty callback runs no timer.
+  virtual void SetOnCallback(std::function<void()> Callback) = 0;
+  // The window's handle as clients know it (the X11 window id); 0 where there is none.
+  virtual int64_t GetWindowHandle() = 0;
 
   // The run operations; each answers a modal result.
   virtual int RunToEnd(int32_t TargetID, bool Locked) = 0;
@@ -102,6 +106,8 @@ struct TExportRunHooks {
   std::function<void()> BringToFront;
   // The millisecond tick count; unset: the system's.
   std::function<uint32_t()> TickCount;
+  // The handle of the program's application window as clients know it; unset: 0.
+  std::function<int64_t()> ApplicationHandle;
 };
 
 // Start-up (and tests): replaces the hooks.
@@ -115,3 +121,4 @@ void ProcessExporterMessages();
 bool IsExporterInForeground();
 void BringExporterToFront();
 uint32_t ExportTickCount();
+int64_t ExporterApplicationHandle();

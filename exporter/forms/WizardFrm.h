@@ -46,6 +46,8 @@ public:
                        const TStringList& ClientNames, const std::string& ResellerName) override;
   bool SetPreferredTargets(const TPreferredList* List) override;
   void SetConfiguration(const TExportConfiguration& Configuration) override;
+  void SetOnCallback(std::function<void()> Callback) override { OnCallback = std::move(Callback); }
+  int64_t GetWindowHandle() override { return WindowHandle(); }
   int RunToEnd(int32_t TargetID, bool Locked) override;
   int RunChooseTarget(int32_t PreselectedID) override;
   int RunLockedTarget(int32_t TargetID) override;

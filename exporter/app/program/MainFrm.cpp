@@ -5,6 +5,7 @@
 #include <QtGui/QCursor>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QSystemTrayIcon>
 
@@ -16,6 +17,14 @@ TMainForm* TheMainForm = nullptr;
 std::function<void()>& BringNewest() {
   static std::function<void()> handler;
   return handler;
+}
+std::function<int()>& LiveObjectCount() {
+  static std::function<int()> count;
+  return count;
+}
+std::function<bool(const std::string&)>& ConfirmExit() {
+  static std::function<bool(const std::string&)> ask;
+  return ask;
 }
 }  // namespace
 
@@ -41,6 +50,10 @@ TMainForm* TMainForm::Instance() { return TheMainForm; }
 
 void TMainForm::SetBringNewestWizardToFront(std::function<void()> Handler) { BringNewest() = std::move(Handler); }
 
+void TMainForm::SetLiveObjectCount(std::function<int()> Count) { LiveObjectCount() = std::move(Count); }
+
+void TMainForm::SetConfirmExit(std::function<bool(const std::string& Message)> Ask) { ConfirmExit() = std::move(Ask); }
+
 void TMainForm::AddTrayIcon() {
   if (FAdded) return;
   FTrayIcon = new QSystemTrayIcon(this);
@@ -64,9 +77,18 @@ void TMainForm::RemoveTrayIcon() {
 }
 
 void TMainForm::actExitExecute() {
-  if (!IsExportSessionIdle()) return;
+  if (!CanExit()) return;
   close();
   QCoreApplication::quit();
+}
+
+bool TMainForm::CanExit() {
+  if (!IsExportSessionIdle()) return false;
+  if (!LiveObjectCount() || LiveObjectCount()() <= 0) return true;
+  if (ConfirmExit()) return ConfirmExit()(ActiveObjectsWarning);
+  return QMessageBox::warning(nullptr, QString::fromLatin1(XELTApplicationTitle),
+                              QString::fromLatin1(ActiveObjectsWarning), QMessageBox::Yes | QMessageBox::No,
+                              QMessageBox::No) == QMessageBox::Yes;
 }
 
 bool TMainForm::TrayClicked(bool RightButton) {

@@ -53,6 +53,12 @@ int XELTMain(int argc, char** argv, TExporterRegistrationTable Table) {
     mainthread::ProcessPending();
   };
   runHooks.IsInForeground = [] { return QApplication::activeWindow() != nullptr; };
+  // Clients are told the hidden main window as the application's window: its X11 id under X11.
+  runHooks.ApplicationHandle = []() -> int64_t {
+    TMainForm* form = TMainForm::Instance();
+    if (!form || QGuiApplication::platformName() != QLatin1String("xcb")) return 0;
+    return static_cast<int64_t>(form->winId());
+  };
   SetExportRunHooks(runHooks);
   // The program's windows: the wizard and progress window of every run, the database windows,
   // the desktop's clipboard, and the questions and errors of the targets.
@@ -94,7 +100,10 @@ int XELTMain(int argc, char** argv, TExporterRegistrationTable Table) {
   };
   hooks.CreateMainWindow = [&] { mainForm = std::make_unique<TMainForm>(); };
   hooks.RunMessageLoop = [] { return QApplication::exec(); };
+  // Exit asks first while clients still hold objects of the program.
+  TMainForm::SetLiveObjectCount([&bus] { return bus ? bus->LiveObjectCount() : 0; });
   const int rc = RunXELT(args, QCoreApplication::applicationFilePath().toStdString(), Table, hooks);
+  TMainForm::SetLiveObjectCount(nullptr);
   mainForm.reset();
   bus.reset();
   SetExportRunHooks({});

@@ -14,6 +14,7 @@
 #include "components/base/kvrExportSession.h"
 #include "components/contacts/Tova_Contact.h"
 #include "components/base/zanSimpleXML.h"
+#include "exporter/core/CLS_ContactExport2.h"
 #include "exporter/core/CLS_ContactExport3.h"
 #include "exporter/core/CLS_ExportBuffer.h"
 #include "exporter/core/LegacyTypes.h"
@@ -143,6 +144,7 @@ struct TWizardScript {
   bool ReturnPreferred = false;
   std::vector<int32_t> Preferred;
   bool AlwaysEnableAll = false;
+  int IdleTicks = 0;  // callbacks the run operation fires while it "shows"
 };
 
 struct TWizardLog {
@@ -159,6 +161,10 @@ struct TWizardLog {
 
 TWizardScript WizardScript;
 TWizardLog WizardLog;
+// The callback the owner set on the wizard last made; empty when none.
+std::function<void()> WizardCallback;
+// What the wizard was asked to do and what a sink received, in order.
+std::vector<std::string> EventLog;
 
 struct TProgressLog {
   int Made = 0;
@@ -185,6 +191,7 @@ public:
   void SetTargetSelectHooks(TTargetSelectHookManager*) override {}
   void SetOnFilterTarget(TFilterTargetEvent Event) override { FFilter = std::move(Event); }
   void FillTargetList() override {
+    EventLog.push_back("fill");
     for (int32_t id : kProbeTargets) {
       const TExportTargetInfo* target = GetExportTargets()->FindTarget(id);
       bool listed = true;
@@ -202,9 +209,12 @@ public:
     return true;
   }
   void SetConfiguration(const TExportConfiguration& Configuration) override {
+    EventLog.push_back("settings");
     WizardLog.ConfigurationTarget = Configuration.CurrentTarget;
     FFocused = Configuration.CurrentTarget;
   }
+  void SetOnCallback(std::function<void()> Callback) override { WizardCallback = std::move(Callback); }
+  int64_t GetWindowHandle() override { return 4242; }
   int RunToEnd(int32_t TargetID, bool Locked) override {
     return Run("RunToEnd(" + std::to_string(TargetID) + "," + (Locked ? "locked" : "open") + ")", TargetID);
   }
@@ -226,6 +236,7 @@ public:
   std::string GetSelectedResellerClientID() override { return {}; }
   std::string GetResellerComment() override { return {}; }
   bool GetPreferredTargets(std::unique_ptr<TPreferredList>& List, bool& AlwaysEnableAll) override {
+    EventLog.push_back("read back");
     if (!WizardScript.ReturnPreferred) return false;
     AlwaysEnableAll = WizardScript.AlwaysEnableAll;
     List = std::make_unique<TPreferredList>();
@@ -238,6 +249,8 @@ private:
     WizardLog.Run = std::move(Call);
     WizardLog.ProgressHiddenAtRun = ProgressLog.Alive > 0 && !ProgressLog.Visible;
     if (Focus > 0) FFocused = Focus;
+    EventLog.push_back("run");
+    for (int i = 0; i < WizardScript.IdleTicks && WizardCallback; ++i) WizardCallback();
     if (WizardScript.Abort) throw EAbort();
     return WizardScript.Result;
   }
@@ -325,6 +338,7 @@ protected:
     };
     hooks.IsInForeground = [] { return InForeground; };
     hooks.TickCount = [] { return FakeClock.load(); };
+    hooks.ApplicationHandle = [] { return int64_t{777}; };
     SetExportRunHooks(hooks);
     Fresh();
   }
@@ -339,6 +353,8 @@ protected:
     RenderTree = false;
     FakeClock = 0;
     InForeground = false;
+    WizardCallback = nullptr;
+    EventLog.clear();
     object = new TContactExport1();
     ref = TInterfaceRef<XELT::IContactExport1>(object);
   }
@@ -1065,3 +1081,339 @@ TEST_F(ContactExport1Test, ContactExport3WithAForgedBufferFailsTheRun) {
   EXPECT_NE(container->FindConnectionPoint(XELT::DIID_IContactExport3Events), nullptr);
   EXPECT_EQ(container->FindConnectionPoint(XELT::DIID_IContactExport1Events), nullptr);
 }
+
+// ---- ContactExport2 ---------------------------------------------------------------------------
+
+namespace {
+
+// A client's sink: logs what it receives into EventLog and may act while it handles a call.
+class TRecordingSink : public TAutoIntfObject, public virtual XELT::IContactExport2Events {
+public:
+  TRecordingSink() : TAutoIntfObject(XELT::DispIntf_IContactExport2Events) {}
+  void OnWizardIdle() override {
+    EventLog.push_back("idle");
+    if (OnIdle) OnIdle();
+  }
+  void Notify(std::string_view Name, std::string_view Value) override {
+    EventLog.push_back(std::string(Name) + "=" + std::string(Value));
+    if (OnNotify) OnNotify(std::string(Name));
+  }
+  std::function<void(const std::string& Name)> OnNotify;
+  std::function<void()> OnIdle;
+};
+
+class ContactExport2Test : public ContactExport1Test {
+protected:
+  TContactExport2* two = nullptr;
+  TInterfaceRef<XELT::IContactExport2> twoRef;
+
+  void SetUp() override {
+    ContactExport1Test::SetUp();
+    FreshTwo();
+  }
+  void TearDown() override {
+    twoRef = nullptr;
+    ContactExport1Test::TearDown();
+  }
+  void FreshTwo() {
+    Fresh();
+    two = new TContactExport2();
+    twoRef = TInterfaceRef<XELT::IContactExport2>(two);
+    two->Get_ContactList()->AddPersonEx("Ann Lee");
+  }
+  // Connects a new recording sink to the object's events point.
+  TRecordingSink* Connect(uint32_t* Cookie = nullptr) {
+    auto* sink = new TRecordingSink();
+    sinkRef = TInterfaceRef<IDispatch>(sink);
+    uint32_t cookie = 0;
+    EXPECT_EQ(two->EventsConnectionPoint().Advise(sink, cookie), S_OK);
+    if (Cookie) *Cookie = cookie;
+    return sink;
+  }
+  TInterfaceRef<IDispatch> sinkRef;
+};
+
+TEST_F(ContactExport2Test, TheWizardMembers) {
+  struct Row {
+    const char* name;
+    bool autoWizard;  // AutoWizard, else RunWizard
+    int32_t target;
+    bool ready;        // the profile's settings of target 5
+    bool failure;      // a failure mark for target 5
+    bool exportFirst;  // an Export has loaded the profile before the call
+    bool velmoraOnly;
+    int wizardResult;
+    bool abort;
+    // expected
+    bool result;
+    int32_t code;
+    const char* message;
+    const char* wizardRun;
+    bool done;
+    int32_t targetAfter;
+  };
+  const Row rows[] = {
+      {"RunWizard shows the list, also for a complete target", false, 5, true, false, false, false, 1, false,
+       true, 0, "", "RunChooseTarget(5)", true, 5},
+      {"RunWizard without a target", false, 0, true, false, false, false, 1, false,
+       true, 0, "", "RunChooseTarget(0)", true, 5},
+      {"AutoWizard on a fresh object judges the default settings", true, 5, true, false, false, false, 1, false,
+       true, 0, "", "RunToEnd(5,open)", true, 5},
+      {"AutoWizard after the profile was loaded: no wizard", true, 5, true, false, true, false, 1, false,
+       true, 0, "Success", "", false, 5},
+      {"AutoWizard for incomplete settings", true, 5, false, false, false, false, 1, false,
+       true, 0, "", "RunToEnd(5,open)", true, 5},
+      {"AutoWizard after a failed export: the list", true, 5, true, true, true, false, 1, false,
+       true, 0, "Success", "RunChooseTarget(5)", true, 5},
+      {"AutoWizard without a target: the list", true, -1, true, false, false, false, 1, false,
+       true, 0, "", "RunChooseTarget(-1)", true, 5},
+      {"locked to the Velmora target", true, 5, false, false, false, true, 1, false,
+       true, 0, "", "RunToEnd(20,locked)", true, 20},
+      {"locked list", false, 5, false, false, false, true, 1, false,
+       true, 0, "", "RunLockedTarget(20)", true, 20},
+      {"Ctrl+P on the list is a cancel", false, 5, true, false, false, false, 63, false,
+       false, 2, "Export canceled", "RunChooseTarget(5)", false, 5},
+      {"the user cancels", true, 5, false, false, false, false, 2, false,
+       false, 2, "Export canceled", "RunToEnd(5,open)", false, 5},
+      {"a hook aborts the automatic run", true, 5, false, false, false, false, 1, true,
+       false, 1, "Operation aborted", "RunToEnd(5,open)", false, 5},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ostest::TempDir rowDir;
+    ostest::ScopedEnv rowEnv{"VELMORA_REGISTRY_DIR", rowDir.path()};
+    FreshTwo();
+    StoreSettings(5, row.ready, true);
+    if (row.exportFirst) {
+      two->Set_ExportTargetID(5);
+      two->Export();
+      ASSERT_EQ(two->Get_ErrorMessage(), "Success");
+      ASSERT_EQ(WizardLog.Made, 0);
+      // The profile changes behind the object's back: the call does not read it again.
+      StoreSettings(5, false, false);
+    }
+    if (row.failure) WriteStatusMark(TExportConfiguration::FailureKeyPath(""), 5);
+    if (row.velmoraOnly) two->Command("PRAGMA", "VELMORAONLY");
+    WizardScript = {};
+    WizardScript.Result = row.wizardResult;
+    WizardScript.Abort = row.abort;
+    WizardScript.Selected = row.velmoraOnly ? 20 : (row.target <= 0 ? 5 : 0);
+    WizardLog = {};
+    two->Set_ExportTargetID(row.target);
+    const bool result = row.autoWizard ? two->AutoWizard() : two->RunWizard();
+    EXPECT_EQ(result, row.result);
+    EXPECT_EQ(two->Get_ErrorCode(), row.code);
+    EXPECT_EQ(two->Get_ErrorMessage(), row.message);
+    EXPECT_EQ(WizardLog.Run, row.wizardRun);
+    EXPECT_EQ(two->WizardDone(), row.done);
+    EXPECT_EQ(two->Get_ExportTargetID(), row.targetAfter);
+    // A wizard loads the profile before it works on the settings.
+    EXPECT_EQ(two->ConfigurationLoaded(), row.exportFirst || *row.wizardRun);
+    EXPECT_EQ(SavedTarget() != "77", row.done) << SavedTarget();
+    EXPECT_FALSE(two->ExportRunning());
+  }
+}
+
+TEST_F(ContactExport2Test, ConfiguringApartFromExporting) {
+  StoreSettings(5, false, false);
+  StoreSettings(9, false, false);
+  two->Set_ExportTargetID(5);
+  ASSERT_TRUE(two->RunWizard());
+  EXPECT_EQ(WizardLog.Made, 1);
+  // The wizard's settings stay in the object: Export loads no profile and runs no wizard.
+  StoreSettings(5, false, false);
+  two->Export();
+  EXPECT_EQ(two->Get_ErrorMessage(), "Success");
+  EXPECT_EQ(Seen.Runs, 1);
+  EXPECT_EQ(WizardLog.Made, 1);
+  // Another target chosen by the client afterwards is exported with its settings as loaded, and
+  // again without a wizard.
+  two->Set_ExportTargetID(9);
+  two->Export();
+  EXPECT_EQ(two->Get_ErrorMessage(), "Success");
+  EXPECT_EQ(Seen.Runs, 2);
+  EXPECT_EQ(WizardLog.Made, 1);
+  // Reset: the next Export loads the profile again and decides on the wizard again.
+  two->Reset();
+  EXPECT_FALSE(two->WizardDone());
+  EXPECT_FALSE(two->ConfigurationLoaded());
+  two->Set_ExportTargetID(9);
+  two->Export();
+  EXPECT_TRUE(two->ConfigurationLoaded());
+  EXPECT_EQ(WizardLog.Made, 2);
+  EXPECT_EQ(WizardLog.Run, "RunToEnd(9,open)");
+  EXPECT_TRUE(two->WizardDone());
+  // Ctrl+P on the list inside Export cancels too, where ContactExport1 makes it a pseudo export.
+  two->Reset();
+  two->Set_ExportTargetID(0);
+  WizardScript.Result = mrWizardPseudoExport;
+  two->Export();
+  EXPECT_EQ(two->Get_ErrorCode(), ecExportCanceled);
+  EXPECT_EQ(two->Get_ErrorMessage(), "Export canceled");
+  EXPECT_EQ(Seen.Runs, 3);
+}
+
+TEST_F(ContactExport2Test, NotificationsAroundEveryWizard) {
+  struct Row {
+    const char* name;
+    int wizardResult;
+    bool abort;
+    bool throughExport;
+  };
+  const Row rows[] = {
+      {"completed", mrWizardExport, false, false},
+      {"cancelled", mrWizardCancel, false, false},
+      {"aborted by a hook", mrWizardExport, true, false},
+      {"inside Export", mrWizardExport, false, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ostest::TempDir rowDir;
+    ostest::ScopedEnv rowEnv{"VELMORA_REGISTRY_DIR", rowDir.path()};
+    FreshTwo();
+    StoreSettings(5, false, false);
+    Connect();
+    WizardScript.Result = row.wizardResult;
+    WizardScript.Abort = row.abort;
+    WizardScript.IdleTicks = 2;
+    two->Set_ExportTargetID(5);
+    if (row.throughExport) two->Export();
+    else two->AutoWizard();
+    const std::vector<std::string> expected = {
+        "WIZARDOPEN=", "APPHANDLE=777", "WIZARDHANDLE=4242", "fill", "settings", "run", "idle", "idle",
+        "read back", "WIZARDCLOSE="};
+    EXPECT_EQ(EventLog, expected);
+  }
+}
+
+TEST_F(ContactExport2Test, NoEventsWithoutASinkOfTheEventsInterface) {
+  StoreSettings(5, false, false);
+  WizardScript.IdleTicks = 2;
+  // No sink: no notification, and the wizard runs without its callback.
+  two->Set_ExportTargetID(5);
+  EXPECT_TRUE(two->AutoWizard());
+  EXPECT_EQ(EventLog, (std::vector<std::string>{"fill", "settings", "run", "read back"}));
+  EXPECT_FALSE(WizardCallback);
+
+  // A sink that was connected and then disconnected.
+  uint32_t cookie = 0;
+  Connect(&cookie);
+  ASSERT_EQ(two->EventsConnectionPoint().Unadvise(cookie), S_OK);
+  two->Reset();
+  EventLog.clear();
+  two->Set_ExportTargetID(5);
+  EXPECT_TRUE(two->RunWizard());
+  EXPECT_EQ(EventLog.size(), 4u);
+  EXPECT_FALSE(WizardCallback);
+
+  // ContactExport3 takes a sink of its own memberless interface and never calls it.
+  TContactExport3* three = new TContactExport3();
+  TInterfaceRef<XELT::IContactExport3> threeRef(three);
+  class TSink3 : public TAutoIntfObject {
+  public:
+    TSink3() : TAutoIntfObject(XELT::DispIntf_IContactExport3Events) {}
+    HRESULT Invoke(DISPID, uint16_t, const TDispArgs&, Variant*, TOleErrorInfo*) override {
+      ++Calls;
+      return S_OK;
+    }
+    int Calls = 0;
+  };
+  auto* sink3 = new TSink3();
+  TInterfaceRef<IDispatch> sink3Ref(sink3);
+  EXPECT_EQ(three->EventsConnectionPoint().Advise(sink3, cookie), S_OK);
+  TInterfaceRef<IDispatch> second(new TRecordingSink());
+  EXPECT_EQ(three->EventsConnectionPoint().Advise(second.Get(), cookie), CONNECT_E_ADVISELIMIT);
+  EventLog.clear();
+  three->Set_ExportTargetID(5);
+  EXPECT_TRUE(three->AutoWizard());
+  EXPECT_EQ(EventLog, (std::vector<std::string>{"fill", "settings", "run", "read back"}));
+  EXPECT_EQ(sink3->Calls, 0);
+  EXPECT_FALSE(WizardCallback);
+}
+
+TEST_F(ContactExport2Test, TheSinkCanCallTheObjectAndLetGoWhileItHandlesAnEvent) {
+  StoreSettings(5, false, false);
+  uint32_t cookie = 0;
+  TRecordingSink* sink = Connect(&cookie);
+  std::vector<std::string> answers;
+  IDispatch* dispatch = two;
+  sink->OnNotify = [&](const std::string& Name) {
+    if (Name != "WIZARDHANDLE") return;
+    // Reading is served; what would change the wizard's work is refused.
+    answers.push_back(std::to_string(DispGet(dispatch, "ExportTargetID").AsInteger()));
+    for (const char* member : {"Export", "RunWizard", "AutoWizard", "Reset"}) {
+      try {
+        DispCall(dispatch, member);
+        answers.push_back(std::string(member) + " served");
+      } catch (const EOleException& e) {
+        answers.push_back(e.Message == TContactExport1::BusyMessage ? "refused" : e.Message);
+      }
+    }
+  };
+  sink->OnIdle = [&] {
+    // The window's timer ticks again while the client handles the call: that tick is skipped.
+    WizardCallback();
+    // The client disconnects while its handler runs: the call goes on and nothing more arrives.
+    EXPECT_EQ(two->EventsConnectionPoint().Unadvise(cookie), S_OK);
+    sinkRef = nullptr;
+  };
+  WizardScript.IdleTicks = 3;
+  two->Set_ExportTargetID(5);
+  EXPECT_TRUE(two->AutoWizard());
+  EXPECT_EQ(answers, (std::vector<std::string>{"5", "refused", "refused", "refused", "refused"}));
+  EXPECT_EQ(EventLog, (std::vector<std::string>{"WIZARDOPEN=", "APPHANDLE=777", "WIZARDHANDLE=4242", "fill",
+                                                "settings", "run", "idle", "read back"}));
+  EXPECT_TRUE(two->WizardDone());
+}
+
+TEST_F(ContactExport2Test, AFailingSinkDoesNotDisturbTheWizard) {
+  StoreSettings(5, false, false);
+  TRecordingSink* sink = Connect();
+  sink->OnNotify = [](const std::string&) { throw Exception("The client's handler failed"); };
+  sink->OnIdle = [] { throw Exception("The client's handler failed"); };
+  WizardScript.IdleTicks = 1;
+  two->Set_ExportTargetID(5);
+  EXPECT_TRUE(two->AutoWizard());
+  EXPECT_EQ(EventLog.size(), 9u);
+  EXPECT_EQ(EventLog.back(), "WIZARDCLOSE=");
+  EXPECT_EQ(two->Get_ErrorCode(), 0);
+  EXPECT_EQ(two->Get_ErrorMessage(), "");
+}
+
+TEST_F(ContactExport2Test, DispatchFace) {
+  struct Member {
+    const TDispInterface* intf;
+    const char* name;
+    DISPID id;
+  };
+  const Member members[] = {
+      {&XELT::DispIntf_IContactExport2, "Command", 211},  {&XELT::DispIntf_IContactExport2, "RunWizard", 301},
+      {&XELT::DispIntf_IContactExport2, "AutoWizard", 302}, {&XELT::DispIntf_IContactExport3, "ExportTargetString", 212},
+      {&XELT::DispIntf_IContactExport3, "AutoWizard", 302}, {&XELT::DispIntf_IContactExport3, "LoadFromBuffer", 401},
+      {&XELT::DispIntf_IContactExport2Events, "OnWizardIdle", 201},
+      {&XELT::DispIntf_IContactExport2Events, "Notify", 202},
+  };
+  for (const Member& m : members) {
+    const TDispMember* member = m.intf->FindName(m.name);
+    ASSERT_NE(member, nullptr) << m.name;
+    EXPECT_EQ(member->DispId, m.id) << m.name;
+  }
+  EXPECT_TRUE(XELT::DispIntf_IContactExport3.Includes(XELT::IID_IContactExport2));
+  EXPECT_TRUE(XELT::DispIntf_IContactExport2.Includes(XELT::IID_IContactExport1));
+
+  // The wizard members answer a boolean by DISPID; a cancel is a result, not a failed call.
+  StoreSettings(5, true, true);
+  DispPut(twoRef.Get(), "ExportTargetID", Variant(5));
+  WizardScript.Result = mrWizardCancel;
+  Variant result = DispInvoke(twoRef.Get(), XELT::DispIdContactExport2::RunWizard, DISPATCH_METHOD);
+  EXPECT_EQ(result.VarType(), varBoolean);
+  EXPECT_FALSE(result.AsBoolean());
+  EXPECT_EQ(DispGet(twoRef.Get(), "ErrorCode").AsInteger(), ecExportCanceled);
+  // A ContactExport3 is a ContactExport2 to its clients.
+  TInterfaceRef<IDispatch> three(new TContactExport3());
+  EXPECT_TRUE(Supports<XELT::IContactExport2>(three.Get()));
+  WizardScript.Result = mrWizardExport;
+  EXPECT_TRUE(DispCall(three.Get(), "AutoWizard").AsBoolean());
+}
+
+}  // namespace

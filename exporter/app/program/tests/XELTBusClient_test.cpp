@@ -4,7 +4,10 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +16,8 @@
 
 #include "exporter/app/XELTProgram.h"
 #include "exporter/core/CLS_ContactExport1.h"
+#include "exporter/core/CLS_ContactExport2.h"
+#include "exporter/core/CLS_ContactExport3.h"
 #include "platform/automation/guid.h"
 #include "platform/dbus/AutomationBus.h"
 #include "testing/support/privatebus.h"
@@ -51,6 +56,8 @@ protected:
     if (server == 0) {
       setenv("DBUS_SESSION_BUS_ADDRESS", bus.Address().c_str(), 1);
       setenv("QT_QPA_PLATFORM", "offscreen", 1);
+      // The wizards of the server close by themselves (a cancel) a while after they show.
+      setenv("VELMORA_TEST_WIZARD_CLOSE_MS", "600", 1);
       execl(VELMORA_XELT_TESTSERVER, VELMORA_XELT_TESTSERVER, "-automation", static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -64,15 +71,15 @@ protected:
     }
   }
   // The server may still be starting.
-  TInterfaceRef<IDispatch> Create() {
+  TInterfaceRef<IDispatch> Create(const std::string& ProgID = "XELT.ContactExport1") {
     for (int i = 0; i < 100; ++i) {
       try {
-        return client->CreateObject(XELTServiceName, "XELT.ContactExport1");
+        return client->CreateObject(XELTServiceName, ProgID);
       } catch (const EAutomationBusError&) {
         usleep(50000);
       }
     }
-    return client->CreateObject(XELTServiceName, "XELT.ContactExport1");
+    return client->CreateObject(XELTServiceName, ProgID);
   }
   // True when the server process has ended within a few seconds.
   bool ServerEnds() {
@@ -158,6 +165,84 @@ TEST_F(XELTBusClientTest, AClientThatLeavesWithoutReleasingEndsTheServer) {
   DispPut(exporter.Get(), "SourceName", "Client");
   client.reset();  // leaves the bus; the proxy is never released
   EXPECT_TRUE(ServerEnds());
+}
+
+// The client's sink of the ContactExport2 events: what arrives, in order.
+class TBusSink : public TAutoIntfObject, public virtual XELT::IContactExport2Events {
+public:
+  TBusSink() : TAutoIntfObject(XELT::DispIntf_IContactExport2Events) {}
+  void OnWizardIdle() override { Log.push_back("idle"); }
+  void Notify(std::string_view Name, std::string_view Value) override {
+    Log.push_back(std::string(Name) + "=" + std::string(Value));
+    if (OnNotify) OnNotify(std::string(Name));
+  }
+  std::vector<std::string> Log;
+  std::function<void(const std::string&)> OnNotify;
+};
+
+TEST_F(XELTBusClientTest, ContactExport2CallsTheClientsSinkAroundItsWizard) {
+  auto exporter = Create("XELT.ContactExport2");
+  auto* sink = new TBusSink();
+  TInterfaceRef<IDispatch> sinkRef(sink);
+  const uint32_t cookie = client->Advise(exporter.Get(), XELT::DIID_IContactExport2Events, sink);
+  DispPut(exporter.Get(), "SourceName", "Events");
+  DispPut(exporter.Get(), "ExportTargetID", 240);
+
+  // A target that needs no settings: no wizard, nothing sent.
+  EXPECT_TRUE(DispCall(exporter.Get(), "AutoWizard").AsBoolean());
+  EXPECT_TRUE(sink->Log.empty());
+
+  // The list always shows; the handler calls the server back while the server waits for it.
+  std::vector<std::string> answers;
+  sink->OnNotify = [&](const std::string& Name) {
+    if (Name != "WIZARDHANDLE") return;
+    answers.push_back(std::to_string(DispGet(exporter.Get(), "ExportTargetID").AsInteger()));
+    try {
+      DispCall(exporter.Get(), "Export");
+      answers.push_back("served");
+    } catch (const EOleException& e) {
+      answers.push_back(e.Message);
+    }
+  };
+  EXPECT_FALSE(DispCall(exporter.Get(), "RunWizard").AsBoolean());
+  EXPECT_EQ(DispGet(exporter.Get(), "ErrorCode").AsInteger(), 2);
+  EXPECT_EQ(DispGet(exporter.Get(), "ErrorMessage").AsString(), "Export canceled");
+  EXPECT_EQ(answers, (std::vector<std::string>{"240", TContactExport1::BusyMessage}));
+  // Offscreen there are no X11 windows: both handles are 0.
+  ASSERT_GE(sink->Log.size(), 5u);
+  EXPECT_EQ(std::vector<std::string>(sink->Log.begin(), sink->Log.begin() + 3),
+            (std::vector<std::string>{"WIZARDOPEN=", "APPHANDLE=0", "WIZARDHANDLE=0"}));
+  EXPECT_EQ(sink->Log.back(), "WIZARDCLOSE=");
+  for (size_t i = 3; i + 1 < sink->Log.size(); ++i) EXPECT_EQ(sink->Log[i], "idle");
+
+  // Without the sink the next wizard sends nothing.
+  client->Unadvise(exporter.Get(), XELT::DIID_IContactExport2Events, cookie);
+  sink->Log.clear();
+  EXPECT_FALSE(DispCall(exporter.Get(), "RunWizard").AsBoolean());
+  EXPECT_TRUE(sink->Log.empty());
+}
+
+TEST_F(XELTBusClientTest, ContactExport3SendsNoEvents) {
+  class TSink3 : public TAutoIntfObject {
+  public:
+    TSink3() : TAutoIntfObject(XELT::DispIntf_IContactExport3Events) {}
+    HRESULT Invoke(DISPID, uint16_t, const TDispArgs&, Variant*, TOleErrorInfo*) override {
+      ++Calls;
+      return S_OK;
+    }
+    int Calls = 0;
+  };
+  auto exporter = Create("XELT.ContactExport3");
+  auto* sink = new TSink3();
+  TInterfaceRef<IDispatch> sinkRef(sink);
+  client->Advise(exporter.Get(), XELT::DIID_IContactExport3Events, sink);
+  // Its point takes no sink of the ContactExport2 events.
+  TInterfaceRef<IDispatch> other(new TBusSink());
+  EXPECT_THROW(client->Advise(exporter.Get(), XELT::DIID_IContactExport2Events, other.Get()), EOleException);
+  DispPut(exporter.Get(), "SourceName", "Events3");
+  EXPECT_FALSE(DispCall(exporter.Get(), "RunWizard").AsBoolean());
+  EXPECT_EQ(DispGet(exporter.Get(), "ErrorCode").AsInteger(), 2);
+  EXPECT_EQ(sink->Calls, 0);
 }
 
 }  // namespace
