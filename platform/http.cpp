@@ -165,7 +165,9 @@ struct CurlDeleter {
   void operator()(CURL* c) const { curl_easy_cleanup(c); }
 };
 
-Response Perform(const Request& request, BodySink& sink, std::string* body) {
+// postBody, when given, makes the request a POST of that body with the content type.
+Response Perform(const Request& request, BodySink& sink, std::string* body, const std::string* postBody = nullptr,
+                 const std::string* contentType = nullptr) {
   InitHttp();
   Response r;
   if (request.Url.empty()) {
@@ -219,6 +221,21 @@ Response Perform(const Request& request, BodySink& sink, std::string* body) {
   } else {
     noProxy = NoProxyList();
     curl_easy_setopt(c, CURLOPT_NOPROXY, noProxy.c_str());
+  }
+
+  std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(nullptr, curl_slist_free_all);
+  if (postBody) {
+    curl_easy_setopt(c, CURLOPT_POST, 1L);
+    curl_easy_setopt(c, CURLOPT_POSTFIELDS, postBody->data());
+    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(postBody->size()));
+    // A redirect must not turn the POST into a GET that drops the body.
+    curl_easy_setopt(c, CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_ALL));
+    std::string type = "Content-Type: " + (contentType && !contentType->empty() ? *contentType : "application/octet-stream");
+    curl_slist* list = curl_slist_append(nullptr, type.c_str());
+    // No "Expect: 100-continue" round trip: small bodies go at once.
+    if (curl_slist* more = list ? curl_slist_append(list, "Expect:") : nullptr) list = more;
+    headers.reset(list);
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
   }
 
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, WriteBody);
@@ -297,6 +314,12 @@ Response Get(const Request& request) {
   std::string body;
   MemorySink sink(body);
   return Perform(request, sink, &body);
+}
+
+Response Post(const Request& request, const std::string& body, const std::string& contentType) {
+  std::string answer;
+  MemorySink sink(answer);
+  return Perform(request, sink, &answer, &body, &contentType);
 }
 
 Response DownloadToFile(const Request& request, const std::string& fileName) {

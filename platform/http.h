@@ -64,7 +64,7 @@ struct Response {
   std::string StatusLine;   // "HTTP/1.1 404 Not Found" of the last answer
   std::string ErrorText;    // empty when Code is None
   std::int64_t Bytes = 0;   // body bytes received
-  std::string Body;         // the body (Get only)
+  std::string Body;         // the body (Get and Post)
   std::string EffectiveUrl; // the address of the last answer, after redirects
 
   bool Ok() const { return Code == Error::None; }
@@ -79,6 +79,8 @@ std::string GetCaBundle();
 
 // GET into memory.
 Response Get(const Request& request);
+// POST of body with that Content-Type, the answer into memory (as Get).
+Response Post(const Request& request, const std::string& body, const std::string& contentType);
 // GET into a file. The body goes to a temporary file beside it, which replaces the file only
 // when the whole answer arrived with a 2xx status; otherwise it is removed and an existing
 // file stays as it was.

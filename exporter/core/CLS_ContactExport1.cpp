@@ -12,6 +12,7 @@
 #include "exporter/core/CLS_ContactList.h"
 #include "exporter/core/LegacyTypes.h"
 #include "exporter/core/Normalizer.h"
+#include "exporter/core/ResellerExportLogging.h"
 #include "exporter/core/XELTExportConfig.h"
 #include "exporter/core/XELTExportTargets.h"
 #include "exporter/core/XELTExportWindows.h"
@@ -168,8 +169,8 @@ std::string TContactExport1::Command(std::string_view Name, std::string_view Val
     CheckNotRunning();
     LoadFromQNXML(Value);
   } else if (n == "LOGRESELLER") {
-    // Reseller logging is not part of this build: reseller mode stays off.
     CheckNotRunning();
+    SetupResellerLogging(Value);
   } else if (n.size() == 23 && n.starts_with("SETCUSTOMFIELDNAMEUSER") && n[22] >= '1' && n[22] <= '4') {
     CheckNotRunning();
     SetParameter(std::string("CustomFieldNameUser") + n[22], Value);
@@ -466,8 +467,7 @@ void TContactExport1::PrepareWizard(IExportWizard& Wizard) {
   Wizard.SetAvailableFields(FAvailableFields);
   Wizard.SetDefaultGridLayout(FDefaultGridLayout);
   if (FProgress) FProgress->HideWindow();
-  // The last reseller client of the profile belongs to reseller logging, which this build lacks.
-  const std::string lastClientID;
+  const std::string lastClientID = FResellerMode ? ReadResellerClientID(FSourceName) : std::string();
   Wizard.SetParameterList(FParameters.get());
   Wizard.SetResellerMode(FResellerMode, lastClientID, *FResellerClientIDs, *FResellerClientNames, FResellerName);
   if (!FPreferredTargets.empty()) {
@@ -484,6 +484,7 @@ void TContactExport1::ReadBackWizard(IExportWizard& Wizard) {
   if (FResellerMode) {
     FResellerClientID = Wizard.GetSelectedResellerClientID();
     FResellerComment = Wizard.GetResellerComment();
+    WriteResellerClientID(FSourceName, FResellerClientID);
   }
   std::unique_ptr<TPreferredList> list;
   bool alwaysEnableAll = false;

@@ -187,8 +187,16 @@ protected:
   void ExportBreathe();
   void PumpMessages(bool Forced);
 
-  // The last step of every run; reseller logging is not part of this build, so it does nothing.
-  virtual void LogResellerExportIfNeeded() {}
+  // ---- reseller logging (ResellerExportLogging.cpp) ----
+  // "LOGRESELLER": drops the reseller state; a non-empty key asks the service for the client
+  // list and switches reseller mode on when it names clients. A fault or a failed request
+  // raises ETovaConnector "Reseller logging error: ..." with reseller mode off.
+  void SetupResellerLogging(std::string_view Value);
+  // The fingerprint of what the run exported (see ComputeExportFingerprint).
+  std::string ComputeExportFingerprint();
+  // The last step of every run: in reseller mode, after a run that exported a record, one log
+  // entry goes to the service. Its outcome never changes the run's results.
+  virtual void LogResellerExportIfNeeded();
 
   // Refuses a call that would change what a running export uses.
   void CheckNotRunning() const;
@@ -223,7 +231,7 @@ protected:
   bool FCanceledByUser = false;
   bool FRunning = false;
 
-  // Reseller state; reseller mode stays off in this build.
+  // Reseller state: on after a successful "LOGRESELLER"; Reset leaves it.
   bool FResellerMode = false;
   std::string FResellerKey;
   std::string FResellerName;

@@ -331,3 +331,30 @@ TEST_F(HttpTest, EnvironmentProxyIsUsedButNotForLoopback) {
   EXPECT_EQ(remote.Code, http::Error::ConnectFailed) << remote.ErrorText;
   EXPECT_NE(remote.ErrorText.find("127.0.0.1"), std::string::npos) << remote.ErrorText;
 }
+
+TEST(HttpPostTest, SendsTheBodyWithItsTypeAndFollowsARedirectAsPost) {
+  testsupport::TLoopbackHttpServer server;
+  std::string seenBody, seenType, seenMethod;
+  server.Post("/rpc", [&](const HttpTestRequest& req, HttpTestResponse& res) {
+    seenMethod = req.Method;
+    seenBody = req.Body;
+    seenType = req.Header("Content-Type");
+    res.Body = "<ok/>";
+    res.ContentType = "text/xml";
+  });
+  server.Post("/old", [](const HttpTestRequest&, HttpTestResponse& res) {
+    res.Status = 307;
+    res.Headers.push_back({"Location", "/rpc"});
+  });
+  server.Start();
+  http::Request r;
+  r.Url = server.Url("/old");
+  r.TotalTimeoutMs = 5000;
+  const std::string body("<call>\x01\xE9</call>", 14);
+  http::Response answer = http::Post(r, body, "text/xml");
+  ASSERT_TRUE(answer.Ok()) << answer.ErrorText;
+  EXPECT_EQ(answer.Body, "<ok/>");
+  EXPECT_EQ(seenMethod, "POST");
+  EXPECT_EQ(seenBody, body);
+  EXPECT_EQ(seenType, "text/xml");
+}

@@ -19,6 +19,9 @@
 #include "exporter/app/program/XELTAutomationClasses.h"
 #include "exporter/core/XELTExportWindows.h"
 #include "exporter/core/XELTTargetHooks.h"
+#include "exporter/core/XELTAdvConfig.h"
+#include "exporter/forms/AboutFrm.h"
+#include "exporter/forms/GlobalSettingsFrm.h"
 #include "exporter/forms/WizardFrm.h"
 #include "exporter/forms/ixoDBManageAdsFRM.h"
 #include "platform/codepage.h"
@@ -73,6 +76,11 @@ int XELTMain(int argc, char** argv, TExporterRegistrationTable Table) {
            QMessageBox::Ok;
   });
   SetXELTTestWizard([] { TWizardForm::RunTestWizard(nullptr); });
+  // The advanced settings store answers every query from now on.
+  GetAdvancedConfig();
+  SetXELTSettingsWindow([] { ShowGlobalSettings(nullptr); });
+  SetWizardNormalizerSettingsHook([](QWidget* Parent) { ShowGlobalSettings(Parent); });
+  SetWizardAboutHook([](QWidget* Parent) { ShowAboutBox(Parent); });
   SetWizardTrayIconHook([] {
     if (TMainForm* form = TMainForm::Instance()) form->AddTrayIcon();
   });

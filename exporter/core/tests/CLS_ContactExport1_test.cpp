@@ -835,7 +835,7 @@ TEST_F(ContactExport1Test, Commands) {
       {"ProhibitTarget", "0;never", ""},
       {"ProhibitTarget", " 9 ; Not here; sorry ", ""},
       {"ProhibitTarget", "12;", ""},
-      {"LogReseller", "key", ""},
+      {"LogReseller", "", ""},  // an empty key: reseller mode off, nothing asked
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

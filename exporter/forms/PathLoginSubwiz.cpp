@@ -1,0 +1,186 @@
+#include "exporter/forms/PathLoginSubwiz.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStackedWidget>
+
+#include "components/base/kvrStrUtils.h"
+#include "exporter/forms/zanAsyncAnim.h"
+#include "ui/kvrFileDialogs.h"
+#include "ui/kvrFilenameCombo.h"
+#include "ui/uiStrings.h"
+
+TPathLoginSubwizard::TPathLoginSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
+  setObjectName("PathLoginSubwizard");
+  resize(440, 280);
+  pcMain = new QStackedWidget(this);
+  pcMain->setObjectName("pcMain");
+  pcMain->setGeometry(0, 0, 440, 280);
+  tsPath = new QWidget(pcMain);
+  tsPath->setObjectName("tsPath");
+  pcMain->addWidget(tsPath);
+
+  lblPath = new QLabel("Filename", tsPath);
+  lblPath->setObjectName("lblPath");
+  lblPath->setGeometry(16, 12, 400, 16);
+  cbPath = new TkvrFilenameCombo(tsPath);
+  cbPath->setObjectName("cbPath");
+  cbPath->setGeometry(12, 30, 410, 32);
+  cbPath->SetBrowseButtonCaption("&Browse...");
+  cbPath->SetEmptySelectionText(DefaultEmptySelectionText);
+  cbPath->OnFilenameChanged = [this](QObject*) { UpdateButtons(); };
+  cbPath->OnCustomBrowse = [this](QObject* Sender, std::string& Filename, bool& Accept) {
+    cbPathCustomBrowse(Sender, Filename, Accept);
+  };
+  lblNote = new QLabel("", tsPath);
+  lblNote->setObjectName("lblNote");
+  lblNote->setGeometry(16, 66, 400, 32);
+  lblNote->setWordWrap(true);
+  lblLogin = new QLabel("Login information", tsPath);
+  lblLogin->setObjectName("lblLogin");
+  lblLogin->setGeometry(16, 104, 400, 16);
+  lblUsername = new QLabel("Username:", tsPath);
+  lblUsername->setObjectName("lblUsername");
+  lblUsername->setGeometry(16, 130, 90, 16);
+  ebUsername = new QLineEdit(tsPath);
+  ebUsername->setObjectName("ebUsername");
+  ebUsername->setGeometry(110, 126, 161, 22);
+  lblPassword = new QLabel("Password:", tsPath);
+  lblPassword->setObjectName("lblPassword");
+  lblPassword->setGeometry(16, 158, 90, 16);
+  ebPassword = new QLineEdit(tsPath);
+  ebPassword->setObjectName("ebPassword");
+  ebPassword->setGeometry(110, 154, 161, 22);
+  ebPassword->setEchoMode(QLineEdit::Password);
+  chkRememberPassword = new QCheckBox("&Remember password", tsPath);
+  chkRememberPassword->setObjectName("chkRememberPassword");
+  chkRememberPassword->setGeometry(110, 182, 300, 20);
+  lblLoginNote = new QLabel("", tsPath);
+  lblLoginNote->setObjectName("lblLoginNote");
+  lblLoginNote->setGeometry(16, 208, 400, 48);
+  lblLoginNote->setWordWrap(true);
+
+  SaveDialog = new QFileDialog(this);
+  SaveDialog->setObjectName("SaveDialog");
+  SaveDialog->setAcceptMode(QFileDialog::AcceptSave);
+  SaveDialog->setFileMode(QFileDialog::AnyFile);
+  SaveDialog->setOption(QFileDialog::DontUseNativeDialog, true);
+  FolderDialog = new TSelectFolderDialog(this);
+  FolderDialog->SetTitle("Select a folder to export to");
+}
+
+void TPathLoginSubwizard::FormCreate() {
+  TcxPageControlSubwizard::FormCreate();
+  InitPage();
+  CustomizeControls();
+  SetupSaveDialog(SaveDialog);
+  SetupFolderDialog(FolderDialog);
+  lblPath->setText(ToQString(GetPathLabel()));
+  lblNote->setText(ToQString(GetNoteText()));
+  lblLogin->setText(ToQString(GetLoginLabel()));
+  lblLoginNote->setText(ToQString(GetLoginNoteText()));
+  AfterPageSetup();
+}
+
+void TPathLoginSubwizard::InitPage() {}
+void TPathLoginSubwizard::CustomizeControls() {}
+void TPathLoginSubwizard::SetupSaveDialog(QFileDialog*) {}
+void TPathLoginSubwizard::SetupFolderDialog(TSelectFolderDialog*) {}
+void TPathLoginSubwizard::AfterPageSetup() {}
+std::string TPathLoginSubwizard::GetPathLabel() { return "Filename"; }
+std::string TPathLoginSubwizard::GetNoteText() { return ""; }
+std::string TPathLoginSubwizard::GetLoginLabel() { return "Login information"; }
+std::string TPathLoginSubwizard::GetLoginNoteText() { return ""; }
+std::string TPathLoginSubwizard::GetDefaultPath() { return ""; }
+int TPathLoginSubwizard::GetPathKind() { return pkFile; }
+std::string TPathLoginSubwizard::GetFileFilter() { return "All Files (*.*)|*.*"; }
+std::string TPathLoginSubwizard::GetDefaultExtension() { return ""; }
+std::string TPathLoginSubwizard::GetFolderDialogTitle() { return "Select a folder to export to"; }
+
+bool TPathLoginSubwizard::IsLoginValid(const std::string& Username, const std::string&) {
+  return !Trim(Username).empty();
+}
+
+bool TPathLoginSubwizard::IsPathValid(const std::string& Path) {
+  if (FileMustExist) return !Path.empty() && QFileInfo(ToQString(Path)).isFile();
+  return IsNotBlank(Path);
+}
+
+void TPathLoginSubwizard::ReportMissingFile(const std::string& Name) {
+  ShowErrorMessage("File \"" + Name + "\" does not exist.");
+}
+
+std::string TPathLoginSubwizard::GetPath() const { return cbPath->Filename(); }
+void TPathLoginSubwizard::SetPath(const std::string& Path) { cbPath->SetFilename(Path); }
+std::string TPathLoginSubwizard::GetUsername() const { return FromQString(ebUsername->text()); }
+std::string TPathLoginSubwizard::GetPassword() const { return FromQString(ebPassword->text()); }
+void TPathLoginSubwizard::SetPassword(const std::string& Value) { ebPassword->setText(ToQString(Value)); }
+bool TPathLoginSubwizard::GetRememberPassword() const { return chkRememberPassword->isChecked(); }
+void TPathLoginSubwizard::SetRememberPassword(bool Value) { chkRememberPassword->setChecked(Value); }
+
+void TPathLoginSubwizard::AfterLoaded() {
+  TcxPageControlSubwizard::AfterLoaded();
+  RegisterHistoryControl(cbPath, "Path", 24);
+}
+
+void TPathLoginSubwizard::Start() {
+  Reset();
+  if (IsBlank(GetPath())) SetPath(GetDefaultPath());
+  ShowPage(tsPath);
+}
+
+void TPathLoginSubwizard::AutoAdvance() {
+  Reset();
+  ShowPage(tsPath);
+  if (!IsPageComplete(tsPath)) return;
+  // A password that is not remembered has to be typed, even when the box holds one.
+  if (!GetRememberPassword() && !Trim(GetUsername()).empty()) return;
+  Finish();
+}
+
+void TPathLoginSubwizard::NextPage() { Finish(); }
+
+bool TPathLoginSubwizard::IsPageComplete(QWidget*) {
+  const std::string username = GetUsername();
+  if (!Trim(username).empty() && !IsLoginValid(username, GetPassword())) return false;
+  return IsPathValid(GetPath());
+}
+
+std::string TPathLoginSubwizard::GetStepDescription() { return "Enter filename"; }
+
+bool TPathLoginSubwizard::AcceptChosenName(const std::string& Name) {
+  if (FileMustExist && !QFileInfo(ToQString(Name)).isFile()) {
+    ReportMissingFile(Name);
+    return false;
+  }
+  return true;
+}
+
+void TPathLoginSubwizard::cbPathCustomBrowse(QObject*, std::string& Filename, bool& Accept) {
+  Accept = false;
+  std::string chosen;
+  if (GetPathKind() == pkFile) {
+    const QFileInfo current(ToQString(Filename));
+    if (IsNotBlank(Filename) && current.absoluteDir().exists()) {
+      SaveDialog->setDirectory(current.absolutePath());
+      SaveDialog->selectFile(current.fileName());
+    } else {
+      SaveDialog->setDirectory(QDir::homePath());
+      SaveDialog->selectFile(QString());
+    }
+    SaveDialog->setDefaultSuffix(ToQString(GetDefaultExtension()));
+    SaveDialog->setNameFilter(ToQtFileFilter(GetFileFilter()));
+    if (SaveDialog->exec() != QDialog::Accepted || SaveDialog->selectedFiles().isEmpty()) return;
+    chosen = FromQString(SaveDialog->selectedFiles().first());
+  } else {
+    FolderDialog->SetTitle(GetFolderDialogTitle());
+    if (!FolderDialog->Execute(Filename, chosen)) return;
+  }
+  if (!AcceptChosenName(chosen)) return;
+  Filename = chosen;
+  Accept = true;
+}
