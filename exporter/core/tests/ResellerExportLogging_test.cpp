@@ -162,6 +162,8 @@ public:
   std::string GetSelectedResellerClientID() override { return Play.Client; }
   std::string GetResellerComment() override { return Play.Comment; }
   bool GetPreferredTargets(std::unique_ptr<TPreferredList>&, bool&) override { return false; }
+  void SetOnCallback(std::function<void()>) override {}
+  int64_t GetWindowHandle() override { return 0; }
 
 private:
   int32_t FTarget = 0;
