@@ -729,7 +729,8 @@ void TdmMain::SaveSettings() {
 
 bool TdmMain::IsVersionAtLeastLastRun(std::string_view Version) const {
   if (LastRunVersion.empty()) return false;
-  return CompareVersions(Version, LastRunVersion) >= 0;
+  // CompareVersions answers 1 when its second version is the higher one.
+  return CompareVersions(LastRunVersion, Version) >= 0;
 }
 
 void TdmMain::HandleQACommand(TQACommand& Command) {
