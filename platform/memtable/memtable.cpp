@@ -83,8 +83,10 @@ bool TField::AsBoolean() const { return IsNull() ? false : Value().AsBoolean(); 
 void TField::SetValue(const Variant& NewValue) {
   const TDataSetState state = FTable->State();
   if (state != dsEdit && state != dsInsert) throw EDatabaseError(SNotEditing);
-  Variant stored =
-      NewValue.IsNull() || NewValue.IsEmpty() ? Variant::Null() : NewValue.ChangeType(VarTypeOf(DataType()));
+  // An empty text is no value in a field of any type, as the class library's fields take it.
+  const bool none = NewValue.IsNull() || NewValue.IsEmpty() ||
+                    (NewValue.VarType() == varOleStr && NewValue.AsString().empty());
+  Variant stored = none ? Variant::Null() : NewValue.ChangeType(VarTypeOf(DataType()));
   // An empty text is no value, as the class library's text fields read one.
   if (stored.VarType() == varOleStr && stored.AsString().empty()) stored = Variant::Null();
   FTable->FBuffer[static_cast<size_t>(FIndex)] = std::move(stored);

@@ -67,7 +67,7 @@ public:
 
   // Only in the edit or insert state ("Dataset not in edit or insert mode"). The value is
   // converted to the field's type at once, so a value the type cannot hold fails here; an
-  // empty text is stored as Null.
+  // empty text is stored as Null, in a field of any type.
   void SetValue(const Variant& NewValue);
   void SetAsString(std::string_view NewValue) { SetValue(Variant(NewValue)); }
   void SetAsInteger(int32_t NewValue) { SetValue(Variant(static_cast<int>(NewValue))); }

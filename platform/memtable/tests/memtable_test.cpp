@@ -482,6 +482,23 @@ TEST(MemTableSize, LongTextIsStoredWhole) {
   EXPECT_EQ(table.FieldByName("Name").AsString(), "much longer than four");
 }
 
+// An empty text clears a number field, as it does a text field.
+TEST(MemTableEmptyText, ClearsFieldsOfEveryType) {
+  TMemTable table;
+  Define(table);
+  table.Open();
+  AddRow(table, "a", 5);
+  table.Edit();
+  table.FieldByName("Count").SetAsString("");
+  table.FieldByName("Flag").SetAsString("");
+  table.Post();
+  EXPECT_TRUE(table.FieldByName("Count").IsNull());
+  EXPECT_TRUE(table.FieldByName("Flag").IsNull());
+  table.Edit();
+  EXPECT_NE(Raised([&] { table.FieldByName("Count").SetAsString("x"); }), "nothing");
+  table.Cancel();
+}
+
 TEST(MemTableBookmarkStr, TextMarksRoundTripAndForeignTextsFail) {
   TMemTable table;
   Define(table);
