@@ -10,6 +10,7 @@
 #include "capture/app/Lumivox_TLB.h"
 #include "capture/app/ProgramSettings.h"
 #include "capture/app/UserTags.h"
+#include "capture/parser/extractor/ixoParser.h"
 #include "capture/records/CustomFields.h"
 #include "capture/records/zanContact.h"
 #include "capture/records/zanFileUtils.h"
@@ -229,6 +230,15 @@ TdmMain::TdmMain(TComponent* AOwner) : TComponent(AOwner) {
   tblContacts.AfterScroll = [this](memtable::TMemTable& t) { tblContactsAfterScroll(t); };
   tblContacts.OnFilterRecord = [this](memtable::TMemTable& t, bool& accept) { tblContactsFilterRecord(t, accept); };
   tblContacts.Open();
+  FNameParser = std::make_unique<TixoParser>();
+  TixoParserParserSettings& passes = FNameParser->ParserSettings();
+  passes.ParseAddress = passes.ParseTitles = passes.ParseNameTitles = passes.ParseEmails = passes.ParseUrls =
+      passes.ParsePhones = passes.ParseReloTravel = passes.ParseCitizenship = false;
+  FNameParser->QuickEmailsParsing = true;
+  FNameParser->DisableCityChecking = true;
+  FNameParser->ContactsEnabled = true;
+  FNameParser->DocumentType = ixodtUnknown;
+  FNameParser->NameSettings().SetIgnoreInitialWord1000(false);
 
   dmMain = this;
   SetMainDataModuleIntf(this);
@@ -238,6 +248,7 @@ TdmMain::TdmMain(TComponent* AOwner) : TComponent(AOwner) {
   FSettings->OnChange = [this](TObject*) { ApplyCurrentSettings(); };
   LastExportTarget.clear();
   LastExportTargetId = -1;
+  FNameParser->NameSettings().AllowDuplicates = true;
   FAccumulator = std::make_unique<TAccumulator>();
   FCustomFields = std::make_unique<TCustomFieldsManager>(this);
   FUserTagManager = std::make_unique<TUserTagManager>();

@@ -29,6 +29,7 @@ class TCustomFieldsConfig;
 class TCustomFieldsManager;
 class TProgramSettings;
 class TUserTagManager;
+class TixoParser;
 class TUserTagValueState;
 class TzanContact;
 
@@ -167,6 +168,8 @@ public:
 
   // --- Owned objects ---
 
+  // The parser for names typed or copied into a record: names, nothing else.
+  TixoParser& NameParser() { return *FNameParser; }
   TAccumulator& GetAccumulator() { return *FAccumulator; }
   TUserTagManager& GetUserTagManager() { return *FUserTagManager; }
   // The accumulator command: the dialog, then send, recall or clear.
@@ -189,6 +192,7 @@ private:
   bool ConfirmationWanted();
   void SaveUserFiles() noexcept;
 
+  std::unique_ptr<TixoParser> FNameParser;
   std::unique_ptr<TProgramSettings> FSettings;
   std::unique_ptr<TAccumulator> FAccumulator;
   std::unique_ptr<TCustomFieldsManager> FCustomFields;
