@@ -213,4 +213,4 @@ private:
 extern TdmMain* dmMain;
 
 // The maker's product page ShowProductWebPage opens.
-inline constexpr const char* kProductWebPage = "https://www.velmora-technologies.com/lumivox/";
+inline constexpr const char* kProductWebPage = "https://www.velmora.com/lumivox/";
