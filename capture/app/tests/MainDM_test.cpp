@@ -496,6 +496,26 @@ TEST_F(MainDMTagTest, TheRemapThroughTheLinkWritesOnlyChangedRowsAndKeepsThePlac
   EXPECT_EQ(Table().FieldByName("LastName").AsString(), "3");
 }
 
+// A new scheme carries every row's tags over, through the module's link.
+TEST_F(MainDMTagTest, ANewSchemeKeepsTheRowsTags) {
+  AddRow({{"LastName", "A"}, {"UserTags", std::to_string(Pack({"Hot", "Partner"}))}});
+  AddRow({{"LastName", "B"}, {"UserTags", std::to_string(Pack({"Called"}))}});
+  AddRow({{"LastName", "C"}});
+  Table().First();
+  TUserTagScheme scheme;
+  TUserTagSchemeGroup& group = *scheme.Groups.emplace_back(std::make_unique<TUserTagSchemeGroup>());
+  group.Many = true;
+  for (const char* tag : {"Partner", "Hot", "Lead"}) group.AddTag(tag);  // "Called" goes
+  dm->GetUserTagManager().SetScheme(scheme);
+  auto decoder = dm->GetUserTagDecoder();
+  ASSERT_TRUE(decoder);
+  std::vector<std::string> tags;
+  for (const std::string& value : Column("UserTags")) tags.push_back(decoder->Decode(value.empty() ? 0 : std::stoi(value)));
+  EXPECT_EQ(tags, (std::vector<std::string>{decoder->Decode(Pack({"Hot", "Partner"})), "", ""}));
+  EXPECT_NE(tags[0], "");
+  EXPECT_EQ(Table().FieldByName("LastName").AsString(), "A");
+}
+
 TEST_F(MainDMTagTest, TheLinkReadsAndWritesTheCurrentRow) {
   IUserTagDatabaseLink& link = *dm->GetUserTagManager().DatabaseLink;
   int32_t value = 7;
