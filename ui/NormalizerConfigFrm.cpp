@@ -581,7 +581,10 @@ void TNormalizerConfigForm::FillSchemeComboBox() {
     FSettings->SetScheme(static_cast<TNormalizerScheme*>(cbSchemes->itemData(index).value<void*>()));
   }
   cbSchemes->setCurrentIndex(index);
-  if (TNormalizerScheme* scheme = SelectedScheme()) ShowScheme(*scheme);
+  // Under "--Custom--" the grid holds the Custom scheme's values, edits not yet saved
+  // included: once the grid has shown a scheme, filling the list again must not undo them.
+  TNormalizerScheme* scheme = SelectedScheme();
+  if (scheme && !(FGridShown && scheme == custom)) ShowScheme(*scheme);
   UpdateActions();
 }
 
@@ -595,6 +598,7 @@ void TNormalizerConfigForm::ShowScheme(const TNormalizerScheme& Scheme) {
       if (offered == choice) text = offered->GetCaption();
     FParamModel->SetActionText(index, text);
   }
+  FGridShown = true;
   UpdateHintPanel();
 }
 

@@ -248,6 +248,7 @@ private:
   int FCustomIndex = -1;
   bool FEditing = false;
   bool FModified = false;
+  bool FGridShown = false;
   std::vector<std::string> FGroupCaptions;
   std::vector<std::unique_ptr<THintLabelTarget>> FHintTargets;
   std::vector<QWidget*> FHintControls;
