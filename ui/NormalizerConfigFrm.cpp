@@ -375,6 +375,9 @@ TNormalizerConfigForm::TNormalizerConfigForm(QWidget* Parent) : QWidget(Parent) 
   actRemoteURLs = addAction("actRemoteURLs", "Remote URLs...");
   actDone = addAction("actDone", "Done");
   actCancel = addAction("actCancel", "Cancel");
+  // The form's cancel button: Escape leaves edit mode; outside it Escape is the host's.
+  actCancel->setShortcut(Qt::Key_Escape);
+  actCancel->setShortcutContext(Qt::WidgetWithChildrenShortcut);
   connect(actEdit, &QAction::triggered, this, [this] { Guarded([this] { actEditExecute(); }); });
   connect(actSaveAs, &QAction::triggered, this, [this] { Guarded([this] { SaveOrRenameScheme(false); }); });
   connect(actManage, &QAction::triggered, this, [this] { actManageExecute(); });
@@ -448,6 +451,8 @@ TNormalizerConfigForm::TNormalizerConfigForm(QWidget* Parent) : QWidget(Parent) 
   sbHints = new QScrollArea(this);
   sbHints->setObjectName("sbHints");
   sbHints->setWidgetResizable(true);
+  // The help texts wrap to the panel's width.
+  sbHints->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   pnlHints = new QWidget;
   pnlHints->setObjectName("pnlHints");
   auto* hints = new QVBoxLayout(pnlHints);
@@ -462,6 +467,7 @@ TNormalizerConfigForm::TNormalizerConfigForm(QWidget* Parent) : QWidget(Parent) 
   splHints->addWidget(sbHints);
   splHints->setStretchFactor(0, 3);
   splHints->setStretchFactor(1, 2);
+  splHints->setSizes({540, 300});
 
   auto* previewPanel = new QWidget(this);
   lblPreview = new QLabel("Preview", previewPanel);
@@ -477,6 +483,8 @@ TNormalizerConfigForm::TNormalizerConfigForm(QWidget* Parent) : QWidget(Parent) 
   grdPreview->horizontalHeader()->setSectionsMovable(false);
   grdPreview->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
   grdPreview->verticalHeader()->hide();
+  grdPreview->verticalHeader()->setDefaultSectionSize(grdPreview->fontMetrics().height() + 6);
+  grdPreview->setShowGrid(true);
   auto* preview = new QVBoxLayout(previewPanel);
   preview->setContentsMargins(0, 0, 0, 0);
   preview->addWidget(lblPreview);
@@ -671,6 +679,8 @@ void TNormalizerConfigForm::UpdateActions() {
   actRenameScheme->setEnabled(file && scheme->Deletable);
   actDeleteScheme->setEnabled(file && scheme->Deletable);
   actEdit->setEnabled(file);
+  actDone->setEnabled(FEditing);
+  actCancel->setEnabled(FEditing);
 }
 
 void TNormalizerConfigForm::SetEditing(bool Value) {

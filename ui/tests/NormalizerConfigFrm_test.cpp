@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 #include <QTreeView>
 
@@ -316,9 +317,13 @@ TEST_F(NormalizerEditor, EditOfAReadOnlySchemeCopiesItAndCancelKeepsTheChangesUn
   Edit("City.Case", "Convert to proper case");
   EXPECT_TRUE(Form->Modified());
   EXPECT_EQ(Chosen(), "Copy of Shared");
-  Form->actCancel->trigger();
+  // Escape is the editing panel's Cancel.
+  Form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+  QTest::keyClick(Form->btnDone, Qt::Key_Escape);
   EXPECT_FALSE(Form->Editing());
   EXPECT_TRUE(Form->pnlTop->isVisible());
+  EXPECT_FALSE(Form->actCancel->isEnabled());
   EXPECT_EQ(ostest::ReadFile(copy->FileName), written);
   EXPECT_EQ(Chosen(), "--Custom--");
   EXPECT_EQ(Action("City.Case"), "Convert to proper case");
