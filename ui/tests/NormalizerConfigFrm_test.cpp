@@ -35,6 +35,7 @@
 #include "platform/memtable/memtable.h"
 #include "platform/registry.h"
 #include "testing/qt/qtTestSupport.h"
+#include "testing/support/loopbackhttp.h"
 #include "testing/support/os_test_helpers.h"
 #include "ui/NormalizerIndirectListFrm.h"
 #include "ui/kvrMemTableModel.h"
@@ -553,6 +554,30 @@ TEST_F(NormalizerEditor, PreviewFollowsAnEditOnceTheTimerHasRun) {
   EXPECT_TRUE(Form->grdPreview->isColumnHidden(0));
   EXPECT_EQ(Form->grdPreview->model()->headerData(1, Qt::Horizontal).toString(), "Before");
   EXPECT_EQ(Form->grdPreview->model()->headerData(2, Qt::Horizontal).toString(), "After");
+}
+
+TEST_F(NormalizerEditor, RemoteAddressesEnteredInTheDialogListTheirSchemes) {
+  testsupport::TLoopbackHttpServer server;
+  server.Serve("/east.qvs", "[Profile]\r\nName=East\r\n[Settings]\r\nUSPhone.Separator=-\r\n");
+  server.Start();
+  const std::string east = server.Url("/east.qvs");
+  Open();
+  EXPECT_EQ(Form->cbSchemes->findText("East"), -1);
+  WhenModalShows(
+      [east](QWidget* w) {
+        auto* form = static_cast<TNormalizerIndirectListForm*>(w);
+        EXPECT_EQ(FromQString(form->memURLs->toPlainText()), "");
+        form->memURLs->setPlainText(ToQString(east));
+        form->btnOK->click();
+      },
+      "TNormalizerIndirectListForm");
+  Form->actRemoteURLs->trigger();
+  ASSERT_GE(Form->cbSchemes->findText("East"), 0);
+  Choose("East");
+  EXPECT_EQ(Action("USPhone.Separator"), "-");
+  // A remote scheme cannot be written: Edit offers a copy.
+  EXPECT_FALSE(Settings->Scheme()->IsWritable());
+  EXPECT_TRUE(Form->actEdit->isEnabled());
 }
 
 // A picture of the editor for review, beside the test executable.
