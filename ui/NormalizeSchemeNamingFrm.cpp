@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "components/base/kvrStrUtils.h"
@@ -96,6 +98,15 @@ void TNormalizeSchemeNamingForm::SetSchemeName(const std::string& Value) { cbNam
 std::string TNormalizeSchemeNamingForm::GetDescription() const { return FromQString(ebDescription->text()); }
 void TNormalizeSchemeNamingForm::SetDescription(const std::string& Value) {
   ebDescription->setText(ToQString(Value));
+}
+
+void TNormalizeSchemeNamingForm::showEvent(QShowEvent* Event) {
+  QDialog::showEvent(Event);
+  if (QScreen* screen = this->screen()) {
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+  }
 }
 
 void TNormalizeSchemeNamingForm::cbNameClick(int Index) {

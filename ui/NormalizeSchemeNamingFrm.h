@@ -14,6 +14,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QShowEvent;
 
 // Errors the user can put right (a blank name, a scheme that cannot be replaced); shown as
 // they stand.
@@ -47,6 +48,10 @@ public:
   QLineEdit* ebDescription;
   QPushButton* btnOK;
   QPushButton* btnCancel;
+
+protected:
+  // Centred on the screen, whoever owns it.
+  void showEvent(QShowEvent* Event) override;
 
 private:
   void btnOKClick();
