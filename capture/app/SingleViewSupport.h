@@ -12,15 +12,17 @@
 #include "platform/classes.h"
 
 class TStringList;
+// A screen tip of the forms library; the main window's tip repository owns the tips.
+class TdxScreenTip;
 
 class TSingleViewEditInfo : public TObject {
 public:
   TSingleViewEditInfo() = default;
-  TSingleViewEditInfo(const void* AEdit, std::string AScreenTip) : Edit(AEdit), ScreenTip(std::move(AScreenTip)) {}
+  TSingleViewEditInfo(const void* AEdit, TdxScreenTip* AScreenTip) : Edit(AEdit), ScreenTip(AScreenTip) {}
 
   const void* Edit = nullptr;
-  // The tip shown for the control; empty for none.
-  std::string ScreenTip;
+  // The tip shown for the control; null for none. Not owned.
+  TdxScreenTip* ScreenTip = nullptr;
 };
 
 // A control and its info; the pair owns the info.

@@ -4,15 +4,21 @@
 #include "components/base/kvrObjectLists.h"
 #include "platform/exception.h"
 
+// The tips belong to the forms library; the registry only keeps their addresses.
+class TdxScreenTip {};
+
 namespace {
 
 int Edit1, Edit2, Edit3;  // stand-ins for controls: the registry only compares addresses
+TdxScreenTip Tip1Object, Tip2Object;
+TdxScreenTip* const Tip1 = &Tip1Object;
+TdxScreenTip* const Tip2 = &Tip2Object;
 
 TEST(ControlManager, DuplicateControlRaisesAndKeepsTheFirst) {
   TControlManager Manager;
-  TSingleViewEditInfo* First = Manager.RegisterControl(&Edit1, new TSingleViewEditInfo(&Edit1, "first tip"));
+  TSingleViewEditInfo* First = Manager.RegisterControl(&Edit1, new TSingleViewEditInfo(&Edit1, Tip1));
   try {
-    Manager.RegisterControl(&Edit1, new TSingleViewEditInfo(&Edit1, "second tip"));
+    Manager.RegisterControl(&Edit1, new TSingleViewEditInfo(&Edit1, Tip2));
     FAIL() << "no exception";
   } catch (const Exception& E) {
     EXPECT_STREQ(E.what(), "Duplicate meta item");
@@ -20,7 +26,7 @@ TEST(ControlManager, DuplicateControlRaisesAndKeepsTheFirst) {
   TSingleViewEditInfo* Found = nullptr;
   ASSERT_TRUE(Manager.FindInfo(&Edit1, Found));
   EXPECT_EQ(Found, First);
-  EXPECT_EQ(Found->ScreenTip, "first tip");
+  EXPECT_EQ(Found->ScreenTip, Tip1);
   EXPECT_FALSE(Manager.FindInfo(&Edit2, Found));
   EXPECT_EQ(Found, nullptr);
 }
