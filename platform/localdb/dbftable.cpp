@@ -3,11 +3,13 @@
 #include <shapefil.h>
 
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <dirent.h>
 #include <fstream>
+#include <iterator>
 
 #include "platform/ansicase.h"
 #include "platform/fileutils.h"
@@ -36,19 +38,48 @@ std::string StemOf(const std::string& name) {
   return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
+uint32_t Little(const std::string& b, size_t at, int bytes) {
+  uint32_t v = 0;
+  for (int i = bytes - 1; i >= 0; i--) v = (v << 8) | static_cast<unsigned char>(b[at + static_cast<size_t>(i)]);
+  return v;
+}
+
 // The reason the table cannot be written faithfully, checked on its own header; empty when
-// it can. Raises 7008 for a file too short to be a table.
-std::string HeaderRefusal(const std::string& file) {
+// it can. Raises 7008 for a file that is no dBase table or whose header does not agree with
+// itself or with the file's size: writing into such a file would damage it further.
+std::string HeaderRefusal(const std::string& file, int& fieldCount) {
   std::ifstream in(fileutils::ToSystemName(file), std::ios::binary);
-  unsigned char header[32] = {};
-  if (!in.read(reinterpret_cast<char*>(header), sizeof header))
-    Raise(AE_TABLE_CORRUPT, "The file " + file + " is not a dBase table");
-  if (header[0] != kPlainDbaseVersion) {
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto damaged = [&](const std::string& why) -> std::string {
+    Raise(AE_TABLE_CORRUPT, "The file " + file + " is not a dBase table" + (why.empty() ? "" : ": " + why));
+  };
+  if (bytes.size() < 32) damaged("");
+  const unsigned char version = static_cast<unsigned char>(bytes[0]);
+  if (version != kPlainDbaseVersion) {
     char kind[8];
-    std::snprintf(kind, sizeof kind, "0x%02X", header[0]);
+    std::snprintf(kind, sizeof kind, "0x%02X", version);
     return std::string("its header is of kind ") + kind + ", which is not a plain dBase III table";
   }
-  if (header[28] & kStructuralIndexFlag) return "it has a structural index that cannot be kept up to date here";
+  if (static_cast<unsigned char>(bytes[28]) & kStructuralIndexFlag)
+    return "it has a structural index that cannot be kept up to date here";
+  const uint64_t records = Little(bytes, 4, 4);
+  const size_t headerLength = Little(bytes, 8, 2);
+  const size_t recordLength = Little(bytes, 10, 2);
+  if (headerLength < 33 || headerLength > bytes.size()) damaged("its header length is wrong");
+  size_t widths = 1, fields = 0;
+  size_t at = 32;
+  while (at < headerLength && static_cast<unsigned char>(bytes[at]) != 0x0D) {
+    if (at + 32 > headerLength) damaged("its field list is cut short");
+    const size_t width = static_cast<unsigned char>(bytes[at + 16]);
+    if (width == 0) damaged("a field has no width");
+    widths += width;
+    fields++;
+    at += 32;
+  }
+  if (fields == 0) damaged("it has no fields");
+  fieldCount = static_cast<int>(fields);
+  if (widths != recordLength) damaged("its record length does not match its fields");
+  if (headerLength + records * recordLength > bytes.size()) damaged("it holds fewer records than its header counts");
   const std::string cdx = ExistingFileIgnoringCase(StemOf(file) + ".cdx");
   if (!cdx.empty()) return "it has an index file (" + fileutils::ExtractFileName(cdx) + ") that cannot be kept up to date here";
   return "";
@@ -92,13 +123,19 @@ TDbfTableFile::TDbfTableFile(const std::string& fileName) : FImpl(std::make_uniq
   const std::string file = ExistingFileIgnoringCase(fileName);
   if (file.empty()) Raise(AE_TABLE_NOT_FOUND, "The table " + fileName + " does not exist");
   const std::string table = fileutils::ExtractFileName(file);
-  const std::string refusal = HeaderRefusal(file);
+  int fieldCount = 0;
+  const std::string refusal = HeaderRefusal(file, fieldCount);
   if (!refusal.empty()) Raise(AE_NOT_SUPPORTED, "The table " + table + " cannot be written: " + refusal);
 
   FImpl->FileName = file;
   FImpl->Handle = DBFOpen(fileutils::ToSystemName(file).c_str(), "rb+");
   if (!FImpl->Handle) Raise(AE_TABLE_CORRUPT, "The table " + file + " cannot be opened");
   const int count = DBFGetFieldCount(FImpl->Handle);
+  if (count != fieldCount) {
+    DBFClose(FImpl->Handle);
+    FImpl->Handle = nullptr;
+    Raise(AE_TABLE_CORRUPT, "The file " + file + " is not a dBase table: its field list cannot be read");
+  }
   for (int i = 0; i < count; i++) {
     char name[XBASE_FLDNAME_LEN_READ + 1] = {};
     int width = 0, decimals = 0;

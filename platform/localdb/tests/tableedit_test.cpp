@@ -203,4 +203,33 @@ TEST(TableEdit, FoxProTablesThatCannotBeWrittenAreRefusedUntouched) {
   EXPECT_EQ(code, AE_TABLE_NOT_FOUND);
 }
 
+// A header that disagrees with itself or with the file is a damaged table: never written to.
+TEST(TableEdit, DamagedFoxProHeadersAreNoTable) {
+  struct Case {
+    const char* what;
+    long offset;
+    unsigned char value;
+  } cases[] = {
+      {"more records than the file holds", 4, 9},
+      {"record length", 10, 7},
+      {"header length", 8, 250},
+      {"field width", 32 + 16, 0},
+  };
+  for (const Case& c : cases) {
+    ostest::TempDir dir;
+    const std::string file = dir / "Arcustmr.dbf";
+    CreateDbf(file);
+    PatchByte(file, c.offset, c.value);
+    const std::string before = ostest::ReadFile(file);
+    TAdsTable t;
+    t.DatabaseName = dir.path();
+    t.TableName = "Arcustmr.dbf";
+    t.TableType = ttAdsCDX;
+    int code = 0;
+    ErrorOf([&] { t.Open(); }, &code);
+    EXPECT_EQ(code, AE_TABLE_CORRUPT) << c.what;
+    EXPECT_EQ(ostest::ReadFile(file), before) << c.what;
+  }
+}
+
 }  // namespace
