@@ -84,6 +84,7 @@ TEST_F(COATSTarget, CustomersAndContactsWithTheirNumbersAndPhoneRules) {
             "    Phone: 0 | 555 6666\n"
             "  person Cy Dee\n"
             "company Bolt\n"
+            "  ReferenceOnly: yes\n"  // written like any other
             "person Solo Person\n"
             "  CompanyName: Own Co\n");
   EXPECT_EQ(exporter.DataPath, dir.path());
