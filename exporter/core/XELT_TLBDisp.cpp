@@ -74,7 +74,9 @@ public:
   int32_t Get_Count() override { return this->Get(Ids::Count).AsInteger(); }
   void Delete(int32_t Index) override { this->Call(Ids::Delete, {Int(Index)}); }
   void Clear() override { this->Call(Ids::Clear); }
-  void AddExisting(TInterfaceRef<IItem> Item) override { this->Call(Ids::AddExisting, {Variant::Dispatch(Item.Get())}); }
+  void AddExisting(TInterfaceRef<IItem> Item) override {
+    this->Call(Ids::AddExisting, {Variant::Dispatch(Item.Get())});
+  }
   TInterfaceRef<IItem> Item(int32_t Index) override { return AsItem(this->Call(Ids::Item, {Int(Index)})); }
 
 protected:

@@ -386,8 +386,9 @@ public:
     TInterfaceRef<IDispatch> keep(this);
     // Arguments by reference ask for their values after the call.
     const bool byRef = std::any_of(Args.begin(), Args.end(), [](const Variant& a) { return a.IsByRef(); });
-    QDBusMessage call = QDBusMessage::createMethodCall(FService, FPath, QString::fromLatin1(ObjectInterface),
-                                                       byRef ? QStringLiteral("InvokeByRef") : QStringLiteral("Invoke"));
+    const QString method = byRef ? QStringLiteral("InvokeByRef") : QStringLiteral("Invoke");
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(FService, FPath, QString::fromLatin1(ObjectInterface), method);
     // Until the answer is read, objects of ours that it names stay in the table.
     struct TScope {
       TAutomationBus::TImpl& Bus;
