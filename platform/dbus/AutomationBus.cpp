@@ -385,10 +385,7 @@ public:
                  TOleErrorInfo* ErrorInfo) override {
     TInterfaceRef<IDispatch> keep(this);
     // Arguments by reference ask for their values after the call.
-    const bool byRef = std::any_of(Args.begin(), Args.end(), [](const Variant& a) { return a.IsByRef(); });
-    const QString method = byRef ? QStringLiteral("InvokeByRef") : QStringLiteral("Invoke");
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(FService, FPath, QString::fromLatin1(ObjectInterface), method);
+    bool byRef = std::any_of(Args.begin(), Args.end(), [](const Variant& a) { return a.IsByRef(); });
     // Until the answer is read, objects of ours that it names stay in the table.
     struct TScope {
       TAutomationBus::TImpl& Bus;
@@ -396,9 +393,22 @@ public:
       ~TScope() { Bus.EndOutgoingCall(); }
     } scope(*FBus);
     try {
-      call << QString() << static_cast<int>(DispId) << QVariant::fromValue(static_cast<ushort>(Flags))
-           << QVariant::fromValue(FBus->ArgsToWire(Args, FService));
-      QDBusMessage reply = FBus->Connection.call(call, QDBus::BlockWithGui, kCallTimeoutMs);
+      auto send = [&] {
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            FService, FPath, QString::fromLatin1(ObjectInterface),
+            byRef ? QStringLiteral("InvokeByRef") : QStringLiteral("Invoke"));
+        call << QString() << static_cast<int>(DispId) << QVariant::fromValue(static_cast<ushort>(Flags))
+             << QVariant::fromValue(FBus->ArgsToWire(Args, FService));
+        return FBus->Connection.call(call, QDBus::BlockWithGui, kCallTimeoutMs);
+      };
+      QDBusMessage reply = send();
+      // A peer that has no InvokeByRef (a client's own object in another language, say) is
+      // called by value: its out values are lost, as for a member called by value.
+      if (byRef && reply.type() == QDBusMessage::ErrorMessage &&
+          reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.UnknownMethod")) {
+        byRef = false;
+        reply = send();
+      }
       if (reply.type() == QDBusMessage::ErrorMessage) {
         HRESULT hr = 0;
         TOleErrorInfo info = TAutomationBus::TImpl::ErrorInfoOf(reply, hr);

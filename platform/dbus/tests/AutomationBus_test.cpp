@@ -3,6 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
+#include <QtDBus/QDBusConnection>
+#include <QtDBus/QDBusError>
+#include <QtDBus/QDBusMessage>
+#include <QtDBus/QDBusObjectPath>
+#include <QtDBus/QDBusVariant>
+#include <QtDBus/QDBusVirtualObject>
 
 #include "platform/automation/connpoint.h"
 #include "platform/automation/dispwrapper.h"
@@ -460,6 +466,47 @@ TEST_F(AutomationBusTest, OutValuesComeBackToArgumentsByReference) {
   echoed = Variant();
   mine.Reset();
   EXPECT_TRUE(PumpUntil([&] { return client->LiveObjectCount() == 0; }));
+}
+
+// A peer that answers Invoke but not InvokeByRef, as an object written in another language may.
+class TInvokeOnlyPeer : public QDBusVirtualObject {
+public:
+  explicit TInvokeOnlyPeer(const std::string& Address)
+      : Connection(QDBusConnection::connectToBus(QString::fromStdString(Address), QStringLiteral("invoke-only"))) {
+    Connection.registerVirtualObject(QStringLiteral("/com/velmora/Automation"), this, QDBusConnection::SubPath);
+  }
+  ~TInvokeOnlyPeer() override {
+    Connection.unregisterObject(QStringLiteral("/com/velmora/Automation"), QDBusConnection::UnregisterTree);
+    Connection = QDBusConnection(QString());
+    QDBusConnection::disconnectFromBus(QStringLiteral("invoke-only"));
+  }
+  QString introspect(const QString&) const override { return {}; }
+  bool handleMessage(const QDBusMessage& Message, const QDBusConnection&) override {
+    const QString member = Message.member();
+    if (member == QLatin1String("CreateObject")) {
+      Connection.send(Message.createReply(QVariant::fromValue(QDBusObjectPath("/com/velmora/Automation/Object/1"))));
+    } else if (member == QLatin1String("Invoke")) {
+      ++Calls;
+      Connection.send(Message.createReply(QVariant::fromValue(QDBusVariant(QVariant(5)))));
+    } else if (member == QLatin1String("Release")) {
+      Connection.send(Message.createReply());
+    } else {
+      Connection.send(Message.createErrorReply(QDBusError::UnknownMethod, QStringLiteral("No such method")));
+    }
+    return true;
+  }
+  QDBusConnection Connection;
+  int Calls = 0;
+};
+
+TEST_F(AutomationBusTest, APeerWithoutInvokeByRefIsCalledByValue) {
+  TInvokeOnlyPeer peer(bus.Address());
+  ASSERT_TRUE(peer.Connection.isConnected());
+  auto object = client->CreateObject(peer.Connection.baseService().toStdString(), "Any.Thing");
+  Variant out("kept");
+  EXPECT_EQ(DispInvoke(object.Get(), 1, DISPATCH_METHOD, {Variant::Ref(out)}).AsInteger(), 5);
+  EXPECT_EQ(out.AsString(), "kept");
+  EXPECT_EQ(peer.Calls, 1);
 }
 
 }  // namespace
