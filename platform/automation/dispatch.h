@@ -102,11 +102,11 @@ struct TArg<std::string_view> {
 };
 template <>
 struct TArg<std::string> : TArg<std::string_view> {};
-// A VARIANT parameter: the argument as it came.
+// A VARIANT parameter: the argument's value as it came (the value a reference refers to).
 template <>
 struct TArg<Variant> {
   using Stored = Variant;
-  static Variant From(const Variant& V) { return V; }
+  static Variant From(const Variant& V) { return V.Value(); }
 };
 // An object argument: the empty object or Empty give null; an object without the interface
 // is a type mismatch.
@@ -160,17 +160,31 @@ private:
     (void)stored;
     if constexpr (std::is_void_v<R>) {
       (Object.*M)(std::get<N>(stored)...);
+      (GiveBack<A>(Args[N], std::get<N>(stored)), ...);
       return Variant();
     } else {
-      return ToVariant((Object.*M)(std::get<N>(stored)...));
+      Variant result = ToVariant((Object.*M)(std::get<N>(stored)...));
+      (GiveBack<A>(Args[N], std::get<N>(stored)), ...);
+      return result;
     }
+  }
+
+  // A parameter by reference (a non-const reference) gives its value back to an argument that
+  // the caller passed by reference.
+  template <class P, class S>
+  static void GiveBack([[maybe_unused]] const Variant& Arg, [[maybe_unused]] S& Value) {
+    if constexpr (std::is_lvalue_reference_v<P> && !std::is_const_v<std::remove_reference_t<P>>)
+      Arg.SetRefValue(ToVariant(Value));
   }
 };
 
 }  // namespace disp_detail
 
 // Table entries for the methods of an interface: a property read, a property write (the
-// setter's one parameter is the new value) and a method.
+// setter's one parameter is the new value) and a method. A parameter the method takes by
+// non-const reference (int32_t&, bool&, std::string&, Variant&) is an out value: it starts as
+// the argument's value and, after the call, goes back into an argument passed by reference
+// (Variant::Ref); an argument passed by value keeps its value.
 template <auto Getter>
 constexpr TDispMember DispGet(const char* Name, DISPID DispId) {
   using M = disp_detail::TMethod<Getter>;

@@ -182,10 +182,17 @@ Variant Variant::Array(std::vector<Variant> items) {
   return v;
 }
 
+Variant Variant::Ref(Variant& Target) {
+  Variant v;
+  v.ref_ = Target.ref_ ? Target.ref_ : &Target;
+  return v;
+}
+
 void Variant::CastError(uint16_t to) const { throw EVariantTypeCastError(type_, to); }
 void Variant::OverflowError(uint16_t to) const { throw EVariantOverflowError(type_, to); }
 
 std::string Variant::AsString() const {
+  if (ref_) return ref_->AsString();
   switch (type_) {
     case varEmpty: return "";
     case varSmallint:
@@ -250,14 +257,30 @@ int64_t Variant::IntegerFor(uint16_t to, int64_t low, int64_t high) const {
   return v;
 }
 
-int16_t Variant::AsSmallint() const { return static_cast<int16_t>(IntegerFor(varSmallint, INT16_MIN, INT16_MAX)); }
-int32_t Variant::AsInteger() const { return static_cast<int32_t>(IntegerFor(varInteger, INT32_MIN, INT32_MAX)); }
-int64_t Variant::AsInt64() const { return IntegerFor(varInt64, INT64_MIN, INT64_MAX); }
-uint8_t Variant::AsByte() const { return static_cast<uint8_t>(IntegerFor(varByte, 0, 255)); }
+int16_t Variant::AsSmallint() const {
+  if (ref_) return ref_->AsSmallint();
+  return static_cast<int16_t>(IntegerFor(varSmallint, INT16_MIN, INT16_MAX));
+}
+int32_t Variant::AsInteger() const {
+  if (ref_) return ref_->AsInteger();
+  return static_cast<int32_t>(IntegerFor(varInteger, INT32_MIN, INT32_MAX));
+}
+int64_t Variant::AsInt64() const {
+  if (ref_) return ref_->AsInt64();
+  return IntegerFor(varInt64, INT64_MIN, INT64_MAX);
+}
+uint8_t Variant::AsByte() const {
+  if (ref_) return ref_->AsByte();
+  return static_cast<uint8_t>(IntegerFor(varByte, 0, 255));
+}
 
-double Variant::AsDouble() const { return NumberFor(varDouble); }
+double Variant::AsDouble() const {
+  if (ref_) return ref_->AsDouble();
+  return NumberFor(varDouble);
+}
 
 bool Variant::AsBoolean() const {
+  if (ref_) return ref_->AsBoolean();
   if (type_ == varOleStr) {
     std::string_view s = TrimBlanks(text_);
     if (AsciiSameText(s, "True")) return true;
@@ -267,6 +290,7 @@ bool Variant::AsBoolean() const {
 }
 
 double Variant::AsDate() const {
+  if (ref_) return ref_->AsDate();
   if (type_ == varOleStr) {
     double v = 0;
     if (!TryStrToOleDate(text_, v)) CastError(varDate);
@@ -278,21 +302,25 @@ double Variant::AsDate() const {
 }
 
 const std::string& Variant::AsBytes() const {
+  if (ref_) return ref_->AsBytes();
   if (type_ != (varArray | varByte)) CastError(varArray | varByte);
   return text_;
 }
 
 IDispatch* Variant::AsDispatch() const {
+  if (ref_) return ref_->AsDispatch();
   if (type_ != varDispatch) CastError(varDispatch);
   return object_.Get();
 }
 
 const std::vector<Variant>& Variant::AsArray() const {
+  if (ref_) return ref_->AsArray();
   if (type_ != (varArray | varVariant)) CastError(varArray | varVariant);
   return items_;
 }
 
 Variant Variant::ChangeType(uint16_t varType) const {
+  if (ref_) return ref_->ChangeType(varType);
   switch (varType) {
     case varEmpty: return Variant();
     case varNull: return Null();
@@ -312,6 +340,8 @@ Variant Variant::ChangeType(uint16_t varType) const {
 }
 
 bool Variant::operator==(const Variant& other) const {
+  if (ref_) return *ref_ == other;
+  if (other.ref_) return *this == *other.ref_;
   if (type_ != other.type_) return false;
   switch (type_) {
     case varEmpty:

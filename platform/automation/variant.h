@@ -10,6 +10,10 @@
 // through VarToStr, text that is not a number, a byte array to a number, an object or an array
 // to anything but its own type); a value outside the target's range raises
 // EVariantOverflowError.
+//
+// A variant by reference (Variant::Ref) stands for another variant, the caller's, that a called
+// member may write: it reads as the variant it refers to in every respect, and copies of it
+// refer to the same variant. It lives no longer than the call it is made for.
 
 #include <cstdint>
 #include <string>
@@ -87,10 +91,20 @@ public:
   static Variant Dispatch(IDispatch* object);
   // An array of variants (varArray | varVariant).
   static Variant Array(std::vector<Variant> items);
+  // A reference to Target (to what Target refers to, when it is a reference itself).
+  static Variant Ref(Variant& Target);
 
-  uint16_t VarType() const { return type_; }
-  bool IsEmpty() const { return type_ == varEmpty; }
-  bool IsNull() const { return type_ == varNull; }
+  uint16_t VarType() const { return ref_ ? ref_->type_ : type_; }
+  bool IsEmpty() const { return VarType() == varEmpty; }
+  bool IsNull() const { return VarType() == varNull; }
+  bool IsByRef() const { return ref_ != nullptr; }
+  // The value itself: the referred variant's copy for a reference, else a copy of this one.
+  Variant Value() const { return ref_ ? *ref_ : *this; }
+  // Writes Value into the referred variant; a variant that is no reference stays as it is
+  // (an out value the caller did not ask for).
+  void SetRefValue(Variant Value) const {
+    if (ref_) *ref_ = std::move(Value);
+  }
 
   // The value converted by the automation rules; Empty gives "", 0, false or date 0.
   std::string AsString() const;
@@ -130,6 +144,7 @@ private:
   std::string text_;  // text, or the bytes of a byte array
   TInterfaceRef<IDispatch> object_;
   std::vector<Variant> items_;
+  Variant* ref_ = nullptr;  // the referred variant of a reference, not owned
 };
 
 // Text of any variant, Null and Empty giving the empty text (the class library's VarToStr).

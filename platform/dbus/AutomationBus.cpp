@@ -1,5 +1,6 @@
 #include "platform/dbus/AutomationBus.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -20,6 +21,7 @@
 #include "platform/ansicase.h"
 #include "platform/automation/classfactory.h"
 #include "platform/automation/connpoint.h"
+#include "platform/automation/dispwrapper.h"
 #include "platform/automation/guid.h"
 #include "platform/codepage.h"
 
@@ -67,6 +69,12 @@ struct TAutomationBus::TImpl : public QDBusVirtualObject {
   std::vector<TAdvise> Advises;
   uint64_t LastId = 0;
   bool HandedOut = false;
+  // While an outgoing call waits for its answer, the peer may give back the last reference of
+  // one of our objects that the answer itself names (an argument it returns, a result): the
+  // release can be served before the answer is read. Such objects stay in the table until the
+  // outermost outgoing call is done.
+  int OutgoingCalls = 0;
+  std::vector<QString> Unheld;
   std::function<void()> OnLastRelease;
 
   explicit TImpl(QDBusConnection connection) : Connection(std::move(connection)) {}
@@ -134,7 +142,24 @@ struct TAutomationBus::TImpl : public QDBusVirtualObject {
     auto count = entry->second.Counts.find(peer);
     if (count == entry->second.Counts.end()) return;
     if (--count->second == 0) entry->second.Counts.erase(count);
-    if (entry->second.Counts.empty()) Forget(entry);
+    if (entry->second.Counts.empty()) Unhold(entry);
+    CheckLastRelease();
+  }
+
+  // An object no peer holds any more: out of the table now, or when the outgoing calls are done.
+  void Unhold(std::map<QString, TEntry>::iterator entry) {
+    if (OutgoingCalls > 0) Unheld.push_back(entry->first);
+    else Forget(entry);
+  }
+  void BeginOutgoingCall() { ++OutgoingCalls; }
+  void EndOutgoingCall() {
+    if (--OutgoingCalls > 0) return;
+    std::vector<QString> paths = std::move(Unheld);
+    Unheld.clear();
+    for (const QString& path : paths) {
+      auto entry = Objects.find(path);
+      if (entry != Objects.end() && entry->second.Counts.empty()) Forget(entry);
+    }
     CheckLastRelease();
   }
 
@@ -162,7 +187,7 @@ struct TAutomationBus::TImpl : public QDBusVirtualObject {
     }
     for (const QString& path : gone) {
       auto entry = Objects.find(path);
-      if (entry != Objects.end()) Forget(entry);
+      if (entry != Objects.end()) Unhold(entry);
     }
     if (Watcher) Watcher->removeWatchedService(peer);
     CheckLastRelease();
@@ -314,9 +339,15 @@ public:
     // Only the late-bound face crosses the bus.
     if (IID == IID_IInterface) *Obj = static_cast<IInterface*>(this);
     else if (IID == IID_IDispatch || (FEventsIID && IID == *FEventsIID)) *Obj = static_cast<IDispatch*>(this);
-    if (!*Obj) return E_NOINTERFACE;
-    _AddRef();
-    return S_OK;
+    if (*Obj) {
+      _AddRef();
+      return S_OK;
+    }
+    // An interface with a registered wrapper: its early-bound face over this proxy, when the
+    // peer's object has it.
+    if (!HasDispatchWrapper(IID) || !PeerSupports(IID)) return E_NOINTERFACE;
+    *Obj = WrapDispatch(IID, *this);
+    return *Obj ? S_OK : E_NOINTERFACE;
   }
   int32_t _AddRef() override { return ++FRefCount; }
   int32_t _Release() override {
@@ -353,12 +384,31 @@ public:
   HRESULT Invoke(DISPID DispId, uint16_t Flags, const TDispArgs& Args, Variant* Result,
                  TOleErrorInfo* ErrorInfo) override {
     TInterfaceRef<IDispatch> keep(this);
-    QDBusMessage call = QDBusMessage::createMethodCall(FService, FPath, QString::fromLatin1(ObjectInterface),
-                                                       QStringLiteral("Invoke"));
+    // Arguments by reference ask for their values after the call.
+    bool byRef = std::any_of(Args.begin(), Args.end(), [](const Variant& a) { return a.IsByRef(); });
+    // Until the answer is read, objects of ours that it names stay in the table.
+    struct TScope {
+      TAutomationBus::TImpl& Bus;
+      explicit TScope(TAutomationBus::TImpl& bus) : Bus(bus) { Bus.BeginOutgoingCall(); }
+      ~TScope() { Bus.EndOutgoingCall(); }
+    } scope(*FBus);
     try {
-      call << QString() << static_cast<int>(DispId) << QVariant::fromValue(static_cast<ushort>(Flags))
-           << QVariant::fromValue(FBus->ArgsToWire(Args, FService));
-      QDBusMessage reply = FBus->Connection.call(call, QDBus::BlockWithGui, kCallTimeoutMs);
+      auto send = [&] {
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            FService, FPath, QString::fromLatin1(ObjectInterface),
+            byRef ? QStringLiteral("InvokeByRef") : QStringLiteral("Invoke"));
+        call << QString() << static_cast<int>(DispId) << QVariant::fromValue(static_cast<ushort>(Flags))
+             << QVariant::fromValue(FBus->ArgsToWire(Args, FService));
+        return FBus->Connection.call(call, QDBus::BlockWithGui, kCallTimeoutMs);
+      };
+      QDBusMessage reply = send();
+      // A peer that has no InvokeByRef (a client's own object in another language, say) is
+      // called by value: its out values are lost, as for a member called by value.
+      if (byRef && reply.type() == QDBusMessage::ErrorMessage &&
+          reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.UnknownMethod")) {
+        byRef = false;
+        reply = send();
+      }
       if (reply.type() == QDBusMessage::ErrorMessage) {
         HRESULT hr = 0;
         TOleErrorInfo info = TAutomationBus::TImpl::ErrorInfoOf(reply, hr);
@@ -370,6 +420,10 @@ public:
         return DISP_E_EXCEPTION;
       }
       Variant value = FBus->FromWire(qvariant_cast<QDBusVariant>(reply.arguments()[0]).variant(), FService);
+      if (byRef && reply.arguments().size() > 1) {
+        TDispArgs outs = FBus->ArgsFromWire(reply.arguments()[1], FService);
+        for (size_t i = 0; i < Args.size() && i < outs.size(); ++i) Args[i].SetRefValue(std::move(outs[i]));
+      }
       if (Result) *Result = std::move(value);
       return S_OK;
     } catch (const Exception& e) {
@@ -379,11 +433,28 @@ public:
   }
 
 private:
+  // Whether the peer's object has the interface IID, asked once per interface.
+  bool PeerSupports(const TGUID& IID) {
+    for (const auto& [iid, supported] : FSupports)
+      if (iid == IID) return supported;
+    bool supported = false;
+    try {
+      QDBusMessage reply = FBus->Call(FService, FPath, ObjectInterface, "Supports",
+                                      {QString::fromStdString(GUIDToString(IID))});
+      supported = !reply.arguments().isEmpty() && reply.arguments()[0].toBool();
+    } catch (const Exception&) {
+      return false;  // a peer that does not answer has nothing; it may answer a later query
+    }
+    FSupports.emplace_back(IID, supported);
+    return supported;
+  }
+
   std::shared_ptr<TAutomationBus::TImpl> FBus;
   QString FService;
   QString FPath;
   int32_t FRefCount = 0;
   std::optional<TGUID> FEventsIID;
+  std::vector<std::pair<TGUID, bool>> FSupports;
 };
 
 // The proxies need the implementation as a shared pointer; the implementation hands out its
@@ -416,7 +487,8 @@ QVariant TAutomationBus::TImpl::ToWire(const Variant& value, const QString& peer
     case varDispatch: {
       IDispatch* object = value.AsDispatch();
       if (!object) return Tagged("nothing", QString());
-      if (auto* proxy = dynamic_cast<TBusDispatchProxy*>(object)) {
+      // A wrapper of a peer's object is that object: its identity is the proxy.
+      if (auto* proxy = dynamic_cast<TBusDispatchProxy*>(Identity(object))) {
         if (proxy->Service() == peer) return QVariant::fromValue(QDBusObjectPath(proxy->Path()));
         QDBusArgument arg;
         arg.beginStructure();
@@ -517,6 +589,10 @@ QString TAutomationBus::TImpl::introspect(const QString& path) const {
         "<method name=\"Invoke\"><arg name=\"name\" type=\"s\" direction=\"in\"/>"
         "<arg name=\"dispid\" type=\"i\" direction=\"in\"/><arg name=\"flags\" type=\"q\" direction=\"in\"/>"
         "<arg name=\"args\" type=\"av\" direction=\"in\"/><arg name=\"result\" type=\"v\" direction=\"out\"/></method>"
+        "<method name=\"InvokeByRef\"><arg name=\"name\" type=\"s\" direction=\"in\"/>"
+        "<arg name=\"dispid\" type=\"i\" direction=\"in\"/><arg name=\"flags\" type=\"q\" direction=\"in\"/>"
+        "<arg name=\"args\" type=\"av\" direction=\"in\"/><arg name=\"result\" type=\"v\" direction=\"out\"/>"
+        "<arg name=\"values\" type=\"av\" direction=\"out\"/></method>"
         "<method name=\"GetIDsOfNames\"><arg name=\"name\" type=\"s\" direction=\"in\"/>"
         "<arg name=\"hr\" type=\"i\" direction=\"out\"/><arg name=\"dispid\" type=\"i\" direction=\"out\"/></method>"
         "<method name=\"AddRef\"/><method name=\"Release\"/>"
@@ -617,21 +693,29 @@ bool TAutomationBus::TImpl::handleMessage(const QDBusMessage& message, const QDB
       Connection.send(message.createReply(QVariantList{static_cast<int>(hr), static_cast<int>(id)}));
       return true;
     }
-    if (member == QLatin1String("Invoke") && args.size() == 4) {
+    if ((member == QLatin1String("Invoke") || member == QLatin1String("InvokeByRef")) && args.size() == 4) {
       const std::string name = FromBus(args[0].toString());
       DISPID id = args[1].toInt();
       const uint16_t flags = static_cast<uint16_t>(args[2].toUInt());
       if (!name.empty() && object->GetIDsOfNames(name, id) != S_OK)
         return fail(DISP_E_UNKNOWNNAME, "Method '" + name + "' not supported by automation object");
       TDispArgs callArgs = ArgsFromWire(args[3], peer);
+      // By reference every argument is a variable of the caller: the member may write it, and
+      // the answer gives all of them back.
+      const bool byRef = member == QLatin1String("InvokeByRef");
+      TDispArgs refs;
+      if (byRef)
+        for (Variant& a : callArgs) refs.push_back(Variant::Ref(a));
       Variant result;
       TOleErrorInfo info;
-      const HRESULT hr = object->Invoke(id, flags, callArgs, &result, &info);
+      const HRESULT hr = object->Invoke(id, flags, byRef ? refs : callArgs, &result, &info);
       if (hr < 0) {
         ReplyError(message, info, hr);
         return true;
       }
-      Connection.send(message.createReply(QVariant::fromValue(QDBusVariant(ToWire(result, peer)))));
+      QVariantList reply{QVariant::fromValue(QDBusVariant(ToWire(result, peer)))};
+      if (byRef) reply << QVariant::fromValue(ArgsToWire(callArgs, peer));
+      Connection.send(message.createReply(reply));
       return true;
     }
     return fail(DISP_E_MEMBERNOTFOUND, OleSysErrorMessage(DISP_E_MEMBERNOTFOUND));

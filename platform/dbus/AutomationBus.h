@@ -9,13 +9,19 @@
 //   form and answers the object path of a new object (every request makes a new object);
 // - every object handed out has its own path under ObjectRoot and answers the interface
 //   ObjectInterface: Invoke(s name, i dispid, q flags, av args) -> v (by name when name is not
-//   empty, else by dispid), GetIDsOfNames(s) -> (i hr, i dispid), AddRef(), Release(),
+//   empty, else by dispid), InvokeByRef with the same arguments -> (v result, av args), which
+//   passes every argument by reference and answers their values after the call (a member's
+//   out values; the C++ client uses it when an argument is a Variant::Ref and writes the
+//   values back), GetIDsOfNames(s) -> (i hr, i dispid), AddRef(), Release(),
 //   Supports(s iid) -> b, and for an object with events Advise(s iid, v sink) -> u cookie, the
 //   sink being the caller's own object (so), and Unadvise(s iid, u cookie); a peer that leaves
 //   the bus loses its sinks;
 // - values are D-Bus basic values (i, n, y, x, d, b, s in UTF-8, ay for bytes, av for arrays),
 //   an object of the called side as its object path (o), an object of the caller's own as the
-//   struct (so) of its bus name and path, which the called side calls back, and the values
+//   struct (so) of its bus name and path, which the called side calls back (late-bound, and
+//   through the interfaces whose wrappers are registered (platform/automation/dispwrapper.h)
+//   when the caller's object says it Supports them, so that a member taking an interface takes
+//   the caller's own object too), and the values
 //   without a bus type as a tagged struct (sv): ("empty", ""), ("null", ""), ("nothing", ""),
 //   ("date", d);
 // - a failed call is an error whose message (its one text) is the failure's description and

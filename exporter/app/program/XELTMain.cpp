@@ -20,6 +20,7 @@
 #include "exporter/core/XELTExportWindows.h"
 #include "exporter/core/XELTTargetHooks.h"
 #include "exporter/core/XELTAdvConfig.h"
+#include "exporter/core/XELT_TLBDisp.h"
 #include "exporter/forms/AboutFrm.h"
 #include "exporter/forms/GlobalSettingsFrm.h"
 #include "exporter/forms/WizardFrm.h"
@@ -68,6 +69,8 @@ int XELTMain(int argc, char** argv, TExporterRegistrationTable Table) {
   InstallExportWindowFactories();
   InitDBForms();
   InitQtClipboard();
+  // A client's own contact objects are read through the contact interfaces like the server's own.
+  XELT::InitXELTDispWrappers();
   SetShowErrorHook([](const std::string& Text) {
     QMessageBox::critical(nullptr, QString::fromLatin1(XELTApplicationTitle), ToQt(Text));
   });

@@ -3,8 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
+#include <QtDBus/QDBusConnection>
+#include <QtDBus/QDBusError>
+#include <QtDBus/QDBusMessage>
+#include <QtDBus/QDBusObjectPath>
+#include <QtDBus/QDBusVariant>
+#include <QtDBus/QDBusVirtualObject>
 
 #include "platform/automation/connpoint.h"
+#include "platform/automation/dispwrapper.h"
 #include "platform/automation/guid.h"
 #include "testing/support/privatebus.h"
 
@@ -33,6 +40,13 @@ public:
   virtual TInterfaceRef<IDispatch> Child() = 0;
   // Reads the property Text of Other through its dispatch face (a call back to the caller).
   virtual std::string TextOf(Variant Other) = 0;
+  // Keeps Other and marks it: its Text before, "adopted" after (early-bound calls).
+  virtual std::string Adopt(TInterfaceRef<ITestThing> Other) = 0;
+  virtual TInterfaceRef<ITestThing> Kept() = 0;
+  // The first word of Text in Head and the number of words in Count (out values).
+  virtual bool Split(std::string_view Text, std::string& Head, int32_t& Count) = 0;
+  // Other's Split of Text as "<head>/<count>".
+  virtual std::string AskSplit(TInterfaceRef<ITestThing> Other, std::string_view Text) = 0;
 
 protected:
   ~ITestThing() = default;
@@ -55,9 +69,35 @@ public:
     return FChild;
   }
   std::string TextOf(Variant Other) override { return DispGet(Other.AsDispatch(), "Text").AsString(); }
+  std::string Adopt(TInterfaceRef<ITestThing> Other) override {
+    std::string before = Other->Get_Text();
+    Other->Set_Text("adopted");
+    FKept = Other;
+    return before;
+  }
+  TInterfaceRef<ITestThing> Kept() override { return FKept; }
+  bool Split(std::string_view Text, std::string& Head, int32_t& Count) override {
+    Count = 0;
+    Head.clear();
+    for (size_t at = 0; at < Text.size();) {
+      while (at < Text.size() && Text[at] == ' ') ++at;
+      if (at == Text.size()) break;
+      const size_t end = std::min(Text.find(' ', at), Text.size());
+      if (Count++ == 0) Head = Text.substr(at, end - at);
+      at = end;
+    }
+    return Count > 0;
+  }
+  std::string AskSplit(TInterfaceRef<ITestThing> Other, std::string_view Text) override {
+    std::string head = "unset";
+    int32_t count = -1;
+    Other->Split(Text, head, count);
+    return head + "/" + std::to_string(count);
+  }
 
   std::string FText;
   TInterfaceRef<IDispatch> FChild;
+  TInterfaceRef<ITestThing> FKept;
 };
 
 constexpr TDispMember kThingMembers[] = {
@@ -67,9 +107,39 @@ constexpr TDispMember kThingMembers[] = {
     DispMethod<&ITestThing::Fail>("Fail", 3),
     DispGet<&ITestThing::Child>("Child", 4),
     DispMethod<&ITestThing::TextOf>("TextOf", 5),
+    DispMethod<&ITestThing::Adopt>("Adopt", 6),
+    DispGet<&ITestThing::Kept>("Kept", 7),
+    DispMethod<&ITestThing::Split>("Split", 8),
+    DispMethod<&ITestThing::AskSplit>("AskSplit", 9),
 };
 constinit const TDispInterface DispIntf_ITestThing = {"ITestThing", IID_ITestThing, nullptr, kThingMembers,
                                                       &DispCast<ITestThing>};
+
+// The early-bound face of a peer's ITestThing, as the program that knows the interface registers it.
+class TTestThingDisp : public TDispWrapper<ITestThing> {
+public:
+  using TDispWrapper::TDispWrapper;
+  std::string Get_Text() override { return Get(1).AsString(); }
+  void Set_Text(std::string_view Value) override { Put(1, Variant(Value)); }
+  Variant Echo(Variant Value) override { return Call(2, {Value}); }
+  void Fail(int32_t Index) override { Call(3, {Variant(static_cast<int>(Index))}); }
+  TInterfaceRef<IDispatch> Child() override { return As<IDispatch>(Get(4)); }
+  std::string TextOf(Variant Other) override { return Call(5, {Other}).AsString(); }
+  std::string Adopt(TInterfaceRef<ITestThing> Other) override {
+    return Call(6, {Variant::Dispatch(Other.Get())}).AsString();
+  }
+  TInterfaceRef<ITestThing> Kept() override { return As<ITestThing>(Get(7)); }
+  bool Split(std::string_view Text, std::string& Head, int32_t& Count) override {
+    Variant head(Head), count(static_cast<int>(Count));
+    const bool found = Call(8, {Variant(Text), Variant::Ref(head), Variant::Ref(count)}).AsBoolean();
+    Head = head.AsString();
+    Count = count.AsInteger();
+    return found;
+  }
+  std::string AskSplit(TInterfaceRef<ITestThing> Other, std::string_view Text) override {
+    return Call(9, {Variant::Dispatch(Other.Get()), Variant(Text)}).AsString();
+  }
+};
 
 IDispatch* NewThing() { return new TTestThing(); }
 
@@ -167,6 +237,7 @@ protected:
   void SetUp() override {
     App();
     ASSERT_FALSE(bus.Address().empty());
+    TDispWrapper<ITestThing>::Register<TTestThingDisp>();
     server = std::make_unique<TAutomationBus>(bus.Address());
     client = std::make_unique<TAutomationBus>(bus.Address());
     ASSERT_TRUE(server->Connected());
@@ -328,6 +399,114 @@ TEST_F(AutomationBusTest, AClientThatLeavesLosesItsSink) {
   client.reset();
   EXPECT_TRUE(PumpUntil([&] { return !LastSourceObject().FEvents.Connected(); }));
   EXPECT_EQ(LastSourceObject().Fire("after"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AutomationBusTest, AClientsObjectServesAsTheInterfaceAMemberTakes) {
+  auto a = client->CreateObject("com.velmora.Test", "Test.Thing");
+  TInterfaceRef<TTestThing> mine(new TTestThing());
+  mine->FText = "client side";
+  // The server calls the client's object through the interface, early-bound, and keeps it.
+  EXPECT_EQ(DispCall(a.Get(), "Adopt", {Variant::Dispatch(mine.Get())}).AsString(), "client side");
+  EXPECT_EQ(mine->FText, "adopted");
+  // Handed back, it is the client's own object again, not a proxy of a proxy.
+  EXPECT_EQ(DispGet(a.Get(), "Kept").AsDispatch(), static_cast<IDispatch*>(mine.Get()));
+  // The server's call to the client's object gets the out values of the client's member.
+  EXPECT_EQ(DispCall(a.Get(), "AskSplit", {Variant::Dispatch(mine.Get()), Variant("x y z")}).AsString(), "x/3");
+  // A server object handed in is the server's own: no wrapper, no call back.
+  Variant child = DispGet(a.Get(), "Child");
+  DispPut(child.AsDispatch(), "Text", "inner");
+  EXPECT_EQ(DispCall(a.Get(), "Adopt", {child}).AsString(), "inner");
+
+  // An object of the client without the interface is refused as a type mismatch.
+  TInterfaceRef<TTestSink> sink(new TTestSink());
+  EXPECT_EQ(CodeOf([&] { DispCall(a.Get(), "Adopt", {Variant::Dispatch(sink.Get())}); }), DISP_E_TYPEMISMATCH);
+
+  // Kept again, then the server's object goes: the server gives the client's object back.
+  DispCall(a.Get(), "Adopt", {Variant::Dispatch(mine.Get())});
+  EXPECT_TRUE(PumpUntil([&] { return client->LiveObjectCount() == 1; }));
+  child = Variant();
+  a.Reset();
+  EXPECT_TRUE(PumpUntil([&] { return client->LiveObjectCount() == 0; }));
+  EXPECT_EQ(mine->RefCount(), 1);
+}
+
+TEST_F(AutomationBusTest, OutValuesComeBackToArgumentsByReference) {
+  auto a = client->CreateObject("com.velmora.Test", "Test.Thing");
+  Variant head("old"), count(0);
+  EXPECT_TRUE(
+      DispCall(a.Get(), "Split", {Variant("one two  three"), Variant::Ref(head), Variant::Ref(count)}).AsBoolean());
+  EXPECT_TRUE(head == Variant("one"));
+  EXPECT_TRUE(count == Variant(3));
+  // By DISPID the same; arguments by value keep their values.
+  Variant kept("old");
+  EXPECT_FALSE(DispInvoke(a.Get(), 8, DISPATCH_METHOD, {Variant(""), kept, Variant::Ref(count)}).AsBoolean());
+  EXPECT_TRUE(kept == Variant("old"));
+  EXPECT_TRUE(count == Variant(0));
+
+  // A member whose parameter is by value gives the argument back as it went, objects included.
+  TInterfaceRef<IDispatch> mine(new TTestThing());
+  Variant object = Variant::Dispatch(mine.Get());
+  Variant echoed = DispCall(a.Get(), "Echo", {Variant::Ref(object)});
+  EXPECT_EQ(object.AsDispatch(), mine.Get());
+  EXPECT_EQ(echoed.AsDispatch(), mine.Get());
+
+  // A failure is the same failure with arguments by reference.
+  Variant index(7);
+  try {
+    DispCall(a.Get(), "Fail", {Variant::Ref(index)});
+    FAIL();
+  } catch (const EOleException& e) {
+    EXPECT_EQ(e.Message, "Index out of bounds (7)");
+  }
+  object = Variant();
+  echoed = Variant();
+  mine.Reset();
+  EXPECT_TRUE(PumpUntil([&] { return client->LiveObjectCount() == 0; }));
+}
+
+// A peer that answers Invoke but not InvokeByRef, as an object written in another language may.
+class TInvokeOnlyPeer : public QDBusVirtualObject {
+public:
+  explicit TInvokeOnlyPeer(const std::string& Address)
+      : Connection(QDBusConnection::connectToBus(QString::fromStdString(Address), QStringLiteral("invoke-only"))) {
+    Connection.registerVirtualObject(QStringLiteral("/com/velmora/Automation"), this, QDBusConnection::SubPath);
+  }
+  ~TInvokeOnlyPeer() override {
+    Connection.unregisterObject(QStringLiteral("/com/velmora/Automation"), QDBusConnection::UnregisterTree);
+    Connection = QDBusConnection(QString());
+    QDBusConnection::disconnectFromBus(QStringLiteral("invoke-only"));
+  }
+  QString introspect(const QString&) const override { return {}; }
+  bool handleMessage(const QDBusMessage& Message, const QDBusConnection&) override {
+    const QString member = Message.member();
+    if (member == QLatin1String("CreateObject")) {
+      Connection.send(Message.createReply(QVariant::fromValue(QDBusObjectPath("/com/velmora/Automation/Object/1"))));
+    } else if (member == QLatin1String("Invoke")) {
+      ++Calls;
+      Connection.send(Message.createReply(QVariant::fromValue(QDBusVariant(QVariant(5)))));
+    } else if (member == QLatin1String("Release")) {
+      Connection.send(Message.createReply());
+    } else {
+      Connection.send(Message.createErrorReply(QDBusError::UnknownMethod, QStringLiteral("No such method")));
+    }
+    return true;
+  }
+  QDBusConnection Connection;
+  int Calls = 0;
+};
+
+TEST_F(AutomationBusTest, APeerWithoutInvokeByRefIsCalledByValue) {
+  TInvokeOnlyPeer peer(bus.Address());
+  ASSERT_TRUE(peer.Connection.isConnected());
+  auto object = client->CreateObject(peer.Connection.baseService().toStdString(), "Any.Thing");
+  Variant out("kept");
+  EXPECT_EQ(DispInvoke(object.Get(), 1, DISPATCH_METHOD, {Variant::Ref(out)}).AsInteger(), 5);
+  EXPECT_EQ(out.AsString(), "kept");
+  EXPECT_EQ(peer.Calls, 1);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "exporter/core/CLS_ContactExport1.h"
 #include "exporter/core/CLS_ContactExport2.h"
 #include "exporter/core/CLS_ContactExport3.h"
+#include "exporter/core/CLS_Contact.h"
 #include "platform/automation/guid.h"
 #include "platform/dbus/AutomationBus.h"
 #include "testing/support/privatebus.h"
@@ -138,6 +139,54 @@ TEST_F(XELTBusClientTest, ExportsADocumentAndAContactListAndEndsWithTheLastRefer
     EXPECT_EQ(waitpid(server, nullptr, WNOHANG), 0);
   }
   EXPECT_TRUE(ServerEnds());
+}
+
+// A contact of the client's own whose LastName read fails, as a broken client object would.
+class TFailingClientContact : public XELT::TContact {
+public:
+  std::string Get_LastName() override { throw EOleError("LastName is not available"); }
+};
+
+TEST_F(XELTBusClientTest, ExportsTheClientsOwnContactsHandedToAddExisting) {
+  auto exporter = Create();
+  Variant list = DispGet(exporter.Get(), "ContactList");
+  // A company with one person, an address, a phone and an e-mail address, and a person alone, all
+  // objects of the client that the server reads back through the contact interfaces.
+  TInterfaceRef<XELT::IContact> company(new XELT::TContact());
+  company->Set_ContactType(1);
+  company->Set_CompanyName("Own Inc");
+  company->Get_AddressList()->AddEx("1 Main St", "", "Springfield", "IL", "62701", "USA");
+  company->Get_PhoneList()->AddEx("555-0100");
+  company->Get_EmailList()->AddEx("info@own.example");
+  company->Get_ContactList()->AddPersonEx("Ann Lee");
+  TInterfaceRef<XELT::IContact> loner(new XELT::TContact());
+  loner->Set_FullName("Bob Roe");
+  DispCall(list.AsDispatch(), "AddExisting", {Variant::Dispatch(company.Get())});
+  DispCall(list.AsDispatch(), "AddExisting", {Variant::Dispatch(loner.Get())});
+  EXPECT_EQ(DispGet(list.AsDispatch(), "Count").AsInteger(), 2);
+  // Handed back, it is the client's own object.
+  EXPECT_EQ(DispCall(list.AsDispatch(), "Item", {Variant(0)}).AsDispatch(), static_cast<IDispatch*>(company.Get()));
+  DispPut(exporter.Get(), "ExportTargetID", 240);
+  DispCall(exporter.Get(), "Export");
+  EXPECT_EQ(DispGet(exporter.Get(), "ErrorMessage").AsString(), "Success");
+  EXPECT_EQ(DispGet(exporter.Get(), "CompaniesExported").AsInteger(), 1);
+  EXPECT_EQ(DispGet(exporter.Get(), "PeopleExported").AsInteger(), 2);
+
+  // A member of the client's contact that fails ends the export with its text.
+  TInterfaceRef<XELT::IContact> failing(new TFailingClientContact());
+  DispCall(list.AsDispatch(), "AddExisting", {Variant::Dispatch(failing.Get())});
+  DispCall(exporter.Get(), "Export");
+  EXPECT_NE(DispGet(exporter.Get(), "ErrorCode").AsInteger(), 0);
+  EXPECT_EQ(DispGet(exporter.Get(), "ErrorMessage").AsString(), "LastName is not available");
+
+  // An object of the client that is no contact is refused.
+  class TNotAContact : public TAutoIntfObject {
+  public:
+    TNotAContact() : TAutoIntfObject(XELT::DispIntf_IContactExport1Events) {}
+  };
+  TInterfaceRef<IDispatch> notAContact(new TNotAContact());
+  EXPECT_THROW(DispCall(list.AsDispatch(), "AddExisting", {Variant::Dispatch(notAContact.Get())}), EOleException);
+  EXPECT_EQ(DispGet(list.AsDispatch(), "Count").AsInteger(), 3);
 }
 
 TEST_F(XELTBusClientTest, TheEventsPointTakesOneSinkOfTheClient) {

@@ -14,6 +14,9 @@ import tempfile
 import time
 
 import dbus
+import dbus.mainloop.glib
+import dbus.service
+from gi.repository import GLib
 
 SERVICE = "com.velmora.XELT"
 FACTORY = "/com/velmora/Automation/Factory"
@@ -28,7 +31,87 @@ DOCUMENT = (
     "</CONTACTS>\n</CONTENT>\n"
 )
 
+IID_ICONTACT = "{BD085C04-9E04-46C7-AF3C-F05C3F0C16A4}"
+DISPID_CONTACT_TYPE, DISPID_COMPANY_NAME, DISPID_CONTACT_LIST, DISPID_EMAIL_LIST = 210, 220, 225, 228
+NOTHING = dbus.Struct(("nothing", dbus.String("", variant_level=1)), signature="sv")
+
 failures = []
+
+
+class ClientContact(dbus.service.Object):
+    """A company contact of the client's own, served on the client's connection: the server reads
+    it back through its dispatch face by DISPID."""
+
+    def __init__(self, bus, path, company, is_contact=True):
+        super().__init__(bus, path)
+        self.company = company
+        self.is_contact = is_contact
+        self.read = []
+        self.released = 0
+
+    @dbus.service.method(OBJECT_IFACE, in_signature="siqav", out_signature="v")
+    def Invoke(self, name, dispid, flags, args):
+        self.read.append(int(dispid))
+        if dispid == DISPID_CONTACT_TYPE:
+            return dbus.Int32(1)
+        if dispid == DISPID_COMPANY_NAME:
+            return dbus.String(self.company)
+        if DISPID_CONTACT_LIST <= dispid <= DISPID_EMAIL_LIST:
+            return NOTHING  # no people, addresses, phones or e-mail addresses
+        if dispid in (211,):
+            return dbus.Int32(0)
+        if dispid == 221:
+            return dbus.Boolean(False)
+        return dbus.String("")
+
+    @dbus.service.method(OBJECT_IFACE, in_signature="s", out_signature="ii")
+    def GetIDsOfNames(self, name):
+        return dbus.Int32(-2147352570), dbus.Int32(-1)  # DISP_E_UNKNOWNNAME
+
+    @dbus.service.method(OBJECT_IFACE, in_signature="s", out_signature="b")
+    def Supports(self, iid):
+        return self.is_contact and iid.upper() == IID_ICONTACT
+
+    @dbus.service.method(OBJECT_IFACE)
+    def AddRef(self):
+        pass
+
+    @dbus.service.method(OBJECT_IFACE)
+    def Release(self):
+        self.released += 1
+
+
+def invoke_serving(bus, path, name, flags, *args):
+    """Invoke while this connection keeps serving its own objects, which the server calls back
+    before it answers."""
+    loop = GLib.MainLoop()
+    outcome = {}
+
+    def done(*result):
+        outcome["result"] = result[0] if len(result) == 1 else result
+        loop.quit()
+
+    def failed(error):
+        outcome["error"] = error
+        loop.quit()
+
+    obj = bus.get_object(SERVICE, path, introspect=False)
+    obj.Invoke(name, dbus.Int32(0), dbus.UInt16(flags), dbus.Array(args, signature="v"),
+               dbus_interface=OBJECT_IFACE, reply_handler=done, error_handler=failed, timeout=60)
+    loop.run()
+    if "error" in outcome:
+        raise outcome["error"]
+    return outcome["result"]
+
+
+def pump_until(test, seconds=10):
+    context = GLib.MainContext.default()
+    end = time.time() + seconds
+    while time.time() < end and not test():
+        while context.pending():
+            context.iteration(False)
+        time.sleep(0.02)
+    return test()
 
 
 def check(what, got, want):
@@ -88,6 +171,7 @@ def main():
     text = open(service_file).read() if os.path.exists(service_file) else ""
     check("service file Exec", f"Exec={server} -automation" in text, True)
 
+    dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
     daemon = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address"],
                               env=env, stdout=subprocess.PIPE, text=True)
     try:
@@ -133,6 +217,36 @@ def main():
         check("list run ErrorMessage", invoke(bus, second, "ErrorMessage", GET), "Success")
         check("list run counts", (invoke(bus, second, "PeopleExported", GET),
                                   invoke(bus, second, "CompaniesExported", GET)), (1, 1))
+
+        # Out values: every argument comes back after the call (here as it went).
+        obj = bus.get_object(SERVICE, lst, introspect=False)
+        result, values = obj.InvokeByRef("AddPersonEx", dbus.Int32(0), dbus.UInt16(METHOD),
+                                         dbus.Array(["Ann Lee"], signature="v"), dbus_interface=OBJECT_IFACE)
+        check("InvokeByRef gives the arguments back", [str(v) for v in values], ["Ann Lee"])
+        check("InvokeByRef gives the result", invoke(bus, result[1], "LastName", GET), "Lee")
+        release(bus, result[1])
+
+        # A contact of the client's own, handed to AddExisting as its bus name and path.
+        third = create(bus)
+        own_list = invoke(bus, third, "ContactList", GET)[1]
+        own = ClientContact(bus, "/client/contact/1", "Py Inc")
+        invoke_serving(bus, own_list, "AddExisting", METHOD,
+                       dbus.Struct((bus.get_unique_name(), dbus.ObjectPath("/client/contact/1")), signature="so"))
+        invoke(bus, third, "ExportTargetID", PUT, dbus.Int32(240))
+        invoke_serving(bus, third, "Export", METHOD)
+        check("own contact run ErrorMessage", invoke(bus, third, "ErrorMessage", GET), "Success")
+        check("own contact run counts", (invoke(bus, third, "PeopleExported", GET),
+                                         invoke(bus, third, "CompaniesExported", GET)), (0, 1))
+        check("the server read the client's contact", DISPID_COMPANY_NAME in own.read, True)
+        # A client object without the contact interface is refused.
+        ClientContact(bus, "/client/other/1", "", is_contact=False)
+        err = error_of(lambda: invoke_serving(bus, own_list, "AddExisting", METHOD, dbus.Struct(
+            (bus.get_unique_name(), dbus.ObjectPath("/client/other/1")), signature="so")))
+        check("an object without IContact is refused", err is not None, True)
+        release(bus, own_list)
+        release(bus, third)
+        check("the server gives the client's contact back", pump_until(lambda: own.released > 0), True)
+
         for p in (person, company, lst, second, list_path, path):
             release(bus, p)
         check("server ends with the last reference", wait_until(lambda: not has_owner(bus)), True)
