@@ -95,10 +95,10 @@ void TUserTagPanel::SetHost(QWidget* AHost) {
 }
 
 void TUserTagPanel::ClearControls() {
-  delete FEmptyNotice;
+  for (QPointer<QWidget>& control : FMade) delete control.data();
+  FMade.clear();
   FEmptyNotice = nullptr;
   FSetupLink = nullptr;
-  for (TUserTagGroupControl* control : FGroupControls) delete control;
   FGroupControls.clear();
 }
 
@@ -118,6 +118,7 @@ void TUserTagPanel::SetScheme(const TUserTagScheme& Scheme) {
   if (!FHasGroups) {
     FEmptyNotice = new QGroupBox(QStringLiteral("Tags"), FHost);
     FEmptyNotice->setObjectName("grpUserTagsEmpty");
+    FMade.emplace_back(FEmptyNotice);
     auto* layout = new QVBoxLayout(FEmptyNotice);
     auto addLabel = [&](const char* Text, int BottomMargin) {
       auto* label = new QLabel(QString::fromLatin1(Text), FEmptyNotice);
@@ -154,6 +155,7 @@ void TUserTagPanel::SetScheme(const TUserTagScheme& Scheme) {
     control->SetGroup(*Scheme.Groups[i]);
     control->setTitle(single ? QStringLiteral("Tags") : QStringLiteral("Tags %1").arg(i + 1));
     FGroupControls.push_back(control);
+    FMade.emplace_back(control);
     control->show();
   }
   Realign();
@@ -194,8 +196,8 @@ void TUserTagPanel::Realign() {
     Control->setGeometry(0, top, width, Control->height());
     top += Control->height();
   };
-  if (FEmptyNotice) place(FEmptyNotice);
-  for (TUserTagGroupControl* control : FGroupControls) place(control);
+  for (QPointer<QWidget>& control : FMade)
+    if (control) place(control);
 }
 
 bool TUserTagPanel::eventFilter(QObject* Watched, QEvent* Event) {

@@ -103,6 +103,8 @@ private:
   std::vector<TUserTagGroupControl*> FGroupControls;
   QGroupBox* FEmptyNotice = nullptr;
   QLabel* FSetupLink = nullptr;
+  // What this panel made, watched: the host may go first and take them with it.
+  std::vector<QPointer<QWidget>> FMade;
   bool FHasGroups = false;
   bool FAlignSuspended = false;
   QPointer<QMenu> FPopupMenu;
