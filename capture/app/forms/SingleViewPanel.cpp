@@ -580,7 +580,7 @@ void TSingleViewPanel::ApplyScreenTipGlyphs(const std::function<QPixmap(int Inde
     QPixmap picture = LargeImage(index);
     if (!picture.isNull() && picture.size() != QSize(32, 32))
       picture = picture.scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    const_cast<TdxScreenTip*>(tip)->Picture = picture;
+    tip->Picture = picture;
   }
 }
 

@@ -187,7 +187,7 @@ private:
   std::array<std::vector<TSizer*>, 4> FCustomSizers;
   TUserTagPanel* FUserTagPanel = nullptr;
   std::shared_ptr<IUserTagPanelControl> FTagView;
-  std::vector<std::pair<const TdxScreenTip*, int>> FGlyphs;
+  std::vector<std::pair<TdxScreenTip*, int>> FGlyphs;
   memtable::TField* FCurrentField = nullptr;
   bool FEnteringEdit = false;
   bool FCreating = true;
