@@ -26,7 +26,6 @@ std::string Flatten(std::string_view Value) {
 // ---- configurations ---------------------------------------------------------------------------
 
 void TCustomMappedExportConfiguration::CreateProperties() {
-  TConnectorConfiguration::CreateProperties();
   CreateProperty(MapFile, "Map File");
 }
 

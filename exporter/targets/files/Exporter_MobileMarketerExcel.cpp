@@ -16,7 +16,6 @@ const char* const MobileMarketerColumnNames[MobileMarketerColumnCount] = {
 // ---- TMobileMarketerExcelConfiguration --------------------------------------------------------
 
 void TMobileMarketerExcelConfiguration::CreateProperties() {
-  TConnectorConfiguration::CreateProperties();
   CreateProperty(Code, "Code");
   CreateProperty(Keywords, "Keywords");
 }
