@@ -308,9 +308,10 @@ void TOutputMap::LoadFromStrings(const TStringList& Lines) {
     if (p > 0) {
       size_t q = p;
       while (q < line.size() && IsBlank(line[q])) ++q;
+      // The count saturates at the bound, so a long run of digits is still a repeat line.
       int64_t n = 0;
-      const bool number = ParseDecimal(std::string_view(line).substr(0, p), n);
-      if (number && n > 0 && q < line.size() && line[q] == '*' && q + 1 < line.size()) {
+      for (size_t k = 0; k < p && n <= MaxRepeatCount; ++k) n = n * 10 + (line[k] - '0');
+      if (n > 0 && q < line.size() && line[q] == '*' && q + 1 < line.size()) {
         ++q;
         while (q < line.size() && IsBlank(line[q])) ++q;
         spec = std::string_view(line).substr(q);

@@ -258,6 +258,32 @@ TEST_F(MappedExcelAutomation, MobileMarketerWithoutContactsLeavesTheNewWorkbookE
   EXPECT_EQ(Log(), "Visible := True\nWorkbooks\nWorkbooks.Add\nSheet\n");
 }
 
+TEST(MappedExcelStandIn, MobileMarketerCellsReadBackWithoutTheTextMark) {
+  ostest::TempDir runtime;
+  ostest::ScopedEnv env("XDG_RUNTIME_DIR", runtime.path());
+  auto config = MobileConfig("", "vip");
+  std::vector<std::string> opened;
+  SetExcelWorkbookOpener([&opened](const std::string& Path) { opened.push_back(Path); });
+  RegisterExcelStandIn();
+  {
+    TMobileMarketerExcelExporter e;
+    filetargets::RunExport(e, config.get(), "person Ann Smith\n  Address: 1 Main St | | Boston | MA | 02134 | USA\n");
+  }
+  UnregisterOleClass("Excel.Application");
+  SetExcelWorkbookOpener({});
+  ASSERT_EQ(opened.size(), 1u) << LastExcelStandInResult().Error;
+  filetargets::TPythonResult r = filetargets::RunPython(XLSX_READBACK_SCRIPT, {opened[0]}, "openpyxl");
+  if (!r.Available) GTEST_SKIP() << "python3-openpyxl is not installed";
+  EXPECT_EQ(r.ExitCode, 0) << r.Output;
+  std::string expected = "#Sheet1\n";
+  const char* const header[] = {"firstname", "lastname", "Title", "Company", "Address1", "Address2", "City",
+                                "State",     "ZIP",      "Phone", "Fax",     "Email",    "Code",     "Keywords"};
+  for (int i = 0; i < 14; ++i)
+    expected += std::string(1, static_cast<char>('A' + i)) + "1 s bold ='" + header[i] + "'\n";
+  expected += "A2 s ='Ann'\nB2 s ='Smith'\nE2 s ='1 Main St'\nG2 s ='Boston'\nH2 s ='MA'\nI2 s ='02134'\nN2 s ='vip'\n";
+  EXPECT_EQ(r.Output, expected);
+}
+
 TEST(MobileMarketerExcelConfiguration, TheRememberedCodeSkipsThePage) {
   auto c = MobileConfig("", "");
   ASSERT_EQ(c->PropertyCount(), 2);

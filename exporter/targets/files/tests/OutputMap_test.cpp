@@ -61,6 +61,7 @@ TEST(OutputMap, GrammarCases) {
       {"[COLUMNS]\n3 phone", Defaults + " [0||0]"},
       {"[COLUMNS]\n0 * phone", Defaults + " [0||0]"},
       {"[COLUMNS]\n2 *", Defaults + " [0||0]"},
+      {"[COLUMNS]\n2\t*\tzip", Defaults + " [18||0] [18||0]"},
       {"[COLUMNS]\nfirst name, First", Defaults + " [0||0]"},
       {"[COLUMNS]\nfirstname2, First", Defaults + " [0|First|0]"},
       {"[COLUMNS]\nFirstName, First", Defaults + " [4|First|0]"},
@@ -109,6 +110,14 @@ TEST(OutputMap, EveryFieldNameHasItsCodeAndOnlyWholeWordsMatch) {
     int pos = m.Pos;
     EXPECT_EQ(MatchOutputFieldName(m.Text, pos), m.Code) << m.Text;
     EXPECT_EQ(pos, m.After) << m.Text;
+  }
+}
+
+TEST(OutputMap, ARepeatCountIsBounded) {
+  for (const char* line : {"5000 * zip", "99999999999999999999 * zip"}) {
+    TOutputMap m;
+    m.LoadFromText(std::string("[COLUMNS]\n") + line);
+    EXPECT_EQ(m.Columns->GetCount(), 1000) << line;
   }
 }
 
