@@ -50,6 +50,14 @@ public:
   const char* ClassName() const override { return "EInvalidPointer"; }
 };
 
+// An object asked for an interface it does not have, where the caller cannot go on without it.
+class EIntfCastError : public Exception {
+public:
+  EIntfCastError() : Exception("Interface not supported") {}
+  using Exception::Exception;
+  const char* ClassName() const override { return "EIntfCastError"; }
+};
+
 // One counted reference to an object of T (IInterface or a class that implements it). Copies
 // add a reference, destruction and reassignment release theirs; null holds nothing.
 template <class T>

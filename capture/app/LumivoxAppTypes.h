@@ -24,3 +24,22 @@ enum class TUserTagsPanelVisibility { Auto = 0, Hide = 1, Show = 2 };
 std::string UserTagsPanelToText(TUserTagsPanelVisibility Value);
 // "Show" and "Hide" in any letter case; any other text gives Auto.
 TUserTagsPanelVisibility TextToUserTagsPanel(std::string_view Text);
+
+// What the main window's enabling pass knows of the program: the first four members come
+// from the main data module, the rest from the window.
+struct TApplicationState {
+  bool ClipboardHasText = false;
+  bool TableIsEmpty = false;
+  bool TableAtBof = false;
+  bool TableAtEof = false;
+  bool ContextHasSelection = false;
+  int SelectedCount = 0;
+  bool FindHasText = false;
+};
+
+// A command of the automated test harness, with its answer.
+struct TQACommand {
+  std::string Command;
+  std::string Result;
+  int ResultCode = 0;
+};

@@ -28,6 +28,9 @@
 #include "exporter/targets/files/Exporter_Organizer.h"
 #include "exporter/targets/files/Exporter_Akken.h"
 #include "exporter/targets/files/Exporter_vCard.h"
+#include "exporter/targets/files/Exporter_COATS.h"
+#include "exporter/targets/files/Exporter_Exact.h"
+#include "exporter/targets/files/Tova_Gopher.h"
 #include "exporter/targets/files/Tova_ExportStateXML.h"
 #include "exporter/targets/files/Tova_NormalizerTest.h"
 #include "exporter/targets/files/Tova_QNXMLFile.h"
@@ -54,6 +57,9 @@
 #include "exporter/targets/files/pages/OrganizerCSVSubwiz.h"
 #include "exporter/targets/files/pages/AkkenSubwiz.h"
 #include "exporter/targets/files/pages/vCardSubwiz.h"
+#include "exporter/targets/files/pages/COATSSubwiz.h"
+#include "exporter/targets/files/pages/ExactSubwiz.h"
+#include "exporter/targets/files/pages/GopherSubwiz.h"
 #include "exporter/targets/files/Exporter_CustomMap.h"
 #include "exporter/targets/files/Exporter_MobileMarketerExcel.h"
 #include "exporter/targets/files/pages/MappedExcelSubwiz.h"
@@ -78,7 +84,8 @@ void RegisterXELTExporters(TExporterFactory& F) {
   RegisterPendingTarget(F, 20, "Velmora Orvant");
   RegisterPendingTarget(F, 70, "Tamrin Norvel");
   RegisterPendingTarget(F, 71, "Tamrin");
-  RegisterPendingTarget(F, 13, "Exact");
+  F.RegisterExporter(13, ConfigurationClassOf<TExactConfiguration>(), SubwizardClassOf<TExactSubwizard>(), "Exact",
+                     nullptr, ExporterClassOf<TExactExporter>());
   RegisterPendingTarget(F, 1, "ACT");
   RegisterPendingTarget(F, 41, "Act 7");
   RegisterPendingTarget(F, 42, "Big Biller");
@@ -87,7 +94,8 @@ void RegisterXELTExporters(TExporterFactory& F) {
   RegisterPendingTarget(F, 18, "CAPS");
   RegisterPendingTarget(F, 23, "cBizOne");
   RegisterPendingTarget(F, 12, "cBizOne CSV");
-  RegisterPendingTarget(F, 10, "COATS");
+  F.RegisterExporter(10, ConfigurationClassOf<TCOATSConfiguration>(), SubwizardClassOf<TCOATSSubwizard>(), "COATS",
+                     nullptr, ExporterClassOf<TCOATSExporter>());
   F.RegisterExporter(25, ConfigurationClassOf<TEudoraConfiguration>(), SubwizardClassOf<TEudoraSubwizard>(), "Eudora",
                      nullptr, ExporterClassOf<TEudoraAddressBookExporter>());
   F.RegisterExporter(4, ConfigurationClassOf<TExcelExportConfiguration>(), SubwizardClassOf<TExcelExportSubwizard>(),
@@ -98,7 +106,8 @@ void RegisterXELTExporters(TExporterFactory& F) {
                      "Dillistone FILEFINDER", nullptr, ExporterClassOf<TFilefinderExporter>());
   RegisterPendingTarget(F, 30, "Fleetware");
   RegisterPendingTarget(F, 3, "GoldMine");
-  RegisterPendingTarget(F, 6, "Gopher");
+  F.RegisterExporter(6, ConfigurationClassOf<TGopherExportConfiguration>(), SubwizardClassOf<TGopherSubwizard>(),
+                     "Gopher", nullptr, ExporterClassOf<TGopherExporter>());
   F.RegisterExporter(35, ConfigurationClassOf<TJigsawCSVConfiguration>(), SubwizardClassOf<TJigsawCSVSubwizard>(),
                      "Jigsaw CSV", nullptr, ExporterClassOf<TJigsawCSVExporter>());
   F.RegisterExporter(28, ConfigurationClassOf<TCustomMappedExcelConfiguration>(), SubwizardClassOf<TMappedExcelSubwizard>(),

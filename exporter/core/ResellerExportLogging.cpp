@@ -52,12 +52,14 @@ struct TRpcValue {
   enum TKind { vkString, vkInt, vkBoolean, vkDouble, vkStruct, vkArray, vkOther };
   TKind Kind = vkString;
   std::string Text;
-  std::vector<std::pair<std::string, TRpcValue>> Members;
+  // A struct's members as two parallel lists: a pair would need the type complete here.
+  std::vector<std::string> MemberNames;
+  std::vector<TRpcValue> MemberValues;
   std::vector<TRpcValue> Items;
 
   const TRpcValue* Member(const std::string& Name) const {
-    for (const auto& m : Members)
-      if (m.first == Name) return &m.second;
+    for (size_t i = 0; i < MemberNames.size(); ++i)
+      if (MemberNames[i] == Name) return &MemberValues[i];
     return nullptr;
   }
   int64_t AsInteger() const {
@@ -97,7 +99,8 @@ TRpcValue ReadTyped(TElement* Typed) {
       if (member->Name != "member") continue;
       TElement* value = member->FindFirst("value");
       if (!value) throw ETovaConnector("Malformed XML-RPC answer: a struct member has no value");
-      v.Members.emplace_back(member->GetChildText("name"), ReadValue(value));
+      v.MemberNames.push_back(member->GetChildText("name"));
+      v.MemberValues.push_back(ReadValue(value));
     }
   } else if (type == "array") {
     v.Kind = TRpcValue::vkArray;
@@ -114,7 +117,7 @@ TRpcValue ReadTyped(TElement* Typed) {
 
 // A <value>: its typed child, or its own text as a string.
 TRpcValue ReadValue(TElement* Value) {
-  if (Value->ChildCount() == 0) return TRpcValue{TRpcValue::vkString, Value->Text, {}, {}};
+  if (Value->ChildCount() == 0) return TRpcValue{TRpcValue::vkString, Value->Text, {}, {}, {}};
   return ReadTyped(Value->GetChild(0));
 }
 

@@ -1,19 +1,17 @@
 #include "exporter/forms/GlobalSettingsFrm.h"
 
-#include <QComboBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include <vector>
 
 #include "components/contacts/zanNormalizerSettings.h"
 #include "exporter/core/Normalizer.h"
 #include "exporter/core/XELTAdvConfig.h"
 #include "exporter/forms/ConfigEditorFrm.h"
 #include "ui/GlobalProxySettingsFrm.h"
+#include "ui/NormalizerConfigFrm.h"
 #include "ui/uiStrings.h"
 
 namespace {
@@ -30,37 +28,6 @@ void Embed(QWidget* Form, QWidget* Page) {
 }
 
 }  // namespace
-
-// ---- the scheme choice --------------------------------------------------------------------------
-
-TNormalizerSchemeChoiceFrame::TNormalizerSchemeChoiceFrame(QWidget* Parent) : QWidget(Parent) {
-  setObjectName("NormalizerSchemeChoiceFrame");
-  auto* layout = new QVBoxLayout(this);
-  auto* label = new QLabel("Normalizer scheme:", this);
-  cbNormalizerSchemes = new QComboBox(this);
-  cbNormalizerSchemes->setObjectName("cbNormalizerSchemes");
-  label->setBuddy(cbNormalizerSchemes);
-  layout->addWidget(label);
-  layout->addWidget(cbNormalizerSchemes);
-  layout->addStretch();
-}
-
-void TNormalizerSchemeChoiceFrame::ReloadSchemes() {
-  cbNormalizerSchemes->clear();
-  if (!FSettings) return;
-  std::vector<TNormalizerSchemeItem> items;
-  int index = -1;
-  FillSchemeItems(items, index, *FSettings);
-  for (const TNormalizerSchemeItem& item : items)
-    cbNormalizerSchemes->addItem(ToQString(item.Text), QVariant::fromValue(static_cast<void*>(item.Scheme)));
-  cbNormalizerSchemes->setCurrentIndex(index);
-}
-
-void TNormalizerSchemeChoiceFrame::SaveChanges() {
-  if (!FSettings || cbNormalizerSchemes->currentIndex() < 0) return;
-  FSettings->SetScheme(static_cast<TNormalizerScheme*>(cbNormalizerSchemes->currentData().value<void*>()));
-  FSettings->SaveSelection();
-}
 
 // ---- the window ---------------------------------------------------------------------------------
 
@@ -97,7 +64,7 @@ TGlobalSettingsForm::TGlobalSettingsForm(TXELT_AdvancedConfig* Config, TNormaliz
   AdvancedEditor = CreateAdvancedConfigEditor(Config, this);
   Embed(AdvancedEditor, tsAdvanced);
 
-  NormalizerEditor = new TNormalizerSchemeChoiceFrame(this);
+  NormalizerEditor = new TNormalizerConfigForm(this);
   NormalizerEditor->SetSettings(NormalizerSettings);
   Embed(NormalizerEditor, tsNormalizer);
   NormalizerEditor->ReloadSchemes();

@@ -1,5 +1,5 @@
 #pragma once
-// The exporter's settings window: the pages "Normalizer" (the choice of normaliser scheme),
+// The exporter's settings window: the pages "Normalizer" (the normaliser scheme editor),
 // "Proxy" (the shared HTTP proxy settings) and "Advanced" (the advanced editor), and a "Close"
 // button. Advanced settings are stored as they are edited; the normaliser and proxy pages store
 // theirs when the window closes, however it is closed.
@@ -9,32 +9,13 @@
 
 #include <string>
 
-class QComboBox;
 class QPushButton;
 class QTabWidget;
 class TConfigEditor;
 class TMountedProxySettingsForm;
+class TNormalizerConfigForm;
 class TNormalizerSettings;
 class TXELT_AdvancedConfig;
-
-// The "Normalizer" page's content until the scheme editor is embedded there: the scheme choice
-// of the normaliser settings, with the scheme editor's two embedding calls.
-class TNormalizerSchemeChoiceFrame : public QWidget {
-  Q_OBJECT
-public:
-  explicit TNormalizerSchemeChoiceFrame(QWidget* Parent = nullptr);
-
-  void SetSettings(TNormalizerSettings* Settings) { FSettings = Settings; }
-  // Fills the choice from the settings' scheme list, the selected scheme current.
-  void ReloadSchemes();
-  // The chosen scheme becomes the settings' selection and is stored.
-  void SaveChanges();
-
-  QComboBox* cbNormalizerSchemes;
-
-private:
-  TNormalizerSettings* FSettings = nullptr;
-};
 
 class TGlobalSettingsForm : public QDialog {
   Q_OBJECT
@@ -48,7 +29,7 @@ public:
   // Shows the window modally on the "Normalizer" page; once it has closed the normaliser and
   // proxy pages store their changes.
   void Execute();
-  // What closing stores: the normaliser choice and the proxy settings.
+  // What closing stores: the normaliser scheme and the proxy settings.
   void SaveChanges();
 
   QTabWidget* pcMain;
@@ -57,7 +38,7 @@ public:
   QWidget* tsAdvanced;
   QPushButton* btnClose;
   TConfigEditor* AdvancedEditor;
-  TNormalizerSchemeChoiceFrame* NormalizerEditor;
+  TNormalizerConfigForm* NormalizerEditor;
   TMountedProxySettingsForm* ProxyForm;
 };
 

@@ -14,6 +14,7 @@
 #include "platform/ado/adoerrors.h"
 #include "platform/ansicase.h"
 #include "platform/codepage.h"
+#include "platform/fileutils.h"
 
 namespace ado {
 
@@ -660,6 +661,22 @@ public:
   std::unique_ptr<TProviderSession> Connect(const TConnectionString& properties,
                                             const TConnectOptions& options) override {
     return std::make_unique<TOdbcSession>(mapping_, BuildOdbcConnectionString(mapping_, properties), options);
+  }
+
+  // A file database comes into being when its driver first connects to it (the SQLite driver
+  // does so); an existing file is never touched.
+  void CreateDatabase(const TConnectionString& properties, const TConnectOptions& options) override {
+    if (mapping_.Kind != TOdbcMapping::kFile) {
+      TProvider::CreateDatabase(properties, options);
+      return;
+    }
+    const std::string file = properties.Value("Data Source");
+    auto fail = [](const std::string& text) { RaiseAdoError(E_FAIL_HRESULT, text, "ADOX.Catalog"); };
+    if (file.empty()) fail("The database file is not named.");
+    if (fileutils::FileExists(file)) fail("Database already exists.");
+    TOdbcSession session(mapping_, BuildOdbcConnectionString(mapping_, properties), options);
+    session.Close();
+    if (!fileutils::FileExists(file)) fail("The database " + file + " could not be created.");
   }
 
 private:

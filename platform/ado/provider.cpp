@@ -88,6 +88,10 @@ bool BuiltIn(const std::string& bare, TOdbcMapping& mapping) {
 
 }  // namespace
 
+void TProvider::CreateDatabase(const TConnectionString&, const TConnectOptions&) {
+  RaiseAdoError(adErrFeatureNotAvailable, "ADOX.Catalog");
+}
+
 void RegisterProvider(const std::string& name, std::shared_ptr<TProvider> provider) {
   TRegistered& r = Registered();
   std::lock_guard<std::mutex> guard(r.lock);

@@ -115,6 +115,9 @@ public:
   // A session for the connection string's properties (the provider name is already resolved).
   virtual std::unique_ptr<TProviderSession> Connect(const TConnectionString& properties,
                                                     const TConnectOptions& options) = 0;
+  // A new, empty database where the properties point (the catalog's Create, adox.h). The base
+  // raises adErrFeatureNotAvailable; the ODBC provider creates the file of the "File" kind.
+  virtual void CreateDatabase(const TConnectionString& properties, const TConnectOptions& options);
 };
 
 // In-process providers, before the settings and the built-in table.

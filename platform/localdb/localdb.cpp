@@ -8,6 +8,7 @@
 
 #include "platform/ansicase.h"
 #include "platform/fileutils.h"
+#include "platform/localdb/dbftable.h"
 
 namespace localdb {
 
@@ -355,6 +356,16 @@ int64_t TAdsField::AsInteger() const {
   return std::strtoll(FValue->value().c_str(), nullptr, 10);
 }
 
+void TAdsField::SetAsString(const std::string& value) {
+  if (!FEditable) throw EDatabaseError(SNotEditing);
+  *FEditable = value;
+}
+
+void TAdsField::Clear() {
+  if (!FEditable) throw EDatabaseError(SNotEditing);
+  FEditable->reset();
+}
+
 TAdsDataSet::~TAdsDataSet() = default;
 
 void TAdsDataSet::Close() {
@@ -362,6 +373,8 @@ void TAdsDataSet::Close() {
   FFields.clear();
   FRows.clear();
   FRow = 0;
+  FState = dsBrowse;
+  FBuffer.clear();
 }
 
 const TAdsFieldDef* TAdsDataSet::FindFieldDef(const std::string& name) const {
@@ -378,6 +391,7 @@ TAdsField TAdsDataSet::FieldByName(const std::string& name) const {
   CheckActive();
   for (size_t i = 0; i < FFields.size(); ++i)
     if (AsciiSameText(FFields[i].Name, name)) {
+      if (FState == dsEdit || FState == dsInsert) return TAdsField(&FFields[i], &FBuffer[i], &FBuffer[i]);
       if (Eof()) throw EDatabaseError(SDataSetEmpty);
       return TAdsField(&FFields[i], &FRows[FRow][i]);
     }
@@ -421,14 +435,35 @@ void TAdsDataSet::LoadRows(sqlite3* db, const std::string& sql) {
 
 // ---- TAdsTable ----
 
+TAdsTable::TAdsTable() = default;
 TAdsTable::~TAdsTable() { Close(); }
 
-std::string TAdsTable::FileName() const { return TableFileName(DatabaseName, TableName); }
+std::string TAdsTable::FileName() const {
+  if (TableType == ttAdsCDX) return fileutils::IncludeTrailingPathDelimiter(DatabaseName) + TableName;
+  return TableFileName(DatabaseName, TableName);
+}
 
 void TAdsTable::Open() {
   if (FActive) return;
+  if (TableType == ttAdsNTX) Raise(AE_NOT_SUPPORTED, "Tables of the NTX kind are not supported by this database layer");
+  if (TableType == ttAdsCDX) {
+    FDbf = std::make_unique<TDbfTableFile>(FileName());
+    FFields = FDbf->Fields();
+    try {
+      FDbf->ReadRows(FRows, FRowIds);
+    } catch (...) {
+      Close();
+      throw;
+    }
+    FRow = 0;
+    FActive = true;
+    return;
+  }
+  // Names of the products' own files are case-insensitive where they come from.
+  std::string file = ExistingFileIgnoringCase(FileName());
+  if (file.empty()) file = FileName();
   Db db;
-  db.db = OpenFile(FileName());
+  db.db = OpenFile(file);
   if (Exclusive) Exec(db.db, "PRAGMA locking_mode = EXCLUSIVE");
   FTable = DataTableName(db.db);
   CheckIndexes(db.db, FileName());
@@ -447,18 +482,174 @@ void TAdsTable::Reload() {
   FIndexes = ReadIndexMeta(FDb);
   std::string cols;
   for (const TAdsFieldDef& f : FFields) cols += (cols.empty() ? "" : ", ") + Quote(f.Name);
-  LoadRows(FDb, "SELECT " + cols + " FROM " + Quote(FTable) + " ORDER BY rowid");
+  FRows.clear();
+  FRowIds.clear();
+  FRow = 0;
+  Stmt st(FDb, "SELECT rowid" + (cols.empty() ? std::string() : ", " + cols) + " FROM " + Quote(FTable) + " ORDER BY rowid");
+  while (st.Step()) {
+    FRowIds.push_back(sqlite3_column_int64(st.st, 0));
+    std::vector<std::optional<std::string>> row(FFields.size());
+    for (size_t i = 0; i < FFields.size(); ++i)
+      if (sqlite3_column_type(st.st, static_cast<int>(i + 1)) != SQLITE_NULL) row[i] = st.Text(static_cast<int>(i + 1));
+    FRows.push_back(std::move(row));
+  }
 }
 
 void TAdsTable::Close() {
   TAdsDataSet::Close();
   FIndexes.clear();
+  FRowIds.clear();
+  FDbf.reset();
   if (FDb) sqlite3_close(FDb);
   FDb = nullptr;
 }
 
-void TAdsTable::AppendRecord(const std::vector<std::pair<std::string, std::string>>& values) {
+void TAdsTable::CheckWritable() const {
   CheckActive();
+  if (ReadOnly) throw EDatabaseError(SDataSetReadOnly);
+}
+
+void TAdsTable::MoveToRecord(int64_t id) {
+  for (size_t i = 0; i < FRowIds.size(); ++i)
+    if (FRowIds[i] == id) {
+      FRow = i;
+      return;
+    }
+  FRow = FRows.size();
+}
+
+namespace {
+
+bool IsNumericKind(TFieldType t) {
+  return t == ftSmallint || t == ftInteger || t == ftWord || t == ftAutoInc || t == ftFloat || t == ftCurrency ||
+         t == ftLargeint || t == ftBCD;
+}
+
+bool KeyMatches(const TAdsFieldDef& def, const std::optional<std::string>& field, const std::string& value,
+                TAdsLocateOptions options) {
+  const std::string text = field.value_or(std::string());
+  if (IsNumericKind(def.DataType)) {
+    if (!field.has_value() || value.empty()) return !field.has_value() && value.empty();
+    char* e1 = nullptr;
+    char* e2 = nullptr;
+    const double a = std::strtod(text.c_str(), &e1);
+    const double b = std::strtod(value.c_str(), &e2);
+    if (*e1 != '\0' || *e2 != '\0') return text == value;
+    return a == b;
+  }
+  std::string_view have = text;
+  if ((options & loPartialKey) && have.size() > value.size()) have = have.substr(0, value.size());
+  return (options & loCaseInsensitive) ? AnsiSameText(have, value) : have == value;
+}
+
+}  // namespace
+
+bool TAdsTable::Locate(const std::string& keyFields, const std::vector<std::string>& values,
+                       TAdsLocateOptions options) {
+  CheckActive();
+  if (FState == dsEdit || FState == dsInsert) Post();
+  std::vector<size_t> columns;
+  size_t start = 0;
+  while (start <= keyFields.size()) {
+    size_t end = keyFields.find(';', start);
+    if (end == std::string::npos) end = keyFields.size();
+    const std::string name = keyFields.substr(start, end - start);
+    const TAdsFieldDef* def = FindFieldDef(name);
+    if (!def) throw EDatabaseError(FieldNotFoundText(name));
+    columns.push_back(static_cast<size_t>(def - FFields.data()));
+    start = end + 1;
+  }
+  if (columns.size() != values.size()) Raise(AE_INVALID_FIELD, "Locate needs one value for each key field");
+  for (size_t r = 0; r < FRows.size(); ++r) {
+    bool all = true;
+    for (size_t k = 0; k < columns.size() && all; ++k)
+      all = KeyMatches(FFields[columns[k]], FRows[r][columns[k]], values[k], options);
+    if (all) {
+      FRow = r;
+      return true;
+    }
+  }
+  return false;
+}
+
+void TAdsTable::Insert() {
+  CheckWritable();
+  if (FState == dsEdit || FState == dsInsert) Post();
+  FBuffer.assign(FFields.size(), std::nullopt);
+  FState = dsInsert;
+}
+
+void TAdsTable::Edit() {
+  CheckWritable();
+  if (FState == dsEdit || FState == dsInsert) return;
+  if (Eof()) throw EDatabaseError(SDataSetEmpty);
+  FBuffer = FRows[FRow];
+  FState = dsEdit;
+}
+
+void TAdsTable::Cancel() {
+  FState = dsBrowse;
+  FBuffer.clear();
+}
+
+void TAdsTable::Post() {
+  CheckActive();
+  if (FState != dsEdit && FState != dsInsert) return;
+  const bool inserting = FState == dsInsert;
+  int64_t id = 0;
+  if (FDbf) {
+    id = FDbf->WriteRecord(inserting ? -1 : FRowIds[FRow], FBuffer);
+    if (inserting) {
+      FRows.push_back(FBuffer);
+      FRowIds.push_back(id);
+    } else {
+      FRows[FRow] = FBuffer;
+    }
+    FState = dsBrowse;
+    FBuffer.clear();
+    MoveToRecord(id);
+    return;
+  }
+  std::string sql;
+  if (inserting) {
+    std::string cols, marks;
+    for (const TAdsFieldDef& f : FFields) {
+      cols += (cols.empty() ? "" : ", ") + Quote(f.Name);
+      marks += marks.empty() ? "?" : ", ?";
+    }
+    sql = FFields.empty() ? "INSERT INTO " + Quote(FTable) + " DEFAULT VALUES"
+                          : "INSERT INTO " + Quote(FTable) + " (" + cols + ") VALUES (" + marks + ")";
+  } else {
+    std::string sets;
+    for (const TAdsFieldDef& f : FFields) sets += (sets.empty() ? "" : ", ") + Quote(f.Name) + " = ?";
+    sql = "UPDATE " + Quote(FTable) + " SET " + sets + " WHERE rowid = ?";
+  }
+  {
+    Stmt st(FDb, sql);
+    int n = 1;
+    for (const std::optional<std::string>& v : FBuffer) {
+      if (v) st.Bind(n, *v);
+      else sqlite3_bind_null(st.st, n);
+      n++;
+    }
+    if (!inserting) sqlite3_bind_int64(st.st, n, FRowIds[FRow]);
+    st.Step();
+  }
+  id = inserting ? sqlite3_last_insert_rowid(FDb) : FRowIds[FRow];
+  FState = dsBrowse;
+  FBuffer.clear();
+  Reload();
+  MoveToRecord(id);
+}
+
+void TAdsTable::AppendRecord(const std::vector<std::pair<std::string, std::string>>& values) {
+  CheckWritable();
+  if (FDbf) {
+    Insert();
+    for (const auto& [name, value] : values) FieldByName(name).SetAsString(value);
+    Post();
+    return;
+  }
   std::string cols, marks;
   for (const auto& [name, value] : values) {
     const TAdsFieldDef* f = FindFieldDef(name);
@@ -478,23 +669,27 @@ void TAdsTable::AppendRecord(const std::vector<std::pair<std::string, std::strin
 
 void TAdsTable::EmptyTable() {
   CheckActive();
+  if (FDbf) Raise(AE_NOT_SUPPORTED, "Tables of the FoxPro kind cannot be changed that way here");
   Exec(FDb, "DELETE FROM " + Quote(FTable));
   Reload();
 }
 
 void TAdsTable::PackTable() {
   CheckActive();
+  if (FDbf) Raise(AE_NOT_SUPPORTED, "Tables of the FoxPro kind cannot be changed that way here");
   RunWithProgress(FDb, "VACUUM");
 }
 
 void TAdsTable::Reindex() {
   CheckActive();
+  if (FDbf) Raise(AE_NOT_SUPPORTED, "Tables of the FoxPro kind cannot be changed that way here");
   RunWithProgress(FDb, "REINDEX " + Quote(FTable));
 }
 
 void TAdsTable::AddIndex(const std::string& /*indexFile*/, const std::string& tag, const std::string& expression,
                          uint32_t options) {
   CheckActive();
+  if (FDbf) Raise(AE_NOT_SUPPORTED, "Tables of the FoxPro kind cannot be changed that way here");
   TAdsIndexDef index{tag, expression, options};
   for (const TAdsIndexDef& other : FIndexes)
     if (AsciiSameText(other.Name, tag)) Raise(AE_SQL_ERROR, "The index " + tag + " exists already");

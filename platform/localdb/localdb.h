@@ -11,6 +11,10 @@
 //
 // Identifiers reach SQLite only quoted; index expressions are checked against the fields.
 // Encrypted tables are not available: asking for encryption raises a clear error.
+//
+// Tables of the FoxPro kind (ttAdsCDX) are the ".dbf" files of other products, reached through
+// shapelib (dbftable.h): rows can be located, inserted and edited, but their indexes cannot be
+// kept, so a table that has one is refused when it is opened.
 
 #include <cstdint>
 #include <functional>
@@ -24,6 +28,17 @@
 struct sqlite3;
 
 namespace localdb {
+
+class TDbfTableFile;
+
+// The kinds of table a table component opens: the engine's own tables, or the ".dbf" tables
+// of the FoxPro kind. The dBase kind with ".ntx" indexes is not available here.
+enum TAdsTableType { ttAdsNTX = 0, ttAdsCDX = 1, ttAdsADT = 2 };
+
+// Options of Locate.
+using TAdsLocateOptions = unsigned;
+constexpr TAdsLocateOptions loCaseInsensitive = 1;
+constexpr TAdsLocateOptions loPartialKey = 2;
 
 // The engine's error codes that callers act on, and the others this layer raises.
 constexpr int AE_TABLE_NOT_FOUND = 5004;    // the table file does not exist
@@ -103,19 +118,27 @@ private:
   bool FConnected = false;
 };
 
-// A field of the current row.
+// A field of the current row; while a table is in the edit or insert state, of the record
+// being edited, which the setters change.
 class TAdsField {
 public:
-  TAdsField(const TAdsFieldDef* def, const std::optional<std::string>* value) : FDef(def), FValue(value) {}
+  TAdsField(const TAdsFieldDef* def, const std::optional<std::string>* value,
+            std::optional<std::string>* editable = nullptr)
+      : FDef(def), FValue(value), FEditable(editable) {}
   const std::string& FieldName() const { return FDef->Name; }
   TFieldType DataType() const { return FDef->DataType; }
   bool IsNull() const { return !FValue->has_value(); }
   std::string AsString() const { return FValue->value_or(std::string()); }
   int64_t AsInteger() const;
+  // "Dataset not in edit or insert mode" outside those states.
+  void SetAsString(const std::string& value);
+  void SetAsInteger(int64_t value) { SetAsString(std::to_string(value)); }
+  void Clear();
 
 private:
   const TAdsFieldDef* FDef;
   const std::optional<std::string>* FValue;
+  std::optional<std::string>* FEditable;
 };
 
 // What tables and queries share: the rows read at open and a cursor over them, and the
@@ -143,6 +166,7 @@ public:
   bool Eof() const { return FRow >= FRows.size(); }
   // Raises "Field 'X' not found"; on a closed or empty data set the data-set errors.
   TAdsField FieldByName(const std::string& name) const;
+  TDataSetState State() const { return FActive ? FState : dsInactive; }
 
   void SetProgressCallback(TAdsProgressCallback callback) { FProgress = std::move(callback); }
   void ClearProgressCallback() { FProgress = nullptr; }
@@ -158,22 +182,46 @@ protected:
   std::vector<std::vector<std::optional<std::string>>> FRows;
   size_t FRow = 0;
   TAdsProgressCallback FProgress;
+  // The edit or insert state and the record being edited.
+  TDataSetState FState = dsBrowse;
+  mutable std::vector<std::optional<std::string>> FBuffer;
 };
 
 class TAdsTable : public TAdsDataSet {
 public:
+  TAdsTable();
   ~TAdsTable() override;
-  // The table's file name inside DatabaseName, with or without ".adt".
+  // The table's file name inside DatabaseName, with or without ".adt" (with its ".dbf" for the
+  // FoxPro kind). Letter case of an existing file's name does not matter.
   std::string TableName;
+  TAdsTableType TableType = ttAdsADT;
+  bool ReadOnly = false;
   bool Exclusive = false;
   // Pages of the indexes; kept for the callers, SQLite sizes its own pages.
   int IndexPageSize = 512;
 
-  // Raises 5004 for a missing file, 7017 for a damaged index, 7008 for a file that is no table.
+  // Raises 5004 for a missing file, 7017 for a damaged index, 7008 for a file that is no table;
+  // for the FoxPro kind 5073 for a table that cannot be written faithfully (see dbftable.h).
   void Open();
   void Close() override;
-  // The table's file, "<DatabaseName>/<TableName>.adt".
+  // The table's file, "<DatabaseName>/<TableName>.adt" ("<DatabaseName>/<TableName>" for the
+  // FoxPro kind).
   std::string FileName() const;
+
+  // Moves to the first row whose fields ("A;B") hold the values, one per field; false and the
+  // cursor unchanged when none does. Text compares exactly unless loCaseInsensitive (Windows
+  // letter case); with loPartialKey a text field matches when it begins with the value. Numeric
+  // fields compare as numbers; a null field matches the empty value. A pending edit is posted.
+  bool Locate(const std::string& keyFields, const std::vector<std::string>& values, TAdsLocateOptions options = 0);
+  // Starts a new record, every field null; Post writes it, Cancel drops it.
+  void Insert();
+  void Append() { Insert(); }
+  // Edits the current row ("Cannot perform this operation on an empty dataset" without one).
+  void Edit();
+  // Writes the record being edited or inserted and makes it the current row, with the values
+  // the engine gave it (an AUTOINC field's number). Outside those states nothing happens.
+  void Post();
+  void Cancel();
   const std::vector<TAdsIndexDef>& IndexDefs() const { return FIndexes; }
 
   // Appends a row; values are given as text by field name and stored with the field's kind.
@@ -196,9 +244,13 @@ public:
 
 private:
   void Reload();
+  void CheckWritable() const;
+  void MoveToRecord(int64_t id);
   sqlite3* FDb = nullptr;
+  std::unique_ptr<TDbfTableFile> FDbf;
   std::string FTable;  // the name of the data table inside the file
   std::vector<TAdsIndexDef> FIndexes;
+  std::vector<int64_t> FRowIds;  // the rowid (record number) of each row
 };
 
 class TAdsQuery : public TAdsDataSet {

@@ -22,6 +22,8 @@ public:
   bool InTransaction = false;
   std::vector<TRecordPtr> Saved;
   uint64_t NextId = 1;
+  // The number the next new record's auto-increment fields get.
+  int32_t NextAutoInc = 1;
   std::vector<TMemTable*> Views;
 
   long IndexOf(uint64_t Id) const {
@@ -44,7 +46,8 @@ uint16_t VarTypeOf(TFieldType Type) {
   switch (Type) {
     case ftString:
     case ftMemo: return varOleStr;
-    case ftInteger: return varInteger;
+    case ftInteger:
+    case ftAutoInc: return varInteger;
     case ftBoolean: return varBoolean;
     default: return 0;
   }
@@ -64,6 +67,8 @@ const std::string& TField::FieldName() const { return FTable->FFieldDefs[static_
 
 TFieldType TField::DataType() const { return FTable->FFieldDefs[static_cast<size_t>(FIndex)].DataType; }
 
+int TField::Size() const { return FTable->FFieldDefs[static_cast<size_t>(FIndex)].Size; }
+
 const Variant& TField::Value() const { return FTable->FieldValue(FIndex); }
 
 bool TField::IsNull() const {
@@ -78,8 +83,10 @@ bool TField::AsBoolean() const { return IsNull() ? false : Value().AsBoolean(); 
 void TField::SetValue(const Variant& NewValue) {
   const TDataSetState state = FTable->State();
   if (state != dsEdit && state != dsInsert) throw EDatabaseError(SNotEditing);
-  Variant stored =
-      NewValue.IsNull() || NewValue.IsEmpty() ? Variant::Null() : NewValue.ChangeType(VarTypeOf(DataType()));
+  // An empty text is no value in a field of any type, as the class library's fields take it.
+  const bool none = NewValue.IsNull() || NewValue.IsEmpty() ||
+                    (NewValue.VarType() == varOleStr && NewValue.AsString().empty());
+  Variant stored = none ? Variant::Null() : NewValue.ChangeType(VarTypeOf(DataType()));
   // An empty text is no value, as the class library's text fields read one.
   if (stored.VarType() == varOleStr && stored.AsString().empty()) stored = Variant::Null();
   FTable->FBuffer[static_cast<size_t>(FIndex)] = std::move(stored);
@@ -96,14 +103,14 @@ TMemTable::~TMemTable() {
   Close();
 }
 
-void TMemTable::AddFieldDef(std::string_view Name, TFieldType DataType) {
+void TMemTable::AddFieldDef(std::string_view Name, TFieldType DataType, int Size) {
   if (Active()) throw EDatabaseError(SDataSetOpen);
   if (Name.empty()) throw EDatabaseError(kFieldNameMissing);
   if (VarTypeOf(DataType) == 0)
     throw EDatabaseError("Field '" + std::string(Name) + "' is of a type an in-memory table cannot hold");
   for (const TFieldDef& def : FFieldDefs)
     if (AsciiSameText(def.Name, Name)) throw EDatabaseError("Duplicate field name '" + std::string(Name) + "'");
-  FFieldDefs.push_back({std::string(Name), DataType});
+  FFieldDefs.push_back({std::string(Name), DataType, Size < 0 ? 0 : Size});
   FFields.clear();
 }
 
@@ -327,6 +334,21 @@ void TMemTable::GotoBookmark(TBookmark Bookmark) {
   Scrolled(FCurrent != old);
 }
 
+std::string TMemTable::BookmarkToStr(TBookmark Bookmark) {
+  return Bookmark ? std::to_string(Bookmark.Id) : std::string();
+}
+
+TBookmark TMemTable::StrToBookmark(std::string_view Text) {
+  if (Text.empty()) return {};
+  uint64_t id = 0;
+  for (char c : Text) {
+    // Not a mark this table made: a mark no record bears (ids start at 1).
+    if (c < '0' || c > '9' || id > (UINT64_MAX - 9) / 10) return {UINT64_MAX};
+    id = id * 10 + static_cast<uint64_t>(c - '0');
+  }
+  return {id == 0 ? UINT64_MAX : id};
+}
+
 // ---------------------------------------------------------------------------------------------
 // Editing
 
@@ -364,6 +386,15 @@ void TMemTable::Post() {
   long at = inserting ? FStore->Count() : FStore->IndexOf(FEditId);
   if (at < 0) throw EDatabaseError(SRecordNotFound);
   if (BeforePost) BeforePost(*this);
+  if (inserting) {
+    bool numbered = false;
+    for (size_t i = 0; i < FFieldDefs.size(); ++i)
+      if (FFieldDefs[i].DataType == ftAutoInc && FBuffer[i].IsNull()) {
+        FBuffer[i] = Variant(static_cast<int>(FStore->NextAutoInc));
+        numbered = true;
+      }
+    if (numbered) ++FStore->NextAutoInc;
+  }
   auto record = std::make_shared<TRecord>(TRecord{inserting ? FStore->NextId : FEditId, FBuffer});
   if (inserting) {
     FStore->Records.push_back(std::move(record));

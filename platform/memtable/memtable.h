@@ -34,10 +34,14 @@ namespace memtable {
 class TMemTable;
 class TRecordStore;
 
-// One column of a table. The types a table takes: ftString, ftMemo, ftInteger, ftBoolean.
+// One column of a table. The types a table takes: ftString, ftMemo, ftInteger, ftBoolean and
+// ftAutoInc (an integer the table numbers itself: each new record gets the next number, from
+// 1, when it is first posted). Size is the declared width of a text column, for the grid and
+// the files that show it; values are never cut to it.
 struct TFieldDef {
   std::string Name;
   TFieldType DataType = ftUnknown;
+  int Size = 0;
   friend bool operator==(const TFieldDef&, const TFieldDef&) = default;
 };
 
@@ -48,6 +52,7 @@ public:
 
   const std::string& FieldName() const;
   TFieldType DataType() const;
+  int Size() const;
   int Index() const { return FIndex; }
   TMemTable& DataSet() const { return *FTable; }
 
@@ -62,7 +67,7 @@ public:
 
   // Only in the edit or insert state ("Dataset not in edit or insert mode"). The value is
   // converted to the field's type at once, so a value the type cannot hold fails here; an
-  // empty text is stored as Null.
+  // empty text is stored as Null, in a field of any type.
   void SetValue(const Variant& NewValue);
   void SetAsString(std::string_view NewValue) { SetValue(Variant(NewValue)); }
   void SetAsInteger(int32_t NewValue) { SetValue(Variant(static_cast<int>(NewValue))); }
@@ -112,7 +117,7 @@ public:
   // --- Definition (while the table is closed) ---
 
   // Names are unique without regard to ASCII case.
-  void AddFieldDef(std::string_view Name, TFieldType DataType);
+  void AddFieldDef(std::string_view Name, TFieldType DataType, int Size = 0);
   int FieldDefCount() const { return static_cast<int>(FFieldDefs.size()); }
   const TFieldDef& FieldDefs(int Index) const;
   // Share the records (and the fields' definition) of Master, which must be open when this
@@ -157,6 +162,14 @@ public:
   bool BookmarkValid(TBookmark Bookmark) const;
   // The empty mark does nothing; one that is not valid raises "Record not found".
   void GotoBookmark(TBookmark Bookmark);
+  // The current record's mark as text (empty when there is none), and the move to a mark
+  // given as text: an empty text does nothing, a text that names no record this table can
+  // see raises "Record not found".
+  std::string GetBookmarkStr() const { return BookmarkToStr(GetBookmark()); }
+  void SetBookmarkStr(std::string_view Bookmark) { GotoBookmark(StrToBookmark(Bookmark)); }
+  static std::string BookmarkToStr(TBookmark Bookmark);
+  // The empty mark for an empty text; a text that is no mark gives a mark of no record.
+  static TBookmark StrToBookmark(std::string_view Text);
 
   // --- Editing ---
 

@@ -220,15 +220,15 @@ void TSnapshotLoader::ReadClipboard(TElement& Clipboard) {
 
 void TSnapshotLoader::ChangeTable(IMainForm& Form, IMainDataModule& DataModule, bool Append) {
   memtable::TMemTable& table = ContactsTable(DataModule);
-  TCustomFieldsManager* manager = DataModule.GetCustomFieldsManager();
+  TCustomFieldsManager* manager = DataModule.GetCustomFields();
   // What a failure puts back: the quick filters, the custom fields and the rows.
-  const std::string oldFilters = Form.GetSimpleViewFilter();
+  const std::string oldFilters = Form.GetQuickFilters();
   TCustomFieldsConfig oldFields;
   if (manager) manager->SaveToConfig(oldFields);
   bool fieldsChanged = false;
   table.StartTransaction();
   try {
-    Form.SetSimpleViewFilter(FSimpleViewFilter);
+    Form.SetQuickFilters(FSimpleViewFilter);
     if (Append) table.Last();
     else table.EmptyTable();
     if (!FRequests.empty() && manager) {
@@ -247,7 +247,7 @@ void TSnapshotLoader::ChangeTable(IMainForm& Form, IMainDataModule& DataModule, 
     } catch (...) {
     }
     try {
-      Form.SetSimpleViewFilter(oldFilters);
+      Form.SetQuickFilters(oldFilters);
     } catch (...) {
     }
     throw;
@@ -255,7 +255,7 @@ void TSnapshotLoader::ChangeTable(IMainForm& Form, IMainDataModule& DataModule, 
 }
 
 void TSnapshotLoader::CreateCustomFields(IMainDataModule& DataModule) {
-  TCustomFieldsManager& manager = *DataModule.GetCustomFieldsManager();
+  TCustomFieldsManager& manager = *DataModule.GetCustomFields();
   TCustomFieldCreateRequest request;
   for (const auto& [name, need] : FRequests) {
     TCustomFieldCreateRequestNode* node = request.Add();
@@ -299,7 +299,7 @@ void TSnapshotLoader::StoreContact(IMainDataModule& DataModule, const TzanContac
   memtable::TMemTable& table = ContactsTable(DataModule);
   table.Append();
   auto set = [&](int32_t id, const std::string& text) {
-    if (memtable::TField* field = DataModule.GetContactField(id)) field->SetAsString(text);
+    if (memtable::TField* field = DataModule.GetTableField(id)) field->SetAsString(text);
   };
   set(fidPrefix, Contact.Name.Pre);
   set(fidFirstName, Contact.Name.First);
@@ -326,7 +326,7 @@ void TSnapshotLoader::StoreContact(IMainDataModule& DataModule, const TzanContac
   for (int i = 0; i < 6; ++i)
     set(fidVenue1 + i, i < Contact.VenueList.Count() ? FormatVenueDisplayText(Contact.VenueList.GetVenue(i)) : "");
   const TContactExtended* extended = AsExtended(&Contact);
-  if (memtable::TField* tags = DataModule.GetContactField(fidUserTags))
+  if (memtable::TField* tags = DataModule.GetTableField(fidUserTags))
     tags->SetAsInteger(extended && Encoder ? Encoder->Encode(extended->UserTags) : 0);
   const TNameValueList& values = Contact.CustomFieldValues;
   for (int i = 0; i < values.Count(); ++i) {
@@ -362,7 +362,7 @@ void LoadSnapshotFile(const std::string& FileName, bool Append, bool RestoreInpu
   IMainForm& form = RequireMainForm();
   IMainDataModule& dataModule = RequireMainDataModule();
   form.BeginBusy();
-  dataModule.DisableControls();
+  dataModule.BeginTableUpdate();
   // Every step runs; after a failed load their own errors give way to the load's.
   auto finish = [&](bool quiet) {
     std::exception_ptr first;
@@ -374,7 +374,7 @@ void LoadSnapshotFile(const std::string& FileName, bool Append, bool RestoreInpu
       }
     };
     step([&] { ContactsTable(dataModule).First(); });
-    step([&] { dataModule.EnableControls(); });
+    step([&] { dataModule.EndTableUpdate(); });
     step([&] { form.EndBusy(); });
     if (first && !quiet) std::rethrow_exception(first);
   };

@@ -198,16 +198,16 @@ void TSnapshotWriter::Write() {
     }
   };
   try {
-    snapshot.SimpleViewFilter = RequireMainForm().GetSimpleViewFilter();
+    snapshot.SimpleViewFilter = RequireMainForm().GetQuickFilters();
     if (FDiagnostics) {
       snapshot.Diagnostics = true;
-      if (const TCaptureEngine* engine = dataModule.GetCaptureEngine()) {
+      if (const TCaptureEngine* engine = dataModule.GetEngine()) {
         snapshot.DiagnosticsInfo->HTML = engine->LastHTML();
         snapshot.DiagnosticsInfo->Text = engine->LastText();
         snapshot.DiagnosticsInfo->CSV = engine->LastCSV();
       }
     }
-    if (const TCustomFieldsManager* manager = dataModule.GetCustomFieldsManager())
+    if (const TCustomFieldsManager* manager = dataModule.GetCustomFields())
       for (int i = 0; i < manager->GetSlotCount(); ++i) {
         const TCustomFieldSlot* slot = manager->GetSlot(i);
         if (!slot->InUse()) continue;

@@ -26,6 +26,10 @@
 #include <gtest/gtest.h>
 
 #include "components/base/zanGlobalProxySettings.h"
+#include "components/contacts/zanNormalizerConfig.h"
+#include "components/contacts/zanNormalizerScheme.h"
+#include "components/contacts/zanNormalizerSchemeList.h"
+#include "components/contacts/zanNormalizerSettings.h"
 #include "exporter/core/Normalizer.h"
 #include "exporter/core/XELTAdvConfig.h"
 #include "platform/clipboard.h"
@@ -34,6 +38,7 @@
 #include "testing/qt/qtTestSupport.h"
 #include "testing/support/os_test_helpers.h"
 #include "ui/GlobalProxySettingsFrm.h"
+#include "ui/NormalizerConfigFrm.h"
 #include "ui/uiStrings.h"
 
 namespace {
@@ -244,7 +249,7 @@ TEST_F(ConfigWindowsTest, TheSettingsWindowHasItsThreePagesAndStoresTheProxyWhen
   EXPECT_FALSE(form.AdvancedEditor->isWindow());
   EXPECT_TRUE(form.tsProxy->isAncestorOf(form.ProxyForm));
   EXPECT_TRUE(form.tsNormalizer->isAncestorOf(form.NormalizerEditor));
-  EXPECT_GT(form.NormalizerEditor->cbNormalizerSchemes->count(), 0);  // the disabled scheme at least
+  EXPECT_GT(form.NormalizerEditor->cbSchemes->count(), 0);  // the disabled scheme at least
 
   form.pcMain->setCurrentWidget(form.tsAdvanced);
   int shownPage = -1;
@@ -254,6 +259,11 @@ TEST_F(ConfigWindowsTest, TheSettingsWindowHasItsThreePagesAndStoresTheProxyWhen
     shown->ProxyForm->SetProxyEnabled(true);
     shown->ProxyForm->SetProxyServer("proxy.test");
     shown->ProxyForm->SetProxyPort("3128");
+    // A value changed in the scheme editor, as its grid's editor sets it.
+    TNormalizerParamModel* params = shown->NormalizerEditor->ParamModel();
+    const QModelIndex cell = params->IndexOfParam(GetNormalizerBlueprint()->FindParameter("City.Case"), pgcAction);
+    ASSERT_TRUE(params->setData(cell, QString("Convert to uppercase")));
+    QCoreApplication::processEvents();
     // Escape closes the window as Close does.
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(shown, &escape);
@@ -266,6 +276,12 @@ TEST_F(ConfigWindowsTest, TheSettingsWindowHasItsThreePagesAndStoresTheProxyWhen
   EXPECT_TRUE(enabled);
   EXPECT_EQ(server, "proxy.test");
   EXPECT_EQ(port, "3128");
+  // The changed value went to the Custom scheme, which is now the selection.
+  TNormalizerSettings* settings = GetNormalizerSettings();
+  EXPECT_EQ(settings->Scheme(), settings->SchemeList()->CustomScheme());
+  auto custom = GetNormalizerBlueprint()->CreateScheme();
+  custom->LoadFromFile(settings->SchemeList()->CustomSchemeFileName());
+  EXPECT_EQ(custom->GetChoiceId("City.Case"), ncUppercase);
 }
 
 TEST_F(ConfigWindowsTest, TheAboutWindowNamesTheMakerAndOpensItsAddress) {

@@ -445,3 +445,78 @@ TEST_F(MemTableTest, DisabledControlsHearOfTheirMissedChangesOnceWhenEnabledAgai
 }
 
 }  // namespace
+
+namespace {
+
+// The table numbers new records itself, once, and the numbers go on after deletions.
+TEST(MemTableAutoInc, NumbersNewRecordsWhenFirstPosted) {
+  TMemTable table;
+  table.AddFieldDef("DBID", ftAutoInc);
+  table.AddFieldDef("Name", ftString, 20);
+  table.AddFieldDef("Count", ftInteger);
+  table.Open();
+  EXPECT_EQ(table.FieldByName("Name").Size(), 20);
+  EXPECT_EQ(table.FieldByName("DBID").Size(), 0);
+  for (const char* name : {"a", "b", "c"}) AddRow(table, name);
+  table.First();
+  table.Delete();
+  AddRow(table, "d");
+  // Editing keeps the number.
+  table.First();
+  table.Edit();
+  table.FieldByName("Name").SetAsString("b2");
+  table.Post();
+  std::string ids;
+  for (table.First(); !table.Eof(); table.Next())
+    ids += table.FieldByName("Name").AsString() + "=" + table.FieldByName("DBID").AsString() + " ";
+  EXPECT_EQ(ids, "b2=2 c=3 d=4 ");
+}
+
+// A text column keeps a value longer than its declared size whole.
+TEST(MemTableSize, LongTextIsStoredWhole) {
+  TMemTable table;
+  table.AddFieldDef("Name", ftString, 4);
+  table.AddFieldDef("Count", ftInteger);
+  table.Open();
+  AddRow(table, "much longer than four");
+  EXPECT_EQ(table.FieldByName("Name").AsString(), "much longer than four");
+}
+
+// An empty text clears a number field, as it does a text field.
+TEST(MemTableEmptyText, ClearsFieldsOfEveryType) {
+  TMemTable table;
+  Define(table);
+  table.Open();
+  AddRow(table, "a", 5);
+  table.Edit();
+  table.FieldByName("Count").SetAsString("");
+  table.FieldByName("Flag").SetAsString("");
+  table.Post();
+  EXPECT_TRUE(table.FieldByName("Count").IsNull());
+  EXPECT_TRUE(table.FieldByName("Flag").IsNull());
+  table.Edit();
+  EXPECT_NE(Raised([&] { table.FieldByName("Count").SetAsString("x"); }), "nothing");
+  table.Cancel();
+}
+
+TEST(MemTableBookmarkStr, TextMarksRoundTripAndForeignTextsFail) {
+  TMemTable table;
+  Define(table);
+  table.Open();
+  EXPECT_EQ(table.GetBookmarkStr(), "");
+  for (const char* name : {"a", "b", "c"}) AddRow(table, name);
+  table.First();
+  table.Next();
+  const std::string second = table.GetBookmarkStr();
+  EXPECT_FALSE(second.empty());
+  table.Last();
+  table.SetBookmarkStr(second);
+  EXPECT_EQ(table.FieldByName("Name").AsString(), "b");
+  table.SetBookmarkStr("");  // nothing
+  EXPECT_EQ(table.FieldByName("Name").AsString(), "b");
+  for (const char* bad : {"0", "x1", "99999999999999999999999", "12a", "-1", "777"})
+    EXPECT_EQ(Raised([&] { table.SetBookmarkStr(bad); }), "EDatabaseError Record not found") << bad;
+  EXPECT_EQ(table.FieldByName("Name").AsString(), "b");
+}
+
+}  // namespace

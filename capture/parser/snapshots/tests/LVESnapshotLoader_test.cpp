@@ -53,7 +53,7 @@ protected:
   static void TwoRows(TFakeShell& s) {
     s.AddRow({{"FirstName", "Old"}, {"LastName", "One"}, {"Company", "Acme"}});
     s.AddRow({{"FirstName", "Old"}, {"LastName", "Two"}});
-    s.SetSimpleViewFilter("MustHaveCompany");
+    s.SetQuickFilters("MustHaveCompany");
   }
   void TwoRows() { TwoRows(shell); }
   // The shell after a load: busy display ended, controls enabled.
@@ -87,14 +87,14 @@ TEST_F(SnapshotLoad, ASavedTableLoadsBackIntoTheSameRowsFiltersFieldsAndTags) {
       {{"UserTags", "0"}},
   };
   for (const Row& r : rows) shell.AddRow(r);
-  shell.SetSimpleViewFilter("MustHaveName;MustHaveCity");
+  shell.SetQuickFilters("MustHaveName;MustHaveCity");
   const std::string path = dir / "s.cvxml";
   SaveSnapshot(path);
 
   TFakeShell fresh;
   LoadSnapshot(path, false);
   EXPECT_EQ(fresh.Rows(), rows);
-  EXPECT_EQ(fresh.GetSimpleViewFilter(), "MustHaveName;MustHaveCity");
+  EXPECT_EQ(fresh.GetQuickFilters(), "MustHaveName;MustHaveCity");
   EXPECT_EQ(fresh.SlotsInUse(), (std::vector<std::string>{"3:Badge", "7:Twitter Handle*"}));
   // The table's filter runs on the flags the load set: two rows pass.
   EXPECT_EQ(fresh.Table.RecordCount(), 2);
@@ -181,7 +181,7 @@ TEST_F(SnapshotLoad, EveryRefusalHasItsTextAndLeavesTheTableAsItWas) {
         EXPECT_STREQ(e.ClassName(), "ESnapshot");
       }
       EXPECT_EQ(target.Rows(), before);
-      EXPECT_EQ(target.GetSimpleViewFilter(), "MustHaveCompany");
+      EXPECT_EQ(target.GetQuickFilters(), "MustHaveCompany");
       EXPECT_TRUE(target.SlotsInUse().empty());
       ExpectShellRestored(target);
       EXPECT_EQ(target.Table.RecNo(), 1);
@@ -313,7 +313,7 @@ TEST_F(SnapshotLoad, ALoadThatFailsHalfWayLeavesRowsFieldsAndFiltersAsTheyWere) 
     }
     EXPECT_EQ(shell.Rows(), before);
     EXPECT_EQ(shell.SlotsInUse(), (std::vector<std::string>{"0:Before"}));
-    EXPECT_EQ(shell.GetSimpleViewFilter(), "MustHaveCompany");
+    EXPECT_EQ(shell.GetQuickFilters(), "MustHaveCompany");
     EXPECT_EQ(shell.Table.RecordCount(), 1);
     ExpectShellRestored();
   }
@@ -321,15 +321,15 @@ TEST_F(SnapshotLoad, ALoadThatFailsHalfWayLeavesRowsFieldsAndFiltersAsTheyWere) 
 
 TEST_F(SnapshotLoad, EmptyOrMissingFilterTextReleasesEveryQuickFilter) {
   for (const std::string& settings : {std::string("<FILTER><SIMPLE_VIEW_FILTER/></FILTER>"), std::string()}) {
-    shell.SetSimpleViewFilter("MustHaveName;MustHaveCity");
+    shell.SetQuickFilters("MustHaveName;MustHaveCity");
     LoadSnapshot(File(Snapshot("<CONTACT/>", settings)), false);
-    EXPECT_EQ(shell.GetSimpleViewFilter(), "");
+    EXPECT_EQ(shell.GetQuickFilters(), "");
     EXPECT_EQ(shell.FiltersSet.back(), "");
   }
   // No SETTINGS at all.
-  shell.SetSimpleViewFilter("MustHaveName");
+  shell.SetQuickFilters("MustHaveName");
   LoadSnapshot(File("<CONTENT><APP><NAME>Lumivox</NAME><DATA>Snapshot</DATA><FILE_VERSION/></APP></CONTENT>"), false);
-  EXPECT_EQ(shell.GetSimpleViewFilter(), "");
+  EXPECT_EQ(shell.GetQuickFilters(), "");
   EXPECT_TRUE(shell.Rows().empty());
 }
 
@@ -401,7 +401,7 @@ TEST_F(SnapshotLoad, TheLoaderKeepsWhatTheFileAskedFor) {
                             "<CLIPBOARD><CSV>a,b</CSV></CLIPBOARD>")),
               false);
   EXPECT_EQ(loader.SimpleViewFilter(), "MustHaveName ; x");
-  EXPECT_EQ(shell.GetSimpleViewFilter(), "MustHaveName");
+  EXPECT_EQ(shell.GetQuickFilters(), "MustHaveName");
   ASSERT_EQ(loader.CustomFieldRequestCount(), 2);
   EXPECT_EQ(loader.CustomFieldRequestName(0), "A");
   EXPECT_EQ(loader.CustomFieldRequest(0).SlotIndex, 3);

@@ -72,7 +72,7 @@ TEST_F(SnapshotSave, TheFileIsLaidOutByteForByteAsTheGoldenFile) {
       {"contacts.cvxml",
        [](TFakeShell& s) {
          FillContacts(s);
-         s.SetSimpleViewFilter("MustHaveCity;MustHaveName");
+         s.SetQuickFilters("MustHaveCity;MustHaveName");
        }},
   };
   for (const auto& c : cases) {
@@ -125,7 +125,7 @@ TEST_F(SnapshotSave, WithoutAUserTagSchemeNoUserTagsAreWritten) {
 
 TEST_F(SnapshotSave, EveryRowIsWrittenAndTheGridKeepsItsRowAndFilter) {
   FillContacts(shell);
-  shell.SetSimpleViewFilter("MustHavePhoneOrEmail");
+  shell.SetQuickFilters("MustHavePhoneOrEmail");
   ASSERT_EQ(shell.Table.RecordCount(), 2);
   shell.Table.Last();
   const memtable::TBookmark mark = shell.Table.GetBookmark();

@@ -26,7 +26,7 @@ inline const std::vector<std::string>& FilterNames() {
   return names;
 }
 
-// The contacts table's columns by their codes (GetContactField), then the others.
+// The contacts table's columns by their codes (GetTableField), then the others.
 inline const std::vector<std::string>& CodedColumns() {
   static const std::vector<std::string> names = {
       "Address1", "Address2", "City", "Company", "Context", "ContextPost", "ContextPre", "Country",
@@ -114,13 +114,13 @@ public:
     ++BusyCalls;
   }
   void EndBusy() override { --Busy; }
-  std::string GetSimpleViewFilter() override {
+  std::string GetQuickFilters() override {
     std::string text;
     for (size_t i = 0; i < FilterNames().size(); ++i)
       if (Pressed[i]) text += (text.empty() ? "" : ";") + FilterNames()[i];
     return text;
   }
-  void SetSimpleViewFilter(std::string_view Filters) override {
+  void SetQuickFilters(std::string_view Filters) override {
     FiltersSet.emplace_back(Filters);
     std::vector<bool> pressed(FilterNames().size(), false);
     const std::string text(Filters);
@@ -136,20 +136,68 @@ public:
     Pressed = pressed;
     ApplyFilter();
   }
+  // The rest of the window does nothing here.
+  void Hide() override {}
+  void Show() override {}
+  void BringToFront() override {}
+  void ShowAndActivate() override {}
+  uintptr_t GetHandle() override { return 0; }
+  bool GetVisible() override { return false; }
+  void SetVisible(bool) override {}
+  IGridView* GetGridView() override { return nullptr; }
+  IWindowControl* GetDebugMemo() override { return nullptr; }
+  IGridColumn* CreateGridColumn() override { return nullptr; }
+  IWindowControl* GetSingleContextMemo() override { return nullptr; }
+  IWindowControl* GetGridContextMemo() override { return nullptr; }
+  bool IsQuickFilterDown(int32_t Kind) override { return Kind >= 0 && Kind < 6 && Pressed[static_cast<size_t>(Kind)]; }
+  bool AnyQuickFilterDown() override { return !GetQuickFilters().empty(); }
+  std::string GetContextSelection() override { return {}; }
+  std::vector<std::string> GetContextLines() override { return {}; }
+  int32_t GetContextSelLength() override { return 0; }
+  std::string GetContextText() override { return {}; }
+  void ShowContext(IWindowControl*, const TContextContent&) override {}
+  void ShowGridView() override {}
+  void ShowSingleView() override {}
+  int32_t GetActiveView() override { return 0; }
+  void SetActiveView(int32_t) override {}
+  memtable::TField* GetFocusedGridField() override { return nullptr; }
+  int32_t GetSelectedCount() override { return 0; }
+  memtable::TField* GetCurrentField() override { return nullptr; }
+  void GoToFirstRecord() override {}
+  void GoToLastRecord() override {}
+  void PostFocusedFieldUpdate() override {}
+  void PostIdleMessage() override {}
+  void PostColumnCleanup() override {}
+  void PostPositionUpdate() override {}
+  void RelayoutCustomFieldsAndShow() override {}
+  bool ConfirmBeforeGridDelete() override { return false; }
+  bool IsWebOrEmailEdit(IWindowControl*, bool) override { return false; }
+  void ResetGridLayout() override {}
+  void ApplySettings(const TProgramSettings&) override {}
+  IGridPopupItem* AddGridPopupItem() override { return nullptr; }
+  void ContextMenuPopup() override {}
+  void ForwardedNotification(int32_t, int32_t, int32_t) override {}
+  void Shutdown() override {}
+  void ContextShown() override {}
+  void FocusField(memtable::TField*, int32_t, int32_t) override {}
+  void AddRecentCapture(const std::string&) override {}
+  void RefreshUserTagsPanel() override {}
+  void RefreshUserTagValues() override {}
 
   // --- IMainDataModule ---
-  TCaptureEngine* GetCaptureEngine() override { return Engine; }
+  ICaptureInfo* GetCaptureInfo() override { return nullptr; }
+  TCaptureEngine* GetEngine() override { return Engine; }
   memtable::TMemTable* GetContactsTable() override { return &Table; }
-  TCustomFieldsManager* GetCustomFieldsManager() override { return &Manager; }
-  void DisableControls() override {
+  TCustomFieldsManager* GetCustomFields() override { return &Manager; }
+  void BeginTableUpdate() override {
     ++ControlsDisabled;
     Table.DisableControls();
   }
-  void EnableControls() override {
+  void EndTableUpdate() override {
     --ControlsDisabled;
     Table.EnableControls();
   }
-  memtable::TField* GetContactField(int32_t Code) override {
+  memtable::TField* GetTableField(int32_t Code) override {
     if (Code < 0 || Code >= static_cast<int32_t>(CodedColumns().size())) return nullptr;
     return &Table.FieldByName(CodedColumns()[static_cast<size_t>(Code)]);
   }
@@ -165,6 +213,13 @@ public:
     Table.FieldByName("QuickFilterHasPhone").SetAsBoolean(phone);
     Table.FieldByName("QuickFilterHasEmail").SetAsBoolean(filled("Email"));
   }
+  // The record copies and the rest are not the snapshots' business.
+  void SetRecordFromContactRecord(IInterface*) override {}
+  void MergeRecordFromContactRecord(IInterface*) override {}
+  void GetContactRecordFromRecord(IInterface*) override {}
+  void ClearRecords() override { Table.EmptyTable(); }
+  int32_t GetHotKey() override { return 'C'; }
+  void ShowProductWebPage() override {}
   std::shared_ptr<IUserTagValueDecoder> GetUserTagDecoder() override { return Decoder; }
   std::shared_ptr<IUserTagValueEncoder> GetUserTagEncoder() override { return Encoder; }
 

@@ -1,0 +1,216 @@
+#pragma once
+// The main data module: the in-memory contacts table behind the grid and the single view, and
+// everything that reads or writes it for the rest of the program: the per-field metadata, the
+// quick-filter flags and the record filter, the context display, the record copies to and from
+// automation contact records and capture-side contacts, the selection, the delete commands,
+// the user tags of the rows, the custom-field columns, the accumulator, the settings copy with
+// the stored export and version values, and the test harness's QA command.
+//
+// One instance lives for the whole run (dmMain). The window reaches it directly, everything
+// else through IMainDataModule. Its questions to the user go through the program's prompt
+// (LumivoxPrompt.h). Everything here runs on the main thread.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "capture/app/LumivoxAppTypes.h"
+#include "capture/app/MainDMIntf.h"
+#include "capture/app/MainFrmIntf.h"
+#include "platform/classes.h"
+#include "platform/memtable/memtable.h"
+
+class TAccumulator;
+class TCustomFieldSlot;
+class TCustomFieldsConfig;
+class TCustomFieldsManager;
+class TProgramSettings;
+class TUserTagManager;
+class TixoParser;
+class TUserTagValueState;
+class TzanContact;
+
+// What the program knows of one column of the contacts table.
+class TFieldMeta : public TObject {
+public:
+  bool Accumulate = false;    // copied to and from the accumulator
+  bool Fillable = false;      // a target of fills, and a name fill expressions may use
+  bool IsCustomSlot = false;  // one of the custom-field columns
+  bool Searchable = false;    // offered by the find dialog
+  bool Transposable = false;  // offered by the transpose dialog
+  bool HoldsData = false;     // a value counts as data of the record (the blank-record test)
+  // The custom-field slot on the column; none until the columns are made.
+  TCustomFieldSlot* CustomField = nullptr;
+
+  // A custom slot is offered only while a custom field is placed in it; other fields always.
+  bool IsAvailable() const;
+};
+
+// The quick filters' kinds, as the window's IsQuickFilterDown takes them.
+enum TQuickFilterKind : int32_t {
+  qfName = 0,
+  qfCompany = 1,
+  qfTitle = 2,
+  qfAddress = 3,
+  qfPhoneOrEmail = 4,
+  qfCity = 5,
+};
+
+class TdmMain : public TComponent, public IMainDataModule, public IMainDataModuleInfo {
+public:
+  static constexpr int CustomSlotFieldCount = 16;
+
+  // Creates the table (open and empty) and the owned objects, and publishes the module's
+  // interfaces and dmMain.
+  explicit TdmMain(TComponent* AOwner = nullptr);
+  // Saves the custom-field configuration and the user-tag scheme when they were loaded, and
+  // withdraws the interfaces.
+  ~TdmMain() override;
+
+  // --- IMainDataModule ---
+  ICaptureInfo* GetCaptureInfo() override { return nullptr; }
+  TCaptureEngine* GetEngine() override { return nullptr; }
+  memtable::TMemTable* GetContactsTable() override { return &tblContacts; }
+  TCustomFieldsManager* GetCustomFields() override { return FCustomFields.get(); }
+  void BeginTableUpdate() override;
+  void EndTableUpdate() override;
+  // Ids 0 to 33 (TContactFieldId); null for any other.
+  memtable::TField* GetTableField(int32_t FieldId) override;
+  void UpdateQuickFilterFlags(bool OnlySet) override;
+  void SetRecordFromContactRecord(IInterface* Record) override;
+  void MergeRecordFromContactRecord(IInterface* Record) override;
+  void GetContactRecordFromRecord(IInterface* Record) override;
+  void ClearRecords() override;
+  int32_t GetHotKey() override;
+  void ShowProductWebPage() override;
+  std::shared_ptr<IUserTagValueDecoder> GetUserTagDecoder() override;
+  std::shared_ptr<IUserTagValueEncoder> GetUserTagEncoder() override;
+
+  // --- IMainDataModuleInfo ---
+  int32_t GetCurrentBuild() override { return FCurrentBuild; }
+  void SetCurrentBuild(int32_t Build) override { FCurrentBuild = Build; }
+
+  // --- The table and its records ---
+
+  // The table stands on a record (or is editing or inserting one).
+  bool HasCurrentRecord() const;
+  // Records, or a record being edited or inserted.
+  bool HasRecords() const;
+  void PostPendingEdit();
+  // False on an empty table; else whether every field that holds data is null in the current
+  // record.
+  bool IsCurrentRecordBlank();
+  // Made on first request; a field the module does not know gets every flag off.
+  TFieldMeta& GetFieldMeta(const memtable::TField& Field);
+  // The name of the custom field placed in the field's slot, else the field's name.
+  std::string GetFieldCaption(const memtable::TField& Field);
+  // The window-ready step, once the main window exists: a grid column and a custom-field slot
+  // for each custom slot field, then the custom-field configuration and the user-tag scheme of
+  // the per-user data folder.
+  void SetupCustomSlotColumns();
+  // Applies an edited configuration, then empties, in every record, the columns whose slots
+  // the manager marked for clearing.
+  void ApplyCustomFieldsConfig(const TCustomFieldsConfig& Config);
+  // The bookmark texts of the grid's selected records in selection order, or of the current
+  // record when at most one is selected.
+  void GetSelectedBookmarks(std::vector<std::string>& List);
+  // The delete commands ask first when the window or the "confirm_delete" setting wants it.
+  void DeleteCurrentRecord();
+  void DeleteSelectedRecords();
+  // The grid's selection in the grid view, else the current record; nothing on an empty table.
+  void DeleteRecordCommand();
+  // The current record as a capture-side contact (cleared first; only cleared without one).
+  void ReadContact(TzanContact& Contact);
+  // The current record's tags; false without a current record.
+  bool GetCurrentTagState(TUserTagValueState& State);
+  // Sets the tags of the selected records, or of every record the table shows.
+  void ApplyTagState(TUserTagValueState& State, bool SelectedOnly);
+
+  // --- Context display and quick filters ---
+
+  void BeginContextRefreshSuspend();
+  void EndContextRefreshSuspend();
+  // The current record's context texts into both context memos, then the window's tag values
+  // and record position; nothing while suspended.
+  void RefreshContextDisplay();
+  // Filters the table by the window's quick filters.
+  void ApplyQuickFilters();
+  void popContextDummyPopup();
+  // The data module's part of the window's enabling state.
+  void GetApplicationState(TApplicationState& State);
+  // The grid and the edits show the table only while the data source is enabled.
+  bool InputEnabled() const { return FInputEnabled; }
+  void SetInputEnabled(bool Value) { FInputEnabled = Value; }
+
+  // --- Settings and stored values ---
+
+  TProgramSettings& GetSettings() { return *FSettings; }
+  // The settings copy's change event.
+  void ApplyCurrentSettings();
+  // The settings into the capture engine (when there is one), the window and the quick filters.
+  void ApplySettingsToEngine(TProgramSettings& Settings);
+  // The settings copy, then the last export target and the last-run version from the registry.
+  void LoadSettings();
+  void SaveSettings();
+  // False before any run was recorded; else whether Version is at least the last-run version.
+  bool IsVersionAtLeastLastRun(std::string_view Version) const;
+  void HandleQACommand(TQACommand& Command);
+
+  int32_t LastExportTargetId = -1;
+  std::string LastExportTarget;
+  int32_t LastExportMethod = 0;
+  // The version that saved the settings last, and the running version ("%d.%d.%d.%d").
+  std::string LastRunVersion;
+  std::string CurrentVersion;
+
+  // --- Owned objects ---
+
+  // The parser for names typed or copied into a record: names, nothing else.
+  TixoParser& NameParser() { return *FNameParser; }
+  TAccumulator& GetAccumulator() { return *FAccumulator; }
+  TUserTagManager& GetUserTagManager() { return *FUserTagManager; }
+  // The accumulator command: the dialog, then send, recall or clear.
+  void actAccumDialogExecute();
+
+  // --- Table events ---
+
+  void tblContactsBeforePost(memtable::TMemTable& DataSet);
+  void tblContactsAfterScroll(memtable::TMemTable& DataSet);
+  void tblContactsFilterRecord(memtable::TMemTable& DataSet, bool& Accept);
+
+  memtable::TMemTable tblContacts;
+
+private:
+  class TTagLink;
+
+  void DefineTable();
+  void RegisterFieldMeta();
+  void DeleteWithConfirmation(const char* Question, bool Selected);
+  bool ConfirmationWanted();
+  void SaveUserFiles() noexcept;
+
+  std::unique_ptr<TixoParser> FNameParser;
+  std::unique_ptr<TProgramSettings> FSettings;
+  std::unique_ptr<TAccumulator> FAccumulator;
+  std::unique_ptr<TCustomFieldsManager> FCustomFields;
+  std::unique_ptr<TUserTagManager> FUserTagManager;
+  std::unordered_map<const memtable::TField*, TFieldMeta*> FFieldMetaMap;
+  std::vector<std::unique_ptr<TFieldMeta>> FFieldMetaList;
+  int FCustomSlotFieldCount = 0;
+  int32_t FCurrentBuild = 0;
+  int FContextRefreshSuspend = 0;
+  bool FInputEnabled = true;
+  // The files of the per-user data folder are written back only once they were read, so a
+  // run that never got that far, or could not read them, leaves them alone.
+  bool FCustomFieldsLoaded = false;
+  bool FUserTagsLoaded = false;
+};
+
+// The one instance while it exists.
+extern TdmMain* dmMain;
+
+// The maker's product page ShowProductWebPage opens.
+inline constexpr const char* kProductWebPage = "https://www.velmora.com/lumivox/";

@@ -1,0 +1,320 @@
+#pragma once
+// What the main data module's tests put around it: a main window that records what it is
+// asked and keeps a grid selection of the contacts table's records, a prompt answered from a
+// script, an automation contact record, and a per-user data folder of the test's own. The
+// fixture publishes the window and the prompt and makes the module.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "capture/app/LumivoxPrompt.h"
+#include "capture/app/Lumivox_TLB.h"
+#include "capture/app/MainDM.h"
+#include "capture/records/zanFileUtils.h"
+#include "capture/records/zanRegPaths.h"
+#include "platform/automation/dispatch.h"
+#include "platform/memtable/memtable.h"
+#include "platform/registry.h"
+#include "testing/support/os_test_helpers.h"
+
+namespace maindmtest {
+
+class TFakeColumn : public IGridColumn {
+public:
+  void SetCaption(std::string_view Value) override { Caption = Value; }
+  void SetChooserAvailable(bool Value) override { ChooserAvailable = Value; }
+  void SetVisible(bool Value) override { Visible = Value; }
+  void SetName(std::string_view Value) override { Name = Value; }
+  void SetTag(int32_t Value) override { Tag = Value; }
+  void SetFiltering(bool Value) override { Filtering = Value; }
+  void SetField(memtable::TField* Value) override { Field = Value; }
+  void SetMemoEditor(bool Wrap, bool Returns, bool Select) override {
+    WordWrap = Wrap;
+    WantReturns = Returns;
+    AutoSelect = Select;
+  }
+
+  std::string Caption, Name;
+  bool ChooserAvailable = true, Visible = true, Filtering = true, WordWrap = true, WantReturns = true,
+       AutoSelect = false;
+  int32_t Tag = 0;
+  memtable::TField* Field = nullptr;
+};
+
+// The grid's selection: bookmark texts of the table's records in selection order.
+class TFakeGrid : public IGridView {
+public:
+  explicit TFakeGrid(memtable::TMemTable*& Table) : FTable(Table) {}
+  void BeginUpdate() override { ++Updating; }
+  void EndUpdate() override { --Updating; }
+  int32_t GetSelectedCount() override { return static_cast<int32_t>(Selected.size()); }
+  int32_t GetFocusedSelectedIndex() override {
+    const std::string mark = FTable->GetBookmarkStr();
+    for (size_t i = 0; i < Selected.size(); ++i)
+      if (Selected[i] == mark) return static_cast<int32_t>(i);
+    return -1;
+  }
+  void FocusSelectedRecord(int32_t Index) override { FTable->SetBookmarkStr(Selected.at(static_cast<size_t>(Index))); }
+  void DeleteSelection() override {
+    for (const std::string& mark : Selected) {
+      FTable->SetBookmarkStr(mark);
+      FTable->Delete();
+    }
+    Selected.clear();
+  }
+
+  std::vector<std::string> Selected;
+  int Updating = 0;
+
+private:
+  memtable::TMemTable*& FTable;
+};
+
+class TFakeMemo : public IWindowControl {};
+
+// Records the calls the module makes, by name, and keeps the window state the module reads.
+class TRecordingForm : public IMainForm {
+public:
+  TRecordingForm() { SetMainFormIntf(this); }
+  ~TRecordingForm() override { SetMainFormIntf(nullptr); }
+  TRecordingForm(const TRecordingForm&) = delete;
+  TRecordingForm& operator=(const TRecordingForm&) = delete;
+
+  void BeginBusy() override { Calls.push_back("BeginBusy"); ++Busy; }
+  void EndBusy() override { Calls.push_back("EndBusy"); --Busy; }
+  void Hide() override {}
+  void Show() override {}
+  void BringToFront() override {}
+  void ShowAndActivate() override {}
+  uintptr_t GetHandle() override { return 0; }
+  bool GetVisible() override { return true; }
+  void SetVisible(bool) override {}
+  IGridView* GetGridView() override { return &Grid; }
+  IWindowControl* GetDebugMemo() override { return nullptr; }
+  IGridColumn* CreateGridColumn() override {
+    Columns.push_back(std::make_unique<TFakeColumn>());
+    return Columns.back().get();
+  }
+  IWindowControl* GetSingleContextMemo() override { return &SingleMemo; }
+  IWindowControl* GetGridContextMemo() override { return &GridMemo; }
+  std::string GetQuickFilters() override { return {}; }
+  void SetQuickFilters(std::string_view) override {}
+  bool IsQuickFilterDown(int32_t Kind) override { return Kind >= 0 && Kind < 6 && Down[static_cast<size_t>(Kind)]; }
+  bool AnyQuickFilterDown() override {
+    for (bool down : Down)
+      if (down) return true;
+    return false;
+  }
+  std::string GetContextSelection() override { return {}; }
+  std::vector<std::string> GetContextLines() override { return {}; }
+  int32_t GetContextSelLength() override { return 0; }
+  std::string GetContextText() override { return {}; }
+  void ShowContext(IWindowControl* Memo, const TContextContent& Content) override {
+    Calls.push_back(std::string("ShowContext ") + (Memo == &SingleMemo ? "single" : Memo == &GridMemo ? "grid" : "?") +
+                    " " + Content.ContextPre + "|" + Content.Context + "|" + Content.ContextPost);
+  }
+  void ShowGridView() override {}
+  void ShowSingleView() override {}
+  int32_t GetActiveView() override { return ActiveView; }
+  void SetActiveView(int32_t View) override { ActiveView = View == 1 ? 1 : 0; }
+  memtable::TField* GetFocusedGridField() override { return nullptr; }
+  int32_t GetSelectedCount() override { return Grid.GetSelectedCount(); }
+  memtable::TField* GetCurrentField() override { return nullptr; }
+  void GoToFirstRecord() override {}
+  void GoToLastRecord() override {}
+  void PostFocusedFieldUpdate() override {}
+  void PostIdleMessage() override {}
+  void PostColumnCleanup() override {}
+  void PostPositionUpdate() override { Calls.push_back("PostPositionUpdate"); }
+  void RelayoutCustomFieldsAndShow() override {}
+  bool ConfirmBeforeGridDelete() override { return false; }
+  bool IsWebOrEmailEdit(IWindowControl*, bool) override { return false; }
+  void ResetGridLayout() override {}
+  void ApplySettings(const TProgramSettings&) override { Calls.push_back("ApplySettings"); }
+  IGridPopupItem* AddGridPopupItem() override { return nullptr; }
+  void ContextMenuPopup() override { Calls.push_back("ContextMenuPopup"); }
+  void ForwardedNotification(int32_t, int32_t, int32_t) override {}
+  void Shutdown() override {}
+  void ContextShown() override { Calls.push_back("ContextShown"); }
+  void FocusField(memtable::TField*, int32_t, int32_t) override {}
+  void AddRecentCapture(const std::string&) override {}
+  void RefreshUserTagsPanel() override { Calls.push_back("RefreshUserTagsPanel"); }
+  void RefreshUserTagValues() override { Calls.push_back("RefreshUserTagValues"); }
+
+  // The calls whose names begin with Prefix.
+  std::vector<std::string> CallsOf(std::string_view Prefix) const {
+    std::vector<std::string> found;
+    for (const std::string& call : Calls)
+      if (call.rfind(Prefix, 0) == 0) found.push_back(call);
+    return found;
+  }
+
+  memtable::TMemTable* Table = nullptr;
+  TFakeGrid Grid{Table};
+  TFakeMemo SingleMemo, GridMemo;
+  std::vector<std::unique_ptr<TFakeColumn>> Columns;
+  std::vector<bool> Down = std::vector<bool>(6, false);
+  int32_t ActiveView = 0;
+  int Busy = 0;
+  std::vector<std::string> Calls;
+};
+
+// Answers from a script; a question beyond it is answered No (and recorded).
+class TScriptedPrompt : public ILumivoxPrompt {
+public:
+  TScriptedPrompt() { SetLumivoxPrompt(this); }
+  ~TScriptedPrompt() override { SetLumivoxPrompt(nullptr); }
+  TScriptedPrompt(const TScriptedPrompt&) = delete;
+  TScriptedPrompt& operator=(const TScriptedPrompt&) = delete;
+
+  bool ConfirmYesNo(std::string_view Text) override {
+    Questions.emplace_back(Text);
+    if (Answers.empty()) return false;
+    const bool answer = Answers.front();
+    Answers.erase(Answers.begin());
+    return answer;
+  }
+  int32_t ShowAccumulatorDialog(int32_t ItemCount) override {
+    Questions.push_back("Accumulator " + std::to_string(ItemCount));
+    if (Choices.empty()) return 0;
+    const int32_t choice = Choices.front();
+    Choices.erase(Choices.begin());
+    return choice;
+  }
+
+  std::vector<bool> Answers;
+  std::vector<int32_t> Choices;
+  std::vector<std::string> Questions;
+};
+
+// ---- automation contact records ----
+
+inline const TDispInterface& FakeInterface() {
+  static const TDispInterface intf = {
+      "IFakeRecord", {0x5A5A0001u, 0x0001u, 0x0001u, {1, 2, 3, 4, 5, 6, 7, 8}}, nullptr, {},
+      [](IDispatch&) -> void* { return nullptr; }};
+  return intf;
+}
+
+// An automation object that is no contact record.
+class TOtherObject : public TAutoIntfObject {
+public:
+  TOtherObject() : TAutoIntfObject(FakeInterface()) {}
+};
+
+class TFakeContactRecord : public TAutoIntfObject, public Lumivox::IContactRecord {
+public:
+  TFakeContactRecord() : TAutoIntfObject(FakeInterface()) {}
+
+  std::map<std::string, std::string> Values;
+  int Cleared = 0;
+
+#define FAKE_PROPERTY(Name)                                                   \
+  std::string Get_##Name() override { return Values[#Name]; }               \
+  void Set_##Name(std::string_view Value) override { Values[#Name] = Value; }
+  FAKE_PROPERTY(FullName)
+  FAKE_PROPERTY(NamePrefix)
+  FAKE_PROPERTY(NameFirst)
+  FAKE_PROPERTY(NameMiddle)
+  FAKE_PROPERTY(NameLast)
+  FAKE_PROPERTY(NameSuffix)
+  FAKE_PROPERTY(Title)
+  FAKE_PROPERTY(Department)
+  FAKE_PROPERTY(Company)
+  FAKE_PROPERTY(Address1)
+  FAKE_PROPERTY(Address2)
+  FAKE_PROPERTY(City)
+  FAKE_PROPERTY(State)
+  FAKE_PROPERTY(ZipCode)
+  FAKE_PROPERTY(Country)
+  FAKE_PROPERTY(WebSite)
+  FAKE_PROPERTY(Email)
+  FAKE_PROPERTY(Phone1)
+  FAKE_PROPERTY(Phone2)
+  FAKE_PROPERTY(Phone3)
+  FAKE_PROPERTY(Phone4)
+  FAKE_PROPERTY(Phone5)
+  FAKE_PROPERTY(Phone6)
+  FAKE_PROPERTY(ContextPre)
+  FAKE_PROPERTY(Context)
+  FAKE_PROPERTY(ContextPost)
+  FAKE_PROPERTY(Extra)
+#undef FAKE_PROPERTY
+  void Clear() override {
+    Values.clear();
+    ++Cleared;
+  }
+
+  // The properties that hold text.
+  std::map<std::string, std::string> Filled() const {
+    std::map<std::string, std::string> filled;
+    for (const auto& [name, value] : Values)
+      if (!value.empty()) filled[name] = value;
+    return filled;
+  }
+
+protected:
+  void* GetInterface(const TGUID& IID) override {
+    return IID == Lumivox::IID_IContactRecord ? static_cast<Lumivox::IContactRecord*>(this) : nullptr;
+  }
+};
+
+// ---- the fixture ----
+
+// A per-user data folder of the test's own (the registry is the test run's scratch one).
+class TScratchDataFolder {
+public:
+  TScratchDataFolder() {
+    DoneFileUtils();
+    TRegistry reg;
+    reg.OpenKey("\\" + GetAppRegistryKey(), true);
+    reg.WriteString("DataPath", Dir.path() + "/");
+  }
+  ~TScratchDataFolder() {
+    TRegistry reg;
+    if (reg.OpenKey("\\" + GetAppRegistryKey(), false)) reg.DeleteValue("DataPath");
+    DoneFileUtils();
+  }
+  std::string File(const std::string& Name) const { return Dir / Name; }
+
+  ostest::TempDir Dir;
+};
+
+class MainDMTest : public ::testing::Test {
+protected:
+  MainDMTest() : dm(std::make_unique<TdmMain>()) { form.Table = &dm->tblContacts; }
+
+  memtable::TMemTable& Table() { return dm->tblContacts; }
+
+  // Appends and posts a record of the given fields; the quick-filter flags follow on posting.
+  std::string AddRow(const std::map<std::string, std::string>& Values) {
+    Table().Append();
+    for (const auto& [name, value] : Values) Table().FieldByName(name).SetAsString(value);
+    Table().Post();
+    return Table().GetBookmarkStr();
+  }
+  // The values of one field, record by record, as the table's cursor sees them.
+  std::vector<std::string> Column(const std::string& Name) {
+    std::vector<std::string> values;
+    memtable::TMemTable rows;
+    rows.SetAttachedTo(&Table());
+    rows.Open();
+    rows.SetFiltered(Table().Filtered());
+    rows.OnFilterRecord = Table().OnFilterRecord;
+    for (rows.First(); !rows.Eof(); rows.Next()) values.push_back(rows.FieldByName(Name).AsString());
+    return values;
+  }
+
+  TScratchDataFolder data;
+  TRecordingForm form;
+  TScriptedPrompt prompt;
+  std::unique_ptr<TdmMain> dm;
+};
+
+}  // namespace maindmtest

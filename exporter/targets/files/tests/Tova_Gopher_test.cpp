@@ -1,0 +1,181 @@
+// The Gopher target on a SQLite file standing in for the Access database: the provider name
+// of the connection strings is mapped to the SQLite ODBC driver by the data-access layer's
+// provider setting, as no Access engine exists here.
+#include "exporter/targets/files/Tova_Gopher.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "components/base/zanPersistent.h"
+#include "exporter/targets/files/tests/FileTargetRun.h"
+#include "platform/ado/ado.h"
+#include "platform/ado/testsupport/odbcTestEnvironment.h"
+#include "platform/fileutils.h"
+#include "platform/registry.h"
+
+using namespace filetargets;
+
+namespace {
+
+const char kProvidersKey[] = "Software\\Velmora Technologies\\Database Providers";
+
+class GopherTarget : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_FALSE(testsupport::TOdbcTestEnvironment::DriverLibrary("libsqlite3odbc.so").empty())
+        << "the SQLite ODBC driver (libsqliteodbc) is not installed";
+    config = TPersistentConfiguration::Create<TGopherExportConfiguration>();
+  }
+  void TearDown() override {
+    TRegistry reg;
+    reg.DeleteKey(kProvidersKey);
+  }
+  void MapJetToSqlite() {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(std::string(kProvidersKey) + "\\Microsoft.Jet.OLEDB.4.0", true));
+    reg.WriteString("Kind", "File");
+    reg.WriteString("Driver", "SQLite3");
+  }
+  // The message of the export's failure; empty when it ran.
+  std::string Export(const std::string& Path, const std::string& Sketch) {
+    config->ImportFilePath->Value = Path;
+    TGopherExporter exporter;
+    try {
+      RunExport(exporter, config.get(), Sketch);
+    } catch (const std::exception& e) {
+      return e.what();
+    }
+    lastID = exporter.LastID;
+    return "";
+  }
+  // The rows of a table, "|" between the columns, "-" for no value.
+  std::vector<std::string> Rows(const std::string& Path, const std::string& Sql) {
+    ado::Connection c;
+    c.Open(GopherConnectionString(Path));
+    std::unique_ptr<ado::Recordset> rs = c.Execute(Sql);
+    std::vector<std::string> out;
+    for (; !rs->Eof(); rs->MoveNext()) {
+      std::string row;
+      for (int i = 0; i < rs->Fields().Count(); i++) {
+        const Variant& v = rs->Fields().Item(i).Value();
+        row += (i ? "|" : "") + (v.IsNull() ? std::string("-") : v.AsString());
+      }
+      out.push_back(row);
+    }
+    c.Close();
+    return out;
+  }
+
+  testsupport::TOdbcTestEnvironment odbc;
+  std::unique_ptr<TGopherExportConfiguration> config;
+  int32_t lastID = 0;
+};
+
+TEST_F(GopherTarget, FileNamesOfAnotherKindAndGophersOwnFilesAreRefused) {
+  MapJetToSqlite();
+  struct Case {
+    std::string Name, Error;
+  } cases[] = {
+      {"Contacts.accdb", "Gopher exporter error: illegal filename (Contacts.accdb).\r\nFile must be of type .mdb."},
+      {"Contacts", "Gopher exporter error: illegal filename (Contacts).\r\nFile must be of type .mdb."},
+      {"Go4Data.mdb",
+       "To protect your Gopher data, exporting to the file you selected (Go4Data.mdb) is not allowed.\r\n"
+       "The export has been aborted.\r\n\r\nIt is strongly recommended you export to Go4Velmora.mdb instead."},
+      {"Contacts.MDB", ""},
+      {"GO4VELMORA.MDB", ""},
+  };
+  for (const Case& c : cases) {
+    const std::string path = odbc.Folder() + "/sub/" + c.Name;
+    EXPECT_EQ(Export(path, "person Ann Lee\n"), c.Error) << c.Name;
+    EXPECT_EQ(fileutils::FileExists(path), c.Error.empty()) << c.Name;
+  }
+}
+
+TEST_F(GopherTarget, WithoutTheAccessEngineTheDatabaseCannotBeCreated) {
+  const std::string path = odbc.Folder() + "/Go4Velmora.mdb";
+  EXPECT_EQ(Export(path, "person Ann Lee\n"),
+            "Error creating " + path + "\r\nProvider cannot be found. It may not be properly installed.");
+  EXPECT_FALSE(fileutils::FileExists(path));
+  EXPECT_FALSE(config->IsComplete(false));
+}
+
+TEST_F(GopherTarget, ANewFileGetsTheThreeTablesAndASecondExportContinuesTheIds) {
+  MapJetToSqlite();
+  const std::string path = odbc.Folder() + "/Go4/mdb/Go4Velmora.mdb";
+  ASSERT_EQ(Export(path, "person Ann Lee\nperson Bo Ek\n"), "");
+  EXPECT_TRUE(config->IsComplete(false));
+  EXPECT_TRUE(config->IsComplete(true));
+  EXPECT_EQ(Rows(path, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid"),
+            (std::vector<std::string>{"CompanyContacts", "CompanyInformation", "CompanyLinks"}));
+  EXPECT_EQ(Rows(path, "SELECT COUNT(*) FROM CompanyInformation"), std::vector<std::string>{"0"});
+  // An existing file is used as it is: its rows stay and the Ids go on after the highest.
+  ado::Connection c;
+  c.Open(GopherConnectionString(path));
+  c.Execute("INSERT INTO CompanyContacts (Id, LastName) VALUES (7, 'Kept')");
+  c.Close();
+  ASSERT_EQ(Export(path, "person Cy Dee\n"), "");
+  EXPECT_EQ(lastID, 8);
+  EXPECT_EQ(Rows(path, "SELECT Id, FirstName, LastName FROM CompanyContacts ORDER BY Id"),
+            (std::vector<std::string>{"1|Ann|Lee", "2|Bo|Ek", "7|-|Kept", "8|Cy|Dee"}));
+}
+
+// The row rules: which contact gets a row and what each column receives.
+TEST_F(GopherTarget, RowsFollowTheColumnRules) {
+  MapJetToSqlite();
+  const std::string path = odbc.Folder() + "/Go4Velmora.mdb";
+  const std::string sketch =
+      "company Acme\n"
+      "  Website: acme.example\n"
+      "  Title: HQ\n"
+      "  Address: 1 High St | Floor 2 | Leeds | WY | LS1 | UK\n"
+      "  Address: 9 Other Rd |  | York | NY | Y01 | UK\n"
+      "  Phone: 1 | 555 0001\n"
+      "  Phone: 3 | 555 0002\n"
+      "  person Ann Lee\n"
+      "    MiddleName: Beth\n"
+      "    Email: ann@acme.example\n"
+      "    Email: second@acme.example\n"
+      "    Phone: 2 | 555 0003\n"
+      "    Phone: 3 | 555 0004 x 12\n"
+      "    Phone: 6 | 555 0005\n"
+      "  person\n"
+      "    MiddleName: Only\n"
+      "company Ghost Inc\n"
+      "  ReferenceOnly: yes\n"
+      "  person Bo Ek\n"
+      "person Cy Dee\n"
+      "  CompanyName: Own Co\n"
+      "  Phone: 1 | 555 0006\n"
+      "  Phone: 2 | 555 0007\n"
+      "  Address: 5 Lane |  | Bath | SO | BA1 | UK\n";
+  ASSERT_EQ(Export(path, sketch), "");
+  EXPECT_EQ(Rows(path,
+                 "SELECT Id, Company, URL, Email, FirstName, MiddleInitial, LastName, Title, Phone, State, Zip, City, "
+                 "StreetAddress FROM CompanyContacts ORDER BY Id"),
+            (std::vector<std::string>{
+                "1|Acme|acme.example|-|-|-|-|HQ|555 0002|WY|LS1|Leeds|1 High St, Floor 2",
+                "2|Acme||ann@acme.example|Ann|B|Lee||555 0004 x 12|-|-|-|-",
+                "3|Acme||-|-|O|-||-|-|-|-|-",  // the company's name is enough for a row
+                "4|Ghost Inc||-|Bo|-|Ek||-|-|-|-|-",
+                "5|||-|Cy|-|Dee||-|SO|BA1|Bath|5 Lane",
+            }));
+}
+
+TEST_F(GopherTarget, APersonWithoutNamesOrCompanyGetsNoRowAndTheStopEndsTheWalk) {
+  MapJetToSqlite();
+  const std::string path = odbc.Folder() + "/Go4Velmora.mdb";
+  ASSERT_EQ(Export(path, "person\n  MiddleName: Only\nperson Ann Lee\n"), "");
+  EXPECT_EQ(Rows(path, "SELECT Id, FirstName FROM CompanyContacts"), std::vector<std::string>{"1|Ann"});
+
+  config->ImportFilePath->Value = path;
+  TGopherExporter exporter;
+  exporter.OnContinue = [](TObject*, bool& Continue) { Continue = false; };
+  RunExport(exporter, config.get(), "person Bo Ek\nperson Cy Dee\n");
+  EXPECT_EQ(exporter.PeopleExported, 1);
+  EXPECT_EQ(Rows(path, "SELECT Id, FirstName FROM CompanyContacts ORDER BY Id"),
+            (std::vector<std::string>{"1|Ann", "2|Bo"}));
+}
+
+}  // namespace
