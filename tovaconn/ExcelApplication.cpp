@@ -468,8 +468,10 @@ Variant TExcelRange::Get_Value() {
 
 void TExcelRange::Set_Value(Variant Value) {
   if (Kind != TRangeKind::Cell) Fail("Only a cell takes a value here");
-  // Any value is kept as its text; Excel holds no longer text in a cell.
+  // Any value is kept as its text; Excel holds no longer text in a cell. A leading "'" is
+  // Excel's mark of a text entry, not part of the value: clients send "'02134" to keep the zero.
   std::string text = VarToStr(Value);
+  if (!text.empty() && text[0] == '\'') text.erase(0, 1);
   if (text.size() > ExcelMaxCellText) text.resize(ExcelMaxCellText);
   Book->Cells[{Row, Col}].Text = std::move(text);
 }

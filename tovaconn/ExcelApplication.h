@@ -18,6 +18,7 @@
 // A workbook of an application that was never made visible is dropped, as Excel drops it.
 //
 // Every cell is stored as text, never as a formula or a number, whatever it begins with.
+// As in Excel, one leading "'" of a value put into a cell marks it as text and is not stored.
 
 #include <functional>
 #include <string>

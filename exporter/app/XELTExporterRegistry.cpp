@@ -60,6 +60,11 @@
 #include "exporter/targets/files/pages/COATSSubwiz.h"
 #include "exporter/targets/files/pages/ExactSubwiz.h"
 #include "exporter/targets/files/pages/GopherSubwiz.h"
+#include "exporter/targets/files/Exporter_CustomMap.h"
+#include "exporter/targets/files/Exporter_MobileMarketerExcel.h"
+#include "exporter/targets/files/pages/MappedExcelSubwiz.h"
+#include "exporter/targets/files/pages/MappedTextSubwiz.h"
+#include "exporter/targets/files/pages/MobileMarketerExcelSubwiz.h"
 
 TExporterClass SelectMaximizerExporterClass(const TExporterClass& SQLExporter, const TExporterClass& PervasiveExporter) {
   bool isVersion8 = false;
@@ -105,11 +110,15 @@ void RegisterXELTExporters(TExporterFactory& F) {
                      "Gopher", nullptr, ExporterClassOf<TGopherExporter>());
   F.RegisterExporter(35, ConfigurationClassOf<TJigsawCSVConfiguration>(), SubwizardClassOf<TJigsawCSVSubwizard>(),
                      "Jigsaw CSV", nullptr, ExporterClassOf<TJigsawCSVExporter>());
-  RegisterPendingTarget(F, 28, "Custom Mapped Excel");
-  RegisterPendingTarget(F, 27, "Custom Mapped Text");
+  F.RegisterExporter(28, ConfigurationClassOf<TCustomMappedExcelConfiguration>(), SubwizardClassOf<TMappedExcelSubwizard>(),
+                     "Custom Mapped Excel", nullptr, ExporterClassOf<TMappedExcelExporter>());
+  F.RegisterExporter(27, ConfigurationClassOf<TCustomMappedTextConfiguration>(), SubwizardClassOf<TMappedTextSubwizard>(),
+                     "Custom Mapped Text", nullptr, ExporterClassOf<TMappedTextFileExporter>());
   RegisterPendingTarget(F, 26, "MaxHire3", false);
   F.RegisterExporter(17, ConfigurationClassOf<TPendingTargetConfiguration>(), nullptr, "Maximizer", nullptr, maximizerExporter);
-  RegisterPendingTarget(F, 32, "MobileMarketerExcel");
+  F.RegisterExporter(32, ConfigurationClassOf<TMobileMarketerExcelConfiguration>(),
+                     SubwizardClassOf<TMobileMarketerExcelSubwizard>(), "MobileMarketerExcel", nullptr,
+                     ExporterClassOf<TMobileMarketerExcelExporter>());
   F.RegisterExporter(15, ConfigurationClassOf<TNotepadExportConfiguration>(), SubwizardClassOf<TNotepadExportSubwizard>(),
                      "Notepad", nullptr, ExporterClassOf<TNotepadExporter>());
   F.RegisterExporter(22, ConfigurationClassOf<TOrganizerCSVConfiguration>(), SubwizardClassOf<TOrganizerCSVSubwizard>(),

@@ -166,11 +166,15 @@ TEST_F(ExcelStandIn, TextBeyondACellsLengthIsCut) {
     Variant sheet = DispGet(book.AsDispatch(), "Worksheets", {1});
     DispInvoke(sheet.AsDispatch(), "Cells", DISPATCH_PROPERTYPUT, {1, 1, std::string(40000, 'x')});
     EXPECT_EQ(DispGet(DispGet(sheet.AsDispatch(), "Cells", {1, 1}).AsDispatch(), "Value").AsString().size(), 32767u);
+    // Excel's text mark: one leading "'" is dropped, a second one is text.
+    DispInvoke(sheet.AsDispatch(), "Cells", DISPATCH_PROPERTYPUT, {2, 1, std::string("'02134")});
+    DispInvoke(sheet.AsDispatch(), "Cells", DISPATCH_PROPERTYPUT, {3, 1, std::string("''x")});
+    EXPECT_EQ(DispGet(DispGet(sheet.AsDispatch(), "Cells", {2, 1}).AsDispatch(), "Value").AsString(), "02134");
   }
   ASSERT_EQ(Opened.size(), 1u);
   const std::string out = ReadBack(Opened[0]);
   if (out == "<no openpyxl>") GTEST_SKIP() << "python3-openpyxl is not installed";
-  const std::string expected = "#Sheet1\nA1 s ='" + std::string(32767, 'x') + "'\n";
+  const std::string expected = "#Sheet1\nA1 s ='" + std::string(32767, 'x') + "'\nA2 s ='02134'\nA3 s =\"'x\"\n";
   EXPECT_TRUE(out == expected) << out.size() << " characters instead of " << expected.size();
 }
 
