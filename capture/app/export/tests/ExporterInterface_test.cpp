@@ -21,6 +21,7 @@
 #include "capture/app/tests/MainDMShell.h"
 #include "capture/records/CustomFields.h"
 #include "exporter/core/CLS_ContactList.h"
+#include "exporter/core/XELTXMLReader.h"
 #include "platform/dbus/AutomationBus.h"
 #include "testing/support/os_test_helpers.h"
 #include "testing/support/privatebus.h"
@@ -109,7 +110,8 @@ protected:
     Table().Post();
   }
   void UseSlot(int Index, const std::string& Name) {
-    dm->SetupCustomSlotColumns();
+    if (!SlotsMade) dm->SetupCustomSlotColumns();
+    SlotsMade = true;
     dm->GetCustomFields()->GetSlot(Index)->SetName(Name);
     dm->GetCustomFields()->GetSlot(Index)->Use(true);
   }
@@ -148,6 +150,7 @@ protected:
   TVisibilityForm form;
   TScriptedPrompt prompt;
   std::unique_ptr<TdmMain> dm;
+  bool SlotsMade = false;
 };
 
 // ---- the document, file by file ----
@@ -181,8 +184,10 @@ TEST_F(ExportDocumentTest, EveryRowFileGivesItsExpectedDocument) {
   const bool regenerate = std::getenv("VELMORA_REGENERATE") != nullptr;
   for (const fs::path& input : inputs) {
     SCOPED_TRACE(input.filename().string());
+    dm.reset();
     dm = std::make_unique<TdmMain>();
     form.Table = &dm->tblContacts;
+    SlotsMade = false;
     LoadRows(input);
     auto list = NewList();
     list->AddAllRecords(Table());
@@ -215,6 +220,24 @@ TEST_F(ExportDocumentTest, APythonParserReadsTheIntendedCharacters) {
       status);
   ASSERT_EQ(status, 0);
   EXPECT_EQ(text, "abc \u201Cq\u201D \u2018x\u2019 \u20AC caf\u00E9");
+}
+
+// The exporter's reader of the document gets back the bytes the user had.
+TEST_F(ExportDocumentTest, TheExportersReaderMapsTheReferencesBack) {
+  AddRow({{"LastName", "Ode"}, {"Context", "Line one\r\nCaf\xE9 \"two\" \x93q\x94 \x80\tend"}, {"Extra", "a\vb"}});
+  AddRow({{"Company", "Acme & Sons"}, {"Venue1", "acme (social)"}, {"UserTags", "3"}});
+  auto list = NewList();
+  list->AddAllRecords(Table());
+  TXELTXMLReader reader;
+  reader.ContactList = TInterfaceRef<XELT::IContactList>(new XELT::TContactList());
+  reader.ReadText(list->BuildExportXML());
+  EXPECT_EQ(reader.Source(), "Lumivox");
+  ASSERT_EQ(reader.ContactList->Get_Count(), 2);
+  EXPECT_EQ(reader.ContactList->Item(0)->Get_CompanyName(), "Acme & Sons");
+  auto person = reader.ContactList->Item(1);
+  EXPECT_EQ(person->Get_LastName(), "Ode");
+  // The reader makes each run of blanks and tabs one space; line breaks stay.
+  EXPECT_EQ(person->Get_Context(), "Line one\r\nCaf\xE9 \"two\" \x93q\x94 \x80 end");
 }
 
 // ---- rows to lists ----
@@ -297,6 +320,40 @@ TEST_F(ExportListTest, TheAvailableFieldsAreTheFixedNamesThenTheUsedSlots) {
   UseSlot(2, "Budget");
   dm->GetCustomFields()->GetSlot(7)->SetName("Unused");
   EXPECT_EQ(NewList()->BuildAvailableFieldList(), fixed + ";%Budget;%Region");
+}
+
+// Pending events are handled on every 129th call, and not again from inside one of them.
+TEST_F(ExportListTest, BreathePumpsOnEvery129thCallAndNeverInsideItself) {
+  class TBreathingList : public TExportList {
+  public:
+    using TExportList::TExportList;
+    using TExportList::Breathe;
+  } list(dm.get());
+  // Each event posts the next one (a few times) and breathes often while it runs: a pump
+  // from inside would run the next event nested.
+  int handled = 0, depth = 0, deepest = 0;
+  std::function<void()> post = [&] {
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [&] {
+          ++handled;
+          deepest = std::max(deepest, ++depth);
+          if (handled < 3) post();
+          for (int i = 0; i < 300; ++i) list.Breathe();
+          --depth;
+        },
+        Qt::QueuedConnection);
+  };
+  post();
+  for (int i = 0; i < 128; ++i) list.Breathe();
+  EXPECT_EQ(handled, 0);
+  list.Breathe();
+  EXPECT_GE(handled, 1);
+  for (int round = 0; round < 10 && handled < 3; ++round)
+    for (int i = 0; i < 129; ++i) list.Breathe();
+  EXPECT_EQ(handled, 3);
+  EXPECT_EQ(deepest, 1);
+  QCoreApplication::processEvents();
 }
 
 // ---- the conversation ----
@@ -469,9 +526,14 @@ TEST_F(ExportConversationTest, OnlyAnAnswerOfZeroKeepsTheProgramInTheBackground)
 // No exporter on the bus and none to start: the creation fails before anything was hidden.
 TEST(ExportWithoutExporter, TheCreationRaisesBeforeTheWindowIsHidden) {
   ostest::TempDir empty;
+  const char* oldHome = std::getenv("XDG_DATA_HOME");
+  const char* oldDirs = std::getenv("XDG_DATA_DIRS");
+  const std::string home = oldHome ? oldHome : "", dirs = oldDirs ? oldDirs : "";
   setenv("XDG_DATA_HOME", empty.path().c_str(), 1);
   setenv("XDG_DATA_DIRS", empty.path().c_str(), 1);
   TPrivateBus bus;
+  oldHome ? setenv("XDG_DATA_HOME", home.c_str(), 1) : unsetenv("XDG_DATA_HOME");
+  oldDirs ? setenv("XDG_DATA_DIRS", dirs.c_str(), 1) : unsetenv("XDG_DATA_DIRS");
   ASSERT_FALSE(bus.Address().empty());
   TAutomationBus client(bus.Address());
   SetXELTClientBus(&client);
