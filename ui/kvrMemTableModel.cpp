@@ -273,6 +273,7 @@ void TMemTableSelectionModel::reset() {
   FRestoring = true;
   QItemSelectionModel::reset();
   FRestoring = false;
+  if (!FKeptOrder.empty()) emit SelectedRecordsChanged();
 }
 
 void TMemTableSelectionModel::Sync() {
@@ -289,16 +290,22 @@ void TMemTableSelectionModel::Sync() {
   auto contains = [](const std::vector<TBookmark>& list, TBookmark mark) {
     return std::find(list.begin(), list.end(), mark) != list.end();
   };
+  const std::vector<TBookmark> before = FOrder;
   std::erase_if(FOrder, [&](TBookmark mark) { return !contains(now, mark); });
   for (TBookmark mark : now)
     if (!contains(FOrder, mark)) FOrder.push_back(mark);
+  if (FOrder != before) emit SelectedRecordsChanged();
 }
 
 void TMemTableSelectionModel::ModelReset() {
   if (FOrder.empty()) FOrder = std::move(FKeptOrder);
   FKeptOrder.clear();
+  const bool had = !FOrder.empty();
   std::erase_if(FOrder, [this](TBookmark mark) { return !FModel->IndexOfBookmark(mark).isValid(); });
-  if (FOrder.empty()) return;
+  if (FOrder.empty()) {
+    if (had) emit SelectedRecordsChanged();
+    return;
+  }
   QItemSelection selection;
   for (TBookmark mark : FOrder) {
     const QModelIndex first = FModel->IndexOfBookmark(mark);
@@ -307,4 +314,5 @@ void TMemTableSelectionModel::ModelReset() {
   FRestoring = true;
   QItemSelectionModel::select(selection, QItemSelectionModel::Select);
   FRestoring = false;
+  emit SelectedRecordsChanged();
 }

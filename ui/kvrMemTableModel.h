@@ -109,6 +109,11 @@ public:
   const std::vector<memtable::TBookmark>& SelectedBookmarks() const { return FOrder; }
   int SelectedCount() const { return static_cast<int>(FOrder.size()); }
 
+signals:
+  // After the selected records changed, once SelectedBookmarks tells the new ones (Qt's own
+  // selectionChanged comes before that).
+  void SelectedRecordsChanged();
+
 private:
   void Sync();
   void ModelReset();

@@ -259,7 +259,7 @@ void TMainForm::CreateControls() {
   MainGridView->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(MainGridView, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& pos) { popGrid->popup(MainGridView->viewport()->mapToGlobal(pos)); });
-  connect(GridSelection, &QItemSelectionModel::selectionChanged, this, [this] { UpdateSelectionStatus(); });
+  connect(GridSelection, &TMemTableSelectionModel::SelectedRecordsChanged, this, [this] { UpdateSelectionStatus(); });
   connect(GridSelection, &QItemSelectionModel::currentChanged, this, [this] { GridCurrentChanged(); });
   connect(GridModel, &QAbstractItemModel::modelReset, this, [this] {
     SyncGridToTable();
@@ -785,10 +785,12 @@ IWindowControl* TMainForm::GetSingleContextMemo() { return FSingleMemo.get(); }
 IWindowControl* TMainForm::GetGridContextMemo() { return FGridMemo.get(); }
 
 std::string TMainForm::GetContextSelection() {
-  std::string text = FromQString(ActiveContextMemo()->textCursor().selectedText());
+  // Qt gives line breaks in a selection as U+2029.
+  QString selected = ActiveContextMemo()->textCursor().selectedText();
+  selected.replace(QChar(0x2029), QChar(' '));
+  std::string text = FromQString(selected);
   for (char& c : text)
     if (c == '\n' || c == '\r') c = ' ';
-  // Qt gives paragraph breaks as U+2029, which the code page turns into "?" or a blank.
   return CollapseBlanks(text);
 }
 
@@ -977,7 +979,7 @@ void TMainForm::FocusGridRow(int Row) {
   if (Row < 0 || Row >= GridModel->rowCount()) return;
   const int column = std::max(0, MainGridView->currentIndex().column());
   const QModelIndex index = GridModel->index(Row, column);
-  MainGridView->setCurrentIndex(index);
+  // Only the focus moves; the selection stays as it is.
   GridSelection->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
   MainGridView->scrollTo(index);
 }
