@@ -247,6 +247,22 @@ bool TMemTableModel::setData(const QModelIndex& Index, const QVariant& Value, in
   return true;
 }
 
+bool TMemTableModel::setHeaderData(int Section, Qt::Orientation Orientation, const QVariant& Value, int Role) {
+  if (Orientation != Qt::Horizontal || (Role != Qt::EditRole && Role != Qt::DisplayRole) || Section < 0) return false;
+  if (static_cast<size_t>(Section) >= FCaptions.size()) FCaptions.resize(static_cast<size_t>(Section) + 1);
+  FCaptions[static_cast<size_t>(Section)] = Value.toString();
+  emit headerDataChanged(Orientation, Section, Section);
+  return true;
+}
+
+QVariant TMemTableModel::headerData(int Section, Qt::Orientation Orientation, int Role) const {
+  if (Orientation != Qt::Horizontal || Role != Qt::DisplayRole || Section < 0 || Section >= columnCount())
+    return QAbstractItemModel::headerData(Section, Orientation, Role);
+  if (static_cast<size_t>(Section) < FCaptions.size() && !FCaptions[static_cast<size_t>(Section)].isEmpty())
+    return FCaptions[static_cast<size_t>(Section)];
+  return ToQString(FColumns[static_cast<size_t>(Section)]);
+}
+
 // ---------------------------------------------------------------------------------------------
 
 TMemTableSelectionModel::TMemTableSelectionModel(TMemTableModel* Model, QObject* Parent)

@@ -66,6 +66,10 @@ public:
   bool setData(const QModelIndex& Index, const QVariant& Value, int Role = Qt::EditRole) override;
   std::function<void(const std::exception& Error)> OnEditError;
 
+  // Header texts of the columns; a column without one shows its field's name.
+  bool setHeaderData(int Section, Qt::Orientation Orientation, const QVariant& Value, int Role = Qt::EditRole) override;
+  QVariant headerData(int Section, Qt::Orientation Orientation, int Role = Qt::DisplayRole) const override;
+
   // The table's notifications.
   void DataSetChanged() override { Reload(); }
   void RecordChanged() override { Reload(); }
@@ -91,6 +95,7 @@ private:
   std::vector<TRow> FRecords;  // sorted
   std::vector<TGroup> FGroups;
   bool FEditable = false;
+  std::vector<QString> FCaptions;
 };
 
 // The selection of a view over a TMemTableModel, which also knows the order in which the

@@ -98,7 +98,9 @@ TdmImages* Instance = nullptr;
 
 TdmImages::TdmImages(QObject* Parent) : QObject(Parent) {
   setObjectName("dmImages");
-  if (QIcon::themeName().isEmpty()) QIcon::setThemeName("Adwaita");
+  // Without a desktop theme (or with one that lacks the common names) Adwaita stands in.
+  if (QIcon::themeName().isEmpty() || QIcon::fromTheme("edit-copy").isNull()) QIcon::setFallbackThemeName("Adwaita");
+  if (QIcon::fromTheme("edit-copy").isNull()) QIcon::setThemeName("Adwaita");
   for (int i = 0; i < ImageCount; ++i) {
     const QIcon icon = QIcon::fromTheme(kIconNames[i]);
     cxLargeImages.push_back(Picture(icon, 32));

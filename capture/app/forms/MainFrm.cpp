@@ -226,7 +226,8 @@ void TMainForm::CreateControls() {
   memGridContext->setReadOnly(true);
   splGrid->addWidget(MainGrid);
   splGrid->addWidget(memGridContext);
-  splGrid->setStretchFactor(0, 1);
+  splGrid->setStretchFactor(0, 4);
+  splGrid->setStretchFactor(1, 1);
   gridLayout->addWidget(splGrid);
   pcMain->addTab(tsGridView, "Grid View");
 
@@ -584,6 +585,12 @@ void TMainForm::closeEvent(QCloseEvent* Event) {
   }
   Event->ignore();
   hide();
+}
+
+void TMainForm::showEvent(QShowEvent* Event) {
+  QMainWindow::showEvent(Event);
+  // The grid's context memo needs no hiding here: a splitter dragged shut keeps it collapsed.
+  mainthread::PostMainWindowMessage(WM_LV_USERTAGSPANEL);
 }
 
 void TMainForm::ShowMessage(const std::string& Text) {

@@ -23,6 +23,8 @@
 #include "capture/app/ProgramSettings.h"
 #include "capture/app/UserIntfTypes.h"
 #include "capture/app/forms/ActionDM.h"
+#include "capture/app/forms/DialogsDM.h"
+#include "capture/app/forms/ImageDM.h"
 #include "capture/app/forms/kvcxActions.h"
 #include "capture/records/zanFileUtils.h"
 #include "capture/records/zanRegPaths.h"
@@ -162,6 +164,9 @@ TEST(UserActions, FortyNineRecordsInTheirOrderAndTheirBindings) {
   EXPECT_EQ(actions.actGridInvertRecordSelection->shortcut(), QKeySequence("Ctrl+Alt+I"));
   EXPECT_EQ(actions.actEditBoxClear->property("hint").toString(), "Delete|Erases the selection");
   EXPECT_EQ(actions.actEditBoxCut->property("category").toString(), "Edit");
+  ASSERT_EQ(GetImagesModule()->cxSmallImages.size(), 69u);
+  EXPECT_EQ(GetImagesModule()->cxLargeImages[3].size(), QSize(32, 32));
+  EXPECT_EQ(GetImagesModule()->cxSmallImages[3].size(), QSize(16, 16));
   // An action without a record is a programming error.
   QAction stray;
   EXPECT_THROW(actions.ActionExecute(&stray), ELumivoxApp);
@@ -446,6 +451,21 @@ TEST_F(MainForm, SelectedBookmarksKeepTheSelectionOrder) {
   EXPECT_EQ(Table().FieldByName("FirstName").AsString(), "Ann");
 }
 
+TEST_F(MainForm, CaptureFromFileAsksForTheFile) {
+  std::vector<std::string> captured;
+  form->OnCaptureFile = [&](const std::string& FileName) { captured.push_back(FileName); };
+  std::string answer;
+  GetDialogsModule()->OnExecute = [&](const char* Name) {
+    EXPECT_STREQ(Name, "dlgCaptureFromFile");
+    return answer;
+  };
+  actions->actAppMenuCaptureFromFile->trigger();  // cancelled
+  answer = "/tmp/page.html";
+  actions->actAppMenuCaptureFromFile->trigger();
+  GetDialogsModule()->OnExecute = nullptr;
+  EXPECT_EQ(captured, (std::vector<std::string>{"/tmp/page.html"}));
+}
+
 TEST_F(MainForm, CaptionFromTheVersion) {
   form->VersionSource = [](int32_t& Major, int32_t& Minor, int32_t& Release, int32_t& Build) {
     Major = 4, Minor = 2, Release = 17, Build = 351;
@@ -479,6 +499,7 @@ TEST_F(MainForm, PagesAndTheDebugSwitch) {
   EXPECT_EQ(MainFormIntf(), form.get());
   // The custom-slot columns are in the grid, hidden and tagged.
   EXPECT_GT(form->GridModel->columnCount(), 16);
+  EXPECT_EQ(form->GridModel->headerData(0, Qt::Horizontal).toString(), "FirstName");
   form.reset();
   EXPECT_EQ(MainFormIntf(), nullptr);
   // The data module's custom slots hold the window's columns: one window per data module.
