@@ -889,7 +889,7 @@ memtable::TField* TMainForm::GetFocusedGridField() {
 bool TMainForm::IsWebOrEmailEdit(IWindowControl*, bool) { return false; }
 
 void TMainForm::ResetGridLayout() {
-  if (auto found = MessageHandlers.find(0); found != MessageHandlers.end()) found->second(0, 0);
+  if (OnResetGridLayout) OnResetGridLayout();
 }
 
 void TMainForm::ApplySettings(const TProgramSettings&) { UpdateRibbonButtons(); }

@@ -146,6 +146,7 @@ public:
   std::function<void()> OnShowDiagnostics;                         // Shift+F11
   std::function<void()> OnDevTestCapture;                          // Ctrl+Shift+9
   std::function<bool()> OnScreenCapture;                           // Ctrl+Shift+8; true on success
+  std::function<void()> OnResetGridLayout;                         // the default layout snapshot
   // Whether a tray icon can bring the window back (the tray part sets it).
   std::function<bool()> HasTrayIcon;
   // The options dialog while it exists (ShowMainWindow brings it to the front).
