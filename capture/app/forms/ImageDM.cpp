@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QPainter>
+#include <QStandardPaths>
 
 namespace {
 
@@ -98,6 +99,11 @@ TdmImages* Instance = nullptr;
 
 TdmImages::TdmImages(QObject* Parent) : QObject(Parent) {
   setObjectName("dmImages");
+  // Platforms without a desktop integration search only the program's resources.
+  QStringList paths = QIcon::themeSearchPaths();
+  for (const QString& data : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
+    if (!paths.contains(data + "/icons")) paths.append(data + "/icons");
+  QIcon::setThemeSearchPaths(paths);
   // Without a desktop theme (or with one that lacks the common names) Adwaita stands in.
   if (QIcon::themeName().isEmpty() || QIcon::fromTheme("edit-copy").isNull()) QIcon::setFallbackThemeName("Adwaita");
   if (QIcon::fromTheme("edit-copy").isNull()) QIcon::setThemeName("Adwaita");
