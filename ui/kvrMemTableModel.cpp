@@ -204,5 +204,131 @@ QVariant TMemTableModel::data(const QModelIndex& Index, int Role) const {
 Qt::ItemFlags TMemTableModel::flags(const QModelIndex& Index) const {
   if (!Index.isValid()) return Qt::NoItemFlags;
   if (IsGroupRow(Index)) return Qt::ItemIsEnabled;
-  return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+  Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+  if (FEditable && FieldIndex(FColumns[Index.column()]) >= 0) result |= Qt::ItemIsEditable;
+  return result;
+}
+
+bool TMemTableModel::setData(const QModelIndex& Index, const QVariant& Value, int Role) {
+  if (Role != Qt::EditRole || !(flags(Index) & Qt::ItemIsEditable) || !FTable) return false;
+  const TBookmark mark = BookmarkOf(Index);
+  if (!mark || !FTable->BookmarkValid(mark)) return false;
+  memtable::TField* field = FTable->FindField(FColumns[Index.column()]);
+  if (!field) return false;
+  // The model reads the record back itself, so the table's own notice of the post is not
+  // needed here; the other controls on the table still hear of it.
+  FTable->RemoveLink(this);
+  bool posted = false;
+  try {
+    FTable->GotoBookmark(mark);
+    FTable->Edit();
+    const QString text = Value.toString();
+    if (text.isEmpty()) field->Clear();
+    else field->SetAsString(FromQString(text));
+    FTable->Post();
+    posted = true;
+  } catch (const std::exception& e) {
+    if (FTable->State() == dsEdit || FTable->State() == dsInsert) FTable->Cancel();
+    FTable->AddLink(this);
+    if (OnEditError) OnEditError(e);
+    return false;
+  }
+  FTable->AddLink(this);
+  // A post may change other columns too (rules before the post), the order or the filter.
+  const TRow* row = RowOf(Index);
+  if (!posted || !row || !FSortField.empty() || !FGroupField.empty() || !FTable->BookmarkValid(mark)) {
+    Reload();
+    return true;
+  }
+  TRow& target = const_cast<TRow&>(*row);
+  target.Values.clear();
+  for (int i = 0; i < FTable->FieldCount(); ++i) target.Values.push_back(FTable->Fields(i).Value());
+  emit dataChanged(index(Index.row(), 0, Index.parent()), index(Index.row(), columnCount() - 1, Index.parent()));
+  return true;
+}
+
+bool TMemTableModel::setHeaderData(int Section, Qt::Orientation Orientation, const QVariant& Value, int Role) {
+  if (Orientation != Qt::Horizontal || (Role != Qt::EditRole && Role != Qt::DisplayRole) || Section < 0) return false;
+  if (static_cast<size_t>(Section) >= FCaptions.size()) FCaptions.resize(static_cast<size_t>(Section) + 1);
+  FCaptions[static_cast<size_t>(Section)] = Value.toString();
+  emit headerDataChanged(Orientation, Section, Section);
+  return true;
+}
+
+QVariant TMemTableModel::headerData(int Section, Qt::Orientation Orientation, int Role) const {
+  if (Orientation != Qt::Horizontal || Role != Qt::DisplayRole || Section < 0 || Section >= columnCount())
+    return QAbstractItemModel::headerData(Section, Orientation, Role);
+  if (static_cast<size_t>(Section) < FCaptions.size() && !FCaptions[static_cast<size_t>(Section)].isEmpty())
+    return FCaptions[static_cast<size_t>(Section)];
+  return ToQString(FColumns[static_cast<size_t>(Section)]);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TMemTableSelectionModel::TMemTableSelectionModel(TMemTableModel* Model, QObject* Parent)
+    : QItemSelectionModel(Model, Parent), FModel(Model) {
+  // The base drops its selection when the model resets (through reset()); the order is kept
+  // aside then and the records are selected again once the rows are back.
+  connect(Model, &QAbstractItemModel::modelReset, this, [this] { ModelReset(); });
+}
+
+void TMemTableSelectionModel::select(const QModelIndex& Index, QItemSelectionModel::SelectionFlags Command) {
+  QItemSelectionModel::select(Index, Command);
+  Sync();
+}
+
+void TMemTableSelectionModel::select(const QItemSelection& Selection, QItemSelectionModel::SelectionFlags Command) {
+  QItemSelectionModel::select(Selection, Command);
+  Sync();
+}
+
+void TMemTableSelectionModel::reset() {
+  // Kept before the base runs: it may clear the selection through select().
+  if (!FOrder.empty()) FKeptOrder = std::move(FOrder);
+  FOrder.clear();
+  FRestoring = true;
+  QItemSelectionModel::reset();
+  FRestoring = false;
+  if (!FKeptOrder.empty()) emit SelectedRecordsChanged();
+}
+
+void TMemTableSelectionModel::Sync() {
+  if (FRestoring) return;
+  FKeptOrder.clear();
+  std::vector<TBookmark> now;
+  for (const QModelIndex& row : selectedRows(0))
+    if (TBookmark mark = FModel->BookmarkOf(row)) now.push_back(mark);
+  // Rows come in selection-range order; the new ones are appended in the order of the rows.
+  std::sort(now.begin(), now.end(), [this](TBookmark a, TBookmark b) {
+    const QModelIndex ia = FModel->IndexOfBookmark(a), ib = FModel->IndexOfBookmark(b);
+    return ia.parent() == ib.parent() ? ia.row() < ib.row() : ia.parent().row() < ib.parent().row();
+  });
+  auto contains = [](const std::vector<TBookmark>& list, TBookmark mark) {
+    return std::find(list.begin(), list.end(), mark) != list.end();
+  };
+  const std::vector<TBookmark> before = FOrder;
+  std::erase_if(FOrder, [&](TBookmark mark) { return !contains(now, mark); });
+  for (TBookmark mark : now)
+    if (!contains(FOrder, mark)) FOrder.push_back(mark);
+  if (FOrder != before) emit SelectedRecordsChanged();
+}
+
+void TMemTableSelectionModel::ModelReset() {
+  if (FOrder.empty()) FOrder = std::move(FKeptOrder);
+  FKeptOrder.clear();
+  const bool had = !FOrder.empty();
+  std::erase_if(FOrder, [this](TBookmark mark) { return !FModel->IndexOfBookmark(mark).isValid(); });
+  if (FOrder.empty()) {
+    if (had) emit SelectedRecordsChanged();
+    return;
+  }
+  QItemSelection selection;
+  for (TBookmark mark : FOrder) {
+    const QModelIndex first = FModel->IndexOfBookmark(mark);
+    selection.select(first, first.siblingAtColumn(FModel->columnCount() - 1));
+  }
+  FRestoring = true;
+  QItemSelectionModel::select(selection, QItemSelectionModel::Select);
+  FRestoring = false;
+  emit SelectedRecordsChanged();
 }

@@ -7,6 +7,7 @@
 // change to its records, its filter or its refresh rebuilds the rows.
 
 #include <QAbstractItemModel>
+#include <QItemSelectionModel>
 
 #include <functional>
 #include <string>
@@ -57,6 +58,18 @@ public:
   QVariant data(const QModelIndex& Index, int Role = Qt::DisplayRole) const override;
   Qt::ItemFlags flags(const QModelIndex& Index) const override;
 
+  // With editing on, a cell of a field column takes edits: the table goes to the record, into
+  // its edit state, takes the value and posts it (the table's before-post rules run). A post
+  // the table refuses is cancelled and reported through OnEditError; the value is not kept.
+  void SetEditable(bool Value) { FEditable = Value; }
+  bool Editable() const { return FEditable; }
+  bool setData(const QModelIndex& Index, const QVariant& Value, int Role = Qt::EditRole) override;
+  std::function<void(const std::exception& Error)> OnEditError;
+
+  // Header texts of the columns; a column without one shows its field's name.
+  bool setHeaderData(int Section, Qt::Orientation Orientation, const QVariant& Value, int Role = Qt::EditRole) override;
+  QVariant headerData(int Section, Qt::Orientation Orientation, int Role = Qt::DisplayRole) const override;
+
   // The table's notifications.
   void DataSetChanged() override { Reload(); }
   void RecordChanged() override { Reload(); }
@@ -81,4 +94,36 @@ private:
   std::string FGroupField;
   std::vector<TRow> FRecords;  // sorted
   std::vector<TGroup> FGroups;
+  bool FEditable = false;
+  std::vector<QString> FCaptions;
+};
+
+// The selection of a view over a TMemTableModel, which also knows the order in which the
+// records were selected (Qt's own selection model keeps only ranges). The records stay
+// selected while the model reloads, as long as they are still shown.
+class TMemTableSelectionModel : public QItemSelectionModel {
+  Q_OBJECT
+public:
+  explicit TMemTableSelectionModel(TMemTableModel* Model, QObject* Parent = nullptr);
+
+  void select(const QModelIndex& Index, QItemSelectionModel::SelectionFlags Command) override;
+  void select(const QItemSelection& Selection, QItemSelectionModel::SelectionFlags Command) override;
+  void reset() override;
+
+  // The selected records, first selected first.
+  const std::vector<memtable::TBookmark>& SelectedBookmarks() const { return FOrder; }
+  int SelectedCount() const { return static_cast<int>(FOrder.size()); }
+
+signals:
+  // After the selected records changed, once SelectedBookmarks tells the new ones (Qt's own
+  // selectionChanged comes before that).
+  void SelectedRecordsChanged();
+
+private:
+  void Sync();
+  void ModelReset();
+  TMemTableModel* FModel;
+  std::vector<memtable::TBookmark> FOrder;
+  bool FRestoring = false;
+  std::vector<memtable::TBookmark> FKeptOrder;
 };

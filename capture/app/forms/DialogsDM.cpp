@@ -1,0 +1,54 @@
+#include "capture/app/forms/DialogsDM.h"
+
+#include <QApplication>
+#include <QFileDialog>
+
+#include "ui/kvrFileDialogs.h"
+#include "ui/uiStrings.h"
+
+namespace {
+TdmDialogs* Instance = nullptr;
+constexpr const char* kSnapshotFilter = "Snapshot Files|*.lvsnapshot|All Files|*.*";
+}  // namespace
+
+TdmDialogs::TdmDialogs(QObject* Parent) : QObject(Parent) { setObjectName("dmDialogs"); }
+
+bool TdmDialogs::Run(QWidget* Parent, const char* Name, const char* Caption, const char* Filter, bool Save,
+                     std::string& FileName) {
+  std::string chosen;
+  if (OnExecute) {
+    chosen = OnExecute(Name);
+  } else {
+    QFileDialog dialog(Parent, Caption);
+    dialog.setObjectName(Name);
+    dialog.setNameFilter(ToQtFileFilter(Filter));
+    dialog.setAcceptMode(Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    chosen = FromQString(dialog.selectedFiles().front());
+  }
+  if (chosen.empty()) return false;
+  FileName = chosen;
+  return true;
+}
+
+bool TdmDialogs::ExecuteCaptureFromFile(QWidget* Parent, std::string& FileName) {
+  return Run(Parent, "dlgCaptureFromFile", "Capture from File",
+             "Text and Web Files|*.txt;*.htm;*.html;*.csv|All Files|*.*", false, FileName);
+}
+
+bool TdmDialogs::ExecuteSnapshotLoad(QWidget* Parent, std::string& FileName) {
+  return Run(Parent, "dlgSnapshotLoad", "Load Snapshot", kSnapshotFilter, false, FileName);
+}
+
+bool TdmDialogs::ExecuteSnapshotSave(QWidget* Parent, std::string& FileName) {
+  return Run(Parent, "dlgSnapshotSave", "Save Snapshot", kSnapshotFilter, true, FileName);
+}
+
+TdmDialogs* GetDialogsModule() {
+  if (!Instance) {
+    Instance = new TdmDialogs(qApp);
+    QObject::connect(Instance, &QObject::destroyed, [] { Instance = nullptr; });
+  }
+  return Instance;
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The dialogs data module: the open dialogs for a capture from a file and for loading a
+// snapshot, and the save dialog for snapshots.
+
+#include <QObject>
+
+#include <functional>
+#include <string>
+
+class QWidget;
+
+class TdmDialogs : public QObject {
+  Q_OBJECT
+public:
+  explicit TdmDialogs(QObject* Parent = nullptr);
+
+  // Each asks the user; true with the chosen file, false when the user cancels.
+  bool ExecuteCaptureFromFile(QWidget* Parent, std::string& FileName);
+  bool ExecuteSnapshotLoad(QWidget* Parent, std::string& FileName);
+  bool ExecuteSnapshotSave(QWidget* Parent, std::string& FileName);
+
+  // Stands in for the desktop's dialog (tests): the dialog's object name ("dlgCaptureFromFile",
+  // "dlgSnapshotLoad", "dlgSnapshotSave") in, the file out; empty for a cancel.
+  std::function<std::string(const char* DialogName)> OnExecute;
+
+private:
+  bool Run(QWidget* Parent, const char* Name, const char* Caption, const char* Filter, bool Save,
+           std::string& FileName);
+};
+
+// The one module, made on first request.
+TdmDialogs* GetDialogsModule();

@@ -1,0 +1,1147 @@
+#include "capture/app/forms/MainFrm.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QTextBlock>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "capture/app/LumivoxAppTypes.h"
+#include "capture/app/LumivoxPrompt.h"
+#include "capture/app/MainDM.h"
+#include "capture/app/ProgramSettings.h"
+#include "capture/app/SingleViewSupport.h"
+#include "capture/app/UserIntfTypes.h"
+#include "capture/app/forms/DialogsDM.h"
+#include "capture/app/forms/kvcxActions.h"
+#include "capture/app/forms/ScreenTipSupport.h"
+#include "capture/app/forms/lvcxGrid.h"
+#include "capture/mapservices/Tova_MapServices.h"
+#include "capture/records/VersionInfo.h"
+#include "components/base/kvrStrUtils.h"
+#include "components/base/kvrSysUtils.h"
+#include "platform/ansicase.h"
+#include "platform/mainthread.h"
+#include "ui/kvrMemTableModel.h"
+#include "ui/uiStrings.h"
+
+VELMORA_EXCEPTION(ETestBugReporting, Exception);
+
+// A memo of the window, as other units hand it back.
+class TMainMemoControl : public IWindowControl {
+public:
+  explicit TMainMemoControl(QPlainTextEdit* AMemo) : Memo(AMemo) {}
+  QPlainTextEdit* Memo;
+};
+
+// A column of the grid view: a field of the contacts table shown as text.
+class TMainGridColumn : public IGridColumn {
+public:
+  explicit TMainGridColumn(TMainForm& Form) : FForm(Form) {}
+  void SetCaption(std::string_view Value) override {
+    Caption = Value;
+    Changed();
+  }
+  void SetChooserAvailable(bool Value) override {
+    ChooserAvailable = Value;
+    Changed();
+  }
+  void SetVisible(bool Value) override {
+    Visible = Value;
+    Changed();
+  }
+  void SetName(std::string_view Value) override { Name = Value; }
+  void SetTag(int32_t Value) override {
+    Tag = Value;
+    Changed();
+  }
+  void SetFiltering(bool) override {}
+  void SetField(memtable::TField* Value) override {
+    Field = Value;
+    Changed();
+  }
+  void SetMemoEditor(bool, bool, bool) override {}
+  void Changed() { FForm.RebuildGridColumns(); }
+
+  std::string Caption, Name;
+  bool ChooserAvailable = true, Visible = true;
+  int32_t Tag = 0;
+  memtable::TField* Field = nullptr;
+
+private:
+  TMainForm& FForm;
+};
+
+class TMainGridPopupItem : public IGridPopupItem {
+public:
+  explicit TMainGridPopupItem(QAction* AAction) : Action(AAction) {}
+  void SetCaption(std::string_view Caption) override { Action->setText(ToQString(Caption)); }
+  void SetVisible(bool Visible) override { Action->setVisible(Visible); }
+  void SetOnClick(std::function<void()> OnClick) override {
+    QObject::disconnect(Action, &QAction::triggered, nullptr, nullptr);
+    QObject::connect(Action, &QAction::triggered, [OnClick] {
+      if (OnClick) OnClick();
+    });
+  }
+  QAction* Action;
+};
+
+// The grid follows the table's cursor.
+class TMainGridLink : public memtable::TMemTableLink {
+public:
+  explicit TMainGridLink(TMainForm& Form) : FForm(Form) {}
+  void DataSetScrolled() override { FForm.SyncGridToTable(); }
+
+private:
+  TMainForm& FForm;
+};
+
+namespace {
+
+// Cell editors: the cell menu, Ctrl+Delete deletes like the grid does.
+class TMainCellDelegate : public QStyledItemDelegate {
+public:
+  TMainCellDelegate(TMainForm& Form) : QStyledItemDelegate(&Form), FForm(Form) {}
+  QWidget* createEditor(QWidget* Parent, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
+    QWidget* editor = QStyledItemDelegate::createEditor(Parent, Option, Index);
+    if (editor) {
+      editor->setContextMenuPolicy(Qt::CustomContextMenu);
+      TMainForm* form = &FForm;
+      QObject::connect(editor, &QWidget::customContextMenuRequested, editor,
+                       [form, editor](const QPoint& pos) { form->popCell->popup(editor->mapToGlobal(pos)); });
+    }
+    return editor;
+  }
+
+private:
+  TMainForm& FForm;
+};
+
+QToolButton* AddButton(QToolBar* Bar, const char* Name, const char* Caption, bool Checkable) {
+  auto* button = new QToolButton(Bar);
+  button->setObjectName(Name);
+  button->setText(Caption);
+  button->setCheckable(Checkable);
+  button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  Bar->addWidget(button);
+  return button;
+}
+
+// The second part runs also when the first fails.
+void RunThenAlways(const std::function<void()>& Body, const std::function<void()>& Always) {
+  try {
+    Body();
+  } catch (...) {
+    Always();
+    throw;
+  }
+  Always();
+}
+
+bool ContainsText(const std::vector<std::string>& List, const std::string& Name) {
+  return std::any_of(List.begin(), List.end(), [&](const std::string& s) { return AnsiSameText(s, Name); });
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Creation and destruction
+
+TMainForm::TMainForm(TdmActions* Actions, TMainFormOptions Options, QWidget* Parent)
+    : QMainWindow(Parent), FActions(Actions ? Actions : dmActions()), FOptions(Options) {
+  if (!dmMain) throw ELumivoxApp("Assertion failed: the main data module does not exist");
+  if (!FActions) {
+    FOwnActions = std::make_unique<TdmActions>();
+    FActions = FOwnActions.get();
+  }
+  setObjectName("MainForm");
+  VersionSource = [](int32_t& Major, int32_t& Minor, int32_t& Release, int32_t& Build) {
+    return GetProgramVersionParts(Major, Minor, Release, Build);
+  };
+  CreateControls();
+  FormCreate();
+}
+
+TMainForm::~TMainForm() { FormDestroy(); }
+
+void TMainForm::CreateControls() {
+  auto* central = new QWidget(this);
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  setCentralWidget(central);
+
+  CreateRibbon();
+  layout->addWidget(Ribbon);
+
+  pcMain = new QTabWidget(central);
+  pcMain->setObjectName("pcMain");
+  layout->addWidget(pcMain, 1);
+
+  tsSingleView = new QWidget;
+  tsSingleView->setObjectName("tsSingleView");
+  auto* single = new QVBoxLayout(tsSingleView);
+  pnlUserTagsHost = new QWidget(tsSingleView);
+  pnlUserTagsHost->setObjectName("pnlUserTagsHost");
+  pnlSingleViewFields = new QWidget(tsSingleView);
+  pnlSingleViewFields->setObjectName("pnlSingleViewFields");
+  memSingleContext = new QPlainTextEdit(tsSingleView);
+  memSingleContext->setObjectName("memSingleContext");
+  memSingleContext->setReadOnly(true);
+  single->addWidget(pnlUserTagsHost);
+  single->addWidget(pnlSingleViewFields, 1);
+  single->addWidget(memSingleContext);
+  pcMain->addTab(tsSingleView, "Single View");
+
+  tsGridView = new QWidget;
+  tsGridView->setObjectName("tsGridView");
+  auto* gridLayout = new QVBoxLayout(tsGridView);
+  gridLayout->setContentsMargins(0, 0, 0, 0);
+  splGrid = new QSplitter(Qt::Vertical, tsGridView);
+  splGrid->setObjectName("splGrid");
+  MainGrid = new QWidget(splGrid);
+  MainGrid->setObjectName("MainGrid");
+  auto* inner = new QVBoxLayout(MainGrid);
+  inner->setContentsMargins(0, 0, 0, 0);
+  MainGridView = new TLVcxGridDBTableView(MainGrid);
+  MainGridView->setObjectName("MainGridView");
+  inner->addWidget(MainGridView);
+  memGridContext = new QPlainTextEdit(splGrid);
+  memGridContext->setObjectName("memGridContext");
+  memGridContext->setReadOnly(true);
+  splGrid->addWidget(MainGrid);
+  splGrid->addWidget(memGridContext);
+  splGrid->setStretchFactor(0, 4);
+  splGrid->setStretchFactor(1, 1);
+  gridLayout->addWidget(splGrid);
+  pcMain->addTab(tsGridView, "Grid View");
+
+  tsDebug = new QWidget;
+  tsDebug->setObjectName("tsDebug");
+  auto* debug = new QVBoxLayout(tsDebug);
+  memDebug = new QPlainTextEdit(tsDebug);
+  memDebug->setObjectName("memDebug");
+  debug->addWidget(memDebug);
+  pcMain->addTab(tsDebug, "Debug");
+
+  FSingleMemo = std::make_unique<TMainMemoControl>(memSingleContext);
+  FGridMemo = std::make_unique<TMainMemoControl>(memGridContext);
+  FDebugMemo = std::make_unique<TMainMemoControl>(memDebug);
+
+  // The grid over the contacts table: keyed by the record, several records selected at once,
+  // no deleting through the grid's own keys, columns as wide as the view, silver lines.
+  GridModel = new TMemTableModel(&dmMain->tblContacts, this);
+  GridModel->SetEditable(true);
+  GridModel->OnEditError = [this](const std::exception& e) { ShowMessage(e.what()); };
+  MainGridView->setModel(GridModel);
+  GridSelection = new TMemTableSelectionModel(GridModel, this);
+  MainGridView->setSelectionModel(GridSelection);
+  MainGridView->setSelectionBehavior(QAbstractItemView::SelectRows);
+  MainGridView->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  MainGridView->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  MainGridView->horizontalHeader()->setSectionsMovable(true);
+  MainGridView->setStyleSheet("QTableView { gridline-color: silver; }");
+  MainGridView->setItemDelegate(new TMainCellDelegate(*this));
+  MainGridView->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(MainGridView, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& pos) { popGrid->popup(MainGridView->viewport()->mapToGlobal(pos)); });
+  connect(GridSelection, &TMemTableSelectionModel::SelectedRecordsChanged, this, [this] { UpdateSelectionStatus(); });
+  connect(GridSelection, &QItemSelectionModel::currentChanged, this, [this] { GridCurrentChanged(); });
+  connect(GridModel, &QAbstractItemModel::modelReset, this, [this] {
+    SyncGridToTable();
+    UpdateSelectionStatus();
+  });
+  connect(MainGridView->horizontalHeader(), &QHeaderView::sectionMoved, this, [this] { PostFocusedFieldUpdate(); });
+  connect(MainGridView->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { PostPositionUpdate(); });
+  connect(MainGridView, &QAbstractItemView::doubleClicked, this, [this] {
+    if (memGridContext->height() < 33) {
+      const int page = tsGridView->height();
+      splGrid->setHandleWidth(4);
+      splGrid->setSizes({std::max(0, page - 37), 33});
+    }
+  });
+  FGridLink = std::make_unique<TMainGridLink>(*this);
+  dmMain->tblContacts.AddLink(FGridLink.get());
+
+  popGrid = new QMenu(this);
+  popGrid->setObjectName("popGrid");
+  for (QAction* action : {FActions->actGridExportSelected, FActions->actGridDeleteRecords, FActions->actGridClearField,
+                          FActions->actGridMergeRecords, FActions->actGridTranspose, FActions->actGridSelectAllRecords,
+                          FActions->actGridInvertRecordSelection})
+    popGrid->addAction(action);
+  popCell = new QMenu(this);
+  popCell->setObjectName("popCell");
+  for (QAction* action : {static_cast<QAction*>(FActions->actEditBoxUndo), static_cast<QAction*>(FActions->actEditBoxCut),
+                          static_cast<QAction*>(FActions->actEditBoxCopy), static_cast<QAction*>(FActions->actEditBoxPaste),
+                          static_cast<QAction*>(FActions->actEditBoxClear), static_cast<QAction*>(FActions->actEditBoxSelectAll)})
+    popCell->addAction(action);
+  connect(popCell, &QMenu::aboutToShow, FActions, [this] { FActions->UpdateActions(); });
+
+  statusBar()->setObjectName("sbMain");
+  sbPanel0 = new QLabel(this);
+  sbPanel0->setObjectName("sbPanel0");
+  sbPanel0->setMinimumWidth(80);
+  sbPanel1 = new QLabel(this);
+  sbPanel1->setObjectName("sbPanel1");
+  statusBar()->addWidget(sbPanel0);
+  statusBar()->addWidget(sbPanel1, 1);
+
+  // Shortcuts of the bound actions work anywhere in the window.
+  for (QAction* action : FActions->BoundActions()) addAction(action);
+
+  connect(pcMain, &QTabWidget::currentChanged, this, [this](int index) {
+    if (!FSyncing && index != ActivePageIndex) SelectPage(index);
+  });
+  qApp->installEventFilter(this);
+  resize(1000, 700);
+}
+
+void TMainForm::CreateRibbon() {
+  Ribbon = new QTabWidget(this);
+  Ribbon->setObjectName("Ribbon");
+  Ribbon->setMaximumHeight(90);
+  auto tab = [this](const char* name, const char* caption) {
+    auto* bar = new QToolBar(Ribbon);
+    bar->setObjectName(name);
+    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    bar->setIconSize(QSize(32, 32));
+    Ribbon->addTab(bar, caption);
+    return bar;
+  };
+  TdmActions& a = *FActions;
+  QToolBar* home = tab("rtHome", "Home");
+  for (QAction* action : {a.actRibbonCaptureFromClipboard, a.actRibbonExportAll, a.actRibbonExportSelected})
+    home->addAction(action);
+  home->addSeparator();
+  for (QAction* action : {a.actRibbonNavigatorFirst, a.actRibbonNavigatorPrev, a.actRibbonNavigatorNext,
+                          a.actRibbonNavigatorLast, a.actRibbonNavigatorNew, a.actRibbonNavigatorDelete,
+                          a.actRibbonClearAll, a.actRibbonSelectAllRecords})
+    home->addAction(action);
+  home->addSeparator();
+  for (QAction* action : {a.actRibbonFillField, a.actRibbonClearField, a.actRibbonTranspose, a.actRibbonMergeRecords,
+                          a.actRibbonFind, a.actRibbonFindNext, a.actRibbonFindPrev})
+    home->addAction(action);
+
+  QToolBar* view = tab("rtView", "View");
+  bbtnSingleView = AddButton(view, "bbtnSingleView", "Single View", true);
+  bbtnGridView = AddButton(view, "bbtnGridView", "Grid View", true);
+  connect(bbtnSingleView, &QToolButton::clicked, this, [this] {
+    ShowSingleView();
+    UpdateRibbonButtons();
+  });
+  connect(bbtnGridView, &QToolButton::clicked, this, [this] {
+    ShowGridView();
+    UpdateRibbonButtons();
+  });
+  view->addSeparator();
+  bbtnFilterName = AddButton(view, "bbtnFilterName", "Name", true);
+  bbtnFilterCompany = AddButton(view, "bbtnFilterCompany", "Company", true);
+  bbtnFilterTitle = AddButton(view, "bbtnFilterTitle", "Title", true);
+  bbtnFilterAddress = AddButton(view, "bbtnFilterAddress", "Address", true);
+  bbtnFilterPhone = AddButton(view, "bbtnFilterPhone", "Phone/Email", true);
+  bbtnFilterCity = AddButton(view, "bbtnFilterCity", "City", true);
+  view->addSeparator();
+  bbtnVenuesAll = AddButton(view, "bbtnVenuesAll", "All", true);
+  bbtnVenuesSome = AddButton(view, "bbtnVenuesSome", "Some", true);
+  bbtnVenuesNone = AddButton(view, "bbtnVenuesNone", "None", true);
+  view->addSeparator();
+  bbtnCustomFieldsAll = AddButton(view, "bbtnCustomFieldsAll", "All", true);
+  bbtnCustomFieldsSome = AddButton(view, "bbtnCustomFieldsSome", "Some", true);
+  bbtnCustomFieldsNone = AddButton(view, "bbtnCustomFieldsNone", "None", true);
+  view->addSeparator();
+  bbtnLabelsEnabled = AddButton(view, "bbtnLabelsEnabled", "Labels", true);
+  bbtnUserTagsPanelVisible = AddButton(view, "bbtnUserTagsPanelVisible", "Tags", true);
+  bbtnOverwriteMode = AddButton(view, "bbtnOverwriteMode", "Overwrite", true);
+  bbtnAppendMode = AddButton(view, "bbtnAppendMode", "Append", true);
+
+  QToolBar* layouts = tab("rtLayout", "Layout");
+  for (QAction* action : {a.actRibbonGridLayoutCustomize, a.actRibbonGridLayoutOptimize, a.actRibbonGridLayoutResetDefault,
+                          a.actRibbonGridLayoutAdd, a.actRibbonGridLayoutsManage})
+    layouts->addAction(action);
+  layouts->addSeparator();
+  for (QAction* action : {a.actRibbonSnapshotSave, a.actRibbonSnapshotLoad, a.actRibbonSnapshotAppend})
+    layouts->addAction(action);
+
+  QToolBar* tools = tab("rtTools", "Tools");
+  for (QAction* action : {a.actRibbonOptions, a.actRibbonNormalizerSettings, a.actRibbonOptionsCustomFields,
+                          a.actRibbonOptionsUserTags})
+    tools->addAction(action);
+  tools->addSeparator();
+  for (QAction* action : {a.actRibbonFindOnMap_Google, a.actRibbonFindOnMap_MapQuest, a.actRibbonFindOnMap_Yahoo})
+    tools->addAction(action);
+
+  // The application menu.
+  ApplicationMenu = new QMenu(this);
+  ApplicationMenu->setObjectName("ApplicationMenu");
+  for (QAction* action : {a.actAppMenuCaptureFromClipboard, a.actAppMenuCaptureFromFile, a.actAppMenuFillField,
+                          a.actAppMenuClearField, a.actAppMenuFind})
+    ApplicationMenu->addAction(action);
+  ApplicationMenu->addSeparator();
+  ApplicationMenu->addAction(a.actOptions);
+  ApplicationMenu->addAction(a.actShutdown);
+  btnApplicationMenu = new QToolButton(Ribbon);
+  btnApplicationMenu->setObjectName("btnApplicationMenu");
+  btnApplicationMenu->setText("Lumivox");
+  btnApplicationMenu->setPopupMode(QToolButton::InstantPopup);
+  btnApplicationMenu->setMenu(ApplicationMenu);
+  Ribbon->setCornerWidget(btnApplicationMenu, Qt::TopLeftCorner);
+}
+
+void TMainForm::FormCreate() {
+  Creating = true;
+  SetMainFormIntf(this);
+  FActions->SetHandler(this);
+  FHookId = mainthread::HookMainWindow([this](unsigned message, std::uintptr_t w, std::intptr_t l) {
+    bool handled = false;
+    OnMessage(message, w, l, handled);
+    return handled;
+  });
+
+  using TRow = std::pair<TUserActionInfo*, std::function<void()>>;
+  auto external = [this](TUserActionInfo* info) { return TRow{info, [this, info] { RunCommand(info); }}; };
+  FDispatchTable = {
+      external(uaCaptureFromClipboard),
+      external(uaTrayCaptureFromClipboard),
+      {uaCaptureFromFile, [this] { CaptureFromFile(); }},
+      {uaGoToFirstRecord, [this] { GoToFirstRecord(); }},
+      {uaGoToLastRecord, [this] { GoToLastRecord(); }},
+      {uaGoToPrevRecord, [this] { GoToPrevRecord(); }},
+      {uaGoToNextRecord, [this] { GoToNextRecord(); }},
+      {uaClearDataset, [this] { ClearAllRecords(); }},
+      external(uaExportAll),
+      external(uaExportSelected),
+      {uaShutdown, [this] { Shutdown(); }},
+      {uaShowMainWindow,
+       [this] {
+         Show();
+         if (OptionsDialog && OptionsDialog->isVisible()) OptionsDialog->raise();
+       }},
+      external(uaGridLayoutCustomize),
+      external(uaGridLayoutOptimize),
+      external(uaGridLayoutResetDefault),
+      external(uaFillField),
+      external(uaClearField),
+      external(uaFillUserTagsField),
+      external(uaMergeRecords),
+      external(uaFind),
+      external(uaFindNext),
+      external(uaFindPrevious),
+      external(uaTranspose),
+      {uaOptions, [] { mainthread::PostMainWindowMessage(WM_LV_SHOWOPTIONS, 0, 0); }},
+      {uaOptionsCustomFields, [] { mainthread::PostMainWindowMessage(WM_LV_SHOWOPTIONS, 0, 1); }},
+      {uaOptionsUserTags, [] { mainthread::PostMainWindowMessage(WM_LV_SHOWOPTIONS, 0, 2); }},
+      {uaDeleteRecord, [this] { DeleteRecord(); }},
+      {uaNewRecord, [this] { NewRecord(); }},
+      external(uaSnapshotSave),
+      external(uaSnapshotLoad),
+      external(uaSnapshotAppend),
+      {uaSelectAllRecords, [this] { SelectAllRecords(); }},
+      {uaInvertRecordSelection, [this] { InvertRecordSelection(); }},
+      external(uaContextParseAgain),
+      external(uaContextCopyToName),
+      external(uaContextCopyToTitle),
+      external(uaContextCopyToCompany),
+      external(uaContextCopyToDepartment),
+      external(uaContextCopyToCity),
+      external(uaContextCopyToAddress),
+      {uaNormalizerSettings,
+       [this] {
+         if (OnShowOptions) OnShowOptions(2);
+       }},
+      {uaFindOnMapGoogle, [this] { FindOnMap(GoogleMapsURLBuilder); }},
+      {uaFindOnMapMapQuest, [this] { FindOnMap(MapQuestURLBuilder); }},
+      {uaFindOnMapYahoo, [this] { FindOnMap(YahooMapsURLBuilder); }},
+      external(uaAddGridLayout),
+      external(uaManageGridLayouts),
+  };
+
+  // Steps of what this window holds itself; the other parts of the program add theirs.
+  pnlUserTagsHost->hide();
+  FEditRegistry = std::make_unique<TControlManager>();
+  ScreenTips = new TScreenTipController(this);
+  ScreenTips->OnHint = [this](QWidget* Control) {
+    TSingleViewEditInfo* info = nullptr;
+    ScreenTips->CurrentTip = FEditRegistry && FEditRegistry->FindInfo(Control, info) && info ? info->ScreenTip : nullptr;
+  };
+  Ribbon->setCurrentIndex(0);
+  // Default columns for the fields a contact shows first; the custom slots come next.
+  for (const char* name : {"FirstName", "LastName", "Title", "Company", "Department", "Address1", "Address2", "City",
+                           "State", "Zip", "Country", "Phone1", "Phone2", "Phone3", "Email", "Web"}) {
+    IGridColumn* column = CreateGridColumn();
+    column->SetName(std::string("Grid") + name);
+    column->SetCaption(name);
+    column->SetField(dmMain->tblContacts.FindField(name));
+  }
+  dmMain->SetupCustomSlotColumns();
+  pcMain->setTabVisible(2, FOptions.InternalDebug);
+  BuildCaption();
+  SelectPage(0);
+  sbPanel0->clear();
+  CreateQuickFilters();
+  PostColumnCleanup();
+  MainGridView->CustomizationPopup()->SetOnAddCustomFields([this](QObject* Sender) {
+    if (auto* popup = qobject_cast<QWidget*>(Sender)) popup->close();
+    if (OnShowOptions) OnShowOptions(1);
+  });
+  CustomFieldDisplayMode = 4;
+  UpdateRibbonButtons();
+  mainthread::PostMainWindowMessage(WM_LV_CREATED);
+  Creating = false;
+}
+
+void TMainForm::FormDestroy() {
+  qApp->removeEventFilter(this);
+  if (FHookId) mainthread::UnhookMainWindow(FHookId);
+  FHookId = 0;
+  if (dmMain) dmMain->tblContacts.RemoveLink(FGridLink.get());
+  if (FActions && FActions->Handler() == this) FActions->SetHandler(nullptr);
+  FQuickFilters.clear();
+  delete ScreenTips;
+  ScreenTips = nullptr;
+  FEditRegistry.reset();
+  if (MainFormIntf() == this) SetMainFormIntf(nullptr);
+}
+
+void TMainForm::CreateQuickFilters() {
+  // List order: city before phone or e-mail.
+  FQuickFilters = {{"MustHaveName", bbtnFilterName},       {"MustHaveCompany", bbtnFilterCompany},
+                   {"MustHaveTitle", bbtnFilterTitle},     {"MustHaveAddress", bbtnFilterAddress},
+                   {"MustHaveCity", bbtnFilterCity},       {"MustHavePhoneOrEmail", bbtnFilterPhone}};
+  for (auto& [name, button] : FQuickFilters)
+    connect(button, &QToolButton::clicked, this, [] {
+      if (dmMain) dmMain->ApplyQuickFilters();
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Busy state, caption, closing
+
+void TMainForm::BeginBusy() {
+  if (FBusyCount++ == 0) SetBusy(true);
+}
+
+void TMainForm::EndBusy() {
+  if (FBusyCount == 0) return;
+  if (--FBusyCount == 0) SetBusy(false);
+}
+
+void TMainForm::SetBusy(bool Busy) {
+  if (Busy) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (KeyboardHook) KeyboardHook->Suspend();
+    setEnabled(false);
+    if (!IsShuttingDown) QCoreApplication::processEvents();
+  } else {
+    QApplication::restoreOverrideCursor();
+    setEnabled(true);
+    if (!IsShuttingDown) QCoreApplication::processEvents();
+    if (KeyboardHook) KeyboardHook->Resume();
+  }
+}
+
+void TMainForm::ShowAndActivate() {
+  Show();
+  BringToFront();
+  activateWindow();
+}
+
+void TMainForm::BuildCaption() {
+  dmMain->SetCurrentBuild(0);
+  int32_t major = 0, minor = 0, release = 0, build = 0;
+  if (VersionSource) VersionSource(major, minor, release, build);
+  const std::string version = std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(release);
+  dmMain->SetCurrentBuild(major * 100000 + minor * 1000 + release);
+  dmMain->CurrentVersion = version + "." + std::to_string(build);
+  setWindowTitle(ToQString("Lumivox " + version + "." + std::to_string(build)));
+}
+
+void TMainForm::Shutdown() {
+  IsShuttingDown = true;
+  close();
+}
+
+void TMainForm::closeEvent(QCloseEvent* Event) {
+  // Hiding is only safe while a tray icon can bring the window back; otherwise the close ends
+  // the program, as with "notray".
+  const bool tray = HasTrayIcon && HasTrayIcon();
+  if (IsShuttingDown || FOptions.NoTray || !tray) {
+    Event->accept();
+    return;
+  }
+  Event->ignore();
+  hide();
+}
+
+void TMainForm::showEvent(QShowEvent* Event) {
+  QMainWindow::showEvent(Event);
+  // The grid's context memo needs no hiding here: a splitter dragged shut keeps it collapsed.
+  mainthread::PostMainWindowMessage(WM_LV_USERTAGSPANEL);
+}
+
+void TMainForm::ShowMessage(const std::string& Text) {
+  QMessageBox box(QMessageBox::Information, windowTitle(), ToQString(Text), QMessageBox::Ok, this);
+  box.exec();
+}
+
+QString TMainForm::StatusPanelText(int Panel) const { return Panel == 0 ? sbPanel0->text() : sbPanel1->text(); }
+
+// ---------------------------------------------------------------------------------------------
+// Dispatcher and action states
+
+void TMainForm::SetCommand(TUserActionInfo* Action, std::function<void()> Command) {
+  if (Command) FCommands[Action] = std::move(Command);
+  else FCommands.erase(Action);
+}
+
+void TMainForm::RunCommand(TUserActionInfo* Action) {
+  auto found = FCommands.find(Action);
+  if (found != FCommands.end()) found->second();
+  else ShowMessage(Action->Name());
+}
+
+void TMainForm::Dispatch(TUserActionInfo* Action) {
+  for (const auto& [info, run] : FDispatchTable)
+    if (info == Action) {
+      run();
+      return;
+    }
+  ShowMessage(Action->Name());
+}
+
+void TMainForm::UpdateActionStates() {
+  TApplicationState state;
+  dmMain->GetApplicationState(state);
+  state.ContextHasSelection = GetContextSelLength() > 0;
+  state.SelectedCount = GetSelectedCount();
+  uaCaptureFromClipboard->Enabled = uaTrayCaptureFromClipboard->Enabled = state.ClipboardHasText;
+  uaGoToPrevRecord->Enabled = !state.TableAtBof;
+  uaGoToNextRecord->Enabled = !state.TableAtEof;
+  for (TUserActionInfo* info : {uaGoToFirstRecord, uaGoToLastRecord, uaExportAll, uaExportSelected, uaFillField,
+                                uaFillUserTagsField, uaFind, uaFindNext, uaFindPrevious})
+    info->Enabled = !state.TableIsEmpty;
+  for (TUserActionInfo* info : {uaContextCopyToName, uaContextCopyToTitle, uaContextCopyToCompany,
+                                uaContextCopyToDepartment, uaContextCopyToAddress, uaContextCopyToCity})
+    info->Enabled = state.ContextHasSelection;
+  uaMergeRecords->Enabled = state.SelectedCount > 1;
+}
+
+void TMainForm::CaptureFromFile() {
+  std::string fileName;
+  if (GetDialogsModule()->ExecuteCaptureFromFile(this, fileName) && OnCaptureFile) OnCaptureFile(fileName);
+}
+
+void TMainForm::FindOnMap(const TMapServiceURLBuilder* Builder) {
+  if (!Builder || !dmMain->HasCurrentRecord()) return;
+  memtable::TMemTable& t = Table();
+  TkvrAddress address;
+  address.Line1 = t.FieldByName("Address1").AsString();
+  address.Line2 = t.FieldByName("Address2").AsString();
+  address.City = t.FieldByName("City").AsString();
+  address.State = t.FieldByName("State").AsString();
+  address.PostalCode = t.FieldByName("Zip").AsString();
+  address.Country = t.FieldByName("Country").AsString();
+  const std::string url = Builder->BuildURL(address);
+  if (!url.empty()) ShellOpen(url);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Messages and keys
+
+void TMainForm::OnMessage(unsigned Message, std::uintptr_t WParam, std::intptr_t LParam, bool& Handled) {
+  switch (Message) {
+    case WM_LV_IDLE:
+      Handled = true;
+      return;
+    case WM_LV_POSITIONUPDATE:
+      UpdateRecordPosition();
+      Handled = true;
+      return;
+    case WM_LV_RIBBONBUTTONS:
+      UpdateRibbonButtons();
+      Handled = true;
+      return;
+    default:
+      break;
+  }
+  auto found = MessageHandlers.find(Message);
+  if (found != MessageHandlers.end()) {
+    found->second(WParam, LParam);
+    Handled = true;
+  }
+}
+
+void TMainForm::PostFocusedFieldUpdate() { mainthread::PostMainWindowMessage(WM_LV_FOCUSEDFIELDUPDATE); }
+void TMainForm::PostIdleMessage() { mainthread::PostMainWindowMessage(WM_LV_IDLE); }
+void TMainForm::PostColumnCleanup() { mainthread::PostMainWindowMessage(WM_LV_COLUMNCLEANUP); }
+void TMainForm::PostPositionUpdate() { mainthread::PostMainWindowMessage(WM_LV_POSITIONUPDATE); }
+
+void TMainForm::RelayoutCustomFieldsAndShow() {
+  mainthread::PostMainWindowMessage(WM_LV_CUSTOMFIELDRELAYOUT);
+  ShowAndActivate();
+}
+
+bool TMainForm::FormKeyDown(int Key, Qt::KeyboardModifiers Modifiers) {
+  const Qt::KeyboardModifiers mods = Modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+  const bool ctrlShift = (mods & Qt::ControlModifier) && (mods & Qt::ShiftModifier);
+  // Shift turns the digit keys into their shifted characters on most layouts.
+  auto digit = [Key](int d, int shifted) { return Key == Qt::Key_0 + d || Key == shifted; };
+  if (ctrlShift && digit(6, Qt::Key_AsciiCircum)) {
+    if (++FKeyCounter >= 3) {
+      FKeyCounter = 0;
+      throw ETestBugReporting("Testing bug reporting");
+    }
+    return true;
+  }
+  // Modifier keys alone are part of the next combination, not another key.
+  if (Key == Qt::Key_Shift || Key == Qt::Key_Control || Key == Qt::Key_Alt || Key == Qt::Key_Meta) return false;
+  FKeyCounter = 0;
+  const bool single = GetActiveView() == 0;
+  if (single && ctrlShift && Key == Qt::Key_L) {
+    TProgramSettings& settings = dmMain->GetSettings();
+    settings.SetLabelsOn(!settings.LabelsOn());
+    return true;
+  }
+  if (single && mods == Qt::ControlModifier && Key == Qt::Key_Delete && dmMain->HasRecords()) return true;
+  if (mods == Qt::NoModifier && Key == Qt::Key_F2) return true;
+  if (mods == Qt::NoModifier && Key == Qt::Key_F5) {
+    ShowSingleView();
+    return true;
+  }
+  if (mods == Qt::NoModifier && Key == Qt::Key_F6) {
+    ShowGridView();
+    return true;
+  }
+  if (mods == Qt::ShiftModifier && (Key == Qt::Key_F6 || Key == Qt::Key_F7)) return true;
+  if (mods == Qt::ShiftModifier && Key == Qt::Key_F5) {
+    mainthread::PostMainWindowMessage(WM_LV_CUSTOMFIELDRELAYOUT);
+    return true;
+  }
+  if (mods == Qt::ShiftModifier && Key == Qt::Key_F11) {
+    if (OnShowDiagnostics) OnShowDiagnostics();
+    return true;
+  }
+  if (ctrlShift && digit(9, Qt::Key_ParenLeft)) {
+    if (OnDevTestCapture) OnDevTestCapture();
+    return true;
+  }
+  if (ctrlShift && digit(8, Qt::Key_Asterisk)) {
+    if (OnScreenCapture && OnScreenCapture()) QApplication::beep();
+    return true;
+  }
+  if (single && mods == Qt::ControlModifier && Key == Qt::Key_Down) {
+    GoToNextRecord();
+    return true;
+  }
+  if (single && mods == Qt::ControlModifier && Key == Qt::Key_Up) {
+    GoToPrevRecord();
+    return true;
+  }
+  return false;
+}
+
+bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Event->type() != QEvent::KeyPress) return QMainWindow::eventFilter(Watched, Event);
+  auto* widget = qobject_cast<QWidget*>(Watched);
+  if (!widget || widget->window() != this) return QMainWindow::eventFilter(Watched, Event);
+  auto* key = static_cast<QKeyEvent*>(Event);
+  try {
+    // In a grid cell editor or on the grid, Ctrl+Delete deletes like the grid's command.
+    const bool inGrid = widget == MainGridView || MainGridView->isAncestorOf(widget);
+    if (inGrid && key->key() == Qt::Key_Delete && (key->modifiers() & Qt::ControlModifier) &&
+        !(key->modifiers() & (Qt::ShiftModifier | Qt::AltModifier))) {
+      dmMain->DeleteRecordCommand();
+      return true;
+    }
+    if (FormKeyDown(key->key(), key->modifiers())) return true;
+  } catch (...) {
+    if (OnApplicationException) OnApplicationException(std::current_exception());
+    else {
+      try {
+        throw;
+      } catch (const std::exception& e) {
+        ShowMessage(e.what());
+      }
+    }
+    return true;
+  }
+  return QMainWindow::eventFilter(Watched, Event);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Context memos
+
+QPlainTextEdit* TMainForm::ActiveContextMemo() const { return pcMain->currentIndex() == 1 ? memGridContext : memSingleContext; }
+
+IWindowControl* TMainForm::GetDebugMemo() { return FDebugMemo.get(); }
+IWindowControl* TMainForm::GetSingleContextMemo() { return FSingleMemo.get(); }
+IWindowControl* TMainForm::GetGridContextMemo() { return FGridMemo.get(); }
+
+std::string TMainForm::GetContextSelection() {
+  // Qt gives line breaks in a selection as U+2029.
+  QString selected = ActiveContextMemo()->textCursor().selectedText();
+  selected.replace(QChar(0x2029), QChar(' '));
+  std::string text = FromQString(selected);
+  for (char& c : text)
+    if (c == '\n' || c == '\r') c = ' ';
+  return CollapseBlanks(text);
+}
+
+std::vector<std::string> TMainForm::GetContextLines() {
+  std::vector<std::string> lines;
+  for (QTextBlock b = ActiveContextMemo()->document()->begin(); b.isValid(); b = b.next())
+    lines.push_back(FromQString(b.text()));
+  return lines;
+}
+
+int32_t TMainForm::GetContextSelLength() {
+  const QTextCursor cursor = ActiveContextMemo()->textCursor();
+  return cursor.selectionEnd() - cursor.selectionStart();
+}
+
+std::string TMainForm::GetContextText() { return FromQString(ActiveContextMemo()->toPlainText()); }
+
+void TMainForm::ShowContext(IWindowControl* Memo, const TContextContent& Content) {
+  auto* control = dynamic_cast<TMainMemoControl*>(Memo);
+  if (!control) return;
+  control->Memo->setPlainText(ToQString(Content.ContextPre + Content.Context + Content.ContextPost));
+  // The record's own part of the context is selected, the text around it shown with it.
+  QTextCursor cursor(control->Memo->document());
+  const int start = static_cast<int>(ToQString(Content.ContextPre).size());
+  cursor.setPosition(start);
+  cursor.setPosition(start + static_cast<int>(ToQString(Content.Context).size()), QTextCursor::KeepAnchor);
+  control->Memo->setTextCursor(cursor);
+  control->Memo->ensureCursorVisible();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Quick filters
+
+std::string TMainForm::GetQuickFilters() {
+  std::string result;
+  for (const auto& [name, button] : FQuickFilters)
+    if (button->isChecked()) result += (result.empty() ? "" : ";") + name;
+  return result;
+}
+
+void TMainForm::SetQuickFilters(std::string_view Filters) {
+  const std::vector<std::string> names = SplitToList(Filters, ';', sfTrim);
+  for (const auto& [name, button] : FQuickFilters) button->setChecked(ContainsText(names, name));
+  dmMain->ApplyQuickFilters();
+}
+
+bool TMainForm::IsQuickFilterDown(int32_t Kind) {
+  QToolButton* buttons[] = {bbtnFilterName, bbtnFilterCompany, bbtnFilterTitle, bbtnFilterAddress, bbtnFilterPhone, bbtnFilterCity};
+  return Kind >= 0 && Kind < 6 && buttons[Kind] && buttons[Kind]->isChecked();
+}
+
+bool TMainForm::AnyQuickFilterDown() {
+  for (int kind = 0; kind < 6; ++kind)
+    if (IsQuickFilterDown(kind)) return true;
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Other operations of the window interface
+
+IGridColumn* TMainForm::CreateGridColumn() {
+  FColumns.push_back(std::make_unique<TMainGridColumn>(*this));
+  RebuildGridColumns();
+  return FColumns.back().get();
+}
+
+void TMainForm::RebuildGridColumns() {
+  std::vector<std::string> names;
+  for (const auto& column : FColumns) names.push_back(column->Field ? column->Field->FieldName() : std::string());
+  GridModel->SetColumns(names);
+  for (size_t i = 0; i < FColumns.size(); ++i) {
+    const int c = static_cast<int>(i);
+    const TMainGridColumn& column = *FColumns[i];
+    MainGridView->setColumnHidden(c, !column.Visible || !column.Field);
+    MainGridView->SetColumnTag(c, column.Tag);
+    MainGridView->SetColumnCustomizable(c, column.ChooserAvailable);
+    const std::string caption = !column.Caption.empty() ? column.Caption : column.Field ? column.Field->FieldName() : "";
+    GridModel->setHeaderData(c, Qt::Horizontal, ToQString(caption));
+  }
+  SyncGridToTable();
+}
+
+memtable::TField* TMainForm::GetFocusedGridField() {
+  const QModelIndex current = MainGridView->currentIndex();
+  if (!current.isValid() || current.column() < 0 || current.column() >= static_cast<int>(FColumns.size())) return nullptr;
+  return FColumns[static_cast<size_t>(current.column())]->Field;
+}
+
+bool TMainForm::IsWebOrEmailEdit(IWindowControl*, bool) { return false; }
+
+void TMainForm::ResetGridLayout() {
+  if (OnResetGridLayout) OnResetGridLayout();
+}
+
+void TMainForm::ApplySettings(const TProgramSettings&) { UpdateRibbonButtons(); }
+
+IGridPopupItem* TMainForm::AddGridPopupItem() {
+  FPopupItems.push_back(std::make_unique<TMainGridPopupItem>(popGrid->addAction(QString())));
+  return FPopupItems.back().get();
+}
+
+void TMainForm::FocusField(memtable::TField* Field, int32_t, int32_t) { FCurrentField = Field; }
+
+void TMainForm::AddRecentCapture(const std::string&) {}
+
+void TMainForm::RefreshUserTagsPanel() {
+  if (Creating) mainthread::PostMainWindowMessage(WM_LV_USERTAGSPANEL);
+}
+
+void TMainForm::RefreshUserTagValues() {}
+
+// ---------------------------------------------------------------------------------------------
+// The grid view
+
+memtable::TMemTable& TMainForm::Table() const { return dmMain->tblContacts; }
+
+int32_t TMainForm::GetSelectedCount() { return GridSelection->SelectedCount(); }
+
+void TMainForm::BeginUpdate() {
+  if (FGridUpdate++ == 0) MainGridView->setUpdatesEnabled(false);
+}
+
+void TMainForm::EndUpdate() {
+  if (FGridUpdate == 0) return;
+  if (--FGridUpdate == 0) MainGridView->setUpdatesEnabled(true);
+}
+
+int32_t TMainForm::GetFocusedSelectedIndex() {
+  const memtable::TBookmark focused = GridModel->BookmarkOf(MainGridView->currentIndex());
+  const auto& order = GridSelection->SelectedBookmarks();
+  const auto found = std::find(order.begin(), order.end(), focused);
+  return focused && found != order.end() ? static_cast<int32_t>(found - order.begin()) : -1;
+}
+
+void TMainForm::FocusSelectedRecord(int32_t Index) {
+  const auto& order = GridSelection->SelectedBookmarks();
+  if (Index < 0 || Index >= static_cast<int32_t>(order.size())) return;
+  const memtable::TBookmark mark = order[static_cast<size_t>(Index)];
+  if (Table().BookmarkValid(mark)) Table().GotoBookmark(mark);
+}
+
+void TMainForm::DeleteSelection() {
+  const std::vector<memtable::TBookmark> marks = GridSelection->SelectedBookmarks();
+  memtable::TMemTable& t = Table();
+  t.DisableControls();
+  RunThenAlways(
+      [&] {
+        for (memtable::TBookmark mark : marks)
+          if (t.BookmarkValid(mark)) {
+            t.GotoBookmark(mark);
+            t.Delete();
+          }
+      },
+      [&] { t.EnableControls(); });
+}
+
+void TMainForm::SyncGridToTable() {
+  if (FSyncing || !GridModel) return;
+  const QModelIndex target = GridModel->IndexOfBookmark(Table().Active() ? Table().GetBookmark() : memtable::TBookmark{});
+  FSyncing = true;
+  const int column = std::max(0, MainGridView->currentIndex().column());
+  if (target.isValid()) GridSelection->setCurrentIndex(target.siblingAtColumn(column), QItemSelectionModel::NoUpdate);
+  else GridSelection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+  FSyncing = false;
+}
+
+void TMainForm::GridCurrentChanged() {
+  if (FSyncing) return;
+  const QModelIndex current = MainGridView->currentIndex();
+  const memtable::TBookmark mark = GridModel->BookmarkOf(current);
+  FSyncing = true;
+  try {
+    if (mark && mark != Table().GetBookmark() && Table().BookmarkValid(mark)) Table().GotoBookmark(mark);
+  } catch (...) {
+    FSyncing = false;
+    throw;
+  }
+  FSyncing = false;
+  if (!FEnteringEdit) {
+    if (memtable::TField* field = GetFocusedGridField()) FCurrentField = field;
+  }
+  PostPositionUpdate();
+}
+
+void TMainForm::FocusGridRow(int Row) {
+  if (Row < 0 || Row >= GridModel->rowCount()) return;
+  const int column = std::max(0, MainGridView->currentIndex().column());
+  const QModelIndex index = GridModel->index(Row, column);
+  // Only the focus moves; the selection stays as it is.
+  GridSelection->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+  MainGridView->scrollTo(index);
+}
+
+void TMainForm::SelectFocusedGridRecordOnly() {
+  GridSelection->clearSelection();
+  const QModelIndex current = MainGridView->currentIndex();
+  if (current.isValid()) GridSelection->select(current, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Views and navigation
+
+int32_t TMainForm::GetActiveView() { return pcMain->currentIndex(); }
+
+void TMainForm::SelectPage(int Index) {
+  const int old = pcMain->currentIndex();
+  ActivePageIndex = Index;
+  FSyncing = true;
+  pcMain->setCurrentIndex(Index);
+  FSyncing = false;
+  if (old != Index && Index == 0) GridSelection->clearSelection();
+  dmMain->PostPendingEdit();
+  PostPositionUpdate();
+  UpdateRibbonButtons();
+  mainthread::PostMainWindowMessage(WM_LV_USERTAGSPANEL);
+  if (Index == 0) RefreshUserTagValues();
+}
+
+void TMainForm::GoToFirstRecord() {
+  if (GetActiveView() == 1) FocusGridRow(0);
+  else Table().First();
+  SyncGridToTable();
+  SelectFocusedGridRecordOnly();
+}
+
+void TMainForm::GoToLastRecord() {
+  if (GetActiveView() == 1) FocusGridRow(GridModel->rowCount() - 1);
+  else Table().Last();
+  SyncGridToTable();
+  SelectFocusedGridRecordOnly();
+}
+
+void TMainForm::GoToPrevRecord() {
+  if (GetActiveView() == 1) {
+    const QModelIndex current = MainGridView->currentIndex();
+    FocusGridRow(current.isValid() ? current.row() - 1 : 0);
+    return;
+  }
+  dmMain->PostPendingEdit();
+  Table().Prior();
+}
+
+void TMainForm::GoToNextRecord() {
+  if (GetActiveView() == 1) {
+    const QModelIndex current = MainGridView->currentIndex();
+    FocusGridRow(current.isValid() ? current.row() + 1 : 0);
+    return;
+  }
+  dmMain->PostPendingEdit();
+  Table().Next();
+}
+
+void TMainForm::UpdateRecordPosition() {
+  if (IsShuttingDown) return;
+  int position = 0, count = 0;
+  if (GetActiveView() == 1) {
+    const QModelIndex current = MainGridView->currentIndex();
+    position = current.isValid() ? current.row() + 1 : 0;
+    count = GridModel->RecordCountShown();
+  } else {
+    // A record being inserted has no number yet.
+    position = Table().State() == dsInsert ? -1 : Table().RecNo();
+    count = Table().RecordCount();
+  }
+  if (count == 0) sbPanel0->setText("0");
+  else if (position < 0) sbPanel0->setText(QString("__ / %1").arg(count));
+  else sbPanel0->setText(QString("%1 / %2").arg(position).arg(count));
+}
+
+void TMainForm::UpdateSelectionStatus() {
+  const int n = GetSelectedCount();
+  if (n == 0) sbPanel1->clear();
+  else if (n == 1) sbPanel1->setText(QString("%1 record selected").arg(n));
+  else sbPanel1->setText(QString("%1 records selected").arg(n));
+}
+
+void TMainForm::UpdateRibbonButtons() {
+  bbtnGridView->setChecked(GetActiveView() == 1);
+  bbtnSingleView->setChecked(GetActiveView() == 0);
+  int visible = 0, total = 0;
+  if (CountVenueBoxes) CountVenueBoxes(visible, total);
+  bbtnVenuesAll->setChecked(visible == total);
+  bbtnVenuesSome->setChecked(visible > 0 && visible < total);
+  bbtnVenuesNone->setChecked(visible == 0 && total > 0);
+  bbtnCustomFieldsNone->setChecked(CustomFieldDisplayMode == 0);
+  bbtnCustomFieldsAll->setChecked(CustomFieldDisplayMode == 4);
+  bbtnCustomFieldsSome->setChecked(CustomFieldDisplayMode != 0 && CustomFieldDisplayMode != 4);
+  const TProgramSettings& settings = dmMain->GetSettings();
+  bbtnLabelsEnabled->setChecked(settings.LabelsOn());
+  bbtnUserTagsPanelVisible->setChecked(pnlUserTagsHost->isVisibleTo(this));
+  bbtnOverwriteMode->setChecked(settings.AutoClear());
+  bbtnAppendMode->setChecked(!settings.AutoClear());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Record commands
+
+void TMainForm::NewRecord() {
+  dmMain->PostPendingEdit();
+  if (GetActiveView() == 0 && dmMain->IsCurrentRecordBlank()) return;
+  Table().Append();
+  if (GetActiveView() == 1) {
+    Table().Post();
+    MainGridView->setFocus();
+  }
+  PostPositionUpdate();
+}
+
+void TMainForm::DeleteRecord() {
+  if (!dmMain->HasRecords()) return;
+  const bool gridMode = GetSelectedCount() > 0 && GetActiveView() == 1;
+  if (dmMain->GetSettings().ConfirmDelete() &&
+      !ConfirmYesNo(gridMode ? "Delete all selected records?" : "Delete current record?"))
+    return;
+  if (gridMode) DeleteSelection();
+  else Table().Delete();
+  PostPositionUpdate();
+}
+
+void TMainForm::ClearAllRecords() {
+  if (!dmMain->HasRecords()) return;
+  if (ConfirmYesNo("Delete all contacts?")) dmMain->ClearRecords();
+}
+
+void TMainForm::SelectAllRecords() {
+  ShowGridView();
+  dmMain->BeginTableUpdate();
+  RunThenAlways([&] { MainGridView->selectAll(); }, [&] { dmMain->EndTableUpdate(); });
+}
+
+void TMainForm::InvertRecordSelection() {
+  ShowGridView();
+  dmMain->BeginTableUpdate();
+  RunThenAlways(
+      [&] {
+        BeginUpdate();
+        RunThenAlways(
+            [&] {
+              QItemSelection all;
+              const int rows = GridModel->rowCount();
+              if (rows > 0) all.select(GridModel->index(0, 0), GridModel->index(rows - 1, GridModel->columnCount() - 1));
+              GridSelection->select(all, QItemSelectionModel::Toggle | QItemSelectionModel::Rows);
+            },
+            [&] { EndUpdate(); });
+      },
+      [&] { dmMain->EndTableUpdate(); });
+}

@@ -1,0 +1,285 @@
+#pragma once
+// The capture program's main window: the ribbon, the application menu, the pages of the single
+// view, the grid view and the debug page, the status bar, and the one dispatcher that carries
+// out every user command. The rest of the program reaches it through IMainForm, which the
+// window publishes while it exists.
+//
+// Commands whose work belongs to other parts of the program (captures, exports, fills, finds,
+// layouts, snapshots, the options dialog) have their rows in the dispatcher; those parts hand
+// the window their routine with SetCommand. A command nobody has handed over shows its name,
+// as an unimplemented command does.
+
+#include <QMainWindow>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "capture/app/MainFrmIntf.h"
+#include "capture/app/forms/ActionDM.h"
+
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QSplitter;
+class QTabWidget;
+class QToolButton;
+class TControlManager;
+class TLVcxGridDBTableView;
+class TMapServiceURLBuilder;
+class TMemTableModel;
+class TMemTableSelectionModel;
+class TScreenTipController;
+class TUserActionInfo;
+class TMainGridColumn;
+class TMainGridLink;
+class TMainGridPopupItem;
+class TMainMemoControl;
+
+// What the busy state suspends: the global hot key, while a command runs.
+class IBusyKeyboardHook {
+public:
+  virtual ~IBusyKeyboardHook() = default;
+  virtual void Suspend() = 0;
+  virtual void Resume() = 0;
+};
+
+// The window's private messages.
+enum : unsigned {
+  WM_LV_FOCUSEDFIELDUPDATE = 9221,
+  WM_LV_IDLE = 9222,
+  WM_LV_POSITIONUPDATE = 9223,
+  WM_LV_COLUMNCLEANUP = 9224,
+  WM_LV_SHOWOPTIONS = 9225,
+  WM_LV_CUSTOMFIELDRELAYOUT = 9226,
+  WM_LV_SKINCHANGED = 9227,
+  WM_LV_USERTAGSPANEL = 9228,
+  WM_LV_RIBBONBUTTONS = 9229,
+  WM_LV_CREATED = 9230,
+};
+
+// The program's switches the window looks at.
+struct TMainFormOptions {
+  bool InternalDebug = false;  // "internaldebug": the "Debug" page
+  bool NoTray = false;         // "notray": closing the window ends the program
+  bool NoHook = false;         // "nohook": no global hot key
+};
+
+class TMainForm : public QMainWindow, public IMainForm, public IGridView, public IUserActionHandler {
+  Q_OBJECT
+public:
+  // The main data module must exist. Actions: the actions data module, or null to make one
+  // the window owns.
+  explicit TMainForm(TdmActions* Actions = nullptr, TMainFormOptions Options = TMainFormOptions(), QWidget* Parent = nullptr);
+  ~TMainForm() override;
+
+  // --- IMainForm ---
+  void BeginBusy() override;
+  void EndBusy() override;
+  void Hide() override { QMainWindow::hide(); }
+  void Show() override { QMainWindow::show(); }
+  void BringToFront() override { raise(); }
+  void ShowAndActivate() override;
+  uintptr_t GetHandle() override { return static_cast<uintptr_t>(winId()); }
+  bool GetVisible() override { return isVisible(); }
+  void SetVisible(bool Visible) override { setVisible(Visible); }
+  IGridView* GetGridView() override { return this; }
+  IWindowControl* GetDebugMemo() override;
+  IGridColumn* CreateGridColumn() override;
+  IWindowControl* GetSingleContextMemo() override;
+  IWindowControl* GetGridContextMemo() override;
+  std::string GetQuickFilters() override;
+  void SetQuickFilters(std::string_view Filters) override;
+  bool IsQuickFilterDown(int32_t Kind) override;
+  bool AnyQuickFilterDown() override;
+  std::string GetContextSelection() override;
+  std::vector<std::string> GetContextLines() override;
+  int32_t GetContextSelLength() override;
+  std::string GetContextText() override;
+  void ShowContext(IWindowControl* Memo, const TContextContent& Content) override;
+  void ShowGridView() override { SelectPage(1); }
+  void ShowSingleView() override { SelectPage(0); }
+  int32_t GetActiveView() override;
+  void SetActiveView(int32_t View) override { SelectPage(View == 1 ? 1 : 0); }
+  memtable::TField* GetFocusedGridField() override;
+  int32_t GetSelectedCount() override;
+  memtable::TField* GetCurrentField() override { return FCurrentField; }
+  void GoToFirstRecord() override;
+  void GoToLastRecord() override;
+  void PostFocusedFieldUpdate() override;
+  void PostIdleMessage() override;
+  void PostColumnCleanup() override;
+  void PostPositionUpdate() override;
+  void RelayoutCustomFieldsAndShow() override;
+  bool ConfirmBeforeGridDelete() override { return false; }
+  bool IsWebOrEmailEdit(IWindowControl* Edit, bool Flag) override;
+  void ResetGridLayout() override;
+  void ApplySettings(const TProgramSettings& Settings) override;
+  IGridPopupItem* AddGridPopupItem() override;
+  void ContextMenuPopup() override {}
+  void ForwardedNotification(int32_t, int32_t, int32_t) override {}
+  void Shutdown() override;
+  void ContextShown() override {}
+  void FocusField(memtable::TField* Field, int32_t SelStart, int32_t SelLength) override;
+  void AddRecentCapture(const std::string& FileName) override;
+  void RefreshUserTagsPanel() override;
+  void RefreshUserTagValues() override;
+
+  // --- IGridView ---
+  void BeginUpdate() override;
+  void EndUpdate() override;
+  int32_t GetFocusedSelectedIndex() override;
+  void FocusSelectedRecord(int32_t Index) override;
+  void DeleteSelection() override;
+
+  // --- The dispatcher ---
+  void Dispatch(TUserActionInfo* Action) override;
+  void UpdateActionStates() override;
+  // The routine of a command another part of the program carries out; an empty one removes it.
+  void SetCommand(TUserActionInfo* Action, std::function<void()> Command);
+  // Routines of the program's other parts the window calls (unset: nothing happens).
+  std::function<void(const std::string& FileName)> OnCaptureFile;  // the data module's file capture
+  std::function<void(int32_t PageFlags)> OnShowOptions;            // the options dialog
+  std::function<void()> OnShowDiagnostics;                         // Shift+F11
+  std::function<void()> OnDevTestCapture;                          // Ctrl+Shift+9
+  std::function<bool()> OnScreenCapture;                           // Ctrl+Shift+8; true on success
+  std::function<void()> OnResetGridLayout;                         // the default layout snapshot
+  // Whether a tray icon can bring the window back (the tray part sets it).
+  std::function<bool()> HasTrayIcon;
+  // The options dialog while it exists (ShowMainWindow brings it to the front).
+  QWidget* OptionsDialog = nullptr;
+  // Unhandled errors of the window's own event handling (Ctrl+Shift+6's test error); unset:
+  // a message box shows the message.
+  std::function<void(std::exception_ptr)> OnApplicationException;
+  // Handlers of the private messages other parts of the program own (9221, 9224, 9225, 9226,
+  // 9227, 9228, 9230); the window handles 9222, 9223 and 9229 itself.
+  std::map<unsigned, std::function<void(std::uintptr_t, std::intptr_t)>> MessageHandlers;
+  // The hot key while it exists (not owned).
+  IBusyKeyboardHook* KeyboardHook = nullptr;
+  // Where the version for the caption comes from (the program's own by default).
+  std::function<bool(int32_t& Major, int32_t& Minor, int32_t& Release, int32_t& Build)> VersionSource;
+
+  // --- Views, navigation, records ---
+  void SelectPage(int Index);
+  void GoToPrevRecord();
+  void GoToNextRecord();
+  void UpdateRecordPosition();
+  void UpdateSelectionStatus();
+  void UpdateRibbonButtons();
+  void NewRecord();
+  void DeleteRecord();
+  void ClearAllRecords();
+  void SelectAllRecords();
+  void InvertRecordSelection();
+  void CaptureFromFile();
+  void FindOnMap(const TMapServiceURLBuilder* Builder);
+  void BuildCaption();
+  // The window's keys; true when the key was consumed.
+  bool FormKeyDown(int Key, Qt::KeyboardModifiers Modifiers);
+  // Shows a message box; tests find it as a modal QMessageBox.
+  void ShowMessage(const std::string& Text);
+  // The busy state's depth.
+  int BusyCount() const { return FBusyCount; }
+  bool IsShuttingDown = false;
+  bool SaveOnExit = false;
+  bool OptionsOpen = false;
+  bool Creating = false;
+  int CustomFieldDisplayMode = 4;
+  int ActivePageIndex = 0;
+  // Venue edit boxes of the single view, visible and all (the field panel tells).
+  std::function<void(int& Visible, int& Total)> CountVenueBoxes;
+  // The status bar's panel texts.
+  QString StatusPanelText(int Panel) const;
+  TdmActions* Actions() const { return FActions; }
+
+  // --- Controls (object names as their names) ---
+  QTabWidget* Ribbon = nullptr;
+  QToolButton* btnApplicationMenu = nullptr;
+  QMenu* ApplicationMenu = nullptr;
+  QTabWidget* pcMain = nullptr;
+  QWidget* tsSingleView = nullptr;
+  QWidget* tsGridView = nullptr;
+  QWidget* tsDebug = nullptr;
+  QWidget* pnlSingleViewFields = nullptr;  // the field panel's host
+  QWidget* pnlUserTagsHost = nullptr;
+  QPlainTextEdit* memSingleContext = nullptr;
+  QPlainTextEdit* memGridContext = nullptr;
+  QPlainTextEdit* memDebug = nullptr;
+  QSplitter* splGrid = nullptr;
+  QWidget* MainGrid = nullptr;
+  TLVcxGridDBTableView* MainGridView = nullptr;
+  TMemTableModel* GridModel = nullptr;
+  TMemTableSelectionModel* GridSelection = nullptr;
+  QMenu* popGrid = nullptr;
+  QMenu* popCell = nullptr;
+  QToolButton* bbtnSingleView = nullptr;
+  QToolButton* bbtnGridView = nullptr;
+  QToolButton* bbtnFilterName = nullptr;
+  QToolButton* bbtnFilterCompany = nullptr;
+  QToolButton* bbtnFilterTitle = nullptr;
+  QToolButton* bbtnFilterAddress = nullptr;
+  QToolButton* bbtnFilterPhone = nullptr;
+  QToolButton* bbtnFilterCity = nullptr;
+  QToolButton* bbtnVenuesAll = nullptr;
+  QToolButton* bbtnVenuesSome = nullptr;
+  QToolButton* bbtnVenuesNone = nullptr;
+  QToolButton* bbtnCustomFieldsAll = nullptr;
+  QToolButton* bbtnCustomFieldsSome = nullptr;
+  QToolButton* bbtnCustomFieldsNone = nullptr;
+  QToolButton* bbtnLabelsEnabled = nullptr;
+  QToolButton* bbtnUserTagsPanelVisible = nullptr;
+  QToolButton* bbtnOverwriteMode = nullptr;
+  QToolButton* bbtnAppendMode = nullptr;
+  QLabel* sbPanel0 = nullptr;
+  QLabel* sbPanel1 = nullptr;
+  TScreenTipController* ScreenTips = nullptr;
+  // The single view's edit boxes with their screen tips (the field panel fills it).
+  TControlManager* EditRegistry() const { return FEditRegistry.get(); }
+
+protected:
+  void closeEvent(QCloseEvent* Event) override;
+  void showEvent(QShowEvent* Event) override;
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+  friend class TMainGridLink;
+  friend class TMainGridColumn;
+  void FormCreate();
+  void FormDestroy();
+  void CreateControls();
+  void CreateRibbon();
+  void CreateQuickFilters();
+  void SetBusy(bool Busy);
+  void RunCommand(TUserActionInfo* Action);
+  void OnMessage(unsigned Message, std::uintptr_t WParam, std::intptr_t LParam, bool& Handled);
+  QPlainTextEdit* ActiveContextMemo() const;
+  memtable::TMemTable& Table() const;
+  void SyncGridToTable();
+  void GridCurrentChanged();
+  void RebuildGridColumns();
+  void SelectFocusedGridRecordOnly();
+  void FocusGridRow(int Row);
+
+  TdmActions* FActions;
+  std::unique_ptr<TdmActions> FOwnActions;
+  TMainFormOptions FOptions;
+  int FBusyCount = 0;
+  int FKeyCounter = 0;
+  int FHookId = 0;
+  int FGridUpdate = 0;
+  bool FSyncing = false;
+  bool FEnteringEdit = false;
+  memtable::TField* FCurrentField = nullptr;
+  std::vector<std::pair<TUserActionInfo*, std::function<void()>>> FDispatchTable;
+  std::map<TUserActionInfo*, std::function<void()>> FCommands;
+  // Quick filters in list order: name and button.
+  std::vector<std::pair<std::string, QToolButton*>> FQuickFilters;
+  std::vector<std::unique_ptr<TMainGridColumn>> FColumns;
+  std::vector<std::unique_ptr<TMainGridPopupItem>> FPopupItems;
+  std::unique_ptr<TMainMemoControl> FSingleMemo, FGridMemo, FDebugMemo;
+  std::unique_ptr<TMainGridLink> FGridLink;
+  std::unique_ptr<TControlManager> FEditRegistry;
+};
