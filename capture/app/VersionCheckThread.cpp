@@ -126,6 +126,10 @@ void StartVersionCheck(bool Quiet, std::uint32_t DelayMs) {
   Done.reset();
 }
 
+void StartupStartVersionCheck(bool NotifyUpdates) {
+  if (NotifyUpdates) StartVersionCheck(true, 5000);
+}
+
 bool IsVersionCheckRunning() {
   std::lock_guard<std::mutex> Guard(checkLock);
   return runningCheck && !runningCheck->Finished;

@@ -16,6 +16,8 @@ inline constexpr std::intptr_t kVersionCheckFailed = 1;
 // Starts a check on the main thread unless one runs. A running one asked again not quietly
 // becomes not quiet and stops waiting.
 void StartVersionCheck(bool Quiet, std::uint32_t DelayMs);
+// Start-up: the quiet check after 5000 ms when the user wants to hear of updates.
+void StartupStartVersionCheck(bool NotifyUpdates);
 // Whether a check is registered and has not finished.
 bool IsVersionCheckRunning();
 // Program exit (main thread): stops a running check and waits for its thread; nothing is
