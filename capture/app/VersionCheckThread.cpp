@@ -59,17 +59,18 @@ void TVersionCheckThread::Execute() {
   try {
     if (Terminated) throw EAbort();
     http::Request Request;
-    mainthread::Send([this, &Request] {
+    std::string Service;
+    mainthread::Send([this, &Request, &Service] {
       IMainDataModuleInfo* Info = MainDataModuleInfoIntf();
       Build = Info ? Info->GetCurrentBuild() : 0;
+      Service = GetVersionServiceURL();
       Request.UserAgent.clear();
       Request.MaxRedirects = 20;
     });
     if (Terminated) throw EAbort();
     std::random_device Seed;
     std::mt19937 Generator(Seed());
-    Request.Url = BuildVersionCheckURL(GetVersionServiceURL(), Build,
-                                       std::uniform_int_distribution<int>(0, 9999)(Generator));
+    Request.Url = BuildVersionCheckURL(Service, Build, std::uniform_int_distribution<int>(0, 9999)(Generator));
     Request.ConnectTimeoutMs = 15'000;
     Request.TotalTimeoutMs = totalTimeoutMs;
     Request.ConnectTimeoutMs = std::min(Request.ConnectTimeoutMs, Request.TotalTimeoutMs);
