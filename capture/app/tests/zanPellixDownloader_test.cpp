@@ -242,6 +242,30 @@ TEST_F(PellixDownload, AnotherProgramsDownloadIsNamedAndNothingDownloads) {
   EXPECT_EQ(Server.RequestCount(), 0);
 }
 
+TEST_F(PellixDownload, ADownloadInAnotherProcessIsNamedByItsTitle) {
+  Serve(V1);
+  ostest::Gate Ready, Release;
+  const pid_t Child = ostest::StartChild([&] {
+    SetPellixDownloaderTitle("Velmora Exporter " + std::string(60, 'x'));
+    SetDownloadWithProgressHandler([&](const std::string&, const std::string&, const std::string&) {
+      Ready.Signal();
+      Release.Wait();
+      return false;
+    });
+    return EnsureNameLibrary() ? 1 : 0;
+  });
+  ASSERT_TRUE(Ready.Wait());
+  EXPECT_FALSE(EnsureNameLibrary());
+  Release.Signal();
+  EXPECT_EQ(ostest::WaitChild(Child), 0);
+  ASSERT_EQ(Warnings.size(), 1u);
+  EXPECT_EQ(Warnings[0], ("Velmora Exporter " + std::string(60, 'x')).substr(0, 63) + kBusyText);
+  // Once the other program is done, this one may download.
+  EXPECT_FALSE(sysobjects::TNamedMutex::Exists(kPellixDownloaderMutex));
+  EXPECT_TRUE(EnsureNameLibrary());
+  EXPECT_EQ(Installed(), V1);
+}
+
 TEST_F(PellixDownload, WithoutACommonFolderTheProgramEnds) {
   WriteMachine("Software\\Velmora Technologies", "Common", Common / "missing");
   if (!GetCommonFilesDir().empty()) GTEST_SKIP() << "this machine has a common folder";
