@@ -254,4 +254,31 @@ TEST_F(VersionCheck, ExitDuringTheDelayReturnsAtOnceAndPostsNothing) {
   EXPECT_EQ(Server.RequestCount(), 0);
 }
 
+TEST_F(VersionCheck, ExitWhileTheCheckWaitsForTheMainThreadOrTheServerReturnsPromptly) {
+  testsupport::TRawHttpServer Silent;
+  Silent.AddStep("", milliseconds(20000));
+  Silent.Start();
+  SetVersionService(Silent.Url("/apps.dll"));
+  // Its preparation step waits for a pump that only the stop gives.
+  StartVersionCheck(false, 0);
+  std::this_thread::sleep_for(milliseconds(100));
+  auto Before = Clock::now();
+  StopVersionCheck();
+  EXPECT_LT(Clock::now() - Before, milliseconds(1000));
+  // Stopped while the request waits for its answer.
+  StartVersionCheck(false, 0);
+  const auto End = Clock::now() + milliseconds(5000);
+  while (Silent.ConnectionCount() == 0 && Clock::now() < End) {
+    mainthread::ProcessPending();
+    std::this_thread::sleep_for(milliseconds(5));
+  }
+  ASSERT_EQ(Silent.ConnectionCount(), 1);
+  Before = Clock::now();
+  StopVersionCheck();
+  EXPECT_LT(Clock::now() - Before, milliseconds(2500));
+  mainthread::ProcessPending();
+  EXPECT_TRUE(Reports.empty());
+  Silent.Stop();
+}
+
 }  // namespace
