@@ -186,6 +186,8 @@ TEST_F(TrayAlerts, TheVersionMessagePicksTheAlert) {
     EXPECT_EQ(Showing[0]->objectName(), Case.Shown);
   }
   mainthread::UnhookMainWindow(Hook);
+  EXPECT_EQ(Form->VersionCheckFailedAlert->HeaderText(), "Lumivox version not checked");
+  EXPECT_TRUE(Form->VersionCheckFailedAlert->MessageText().startsWith("Could not check for a new version of Lumivox: "));
   CloseAllTrayAlerts();
   HandleVersionCheckMessage(WM_VERSIONCHECKRESULT, 123456, 0);
   EXPECT_EQ(Module().lblYourVersion->text(), "<b>1.0.500</b>");
