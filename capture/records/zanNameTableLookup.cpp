@@ -166,6 +166,8 @@ bool IsTrustedLibraryFile(const std::string& Path) {
   return FileDigestHex(real) == trusted;
 }
 
+std::string TrustedLibraryDigest(const std::string& FileName) { return TrustedDigestOf(FileName); }
+
 dynlib::ModuleHandle LoadNameLookupLibraryFile(const std::string& FileName) {
   const std::string linuxName = dynlib::LinuxLibraryName(FileName);
   const std::string common = GetCommonFilesDir();

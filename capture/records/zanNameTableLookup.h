@@ -80,6 +80,9 @@ bool ReleaseHookWindowProc(unsigned Msg, std::uintptr_t WParam, std::intptr_t LP
 // True when Path lies (after resolving links) inside the common folder or the program's folder
 // and its SHA-256 matches the trusted value for its file name.
 bool IsTrustedLibraryFile(const std::string& Path);
+// The trusted SHA-256 (64 lower-case hexadecimal digits) the install wrote for a library's file
+// name; empty when none is written.
+std::string TrustedLibraryDigest(const std::string& FileName);
 
 // Shutdown: the alternate libraries, then the release hook. The default library stays loaded.
 void DoneNameTableLookup();
