@@ -27,6 +27,7 @@
 #include "capture/app/ProgramSettings.h"
 #include "capture/app/SingleViewSupport.h"
 #include "capture/app/UserIntfTypes.h"
+#include "capture/app/forms/AlertFrm.h"
 #include "capture/app/forms/DialogsDM.h"
 #include "capture/app/forms/kvcxActions.h"
 #include "capture/app/forms/ScreenTipSupport.h"
@@ -677,6 +678,11 @@ void TMainForm::OnMessage(unsigned Message, std::uintptr_t WParam, std::intptr_t
       return;
     default:
       break;
+  }
+  // The version check's answer: the alert that fits it.
+  if (HandleVersionCheckMessage(Message, WParam, LParam)) {
+    Handled = true;
+    return;
   }
   auto found = MessageHandlers.find(Message);
   if (found != MessageHandlers.end()) {

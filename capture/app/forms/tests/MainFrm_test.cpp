@@ -22,10 +22,13 @@
 #include "capture/app/MainDM.h"
 #include "capture/app/ProgramSettings.h"
 #include "capture/app/UserIntfTypes.h"
+#include "capture/app/VersionCheckThread.h"
 #include "capture/app/forms/ActionDM.h"
+#include "capture/app/forms/AlertFrm.h"
 #include "capture/app/forms/DialogsDM.h"
 #include "capture/app/forms/ImageDM.h"
 #include "capture/app/forms/kvcxActions.h"
+#include "capture/app/forms/kvrTrayAlerts.h"
 #include "capture/records/zanFileUtils.h"
 #include "capture/records/zanRegPaths.h"
 #include "platform/clipboard.h"
@@ -489,6 +492,17 @@ TEST_F(MainForm, ClosingHidesOnlyWhileATrayIconCanBringItBack) {
   form->Shutdown();
   EXPECT_TRUE(form->IsShuttingDown);
   EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(MainForm, TheVersionCheckAnswerShowsItsAlert) {
+  TAlertForm alerts;
+  CloseAllTrayAlerts();
+  mainthread::PostMainWindowMessage(WM_VERSIONCHECKRESULT, 0, kVersionCheckFailed);
+  Pump();
+  const auto& showing = GetTrayAlerts()->AlertStack.Showing();
+  ASSERT_EQ(showing.size(), 1u);
+  EXPECT_EQ(showing[0]->objectName(), "VersionCheckFailedAlert");
+  CloseAllTrayAlerts();
 }
 
 TEST_F(MainForm, PagesAndTheDebugSwitch) {
