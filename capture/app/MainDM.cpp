@@ -10,6 +10,9 @@
 #include "capture/app/Lumivox_TLB.h"
 #include "capture/app/ProgramSettings.h"
 #include "capture/app/UserTags.h"
+// Capture client and capture commands
+#include "capture/app/RecentCaptures.h"
+#include "capture/parser/engine/LumivoxEngine.h"
 #include "capture/parser/extractor/ixoParser.h"
 #include "capture/records/CustomFields.h"
 #include "capture/records/zanContact.h"
@@ -256,10 +259,12 @@ TdmMain::TdmMain(TComponent* AOwner) : TComponent(AOwner) {
     if (IMainForm* form = MainFormIntf()) form->RefreshUserTagsPanel();
   };
   FUserTagManager->DatabaseLink = std::make_shared<TTagLink>(*this);
+  CreateCaptureObjects();
   RegisterFieldMeta();
 }
 
 TdmMain::~TdmMain() {
+  DestroyCaptureObjects();
   FFieldMetaMap.clear();
   FFieldMetaList.clear();
   SaveUserFiles();
@@ -695,7 +700,20 @@ void TdmMain::ShowProductWebPage() { ShellOpen(kProductWebPage); }
 void TdmMain::ApplyCurrentSettings() { ApplySettingsToEngine(*FSettings); }
 
 void TdmMain::ApplySettingsToEngine(TProgramSettings& Settings) {
-  // The capture engine takes its options here once the module has one.
+  if (FEngine) {
+    FEngine->AutoClear = Settings.AutoClear();
+    FEngine->ExclusionsEnabled = Settings.ExclusionsOn();
+    FEngine->SortAfterCapture = Settings.SortAfterCapture();
+    FEngine->SetNameExclusions(Settings.NameExclusions());
+    FEngine->SetEmailExclusions(Settings.EmailExclusions());
+    FEngine->SetPhoneExclusions(Settings.PhoneExclusions());
+    FEngine->SetCompanyExclusions(Settings.CompanyWordExclusions());
+    FEngine->NormalizeCaseInNames = Settings.NormalizeCaseInNames();
+    FEngine->NameAbbrevsHavePeriods = Settings.NameAbbrevsHavePeriods();
+    FEngine->IncludePhoneType = Settings.IncludePhoneType();
+    FEngine->PreprocessorEnabled = Settings.PreprocessorEnabled();
+    FEngine->AutoDetectCustomFields = Settings.AutoDetectCustomFields();
+  }
   if (IMainForm* form = MainFormIntf()) form->ApplySettings(Settings);
   ApplyQuickFilters();
 }
