@@ -700,20 +700,7 @@ void TdmMain::ShowProductWebPage() { ShellOpen(kProductWebPage); }
 void TdmMain::ApplyCurrentSettings() { ApplySettingsToEngine(*FSettings); }
 
 void TdmMain::ApplySettingsToEngine(TProgramSettings& Settings) {
-  if (FEngine) {
-    FEngine->AutoClear = Settings.AutoClear();
-    FEngine->ExclusionsEnabled = Settings.ExclusionsOn();
-    FEngine->SortAfterCapture = Settings.SortAfterCapture();
-    FEngine->SetNameExclusions(Settings.NameExclusions());
-    FEngine->SetEmailExclusions(Settings.EmailExclusions());
-    FEngine->SetPhoneExclusions(Settings.PhoneExclusions());
-    FEngine->SetCompanyExclusions(Settings.CompanyWordExclusions());
-    FEngine->NormalizeCaseInNames = Settings.NormalizeCaseInNames();
-    FEngine->NameAbbrevsHavePeriods = Settings.NameAbbrevsHavePeriods();
-    FEngine->IncludePhoneType = Settings.IncludePhoneType();
-    FEngine->PreprocessorEnabled = Settings.PreprocessorEnabled();
-    FEngine->AutoDetectCustomFields = Settings.AutoDetectCustomFields();
-  }
+  CopySettingsToEngine(Settings);
   if (IMainForm* form = MainFormIntf()) form->ApplySettings(Settings);
   ApplyQuickFilters();
 }

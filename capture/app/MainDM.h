@@ -269,6 +269,7 @@ private:
   class TCaptureClient;
   void CreateCaptureObjects();
   void DestroyCaptureObjects() noexcept;
+  void CopySettingsToEngine(const TProgramSettings& Settings);
   std::shared_ptr<TCaptureClient> FCaptureClient;
   std::unique_ptr<TRecentCaptureManager> FRecentCaptures;
   std::string FReplayName;

@@ -100,6 +100,8 @@ void TdmMain::CreateCaptureObjects() {
   // fields take up.
   FEngine->ExtraValues = true;
   FRecentCaptures = std::make_unique<TRecentCaptureManager>();
+  // The engine starts with the options of the settings copy, not only after their next change.
+  CopySettingsToEngine(*FSettings);
 }
 
 void TdmMain::DestroyCaptureObjects() noexcept {
@@ -107,6 +109,22 @@ void TdmMain::DestroyCaptureObjects() noexcept {
   FEngine.reset();
   FCaptureClient.reset();
   FRecentCaptures.reset();
+}
+
+void TdmMain::CopySettingsToEngine(const TProgramSettings& Settings) {
+  if (!FEngine) return;
+  FEngine->AutoClear = Settings.AutoClear();
+  FEngine->ExclusionsEnabled = Settings.ExclusionsOn();
+  FEngine->SortAfterCapture = Settings.SortAfterCapture();
+  FEngine->SetNameExclusions(Settings.NameExclusions());
+  FEngine->SetEmailExclusions(Settings.EmailExclusions());
+  FEngine->SetPhoneExclusions(Settings.PhoneExclusions());
+  FEngine->SetCompanyExclusions(Settings.CompanyWordExclusions());
+  FEngine->NormalizeCaseInNames = Settings.NormalizeCaseInNames();
+  FEngine->NameAbbrevsHavePeriods = Settings.NameAbbrevsHavePeriods();
+  FEngine->IncludePhoneType = Settings.IncludePhoneType();
+  FEngine->PreprocessorEnabled = Settings.PreprocessorEnabled();
+  FEngine->AutoDetectCustomFields = Settings.AutoDetectCustomFields();
 }
 
 ICaptureEngineClient& TdmMain::CaptureClient() { return *FCaptureClient; }
