@@ -69,14 +69,18 @@ TRecentCaptureManager::TRecentCaptureManager(TComponent* AOwner)
 
 TRecentCaptureManager::~TRecentCaptureManager() = default;
 
-bool TRecentCaptureManager::SaveCapture(const TCaptureEngine& Engine, std::string& FileName) {
-  std::string label = Label(Engine.Contacts()).substr(0, 30);
+std::string TRecentCaptureManager::CaptureName(const TzanContactList& Contacts, const std::string& SourceURL,
+                                               const std::tm& Time) const {
+  std::string name = Label(Contacts).substr(0, 30);
   std::string host;
-  if (!Engine.SourceURL().empty()) host = SanitizeCaptureName(FURLNormalizer->Normalize(Engine.SourceURL())).substr(0, 30);
-  std::string name = label;
+  if (!SourceURL.empty()) host = SanitizeCaptureName(FURLNormalizer->Normalize(SourceURL)).substr(0, 30);
   if (!host.empty()) name = name.empty() ? host : name + " @ " + host;
-  const std::string date = DatePart(Now());
-  name = name.empty() ? date : name + " @ " + date;
+  const std::string date = DatePart(Time);
+  return name.empty() ? date : name + " @ " + date;
+}
+
+bool TRecentCaptureManager::SaveCapture(const TCaptureEngine& Engine, std::string& FileName) {
+  const std::string name = CaptureName(Engine.Contacts(), Engine.SourceURL(), Now());
 
   const std::string* content = &Engine.LastText();
   const char* extension = ".txt";

@@ -24,6 +24,8 @@ class TURLNormalizer;
 // and trimmed, and the remaining blanks become "-".
 std::string SanitizeCaptureName(std::string_view Text);
 
+class TzanContactList;
+
 class TRecentCaptureManager : public TComponent {
 public:
   // Creates the folder with every missing level.
@@ -39,6 +41,10 @@ public:
   // Deletes every file of the folder whose name is not in Keep (full names, letter case
   // ignored); sub-folders stay, and a file that cannot be deleted is left.
   void Prune(const std::vector<std::string>& Keep);
+
+  // The file name (without folder and extension) of a capture of these contacts from that
+  // address, saved at that local time.
+  std::string CaptureName(const TzanContactList& Contacts, const std::string& SourceURL, const std::tm& Time) const;
 
   // The folder, with its delimiter.
   const std::string& Folder() const { return FFolder; }
