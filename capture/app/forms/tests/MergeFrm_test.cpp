@@ -258,3 +258,61 @@ TEST(MergeForm, KeepAndDiscardMoveTheSelectedItem) {
 }
 
 }  // namespace
+
+// ---- the merge command of the main data module, through the dialog ----
+
+#include "capture/app/KeywordManager.h"
+#include "capture/app/MainDM.h"
+#include "capture/app/ProgramSettings.h"
+#include "capture/app/tests/MainDMShell.h"
+
+namespace {
+
+TEST(MergeSelectedRecords, TheDialogsMergeReplacesTheSelectedRecords) {
+  InitKeywordManager();
+  InitProgramSettings();
+  {
+    maindmtest::TScratchDataFolder data;
+    maindmtest::TRecordingForm form;
+    TdmMain dm;
+    form.Table = &dm.tblContacts;
+    dm.MergeProcedure = MergeContacts;
+    memtable::TMemTable& table = dm.tblContacts;
+    auto add = [&](const char* company, const char* city, const char* context, int32_t tags) {
+      table.Append();
+      table.FieldByName("Company").SetAsString(company);
+      table.FieldByName("City").SetAsString(city);
+      table.FieldByName("Phone1").SetAsString("555-0100");
+      table.FieldByName("Context").SetAsString(context);
+      table.FieldByName("UserTags").SetAsInteger(tags);
+      table.Post();
+      return table.GetBookmarkStr();
+    };
+    const std::string first = add("", "Springfield", "first context", 3);
+    const std::string second = add("Acme", "Shelbyville", "second context", 4);
+    add("Other", "", "", 0);
+    form.Grid.Selected = {first, second};
+    TDialogWatcher watcher([](TMergeForm& Form) {
+      // The cities disagree: the user takes the second.
+      Form.cbCity->setCurrentIndex(1);
+      ClickOK(Form);
+    });
+    dm.MergeSelectedRecords();
+    EXPECT_EQ(watcher.Shown, 1);
+    ASSERT_EQ(table.RecordCount(), 2);
+    table.Last();
+    EXPECT_EQ(table.FieldByName("Company").AsString(), "Acme");
+    EXPECT_EQ(table.FieldByName("City").AsString(), "Shelbyville");
+    EXPECT_EQ(table.FieldByName("Phone1").AsString(), "555-0100");
+    EXPECT_EQ(table.FieldByName("Phone2").AsString(), "");
+    EXPECT_EQ(table.FieldByName("Context").AsString(), "first context");
+    EXPECT_EQ(table.FieldByName("UserTags").AsInteger(), 3);
+    table.First();
+    EXPECT_EQ(table.FieldByName("Company").AsString(), "Other");
+    EXPECT_EQ(form.Busy, 0);
+  }
+  FreeProgramSettings();
+  FreeKeywordManager();
+}
+
+}  // namespace
