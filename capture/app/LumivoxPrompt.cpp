@@ -16,3 +16,5 @@ int32_t ShowAccumulatorDialog(int32_t ItemCount) {
   const int32_t choice = GPrompt->ShowAccumulatorDialog(ItemCount < 0 ? 0 : ItemCount);
   return choice >= 0 && choice <= 3 ? choice : 0;
 }
+
+bool WarningAbortIgnore(std::string_view Text) { return GPrompt && GPrompt->WarningAbortIgnore(Text); }

@@ -14,6 +14,13 @@ public:
   virtual bool ConfirmYesNo(std::string_view Text) = 0;
   // The accumulator's dialog over ItemCount rows: 0 cancelled, 1 send, 2 recall, 3 clear.
   virtual int32_t ShowAccumulatorDialog(int32_t ItemCount) = 0;
+
+  // A warning box with Abort and Ignore; true for Ignore. A prompt that does not show one
+  // answers Abort.
+  virtual bool WarningAbortIgnore(std::string_view Text) {
+    (void)Text;
+    return false;
+  }
 };
 
 // Not owned; null removes it.
@@ -23,3 +30,4 @@ ILumivoxPrompt* LumivoxPrompt();
 // Through the installed prompt, or the unattended answers above.
 bool ConfirmYesNo(std::string_view Text);
 int32_t ShowAccumulatorDialog(int32_t ItemCount);
+bool WarningAbortIgnore(std::string_view Text);

@@ -10,6 +10,9 @@
 #include "capture/app/Lumivox_TLB.h"
 #include "capture/app/ProgramSettings.h"
 #include "capture/app/UserTags.h"
+// Capture client and capture commands
+#include "capture/app/RecentCaptures.h"
+#include "capture/parser/engine/LumivoxEngine.h"
 #include "capture/parser/extractor/ixoParser.h"
 #include "capture/records/CustomFields.h"
 #include "capture/records/zanContact.h"
@@ -256,10 +259,12 @@ TdmMain::TdmMain(TComponent* AOwner) : TComponent(AOwner) {
     if (IMainForm* form = MainFormIntf()) form->RefreshUserTagsPanel();
   };
   FUserTagManager->DatabaseLink = std::make_shared<TTagLink>(*this);
+  CreateCaptureObjects();
   RegisterFieldMeta();
 }
 
 TdmMain::~TdmMain() {
+  DestroyCaptureObjects();
   FFieldMetaMap.clear();
   FFieldMetaList.clear();
   SaveUserFiles();
@@ -695,7 +700,7 @@ void TdmMain::ShowProductWebPage() { ShellOpen(kProductWebPage); }
 void TdmMain::ApplyCurrentSettings() { ApplySettingsToEngine(*FSettings); }
 
 void TdmMain::ApplySettingsToEngine(TProgramSettings& Settings) {
-  // The capture engine takes its options here once the module has one.
+  CopySettingsToEngine(Settings);
   if (IMainForm* form = MainFormIntf()) form->ApplySettings(Settings);
   ApplyQuickFilters();
 }

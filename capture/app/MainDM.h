@@ -11,6 +11,7 @@
 // (LumivoxPrompt.h). Everything here runs on the main thread.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,6 +33,11 @@ class TUserTagManager;
 class TixoParser;
 class TUserTagValueState;
 class TzanContact;
+// Capture client and capture commands
+class ICaptureEngineClient;
+class TRecentCaptureManager;
+class TStringList;
+class TzanContactList;
 
 // What the program knows of one column of the contacts table.
 class TFieldMeta : public TObject {
@@ -72,7 +78,7 @@ public:
 
   // --- IMainDataModule ---
   ICaptureInfo* GetCaptureInfo() override { return nullptr; }
-  TCaptureEngine* GetEngine() override { return nullptr; }
+  TCaptureEngine* GetEngine() override { return FEngine.get(); }
   memtable::TMemTable* GetContactsTable() override { return &tblContacts; }
   TCustomFieldsManager* GetCustomFields() override { return FCustomFields.get(); }
   void BeginTableUpdate() override;
@@ -183,6 +189,57 @@ public:
 
   memtable::TMemTable tblContacts;
 
+  // --- Capture client and capture commands ---
+
+  // The merge of several contacts into one: false when nothing was merged (fewer than two,
+  // or the user cancelled); the forms library installs the dialog's.
+  using TMergeContactsProc = std::function<bool(TzanContactList& Contacts, const std::vector<std::string>& CustomNames,
+                                                std::unique_ptr<TzanContact>& Merged)>;
+
+  // The program's "internaldebug" switch, set by start-up before the module is made: the
+  // engine then hands the parsers' reports to the debug memo.
+  static inline bool InternalDebugSwitch = false;
+
+  // What the engine calls, through the client it was given at creation.
+  ICaptureEngineClient& CaptureClient();
+  // Writes the contact into the current row (being edited or inserted) under the engine's
+  // name-case, period and phone-type options; BarePhones writes each phone's number alone.
+  void WriteContactToRecord(const TzanContact& Contact, bool BarePhones);
+  void ShowStatus(const std::string& Text);
+  void HideStatus();
+  void AddContact(const TzanContact& Contact);
+  void UpdateCurrentContact(const TzanContact& Contact);
+  void ShowParserReport(const TStringList& Lines);
+  // Custom-field detection, the capture normaliser, then the script pass over the list.
+  void ContactsParsed(TzanContactList& Contacts);
+  // Remembers the capture and switches the view.
+  void CaptureFinished(int32_t Count, bool SkipRemembering);
+  void PreprocessInput(std::string& Text, uint8_t Kind);
+
+  // Every capture command starts with this.
+  void StartCapture();
+  void CaptureClipboard(bool FromTray);
+  // The whole file as plain text, whatever its extension; the file error when it cannot be read.
+  void CaptureFile(const std::string& FileName);
+  // False, with the table unchanged, when the file is gone.
+  bool ReplayRecentCapture(const std::string& FileName);
+  // Fetches SamplePageURL and captures it as HTML; a failed fetch raises and captures nothing.
+  void CaptureSamplePage();
+  // The text parsed as one contact into the current record; the context display follows also
+  // when that fails.
+  void ParseAgain(const std::string& Text);
+  // The engine's question after a failed preprocessing script; Continue is true for Ignore.
+  void PreprocessorErrorPrompt(const std::string& Message, bool& Continue);
+  // The grid's selected records merged into one new record.
+  void MergeSelectedRecords();
+
+  TRecentCaptureManager& GetRecentCaptures() { return *FRecentCaptures; }
+  // The recent capture being captured again; empty when none.
+  const std::string& ReplayName() const { return FReplayName; }
+  // The sample page the developer key captures.
+  std::string SamplePageURL;
+  TMergeContactsProc MergeProcedure;
+
 private:
   class TTagLink;
 
@@ -207,6 +264,17 @@ private:
   // run that never got that far, or could not read them, leaves them alone.
   bool FCustomFieldsLoaded = false;
   bool FUserTagsLoaded = false;
+
+  // Capture client and capture commands
+  class TCaptureClient;
+  void CreateCaptureObjects();
+  void DestroyCaptureObjects() noexcept;
+  void CopySettingsToEngine(const TProgramSettings& Settings);
+  std::shared_ptr<TCaptureClient> FCaptureClient;
+  std::unique_ptr<TRecentCaptureManager> FRecentCaptures;
+  std::string FReplayName;
+  // Made last and freed first: a running capture is cancelled before anything it calls goes.
+  std::unique_ptr<TCaptureEngine> FEngine;
 };
 
 // The one instance while it exists.
@@ -214,3 +282,5 @@ extern TdmMain* dmMain;
 
 // The maker's product page ShowProductWebPage opens.
 inline constexpr const char* kProductWebPage = "https://www.velmora.com/lumivox/";
+// The default sample page of CaptureSamplePage.
+inline constexpr const char* kSamplePageURL = "https://www.velmora.com/lumivox/sample.html";

@@ -171,6 +171,9 @@ public:
   virtual void AddRecentCapture(const std::string& FileName) = 0;
   virtual void RefreshUserTagsPanel() = 0;
   virtual void RefreshUserTagValues() = 0;
+  // The parser's report as the lines of the debug memo; a window without that memo shows
+  // nothing.
+  virtual void ShowDebugLines(const std::vector<std::string>& Lines) { (void)Lines; }
 };
 
 // The codes of the contacts table's columns, as GetTableField takes them.

@@ -1,0 +1,373 @@
+// The main data module as the capture engine's client, and the capture commands: the part of
+// TdmMain (MainDM.h) that keeps the contacts table in step with the engine, writes captured
+// contacts into rows under the user's options, remembers captures and switches the view, and
+// merges selected records.
+
+#include <exception>
+#include <functional>
+
+#include "capture/app/CaptureOverlayIntf.h"
+#include "capture/app/LVENormalizer.h"
+#include "capture/app/LumivoxPrompt.h"
+#include "capture/app/MainDM.h"
+#include "capture/app/ProgramSettings.h"
+#include "capture/app/RecentCaptures.h"
+#include "capture/heuristics/zanNamePunctuation.h"
+#include "capture/parser/engine/LumivoxEngine.h"
+#include "capture/records/CustomFields.h"
+#include "capture/records/zanContact.h"
+#include "components/base/kvrStrUtils.h"
+#include "components/base/zanStreamUtils.h"
+#include "platform/http.h"
+
+namespace {
+
+// Runs Body, then Finally, also when Body raises.
+void TryFinally(const std::function<void()>& Body, const std::function<void()>& Finally) {
+  try {
+    Body();
+  } catch (...) {
+    try {
+      Finally();
+    } catch (...) {
+    }
+    throw;
+  }
+  Finally();
+}
+
+const char* const kPhoneColumns[] = {"Phone1", "Phone2", "Phone3", "Phone4", "Phone5", "Phone6"};
+const char* const kVenueColumns[] = {"Venue1", "Venue2", "Venue3", "Venue4", "Venue5", "Venue6"};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The engine's client: every call goes to the module.
+
+class TdmMain::TCaptureClient : public ICaptureEngineClient {
+public:
+  explicit TCaptureClient(TdmMain& Module) : FModule(Module) {}
+
+  void MoveNext() override { FModule.tblContacts.Next(); }
+  void MovePrior() override { FModule.tblContacts.Prior(); }
+  void MoveFirst() override { FModule.tblContacts.First(); }
+  void MoveLast() override { FModule.tblContacts.Last(); }
+  // The table's marks are numbers of their own; they need no freeing.
+  TBookmark GetBookmark() override { return static_cast<TBookmark>(FModule.tblContacts.GetBookmark().Id); }
+  bool GotoBookmark(TBookmark Bookmark) override {
+    const memtable::TBookmark mark{static_cast<uint64_t>(Bookmark)};
+    if (!FModule.tblContacts.BookmarkValid(mark)) return false;
+    FModule.tblContacts.GotoBookmark(mark);
+    return true;
+  }
+  void FreeBookmark(TBookmark) override {}
+  void BeginUpdate() override { FModule.BeginTableUpdate(); }
+  void EndUpdate() override { FModule.EndTableUpdate(); }
+  void ClearRecords() override { FModule.ClearRecords(); }
+  void ShowStatus(const std::string& Text) override { FModule.ShowStatus(Text); }
+  void HideStatus() override { FModule.HideStatus(); }
+  void BeginBusy() override {
+    if (IMainForm* form = MainFormIntf()) form->BeginBusy();
+  }
+  void EndBusy() override {
+    if (IMainForm* form = MainFormIntf()) form->EndBusy();
+  }
+  void AddContact(const TzanContact& Contact) override { FModule.AddContact(Contact); }
+  void ReportCaptureStats(int32_t Count, double Seconds) override {
+    if (IMainForm* form = MainFormIntf())
+      form->ForwardedNotification(Count, static_cast<int32_t>(Seconds * 1000.0), 0);
+  }
+  void ShowParserReport(const TStringList& Lines) override { FModule.ShowParserReport(Lines); }
+  void UpdateCurrentContact(const TzanContact& Contact) override { FModule.UpdateCurrentContact(Contact); }
+  void CaptureFinished(int32_t Count, bool Flag) override { FModule.CaptureFinished(Count, Flag); }
+  void ContactsParsed(TzanContactList& Contacts) override { FModule.ContactsParsed(Contacts); }
+  void PreprocessInput(std::string& Text, uint8_t Kind) override { FModule.PreprocessInput(Text, Kind); }
+
+private:
+  TdmMain& FModule;
+};
+
+void TdmMain::CreateCaptureObjects() {
+  SamplePageURL = kSamplePageURL;
+  FCaptureClient = std::make_shared<TCaptureClient>(*this);
+  FEngine = std::make_unique<TCaptureEngine>();
+  FEngine->SetClient(FCaptureClient);
+  FEngine->InternalDebug = InternalDebugSwitch;
+  FEngine->OnPreprocessorError = [this](TCaptureEngine*, const std::string& Message, bool& Ignore) {
+    PreprocessorErrorPrompt(Message, Ignore);
+  };
+  // Label and value lines the free-text parser finds become extra values, which the custom
+  // fields take up.
+  FEngine->ExtraValues = true;
+  FRecentCaptures = std::make_unique<TRecentCaptureManager>();
+  // The engine starts with the options of the settings copy, not only after their next change.
+  CopySettingsToEngine(*FSettings);
+}
+
+void TdmMain::DestroyCaptureObjects() noexcept {
+  // A running capture ends here; its client hears nothing more.
+  FEngine.reset();
+  FCaptureClient.reset();
+  FRecentCaptures.reset();
+}
+
+void TdmMain::CopySettingsToEngine(const TProgramSettings& Settings) {
+  if (!FEngine) return;
+  FEngine->AutoClear = Settings.AutoClear();
+  FEngine->ExclusionsEnabled = Settings.ExclusionsOn();
+  FEngine->SortAfterCapture = Settings.SortAfterCapture();
+  FEngine->SetNameExclusions(Settings.NameExclusions());
+  FEngine->SetEmailExclusions(Settings.EmailExclusions());
+  FEngine->SetPhoneExclusions(Settings.PhoneExclusions());
+  FEngine->SetCompanyExclusions(Settings.CompanyWordExclusions());
+  FEngine->NormalizeCaseInNames = Settings.NormalizeCaseInNames();
+  FEngine->NameAbbrevsHavePeriods = Settings.NameAbbrevsHavePeriods();
+  FEngine->IncludePhoneType = Settings.IncludePhoneType();
+  FEngine->PreprocessorEnabled = Settings.PreprocessorEnabled();
+  FEngine->AutoDetectCustomFields = Settings.AutoDetectCustomFields();
+}
+
+ICaptureEngineClient& TdmMain::CaptureClient() { return *FCaptureClient; }
+
+// ---------------------------------------------------------------------------------------------
+// Writing contacts into rows
+
+void TdmMain::WriteContactToRecord(const TzanContact& Contact, bool BarePhones) {
+  TixoParserName name;
+  name.Assign(&Contact.Name);
+  if (FEngine->NormalizeCaseInNames) SetNameCase(name, 0);
+  if (FEngine->NameAbbrevsHavePeriods) FormatNamePeriods(name, true);
+
+  auto store = [&](const char* column, const std::string& value) {
+    tblContacts.FieldByName(column).SetAsString(CollapseBlanks(value));
+  };
+  store("Prefix", name.Pre);
+  store("FirstName", name.First);
+  store("LastName", name.Last);
+  store("MiddleName", name.Middle);
+  store("Suffix", name.GetSuffix());
+  store("Title", Contact.JobTitle);
+  store("Address1", Contact.Address1);
+  store("Address2", Contact.Address2);
+  store("City", Contact.City);
+  store("State", Contact.State);
+  store("Zip", Contact.Zip);
+  store("Email", Contact.Email);
+
+  const bool withType = FEngine->IncludePhoneType && !BarePhones;
+  for (int i = 0; i < 6; ++i) {
+    std::string phone;
+    if (i < Contact.PhoneCount())
+      phone = withType ? FormatPhoneDisplayText(Contact.GetPhone(i)) : Contact.GetPhoneText(i);
+    store(kPhoneColumns[i], phone);
+  }
+
+  store("Web", Contact.Website);
+  store("Company", Contact.Company);
+  store("Department", Contact.Department);
+  store("Country", Contact.Country);
+
+  tblContacts.FieldByName("Context").SetAsString(Contact.Context);
+  tblContacts.FieldByName("ContextPre").SetAsString(Contact.ContextPre);
+  tblContacts.FieldByName("ContextPost").SetAsString(Contact.ContextPost);
+  tblContacts.FieldByName("SourceURL").SetAsString(Contact.SourceUrl);
+
+  for (int i = 0; i < 6; ++i) {
+    std::string venue;
+    if (i < Contact.VenueList.Count()) venue = FormatVenueDisplayText(Contact.VenueList.GetVenue(i));
+    tblContacts.FieldByName(kVenueColumns[i]).SetAsString(venue);
+  }
+
+  for (int i = 0; i < FCustomFields->GetSlotCount(); ++i) {
+    const TCustomFieldSlot* slot = FCustomFields->GetSlot(i);
+    auto* field = dynamic_cast<memtable::TField*>(slot->Field());
+    if (slot->InUse() && field) field->SetAsString(Contact.CustomFieldValues.GetValue(slot->Name()));
+  }
+
+  UpdateQuickFilterFlags(false);
+}
+
+void TdmMain::AddContact(const TzanContact& Contact) {
+  tblContacts.Append();
+  WriteContactToRecord(Contact, false);
+  tblContacts.Post();
+}
+
+void TdmMain::UpdateCurrentContact(const TzanContact& Contact) {
+  tblContacts.Edit();
+  WriteContactToRecord(Contact, false);
+  tblContacts.Post();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Status and reports
+
+void TdmMain::ShowStatus(const std::string& Text) {
+  if (ICaptureOverlay* overlay = CaptureOverlay()) overlay->ShowStatus(Text);
+}
+
+void TdmMain::HideStatus() {
+  if (ICaptureOverlay* overlay = CaptureOverlay()) overlay->HideStatus();
+}
+
+void TdmMain::ShowParserReport(const TStringList& Lines) {
+  IMainForm* form = MainFormIntf();
+  if (!form) return;
+  std::vector<std::string> lines;
+  lines.reserve(static_cast<size_t>(Lines.Count()));
+  for (int i = 0; i < Lines.Count(); ++i) lines.push_back(Lines.Strings(i));
+  form->ShowDebugLines(lines);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The parsed list and the end of a capture
+
+void TdmMain::ContactsParsed(TzanContactList& Contacts) {
+  FCustomFields->ApplyToTable(Contacts, FEngine->AutoDetectCustomFields, !FEngine->AutoClear);
+  NormalizeCapturedContacts(Contacts);
+  // The script plug-ins' list pass comes here; the program loads no plug-in, so there is none.
+}
+
+void TdmMain::PreprocessInput(std::string&, uint8_t) {
+  // The script plug-ins' input handlers; with no plug-in loaded the text stays as it is.
+}
+
+void TdmMain::CaptureFinished(int32_t Count, bool SkipRemembering) {
+  IMainForm* form = MainFormIntf();
+  const bool remember = FSettings->RememberRecentCaptures() && Count > 0;
+  if (!FReplayName.empty()) {
+    if (remember && form) form->AddRecentCapture(FReplayName);
+    FReplayName.clear();
+  } else if (remember && !SkipRemembering) {
+    std::string fileName;
+    if (FRecentCaptures->SaveCapture(*FEngine, fileName) && form) form->AddRecentCapture(fileName);
+  }
+  if (!form) return;
+  const int records = tblContacts.RecordCount();
+  if (FSettings->AutoSingleView() && records == 1) form->ShowSingleView();
+  else if (FSettings->AutoGridView() && records > 1) form->ShowGridView();
+  form->RelayoutCustomFieldsAndShow();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Capture commands
+
+void TdmMain::StartCapture() {
+  // The capture-information object's lists are cleared here once the module has one; then the
+  // script plug-ins' begin handlers, of which there are none.
+}
+
+void TdmMain::CaptureClipboard(bool FromTray) {
+  if (!FromTray) PostPendingEdit();
+  StartCapture();
+  FEngine->CaptureFromClipboard(false);
+  if (FromTray) {
+    if (IMainForm* form = MainFormIntf()) form->ShowAndActivate();
+  }
+}
+
+void TdmMain::CaptureFile(const std::string& FileName) {
+  const std::string text = ReadFileToString(FileName);
+  PostPendingEdit();
+  StartCapture();
+  FEngine->CaptureFromText(text, false);
+}
+
+bool TdmMain::ReplayRecentCapture(const std::string& FileName) {
+  FReplayName = FileName;
+  std::string text;
+  uint8_t kind = cikText;
+  bool loaded = false;
+  try {
+    loaded = FRecentCaptures->LoadCapture(FileName, text, kind);
+  } catch (...) {
+    FReplayName.clear();
+    throw;
+  }
+  if (!loaded) {
+    FReplayName.clear();
+    return false;
+  }
+  StartCapture();
+  bool started = false;
+  switch (kind) {
+    case cikHTML:
+      started = FEngine->CaptureFromHTML(text, false);
+      break;
+    case cikCSV:
+      started = FEngine->CaptureFromCSV(text, false);
+      break;
+    default:
+      started = FEngine->CaptureFromText(text, false);
+      break;
+  }
+  // A capture already running refused this one; its end must not move this entry.
+  if (!started) FReplayName.clear();
+  return true;
+}
+
+void TdmMain::CaptureSamplePage() {
+  StartCapture();
+  http::Request request;
+  request.Url = SamplePageURL;
+  const http::Response response = http::Get(request);
+  if (!response.Ok())
+    throw ELumivoxApp("The sample page could not be fetched: " +
+                      (response.ErrorText.empty() ? std::string(http::ErrorName(response.Code)) : response.ErrorText));
+  FEngine->CaptureFromHTML(response.Body, false);
+}
+
+void TdmMain::ParseAgain(const std::string& Text) {
+  TryFinally([&] { FEngine->ParseSingleContact(Text); }, [&] { RefreshContextDisplay(); });
+}
+
+void TdmMain::PreprocessorErrorPrompt(const std::string& Message, bool& Continue) {
+  Continue = WarningAbortIgnore("Preprocessor Error:" + Message + "\r\nClick Ignore to continue without using preprocessor.");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Merging the selected records
+
+void TdmMain::MergeSelectedRecords() {
+  if (!MergeProcedure) return;
+  std::vector<std::string> names;
+  for (int i = 0; i < FCustomFields->GetSlotCount(); ++i) {
+    const TCustomFieldSlot* slot = FCustomFields->GetSlot(i);
+    if (slot->InUse()) names.push_back(slot->Name());
+  }
+  IMainForm* form = MainFormIntf();
+  if (form) form->BeginBusy();
+  tblContacts.DisableControls();
+  TryFinally(
+      [&] {
+        PostPendingEdit();
+        std::vector<std::string> marks;
+        GetSelectedBookmarks(marks);
+        TzanContactList contacts;
+        int32_t firstTags = 0;
+        for (size_t i = 0; i < marks.size(); ++i) {
+          tblContacts.SetBookmarkStr(marks[i]);
+          ReadContact(*contacts.AddNew());
+          if (i == 0) firstTags = tblContacts.FieldByName("UserTags").AsInteger();
+        }
+        std::unique_ptr<TzanContact> merged;
+        if (!MergeProcedure(contacts, names, merged) || !merged) return;
+        // What the dialog does not offer comes from the first record of the selection, so the
+        // merge loses none of it.
+        const TzanContact& first = *contacts.Items(0);
+        merged->ContextPre = first.ContextPre;
+        merged->Context = first.Context;
+        merged->ContextPost = first.ContextPost;
+        merged->SourceUrl = first.SourceUrl;
+        if (IGridView* grid = form ? form->GetGridView() : nullptr) grid->DeleteSelection();
+        tblContacts.Append();
+        WriteContactToRecord(*merged, true);
+        tblContacts.FieldByName("Extra").SetAsString(first.Extra);
+        tblContacts.FieldByName("UserTags").SetAsInteger(firstTags);
+        tblContacts.Post();
+      },
+      [&] {
+        tblContacts.EnableControls();
+        if (form) form->EndBusy();
+      });
+}
