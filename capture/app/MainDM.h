@@ -236,7 +236,8 @@ public:
   TRecentCaptureManager& GetRecentCaptures() { return *FRecentCaptures; }
   // The recent capture being captured again; empty when none.
   const std::string& ReplayName() const { return FReplayName; }
-  // The sample page the developer key captures.
+  // The sample page the developer key captures: the program's sample-page setting, the one the
+  // "Lumivox is now active" alert links to.
   std::string SamplePageURL;
   TMergeContactsProc MergeProcedure;
 
@@ -282,5 +283,3 @@ extern TdmMain* dmMain;
 
 // The maker's product page ShowProductWebPage opens.
 inline constexpr const char* kProductWebPage = "https://www.velmora.com/lumivox/";
-// The default sample page of CaptureSamplePage.
-inline constexpr const char* kSamplePageURL = "https://www.velmora.com/lumivox/sample.html";

@@ -8,6 +8,7 @@
 
 #include "capture/app/CaptureOverlayIntf.h"
 #include "capture/app/LVENormalizer.h"
+#include "capture/app/LumivoxWebAddresses.h"
 #include "capture/app/LumivoxPrompt.h"
 #include "capture/app/MainDM.h"
 #include "capture/app/ProgramSettings.h"
@@ -88,7 +89,7 @@ private:
 };
 
 void TdmMain::CreateCaptureObjects() {
-  SamplePageURL = kSamplePageURL;
+  SamplePageURL = GetSamplePageURL();
   FCaptureClient = std::make_shared<TCaptureClient>(*this);
   FEngine = std::make_unique<TCaptureEngine>();
   FEngine->SetClient(FCaptureClient);
