@@ -20,6 +20,14 @@ bool TLumivoxQtPrompt::ConfirmYesNo(std::string_view Text) {
   return box.exec() == QMessageBox::Yes;
 }
 
+bool TLumivoxQtPrompt::WarningAbortIgnore(std::string_view Text) {
+  QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(), ToQString(Text),
+                  QMessageBox::Abort | QMessageBox::Ignore, FOwner.data());
+  box.setObjectName("WarningAbortIgnore");
+  box.setDefaultButton(QMessageBox::Abort);
+  return box.exec() == QMessageBox::Ignore;
+}
+
 TAccumulatorForm* TLumivoxQtPrompt::AccumulatorForm() {
   // Not a child of the owner: the prompt owns the form and may outlive the window's children.
   if (!FAccumulatorForm) FAccumulatorForm = std::make_unique<TAccumulatorForm>();

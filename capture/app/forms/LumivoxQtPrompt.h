@@ -1,6 +1,6 @@
 #pragma once
-// The program's answers to the questions of its non-window units: a Yes/No message box and
-// the accumulator dialog. The program installs one at start-up with SetLumivoxPrompt and
+// The program's answers to the questions of its non-window units: a Yes/No message box, an
+// Abort/Ignore warning and the accumulator dialog. The program installs one at start-up with SetLumivoxPrompt and
 // removes it before the windows go.
 
 #include <QPointer>
@@ -19,6 +19,7 @@ public:
   ~TLumivoxQtPrompt() override;
 
   bool ConfirmYesNo(std::string_view Text) override;
+  bool WarningAbortIgnore(std::string_view Text) override;
   int32_t ShowAccumulatorDialog(int32_t ItemCount) override;
 
   // Created on first use and reused for every showing.

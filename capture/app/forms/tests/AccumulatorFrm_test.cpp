@@ -91,6 +91,21 @@ TEST_F(AccumulatorDialog, ConfirmationIsAYesNoMessageBox) {
   }
 }
 
+TEST_F(AccumulatorDialog, TheScriptWarningIsAnAbortIgnoreBox) {
+  for (const bool ignore : {true, false}) {
+    QString text;
+    testsupport::WhenModalShows(
+        [&](QWidget* w) {
+          auto* box = static_cast<QMessageBox*>(w);
+          text = box->text();
+          box->button(ignore ? QMessageBox::Ignore : QMessageBox::Abort)->click();
+        },
+        "QMessageBox");
+    EXPECT_EQ(WarningAbortIgnore("The preprocessing script failed."), ignore);
+    EXPECT_EQ(text, "The preprocessing script failed.");
+  }
+}
+
 TEST(LumivoxQtPrompt, RemovesItselfWhenDestroyed) {
   {
     TLumivoxQtPrompt prompt;
