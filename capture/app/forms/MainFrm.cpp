@@ -29,6 +29,7 @@
 #include "capture/app/UserIntfTypes.h"
 #include "capture/app/forms/AlertFrm.h"
 #include "capture/app/forms/DialogsDM.h"
+#include "capture/app/forms/DiagnosticsFrm.h"
 #include "capture/app/forms/kvcxActions.h"
 #include "capture/app/forms/ScreenTipSupport.h"
 #include "capture/app/forms/lvcxGrid.h"
@@ -738,7 +739,10 @@ bool TMainForm::FormKeyDown(int Key, Qt::KeyboardModifiers Modifiers) {
     return true;
   }
   if (mods == Qt::ShiftModifier && Key == Qt::Key_F11) {
-    if (OnShowDiagnostics) OnShowDiagnostics();
+    if (OnShowDiagnostics)
+      OnShowDiagnostics();
+    else
+      ShowDiagnostics(this);
     return true;
   }
   if (ctrlShift && digit(9, Qt::Key_ParenLeft)) {

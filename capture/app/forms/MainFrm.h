@@ -143,7 +143,7 @@ public:
   // Routines of the program's other parts the window calls (unset: nothing happens).
   std::function<void(const std::string& FileName)> OnCaptureFile;  // the data module's file capture
   std::function<void(int32_t PageFlags)> OnShowOptions;            // the options dialog
-  std::function<void()> OnShowDiagnostics;                         // Shift+F11
+  std::function<void()> OnShowDiagnostics;                         // Shift+F11; else the dialog
   std::function<void()> OnDevTestCapture;                          // Ctrl+Shift+9
   std::function<bool()> OnScreenCapture;                           // Ctrl+Shift+8; true on success
   std::function<void()> OnResetGridLayout;                         // the default layout snapshot

@@ -494,6 +494,16 @@ TEST_F(MainForm, ClosingHidesOnlyWhileATrayIconCanBringItBack) {
   EXPECT_FALSE(form->isVisible());
 }
 
+TEST_F(MainForm, ShiftF11OpensTheDiagnosticsDialog) {
+  QString shown;
+  testsupport::WhenModalShows([&](QWidget* w) {
+    shown = w->objectName();
+    w->close();
+  });
+  EXPECT_TRUE(form->FormKeyDown(Qt::Key_F11, Qt::ShiftModifier));
+  EXPECT_EQ(shown, "DiagnosticsForm");
+}
+
 TEST_F(MainForm, TheVersionCheckAnswerShowsItsAlert) {
   TAlertForm alerts;
   CloseAllTrayAlerts();
