@@ -163,6 +163,24 @@ TEST_F(RecordCommandsTest, RecordMatchesGivesTheFirstFieldWithAHit) {
   EXPECT_EQ(RecordMatches(Plain("zzz"), fields), -1);
 }
 
+// An expression that runs away stops the whole search with the expression's error; the window
+// and the table are given back.
+TEST_F(RecordCommandsTest, RunawayExpressionEndsTheSearchAndRestoresTheState) {
+  AddTitles({"ok", std::string(40, 'a') + "!"});
+  TkvrRegExpr re;
+  re.SetExpression("(a+)+$");
+  re.Compile();
+  TFindParameters p;
+  p.RegExpr = &re;
+  p.Options = fpRegularExpression;
+  TFakeSearchGrid grid(Table());
+  TFindState state;
+  EXPECT_ANY_THROW(SearchGridRecords(*dm, grid, p, state, TitleOnly(), 0));
+  EXPECT_EQ(form.Busy, 0);
+  EXPECT_EQ(grid.Updating, 0);
+  EXPECT_EQ(state.LastRow, -1);
+}
+
 TEST_F(RecordCommandsTest, EmptyGridFindsNothing) {
   TFakeSearchGrid grid(Table());
   TFindState state;
