@@ -234,9 +234,9 @@ TEST_F(RecordCommandsTest, CopyToNameAddressAndField) {
   EXPECT_EQ(Table().State(), dsBrowse);
   EXPECT_EQ(Table().FieldByName("FirstName").AsString(), "John");
   EXPECT_EQ(Table().FieldByName("LastName").AsString(), "Public");
-  EXPECT_FALSE(Table().FieldByName("Prefix").AsString().empty());
-  EXPECT_FALSE(Table().FieldByName("MiddleName").AsString().empty());
-  EXPECT_FALSE(Table().FieldByName("Suffix").AsString().empty());
+  EXPECT_EQ(Table().FieldByName("Prefix").AsString(), "Dr");
+  EXPECT_EQ(Table().FieldByName("MiddleName").AsString(), "Q");
+  EXPECT_EQ(Table().FieldByName("Suffix").AsString(), "Jr");
   CopyToAddress(*dm, "12 Main St\r\nSuite 4\r\nOslo");
   EXPECT_EQ(Table().FieldByName("Address1").AsString(), "12 Main St");
   EXPECT_EQ(Table().FieldByName("Address2").AsString(), "Suite 4");
