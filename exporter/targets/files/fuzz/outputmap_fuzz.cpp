@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "components/base/kvrStartup.h"
 #include "exporter/targets/files/OutputMap.h"
 
 namespace {
@@ -15,6 +16,12 @@ void Require(bool ok) {
 }
 
 }  // namespace
+
+// The character classes the reader compares through are set up at start-up, as the program does.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  InitFoundation();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   const std::string_view text(reinterpret_cast<const char*>(Data), Size);
