@@ -163,6 +163,9 @@ const std::vector<TCreateStep>& ProgramCreateSteps() {
          o.Prompt = std::make_unique<TLumivoxQtPrompt>();
          SetLumivoxPrompt(o.Prompt.get());
          o.dmMain = std::make_unique<TdmMain>();
+         // The window and the later steps (hot-key hint, version check) read the user's stored
+         // settings, not the defaults.
+         o.dmMain->LoadSettings();
        }},
       {"TdmStyle", [](TProgramObjects& o, const TStartupSwitches&) { o.dmStyle = std::make_unique<TdmStyle>(); }},
       // The window binds the actions when it is made, so their module is made just before it.
