@@ -199,6 +199,24 @@ TEST_F(LumivoxProgram, ShutdownWithNoneRunningSendsNothingAndWritesNoLog) {
   EXPECT_EQ(access(LogPath().c_str(), F_OK), -1);
 }
 
+// Without a session bus the program still starts and says so; the marker alone keeps a second
+// copy of the same user from starting.
+TEST_F(LumivoxProgram, WithoutABusTheMarkerKeepsOneCopy) {
+  ostest::ScopedEnv noBus("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (Home / "runtime/no-such-bus"));
+  const pid_t first = Start({"-nosplash", "-startuplog", "-notray"});
+  ASSERT_TRUE(WaitForLog("OK"));
+  const std::vector<std::string> milestones = Milestones(ReadFile(LogPath()));
+  ASSERT_GE(milestones.size(), 2u);
+  EXPECT_EQ(milestones[0], "Initialized");
+  EXPECT_EQ(milestones[1].rfind("No session bus", 0), 0u) << milestones[1];
+  EXPECT_EQ(milestones.back(), "OK");
+  EXPECT_EQ(Wait(Start({"-nosplash"}), 10), 0);
+  EXPECT_EQ(Wait(first, 1), -1) << "the first copy must still run";
+  // No bus, nobody to send the request to: the first copy runs on.
+  EXPECT_EQ(Wait(Start({"-shutdown"}), 10), 0);
+  EXPECT_EQ(Wait(first, 1), -1);
+}
+
 // In process: the start-up runs in a child of this test, which grabs the window as soon as
 // the start-up is done and ends the loop.
 TEST_F(LumivoxProgram, MainWindowRightAfterStartUp) {
