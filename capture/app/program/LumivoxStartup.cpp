@@ -26,6 +26,7 @@
 #include "capture/app/forms/ActionDM.h"
 #include "capture/app/forms/AlertFrm.h"
 #include "capture/app/forms/CaptureAnimFrm.h"
+#include "capture/app/forms/DialogsDM.h"
 #include "capture/app/forms/ImageDM.h"
 #include "capture/app/forms/LumivoxQtPrompt.h"
 #include "capture/app/forms/MainFrm.h"
@@ -177,6 +178,7 @@ const std::vector<TCreateStep>& ProgramCreateSteps() {
        }},
       {"TCaptureAnimForm", [](TProgramObjects&, const TStartupSwitches&) { GetCaptureAnimForm(); }},
       {"TAlertForm", [](TProgramObjects& o, const TStartupSwitches&) { o.AlertForm = std::make_unique<TAlertForm>(); }},
+      {"TdmDialogs", [](TProgramObjects&, const TStartupSwitches&) { GetDialogsModule(); }},
   };
   return steps;
 }
