@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # Set-up, build and run in one step.
 #   bash build.sh start   install the Debian packages, build everything, start the capture program
-#                         (while it is not built: the exporter's test wizard)
 #   bash build.sh test    install the Debian packages, build everything, run the whole test suite
 set -euo pipefail
 
@@ -44,11 +43,7 @@ install_packages
 case "$mode" in
   start)
     build
-    if [ -x build/capture/app/lumivox ]; then
-      exec build/capture/app/lumivox
-    fi
-    echo "Built everything. The capture program is not part of the build yet; starting the exporter's test wizard."
-    exec build/exporter/app/program/xelt -testwizard
+    exec build/capture/app/lumivox
     ;;
   test)
     build
