@@ -20,16 +20,20 @@
 #include "capture/app/KeywordManager.h"
 #include "capture/app/LumivoxPrompt.h"
 #include "capture/app/MainDM.h"
+#include "capture/app/Normalization.h"
 #include "capture/app/ProgramSettings.h"
 #include "capture/app/UserIntfTypes.h"
+#include "capture/app/UserTagPresets.h"
 #include "capture/app/VersionCheckThread.h"
 #include "capture/app/forms/ActionDM.h"
 #include "capture/app/forms/AlertFrm.h"
+#include "capture/app/forms/CaptureOverlay.h"
 #include "capture/app/forms/CaptureAnimFrm.h"
 #include "capture/app/forms/DialogsDM.h"
 #include "capture/app/forms/ImageDM.h"
 #include "capture/app/forms/LumivoxQtPrompt.h"
 #include "capture/app/forms/MainFrm.h"
+#include "capture/app/forms/MergeFrm.h"
 #include "capture/app/forms/StyleDM.h"
 #include "capture/app/forms/kvrTrayAlerts.h"
 #include "capture/app/forms/zanHTTPDownloader.h"
@@ -160,10 +164,12 @@ const std::vector<TCreateStep>& ProgramCreateSteps() {
   static const std::vector<TCreateStep> steps = {
       // The main data module asks its questions through the prompt, so the prompt comes first.
       {"TdmMain",
-       [](TProgramObjects& o, const TStartupSwitches&) {
+       [](TProgramObjects& o, const TStartupSwitches& s) {
          o.Prompt = std::make_unique<TLumivoxQtPrompt>();
          SetLumivoxPrompt(o.Prompt.get());
+         TdmMain::InternalDebugSwitch = s.InternalDebug;
          o.dmMain = std::make_unique<TdmMain>();
+         o.dmMain->MergeProcedure = MergeContacts;
          // The window and the later steps (hot-key hint, version check) read the user's stored
          // settings, not the defaults.
          o.dmMain->LoadSettings();
@@ -176,7 +182,12 @@ const std::vector<TCreateStep>& ProgramCreateSteps() {
          o.MainForm = std::make_unique<TMainForm>(o.dmActions.get(),
                                                   TMainFormOptions{s.InternalDebug, s.NoTray, s.NoHook});
        }},
-      {"TCaptureAnimForm", [](TProgramObjects&, const TStartupSwitches&) { GetCaptureAnimForm(); }},
+      {"TCaptureAnimForm",
+       [](TProgramObjects& o, const TStartupSwitches&) {
+         GetCaptureAnimForm();
+         // The capture client shows its status on the overlay, over the main window.
+         InstallCaptureOverlay([&o]() -> QWidget* { return o.MainForm.get(); });
+       }},
       {"TAlertForm", [](TProgramObjects& o, const TStartupSwitches&) { o.AlertForm = std::make_unique<TAlertForm>(); }},
       {"TdmDialogs", [](TProgramObjects&, const TStartupSwitches&) { GetDialogsModule(); }},
   };
@@ -267,8 +278,11 @@ int LumivoxMain(int argc, char** argv) {
     StopVersionCheck();
     mainForm = nullptr;
     splash.reset();
+    DoneCaptureOverlay();
     objects.reset();
     FreeTrayAlerts();
+    FreeUserTagPresets();
+    DoneLumivoxNormalizerSettings();
     instance.reset();
     return Status;
   };
