@@ -20,6 +20,7 @@
 
 #include "capture/app/MainDM.h"
 #include "capture/app/UserIntfTypes.h"
+#include "capture/app/UserTags.h"
 #include "capture/app/forms/ActionDM.h"
 #include "capture/app/forms/FillDialogFrm.h"
 #include "capture/app/forms/FindDialogFrm.h"
@@ -277,6 +278,38 @@ TEST_F(MainFormFind, ClearFieldProposesTheLastFilledFieldElseCompany) {
   EXPECT_EQ(proposed, "Title");
   Table().First();
   EXPECT_EQ(Table().FieldByName("Title").AsString(), "");
+}
+
+TEST_F(MainFormFind, TagFillGoesToTheSelectedRecordsOnly) {
+  TUserTagScheme scheme;
+  auto group = std::make_unique<TUserTagSchemeGroup>();
+  TKeywordIdentity* hot = group->AddTag("Hot");
+  group->Many = true;
+  scheme.Groups.push_back(std::move(group));
+  dm->GetUserTagManager().SetScheme(scheme);
+  AddFive();
+  Wire();
+  for (int row : {1, 3})
+    form->GridSelection->select(form->GridModel->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  bool tagsProposed = false, allRecords = false;
+  testsupport::WhenModalShows([&](QWidget*) {
+    tagsProposed = form->FillDialog->UserTagsSelected();
+    allRecords = !form->FillDialog->SelectedRecordsOnly();
+    TUserTagValueState state;
+    state.SetMember(hot, true);
+    form->FillDialog->SetUserTagState(state);
+    form->FillDialog->SetSelectedRecordsOnly(true);
+    form->FillDialog->accept();
+  }, "TFillDialogForm");
+  form->Dispatch(uaFillUserTagsField);
+  EXPECT_TRUE(tagsProposed);
+  EXPECT_TRUE(allRecords);
+  EXPECT_EQ(form->LastFilledField(), Field("UserTags"));
+  std::vector<int> tagged;
+  int row = 0;
+  for (Table().First(); !Table().Eof(); Table().Next(), ++row)
+    if (Table().FieldByName("UserTags").AsInteger() != 0) tagged.push_back(row);
+  EXPECT_EQ(tagged, (std::vector<int>{1, 3}));
 }
 
 TEST_F(MainFormFind, TransposeShiftsTheChosenColumn) {
