@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "capture/app/KeywordManager.h"
 #include "capture/app/MainDM.h"
 #include "capture/app/UserIntfTypes.h"
 #include "capture/app/UserTags.h"
@@ -281,6 +282,8 @@ TEST_F(MainFormFind, ClearFieldProposesTheLastFilledFieldElseCompany) {
 }
 
 TEST_F(MainFormFind, TagFillGoesToTheSelectedRecordsOnly) {
+  // Tests of other forms in this executable may have stopped it.
+  InitKeywordManager();
   TUserTagScheme scheme;
   auto group = std::make_unique<TUserTagSchemeGroup>();
   TKeywordIdentity* hot = group->AddTag("Hot");
