@@ -68,6 +68,15 @@ struct TMainFormOptions {
   bool NoHook = false;         // "nohook": no global hot key
 };
 
+// Find, fill and transpose
+class TFieldMeta;
+class TFillDialogForm;
+class TFindDialogForm;
+class TFindState;
+class TkvrRegExpr;
+class TTransposeDialogForm;
+using TFieldChoice = std::pair<std::string, memtable::TField*>;
+
 class TMainForm : public QMainWindow, public IMainForm, public IGridView, public IUserActionHandler {
   Q_OBJECT
 public:
@@ -161,6 +170,34 @@ public:
   IBusyKeyboardHook* KeyboardHook = nullptr;
   // Where the version for the caption comes from (the program's own by default).
   std::function<bool(int32_t& Major, int32_t& Minor, int32_t& Release, int32_t& Build)> VersionSource;
+
+  // --- Find, fill and transpose (MainFrmFind.cpp) ---
+  // Makes the find, fill and transpose dialogs, loads their recent entries, hands them their
+  // handlers and field lists, and takes over the find, fill, transpose and context copy commands.
+  void WireDialogs();
+  void FindInGrid(bool MarkAll, int Direction);
+  void FindAgain(int Direction);
+  // Mode: false fill, true clear; Kind 1 proposes every record.
+  void FillFieldCommand(bool Clear, memtable::TField* Field, int Kind);
+  void Transpose();
+  void TransposeMove(int Direction);
+  TFindDialogForm* FindDialog = nullptr;
+  TFillDialogForm* FillDialog = nullptr;
+  TTransposeDialogForm* TransposeDialog = nullptr;
+  // The search is running.
+  bool Searching = false;
+  memtable::TField* LastFilledField() const { return FLastFilledField; }
+
+private:
+  friend class TMainGridSearchView;
+  std::vector<TFieldChoice> AvailableFieldChoices(bool TFieldMeta::* Flag);
+  std::shared_ptr<TFindState> FFindState;
+  std::vector<memtable::TField*> FFindFields;
+  memtable::TField* FFindHitField = nullptr;
+  std::shared_ptr<TkvrRegExpr> FFindRegExpr;
+  memtable::TField* FLastFilledField = nullptr;
+
+public:
 
   // --- Views, navigation, records ---
   void SelectPage(int Index);
