@@ -324,7 +324,8 @@ int LumivoxMain(int argc, char** argv) {
       step.Create(*objects, switches);
       if (objects->MainForm && !mainForm) mainForm = objects->MainForm.get();
     }
-    // 14.
+    // 14. The window's dialogs, once every form exists.
+    if (mainForm) mainForm->WireDialogs();
     log.Add("Forms created 1");
 
     // 15. The name library, downloaded when missing.
