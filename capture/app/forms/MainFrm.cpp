@@ -32,6 +32,7 @@
 #include "capture/app/forms/DiagnosticsFrm.h"
 #include "capture/app/forms/kvcxActions.h"
 #include "capture/app/forms/ScreenTipSupport.h"
+#include "capture/app/forms/SingleViewPanel.h"
 #include "capture/app/forms/lvcxGrid.h"
 #include "capture/mapservices/Tova_MapServices.h"
 #include "capture/records/VersionInfo.h"
@@ -161,6 +162,13 @@ bool ContainsText(const std::vector<std::string>& List, const std::string& Name)
 
 }  // namespace
 
+// An edit box of the single view as the rest of the program holds it.
+class TMainEditControl : public IWindowControl {
+public:
+  explicit TMainEditControl(TkvcxDBEdit* AEdit) : Edit(AEdit) {}
+  TkvcxDBEdit* Edit;
+};
+
 // ---------------------------------------------------------------------------------------------
 // Creation and destruction
 
@@ -244,6 +252,7 @@ void TMainForm::CreateControls() {
   FSingleMemo = std::make_unique<TMainMemoControl>(memSingleContext);
   FGridMemo = std::make_unique<TMainMemoControl>(memGridContext);
   FDebugMemo = std::make_unique<TMainMemoControl>(memDebug);
+  CreateSingleViewPanel();
 
   // The grid over the contacts table: keyed by the record, several records selected at once,
   // no deleting through the grid's own keys, columns as wide as the view, silver lines.
@@ -501,12 +510,14 @@ void TMainForm::FormCreate() {
     if (OnShowOptions) OnShowOptions(1);
   });
   CustomFieldDisplayMode = 4;
+  FinishSingleViewPanel();
   UpdateRibbonButtons();
   mainthread::PostMainWindowMessage(WM_LV_CREATED);
   Creating = false;
 }
 
 void TMainForm::FormDestroy() {
+  DestroySingleViewPanel();
   qApp->removeEventFilter(this);
   if (FHookId) mainthread::UnhookMainWindow(FHookId);
   FHookId = 0;
@@ -719,8 +730,12 @@ bool TMainForm::FormKeyDown(int Key, Qt::KeyboardModifiers Modifiers) {
   FKeyCounter = 0;
   const bool single = GetActiveView() == 0;
   if (single && ctrlShift && Key == Qt::Key_L) {
-    TProgramSettings& settings = dmMain->GetSettings();
-    settings.SetLabelsOn(!settings.LabelsOn());
+    // The panel's "Labels" action owns the toggle; its shortcut normally takes the key first.
+    if (FSingleViewPanel) FSingleViewPanel->actLabels->trigger();
+    else {
+      TProgramSettings& settings = dmMain->GetSettings();
+      settings.SetLabelsOn(!settings.LabelsOn());
+    }
     return true;
   }
   if (single && mods == Qt::ControlModifier && Key == Qt::Key_Delete && dmMain->HasRecords()) return true;
@@ -896,28 +911,28 @@ memtable::TField* TMainForm::GetFocusedGridField() {
   return FColumns[static_cast<size_t>(current.column())]->Field;
 }
 
-bool TMainForm::IsWebOrEmailEdit(IWindowControl*, bool) { return false; }
 
 void TMainForm::ResetGridLayout() {
   if (OnResetGridLayout) OnResetGridLayout();
 }
 
-void TMainForm::ApplySettings(const TProgramSettings&) { UpdateRibbonButtons(); }
 
 IGridPopupItem* TMainForm::AddGridPopupItem() {
   FPopupItems.push_back(std::make_unique<TMainGridPopupItem>(popGrid->addAction(QString())));
   return FPopupItems.back().get();
 }
 
-void TMainForm::FocusField(memtable::TField* Field, int32_t, int32_t) { FCurrentField = Field; }
 
 void TMainForm::AddRecentCapture(const std::string&) {}
 
 void TMainForm::RefreshUserTagsPanel() {
   if (Creating) mainthread::PostMainWindowMessage(WM_LV_USERTAGSPANEL);
+  if (FSingleViewPanel) FSingleViewPanel->RefreshUserTagsPanel();
 }
 
-void TMainForm::RefreshUserTagValues() {}
+void TMainForm::RefreshUserTagValues() {
+  if (FSingleViewPanel) FSingleViewPanel->RefreshUserTagValues();
+}
 
 // ---------------------------------------------------------------------------------------------
 // The grid view
@@ -988,6 +1003,7 @@ void TMainForm::GridCurrentChanged() {
   FSyncing = false;
   if (!FEnteringEdit) {
     if (memtable::TField* field = GetFocusedGridField()) FCurrentField = field;
+    if (FSingleViewPanel) FSingleViewPanel->GridFocusedFieldChanged(GetFocusedGridField());
   }
   PostPositionUpdate();
 }
@@ -1100,6 +1116,7 @@ void TMainForm::UpdateRibbonButtons() {
   bbtnUserTagsPanelVisible->setChecked(pnlUserTagsHost->isVisibleTo(this));
   bbtnOverwriteMode->setChecked(settings.AutoClear());
   bbtnAppendMode->setChecked(!settings.AutoClear());
+  SyncSingleViewRibbon();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1154,4 +1171,131 @@ void TMainForm::InvertRecordSelection() {
             [&] { EndUpdate(); });
       },
       [&] { dmMain->EndTableUpdate(); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// The single view's field panel
+
+void TMainForm::CreateSingleViewPanel() {
+  auto* host = new QVBoxLayout(pnlSingleViewFields);
+  host->setContentsMargins(0, 0, 0, 0);
+  FSingleViewPanel = new TSingleViewPanel(dmMain, pnlSingleViewFields);
+  FSingleViewPanel->setObjectName("SingleViewPanel");
+  host->addWidget(FSingleViewPanel);
+  TSingleViewPanel& panel = *FSingleViewPanel;
+  panel.OnShowSingleView = [this] { ShowSingleView(); };
+  panel.OnUpdateRibbonButtons = [this] { UpdateRibbonButtons(); };
+  panel.OnCurrentFieldChanged = [this](memtable::TField* Field) { SingleViewFieldEntered(Field); };
+  panel.OnShowOptions = [this](int PageFlags) {
+    if (OnShowOptions) OnShowOptions(PageFlags);
+  };
+  panel.IsSingleViewActive = [this] { return IsSingleViewActive(); };
+  CountVenueBoxes = [this](int& Visible, int& Total) {
+    Visible = FSingleViewPanel ? FSingleViewPanel->VenueCount() : 0;
+    Total = FSingleViewPanel ? TSingleViewPanel::VenueBoxCount : 0;
+  };
+  // The ribbon's buttons of the view are the panel's actions; the panel's Ctrl+Shift+L is the
+  // only one the window has.
+  for (auto [button, action] : {std::pair{bbtnVenuesAll, panel.actVenuesAll}, std::pair{bbtnVenuesSome, panel.actVenuesSome},
+                                std::pair{bbtnVenuesNone, panel.actVenuesNone}, std::pair{bbtnCustomFieldsAll, panel.actCustomAll},
+                                std::pair{bbtnCustomFieldsSome, panel.actCustomSome},
+                                std::pair{bbtnCustomFieldsNone, panel.actCustomNone},
+                                std::pair{bbtnLabelsEnabled, panel.actLabels},
+                                std::pair{bbtnUserTagsPanelVisible, panel.actTags}}) {
+    const QString caption = button->text();
+    button->setDefaultAction(action);
+    button->setText(caption);
+  }
+}
+
+void TMainForm::FinishSingleViewPanel() {
+  if (!FSingleViewPanel) return;
+  // The page control and the context memos have their tips; the panel knows its own controls.
+  std::function<void(QWidget*)> base = ScreenTips->OnHint;
+  ScreenTips->OnHint = [this, base](QWidget* Control) {
+    if (base) base(Control);
+    if (ScreenTips->CurrentTip || !FSingleViewPanel || !Control) return;
+    if (Control == pcMain || Control == pcMain->tabBar())
+      ScreenTips->CurrentTip = &FSingleViewPanel->stSingleView;
+    else if (Control == memSingleContext || Control == memGridContext || memSingleContext->isAncestorOf(Control) ||
+             memGridContext->isAncestorOf(Control))
+      ScreenTips->CurrentTip = &FSingleViewPanel->stContext;
+    else
+      ScreenTips->CurrentTip = FSingleViewPanel->ScreenTipFor(Control);
+  };
+  FSingleViewPanel->FinishCreation();
+  CustomFieldDisplayMode = FSingleViewPanel->CustomFieldMode();
+}
+
+void TMainForm::DestroySingleViewPanel() {
+  // The panel's boxes are bound to the main data module's table: they go before the module.
+  FEditControls.clear();
+  delete FSingleViewPanel;
+  FSingleViewPanel = nullptr;
+  CountVenueBoxes = nullptr;
+}
+
+void TMainForm::SyncSingleViewRibbon() {
+  if (!FSingleViewPanel) return;
+  CustomFieldDisplayMode = FSingleViewPanel->CustomFieldMode();
+  bbtnUserTagsPanelVisible->setChecked(FSingleViewPanel->actTags->isChecked());
+  bbtnLabelsEnabled->setChecked(FSingleViewPanel->actLabels->isChecked());
+}
+
+int TMainForm::GridColumnOfField(const memtable::TField* Field) const {
+  if (!Field) return -1;
+  for (size_t i = 0; i < FColumns.size(); ++i)
+    if (FColumns[i]->Field == Field && !MainGridView->isColumnHidden(static_cast<int>(i))) return static_cast<int>(i);
+  return -1;
+}
+
+void TMainForm::SingleViewFieldEntered(memtable::TField* Field) {
+  FCurrentField = Field;
+  // The grid follows on the column of that field, on the row it shows.
+  const int column = GridColumnOfField(Field);
+  const QModelIndex current = MainGridView->currentIndex();
+  if (column < 0 || !current.isValid() || current.column() == column) return;
+  FEnteringEdit = true;
+  GridSelection->setCurrentIndex(current.siblingAtColumn(column), QItemSelectionModel::NoUpdate);
+  FEnteringEdit = false;
+}
+
+IWindowControl* TMainForm::GetEditControl(TkvcxDBEdit* Edit) {
+  if (!Edit) return nullptr;
+  std::unique_ptr<TMainEditControl>& control = FEditControls[Edit];
+  if (!control) control = std::make_unique<TMainEditControl>(Edit);
+  return control.get();
+}
+
+bool TMainForm::IsWebOrEmailEdit(IWindowControl* Edit, bool Flag) {
+  auto* control = dynamic_cast<TMainEditControl*>(Edit);
+  if (Flag || !control || !FSingleViewPanel) return false;
+  return control->Edit == FSingleViewPanel->ebWeb || control->Edit == FSingleViewPanel->ebEmail;
+}
+
+void TMainForm::ApplySettings(const TProgramSettings& Settings) {
+  bbtnAppendMode->setChecked(!Settings.AutoClear());
+  bbtnOverwriteMode->setChecked(Settings.AutoClear());
+  if (OnApplyHotKeyLetter) OnApplyHotKeyLetter(Settings.HotKey());
+  // Watermarks, then the tag panel's mode (posted by the panel).
+  if (FSingleViewPanel) FSingleViewPanel->ApplySettings(Settings);
+  UpdateRibbonButtons();
+}
+
+void TMainForm::FocusField(memtable::TField* Field, int32_t SelStart, int32_t SelLength) {
+  FCurrentField = Field;
+  if (GetActiveView() == 0) {
+    if (FSingleViewPanel) FSingleViewPanel->FocusField(Field, SelStart, SelLength);
+    return;
+  }
+  const int column = GridColumnOfField(Field);
+  if (column < 0) return;
+  const QModelIndex current = MainGridView->currentIndex();
+  const int row = current.isValid() ? current.row() : (GridModel->rowCount() > 0 ? 0 : -1);
+  if (row < 0) return;
+  FEnteringEdit = true;
+  GridSelection->setCurrentIndex(GridModel->index(row, column), QItemSelectionModel::NoUpdate);
+  FEnteringEdit = false;
+  MainGridView->scrollTo(GridModel->index(row, column));
+  MainGridView->setFocus(Qt::OtherFocusReason);
 }

@@ -38,6 +38,9 @@ class TMainGridColumn;
 class TMainGridLink;
 class TMainGridPopupItem;
 class TMainMemoControl;
+class TSingleViewPanel;
+class TkvcxDBEdit;
+class TMainEditControl;
 
 // What the busy state suspends: the global hot key, while a command runs.
 class IBusyKeyboardHook {
@@ -319,4 +322,24 @@ private:
   std::unique_ptr<TMainMemoControl> FSingleMemo, FGridMemo, FDebugMemo;
   std::unique_ptr<TMainGridLink> FGridLink;
   std::unique_ptr<TControlManager> FEditRegistry;
+
+  // --- The single view's field panel ---
+public:
+  // The panel on the "Single View" page; null only after the window has begun to go.
+  TSingleViewPanel* SingleViewPanel() const { return FSingleViewPanel; }
+  bool IsSingleViewActive() { return GetActiveView() == 0; }
+  // The handle under which an edit box of the single view goes to the rest of the program.
+  IWindowControl* GetEditControl(TkvcxDBEdit* Edit);
+  // The hot key's letter code as the settings hold it ("hot_key"); the hot-key part applies it.
+  std::function<void(int Letter)> OnApplyHotKeyLetter;
+
+private:
+  void CreateSingleViewPanel();
+  void FinishSingleViewPanel();
+  void DestroySingleViewPanel();
+  void SyncSingleViewRibbon();
+  void SingleViewFieldEntered(memtable::TField* Field);
+  int GridColumnOfField(const memtable::TField* Field) const;
+  TSingleViewPanel* FSingleViewPanel = nullptr;
+  std::map<TkvcxDBEdit*, std::unique_ptr<TMainEditControl>> FEditControls;
 };
