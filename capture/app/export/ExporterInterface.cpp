@@ -11,6 +11,7 @@
 #include "capture/parser/snapshots/LVEExtendedTypes.h"
 #include "capture/records/CustomFields.h"
 #include "capture/records/zanPhoneFind.h"
+#include "components/base/kvrCharClass.h"
 #include "components/base/kvrStrUtils.h"
 #include "components/base/zanPhoneTypes.h"
 #include "platform/automation/dispatch.h"
@@ -52,9 +53,23 @@ void TExportList::Clear() {
   People.Clear();
   Companies.Clear();
   ReferenceCompanies.Clear();
+  FCompanyByName.clear();
+  FReferenceByName.clear();
 }
 
 // ---- rows to contacts --------------------------------------------------------------------------
+
+namespace {
+
+// Equal for two names exactly when the contact list's company search finds one by the other:
+// blanks collapsed, then every byte through the code page's upper case.
+std::string CompanyNameKey(std::string_view Name) {
+  std::string key = CollapseBlanks(Name);
+  for (char& c : key) c = static_cast<char>(ToUpperChar(static_cast<unsigned char>(c)));
+  return key;
+}
+
+}  // namespace
 
 void TExportList::AddRecord(memtable::TMemTable& Table) {
   if (!Text(Table, "LastName").empty())
@@ -113,18 +128,19 @@ void TExportList::ReadPerson(memtable::TMemTable& DataSet) {
     People.Add(std::move(person));
     return;
   }
+  const std::string key = CompanyNameKey(person->Company);
   TzanContact* company = nullptr;
-  int index = Companies.IndexOfCompany(person->Company);
-  if (index >= 0) {
-    company = Companies.GetItem(index);
-  } else if ((index = ReferenceCompanies.IndexOfCompany(person->Company)) >= 0) {
-    company = ReferenceCompanies.GetItem(index);
+  if (auto found = FCompanyByName.find(key); found != FCompanyByName.end()) {
+    company = found->second;
+  } else if (auto reference = FReferenceByName.find(key); reference != FReferenceByName.end()) {
+    company = reference->second;
   } else {
-    auto reference = std::make_unique<TContactExtended>();
-    reference->Company = person->Company;
-    reference->Website = person->Website;
-    company = reference.get();
-    ReferenceCompanies.Add(std::move(reference));
+    auto made = std::make_unique<TContactExtended>();
+    made->Company = person->Company;
+    made->Website = person->Website;
+    company = made.get();
+    ReferenceCompanies.Add(std::move(made));
+    FReferenceByName.emplace(key, company);
   }
   company->SubContacts->Add(std::move(person));
 }
@@ -132,6 +148,7 @@ void TExportList::ReadPerson(memtable::TMemTable& DataSet) {
 void TExportList::ReadCompany(memtable::TMemTable& DataSet) {
   auto company = std::make_unique<TContactExtended>();
   ReadCommonFields(DataSet, *company);
+  FCompanyByName.emplace(CompanyNameKey(company->Company), company.get());
   Companies.Add(std::move(company));
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -100,4 +101,9 @@ private:
   TXELTXMLWriter* FWriter = nullptr;  // while BuildExportXML runs
   int FBreatheCounter = 0;
   bool FBreathing = false;
+  // The companies and reference companies by name, blanks collapsed and case folded as the
+  // contact list's own company search compares them, so that a person finds its company in
+  // constant time however many rows the grid holds. The first of a name wins, as in the list.
+  std::unordered_map<std::string, TzanContact*> FCompanyByName;
+  std::unordered_map<std::string, TzanContact*> FReferenceByName;
 };
