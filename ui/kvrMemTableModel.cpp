@@ -1,6 +1,8 @@
 #include "ui/kvrMemTableModel.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "platform/ansicase.h"
 #include "ui/uiStrings.h"
@@ -295,21 +297,21 @@ void TMemTableSelectionModel::reset() {
 void TMemTableSelectionModel::Sync() {
   if (FRestoring) return;
   FKeptOrder.clear();
-  std::vector<TBookmark> now;
+  // Rows come in selection-range order; the new ones are appended in the order of the rows,
+  // which their indexes give (a group's rows after the group's place) without a search.
+  std::vector<std::pair<std::pair<int, int>, TBookmark>> rows;
   for (const QModelIndex& row : selectedRows(0))
-    if (TBookmark mark = FModel->BookmarkOf(row)) now.push_back(mark);
-  // Rows come in selection-range order; the new ones are appended in the order of the rows.
-  std::sort(now.begin(), now.end(), [this](TBookmark a, TBookmark b) {
-    const QModelIndex ia = FModel->IndexOfBookmark(a), ib = FModel->IndexOfBookmark(b);
-    return ia.parent() == ib.parent() ? ia.row() < ib.row() : ia.parent().row() < ib.parent().row();
-  });
-  auto contains = [](const std::vector<TBookmark>& list, TBookmark mark) {
-    return std::find(list.begin(), list.end(), mark) != list.end();
-  };
+    if (TBookmark mark = FModel->BookmarkOf(row))
+      rows.push_back({{row.parent().isValid() ? row.parent().row() : -1, row.row()}, mark});
+  std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::unordered_set<uint64_t> now;
+  for (const auto& row : rows) now.insert(row.second.Id);
   const std::vector<TBookmark> before = FOrder;
-  std::erase_if(FOrder, [&](TBookmark mark) { return !contains(now, mark); });
-  for (TBookmark mark : now)
-    if (!contains(FOrder, mark)) FOrder.push_back(mark);
+  std::erase_if(FOrder, [&](TBookmark mark) { return !now.count(mark.Id); });
+  std::unordered_set<uint64_t> kept;
+  for (TBookmark mark : FOrder) kept.insert(mark.Id);
+  for (const auto& row : rows)
+    if (kept.insert(row.second.Id).second) FOrder.push_back(row.second);
   if (FOrder != before) emit SelectedRecordsChanged();
 }
 
@@ -317,14 +319,26 @@ void TMemTableSelectionModel::ModelReset() {
   if (FOrder.empty()) FOrder = std::move(FKeptOrder);
   FKeptOrder.clear();
   const bool had = !FOrder.empty();
-  std::erase_if(FOrder, [this](TBookmark mark) { return !FModel->IndexOfBookmark(mark).isValid(); });
+  // Every shown record's index by its mark, found in one walk over the rows and their groups.
+  std::unordered_map<uint64_t, QModelIndex> shown;
+  if (!FOrder.empty()) {
+    for (int r = 0; r < FModel->rowCount(); ++r) {
+      const QModelIndex top = FModel->index(r, 0);
+      if (TBookmark mark = FModel->BookmarkOf(top)) shown.emplace(mark.Id, top);
+      for (int c = 0; c < FModel->rowCount(top); ++c) {
+        const QModelIndex child = FModel->index(c, 0, top);
+        if (TBookmark mark = FModel->BookmarkOf(child)) shown.emplace(mark.Id, child);
+      }
+    }
+  }
+  std::erase_if(FOrder, [&](TBookmark mark) { return !shown.count(mark.Id); });
   if (FOrder.empty()) {
     if (had) emit SelectedRecordsChanged();
     return;
   }
   QItemSelection selection;
   for (TBookmark mark : FOrder) {
-    const QModelIndex first = FModel->IndexOfBookmark(mark);
+    const QModelIndex first = shown.at(mark.Id);
     selection.select(first, first.siblingAtColumn(FModel->columnCount() - 1));
   }
   FRestoring = true;
