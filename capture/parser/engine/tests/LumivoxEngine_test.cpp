@@ -79,6 +79,18 @@ int ThreadCount() {
   return n;
 }
 
+// The thread count once it has become Expected, or after a second: a joined thread's task entry
+// may outlive the join for a moment.
+int SettledThreadCount(int Expected) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  int n = ThreadCount();
+  while (n != Expected && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    n = ThreadCount();
+  }
+  return n;
+}
+
 class CaptureEngineTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -166,7 +178,7 @@ TEST_F(CaptureEngineTest, ThreadedTextCaptureEntersTheClientOnlyOnTheMainThread)
   EXPECT_TRUE(client->AllOnMainThread());
   EXPECT_TRUE(shown.empty());
   EXPECT_EQ(engine->Contacts().GetCount(), 1);
-  EXPECT_EQ(ThreadCount(), threadsBefore);
+  EXPECT_EQ(SettledThreadCount(threadsBefore), threadsBefore);
 }
 
 TEST_F(CaptureEngineTest, HTMLCaptureRewritesTwiceAndConvertsBetween) {
@@ -540,7 +552,7 @@ TEST_F(CaptureEngineTest, DestroyedInTheMiddleOfAThreadedCaptureCancelsAndJoins)
   ASSERT_GT(mainthread::PendingCount(), 0);
   const size_t calls = client->Calls().size();
   engine.reset();
-  EXPECT_EQ(ThreadCount(), threadsBefore);
+  EXPECT_EQ(SettledThreadCount(threadsBefore), threadsBefore);
   // What the thread had posted runs to nothing; the client hears no more.
   mainthread::ProcessPending();
   mainthread::ProcessPending();
@@ -559,7 +571,7 @@ TEST_F(CaptureEngineTest, DestroyedWhileTheScriptRunsWaitsForIt) {
   ASSERT_TRUE(PumpUntil([&] { return client->Called("ShowStatus:Pre- processing"); }));
   engine.reset();
   EXPECT_EQ(runs->load(), 1);
-  EXPECT_EQ(ThreadCount(), threadsBefore);
+  EXPECT_EQ(SettledThreadCount(threadsBefore), threadsBefore);
   mainthread::ProcessPending();
   EXPECT_FALSE(client->Called("ShowStatus:Loading Contacts"));
   EXPECT_TRUE(shown.empty());
