@@ -6,8 +6,11 @@
 
 #include "capture/app/CaptureOverlayIntf.h"
 #include "capture/app/ProgramSettings.h"
+#include "capture/app/UserIntfTypes.h"
 #include "capture/app/export/ExporterInterface.h"
+#include "capture/app/export/MainDMExport.h"
 #include "capture/app/forms/AlertFrm.h"
+#include "capture/app/forms/MainFrm.h"
 #include "capture/app/forms/kvrTrayAlerts.h"
 namespace {
 
@@ -166,4 +169,10 @@ void TdmMain::ExportSelected(int32_t TargetID) {
   if (FSettings->ClearAfterExport() && complete)
     if (IMainForm* form = MainFormIntf())
       if (IGridView* grid = form->GetGridView()) grid->DeleteSelection();
+}
+
+void WireExportCommands(TMainForm& Form, TdmMain& Module) {
+  TdmMain* module = &Module;
+  Form.SetCommand(uaExportAll, [module] { module->ExportAll(-1); });
+  Form.SetCommand(uaExportSelected, [module] { module->ExportSelected(-1); });
 }

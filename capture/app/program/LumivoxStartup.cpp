@@ -25,6 +25,10 @@
 #include "capture/app/UserIntfTypes.h"
 #include "capture/app/UserTagPresets.h"
 #include "capture/app/VersionCheckThread.h"
+#include "capture/app/export/AvenorBusClient.h"
+#include "capture/app/export/MainDMExport.h"
+#include "capture/app/export/XELT_TLB.h"
+#include "capture/app/zanAvenorClient.h"
 #include "capture/app/forms/ActionDM.h"
 #include "capture/app/forms/AlertFrm.h"
 #include "capture/app/forms/CaptureOverlay.h"
@@ -272,6 +276,7 @@ int LumivoxMain(int argc, char** argv) {
   TMainForm* mainForm = nullptr;
   int hookId = 0;
   std::unique_ptr<TSplashForm> splash;
+  std::unique_ptr<TAvenorRegistryWatcher> avenorWatcher;
   auto endSequence = [&](int Status) {
     log.Write();
     if (hookId) mainthread::UnhookMainWindow(hookId);
@@ -280,6 +285,9 @@ int LumivoxMain(int argc, char** argv) {
     splash.reset();
     DoneCaptureOverlay();
     objects.reset();
+    avenorWatcher.reset();
+    FreeAvenorClient();
+    SetXELTClientBus(nullptr);
     FreeTrayAlerts();
     FreeUserTagPresets();
     DoneLumivoxNormalizerSettings();
@@ -326,6 +334,14 @@ int LumivoxMain(int argc, char** argv) {
     }
     // 14. The window's dialogs, once every form exists.
     if (mainForm) mainForm->WireDialogs();
+    // The export commands and the hub: exports talk to the exporter over this program's own
+    // connection (so that its calls back are served while the export waits), verb threads over
+    // connections of their own, and the hub's registry-changed signal reloads the hub client.
+    if (mainForm) WireExportCommands(*mainForm, *objects->dmMain);
+    SetXELTClientBus(instance->Bus());
+    InstallAvenorBusClient();
+    if (instance->Bus()) avenorWatcher = std::make_unique<TAvenorRegistryWatcher>();
+    objects->dmMain->BindHubClient();
     log.Add("Forms created 1");
 
     // 15. The name library, downloaded when missing.
