@@ -171,8 +171,28 @@ void TdmMain::ExportSelected(int32_t TargetID) {
       if (IGridView* grid = form->GetGridView()) grid->DeleteSelection();
 }
 
+namespace {
+
+// A failed export ends in the command: a cancelled run silently, an exporter's error in a
+// message, never in the event loop that ran the command.
+std::function<void()> ExportCommand(TMainForm* Form, std::function<void()> Run) {
+  return [Form, Run] {
+    try {
+      Run();
+    } catch (const EAbort&) {
+    } catch (const std::exception& E) {
+      if (Form->OnApplicationException)
+        Form->OnApplicationException(std::current_exception());
+      else
+        Form->ShowMessage(E.what());
+    }
+  };
+}
+
+}  // namespace
+
 void WireExportCommands(TMainForm& Form, TdmMain& Module) {
   TdmMain* module = &Module;
-  Form.SetCommand(uaExportAll, [module] { module->ExportAll(-1); });
-  Form.SetCommand(uaExportSelected, [module] { module->ExportSelected(-1); });
+  Form.SetCommand(uaExportAll, ExportCommand(&Form, [module] { module->ExportAll(-1); }));
+  Form.SetCommand(uaExportSelected, ExportCommand(&Form, [module] { module->ExportSelected(-1); }));
 }

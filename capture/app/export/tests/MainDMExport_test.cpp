@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QMessageBox>
 #include <QtDBus/QDBusConnection>
 #include <QtDBus/QDBusMessage>
 
@@ -38,6 +39,7 @@
 #include "platform/dbus/BusRegistration.h"
 #include "platform/mainthread.h"
 #include "platform/registry.h"
+#include "testing/qt/qtTestSupport.h"
 #include "testing/support/os_test_helpers.h"
 #include "testing/support/privatebus.h"
 #include "testing/support/recordingdispatch.h"
@@ -237,6 +239,34 @@ TEST_F(ExportCommand, ClearAfterExportDeletesOnlyWhatTheExporterCountedAsExporte
   FakeExporter().Script.ErrorCode = 0;
   dm->ExportAll(-1);
   EXPECT_EQ(Table().RecordCount(), 0);
+}
+
+TEST_F(ExportCommand, TheCommandShowsAnExportersErrorAndIsSilentOnACancel) {
+  dm->GetSettings().SetClearAfterExport(true);
+  AddFour();
+  FakeExporter().Script.PeopleExported = 1;
+  FakeExporter().Script.CompaniesExported = 3;
+  FakeExporter().Script.ErrorCode = 1;
+  FakeExporter().Script.ErrorMessage = "The target refused the file";
+  std::string shown;
+  testsupport::WhenModalShows([&](QWidget* box) {
+    shown = static_cast<QMessageBox*>(box)->text().toStdString();
+    box->close();
+  }, "QMessageBox");
+  actions->actRibbonExportAll->trigger();
+  Pump();
+  EXPECT_EQ(shown, "The target refused the file");
+  EXPECT_EQ(Table().RecordCount(), 4);
+  EXPECT_EQ(form->BusyCount(), 0);
+  EXPECT_TRUE(form->isVisible());
+
+  shown.clear();
+  FakeExporter().Script.ErrorCode = 2;
+  actions->actRibbonExportAll->trigger();
+  Pump();
+  EXPECT_EQ(shown, "");
+  EXPECT_EQ(Table().RecordCount(), 4);
+  EXPECT_EQ(AlertText(), "");
 }
 
 TEST_F(ExportCommand, ExportingTheSelectionSendsCompaniesFirstAndDeletesExactlyTheSelectedRecords) {
