@@ -78,7 +78,13 @@ TAvenorClient::TAvenorClient() {
     }
     return true;
   });
-  Load();
+  // A client that failed to load is not made: its hook must not stay behind.
+  try {
+    Load();
+  } catch (...) {
+    mainthread::UnhookMainWindow(FHook);
+    throw;
+  }
 }
 
 TAvenorClient::~TAvenorClient() {

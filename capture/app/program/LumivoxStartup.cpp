@@ -287,6 +287,8 @@ int LumivoxMain(int argc, char** argv) {
     objects.reset();
     avenorWatcher.reset();
     FreeAvenorClient();
+    // A verb call still on its way gets a moment to end before the bus goes.
+    TAvenorClientThread::WaitForAll(2000);
     SetXELTClientBus(nullptr);
     FreeTrayAlerts();
     FreeUserTagPresets();
