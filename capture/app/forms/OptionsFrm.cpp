@@ -15,6 +15,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QStyleOptionTab>
+#include <QStylePainter>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -58,6 +61,50 @@ QWidget* NewPage(QTabWidget* Pages, const char* Caption, const char* Name) {
   return Page;
 }
 
+// Tabs on the left with their captions written across, as a list of pages reads; upright
+// captions would not all fit beside a page of the dialog's height.
+class TLeftTabBar : public QTabBar {
+public:
+  using QTabBar::QTabBar;
+
+protected:
+  QSize tabSizeHint(int Index) const override {
+    QSize Size = QTabBar::tabSizeHint(Index);
+    Size.transpose();
+    return Size.expandedTo(QSize(110, 0));
+  }
+  void paintEvent(QPaintEvent*) override {
+    QStylePainter Painter(this);
+    QStyleOptionTab Option;
+    for (int i = 0; i < count(); ++i) {
+      if (!isTabVisible(i)) continue;
+      initStyleOption(&Option, i);
+      Painter.drawControl(QStyle::CE_TabBarTabShape, Option);
+      // The style turns the labels of left tabs on their side; turned back, they read across.
+      Painter.save();
+      QSize Size = Option.rect.size();
+      Size.transpose();
+      QRect Label(QPoint(), Size);
+      Label.moveCenter(Option.rect.center());
+      Option.rect = Label;
+      const QPoint Centre = tabRect(i).center();
+      Painter.translate(Centre);
+      Painter.rotate(90);
+      Painter.translate(-Centre);
+      Painter.drawControl(QStyle::CE_TabBarTabLabel, Option);
+      Painter.restore();
+    }
+  }
+};
+
+class TLeftTabWidget : public QTabWidget {
+public:
+  explicit TLeftTabWidget(QWidget* Parent) : QTabWidget(Parent) {
+    setTabBar(new TLeftTabBar(this));
+    setTabPosition(QTabWidget::West);
+  }
+};
+
 // A hosted editor form: without border, filling its page.
 void Host(QWidget* Page, QWidget* Form) {
   Form->setWindowFlags(Qt::Widget);
@@ -81,9 +128,8 @@ TOptionsForm::TOptionsForm(QWidget* Parent, TdmStyle* Style, const TCustomFields
   setMinimumSize(550, 540);
   resize(640, 560);
 
-  pcMain = new QTabWidget(this);
+  pcMain = new TLeftTabWidget(this);
   pcMain->setObjectName("pcMain");
-  pcMain->setTabPosition(QTabWidget::West);
   tsResources = NewPage(pcMain, "Resources", "tsResources");
   tsGeneral = NewPage(pcMain, "General", "tsGeneral");
   tsExclusions = NewPage(pcMain, "Exclusions", "tsExclusions");
