@@ -1,7 +1,6 @@
 #include "capture/app/forms/OptionsFrm.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>

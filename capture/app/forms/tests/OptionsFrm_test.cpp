@@ -27,6 +27,7 @@
 #include "capture/app/MainDM.h"
 #include "capture/app/Normalization.h"
 #include "capture/app/ProgramSettings.h"
+#include "capture/app/UserIntfTypes.h"
 #include "capture/app/UserTags.h"
 #include "capture/app/VersionCheckThread.h"
 #include "capture/app/forms/AboutFrm.h"
@@ -374,6 +375,17 @@ TEST_F(OptionsDialog, PagesChosenByFlagsAndByTheOptionsMessage) {
     EXPECT_EQ(current, dialog->*shown) << page;
   }
 
+  // "NormalizerSettings" opens the normaliser page at once, without a message.
+  QWidget* normalizerPage = nullptr;
+  testsupport::WhenModalShows(
+      [&](QWidget*) {
+        normalizerPage = dialog->pcMain->currentWidget();
+        dialog->btnCancel->click();
+      },
+      "TOptionsForm");
+  form->Dispatch(uaNormalizerSettings);
+  EXPECT_EQ(normalizerPage, dialog->tsNormalizer);
+
   // Moving to a hosted form's page marks it; the next opening starts unmarked.
   Options(0, [&](TOptionsForm& d) {
     d.pcMain->setCurrentWidget(d.tsPreprocessor);
@@ -539,6 +551,24 @@ TEST_F(OptionsDialog, CancelLeavesEverythingAsItWasAndRefillsTheSchemes) {
   // Escape cancels the same way.
   Options(0, [&](TOptionsForm& d) { d.reject(); });
   EXPECT_EQ(schemeRefills, 2);
+}
+
+// The ribbon may change the selected scheme between two openings; the editor shows the new one.
+TEST_F(OptionsDialog, SchemeEditorFollowsTheSelectionMadeMeanwhile) {
+  TNormalizerSettings* settings = GetLumivoxNormalizerSettings();
+  Options(2, [&](TOptionsForm& d) {
+    EXPECT_EQ(d.NormalizerConfigForm->SelectedScheme(), settings->Scheme());
+    d.btnCancel->click();
+  });
+  TNormalizerScheme* custom = settings->SchemeList()->CustomScheme();
+  ASSERT_NE(custom, nullptr);
+  ASSERT_NE(settings->Scheme(), custom);
+  settings->SetScheme(custom);
+  Options(2, [&](TOptionsForm& d) {
+    EXPECT_EQ(d.NormalizerConfigForm->SelectedScheme(), custom);
+    d.btnCancel->click();
+  });
+  EXPECT_EQ(settings->Scheme(), custom);
 }
 
 TEST_F(OptionsDialog, ResourceButtons) {
