@@ -344,4 +344,23 @@ private:
   int GridColumnOfField(const memtable::TField* Field) const;
   TSingleViewPanel* FSingleViewPanel = nullptr;
   std::map<TkvcxDBEdit*, std::unique_ptr<TMainEditControl>> FEditControls;
+
+  // --- The options dialog (MainFrmOptions.cpp) ---
+public:
+  // Makes the options dialog (once; the window owns it) over the style module's skins and
+  // the data module's custom fields, and takes over the window's options hook.
+  void CreateOptionsForm(class TdmStyle* Style);
+  // The modal options dialog on the page of the flags (1 custom fields, 2 normaliser, 4 user
+  // tags, none the first page); after OK the changes are applied to the running program.
+  void ShowOptions(int32_t PageFlags);
+  class TOptionsForm* OptionsForm() const { return FOptionsForm; }
+  // Routines of the window's other parts that the options dialog's OK and Cancel reach (unset:
+  // nothing happens, except that a skin is then selected in the style module directly).
+  std::function<void(const std::string& SkinName)> OnApplySkin;  // the theme's ApplySkin
+  std::function<void()> OnClearRecentCaptures;                   // the recent-captures pane
+  std::function<void()> OnFillNormalizerSchemes;                 // the ribbon's scheme combo
+
+private:
+  class TOptionsForm* FOptionsForm = nullptr;
+  class TdmStyle* FOptionsStyle = nullptr;
 };
