@@ -407,4 +407,7 @@ private:
   std::unique_ptr<TGridLayoutList> FGridLayouts;
   std::unique_ptr<TcxGridLayoutNode> FDefaultGridLayout;
   bool FFillingSchemes = false;
+  // The context memos' places read at the start, kept for a page that is not showing at the
+  // exit (a hidden page has no layout of its own).
+  std::map<std::string, int> FRestoredContextPlaces;
 };

@@ -210,10 +210,12 @@ void TMainForm::RestoreWindowState() {
     const int memoHeight = ReadNumber(reg, "grid_context_height", memGridContext->height());
     if (top > splGrid->handleWidth() && memoHeight >= 0 && sizes.size() == 2)
       splGrid->setSizes({top - splGrid->handleWidth(), memoHeight});
+    FRestoredContextPlaces["grid_context_top"] = top;
+    FRestoredContextPlaces["grid_context_height"] = memoHeight;
     // The single view's context memo spans the page: its layout places it, so its stored left
-    // and width are only read here.
-    (void)ReadNumber(reg, "normal_context_left", memSingleContext->x());
-    (void)ReadNumber(reg, "normal_context_width", memSingleContext->width());
+    // and width are only kept.
+    FRestoredContextPlaces["normal_context_left"] = ReadNumber(reg, "normal_context_left", memSingleContext->x());
+    FRestoredContextPlaces["normal_context_width"] = ReadNumber(reg, "normal_context_width", memSingleContext->width());
     reg.CloseKey();
   }
 
@@ -250,10 +252,15 @@ void TMainForm::StoreWindowState() {
     reg.WriteString("active_view", std::to_string(ActivePageIndex));
     reg.WriteString("width", std::to_string(width()));
     reg.WriteString("height", std::to_string(height()));
-    reg.WriteString("grid_context_top", std::to_string(memGridContext->y()));
-    reg.WriteString("grid_context_height", std::to_string(memGridContext->height()));
-    reg.WriteString("normal_context_left", std::to_string(memSingleContext->x()));
-    reg.WriteString("normal_context_width", std::to_string(memSingleContext->width()));
+    auto place = [&](const char* Name, QWidget* Page, int Current) {
+      const auto restored = FRestoredContextPlaces.find(Name);
+      const bool laidOut = Page->isVisible() || restored == FRestoredContextPlaces.end();
+      reg.WriteString(Name, std::to_string(laidOut ? Current : restored->second));
+    };
+    place("grid_context_top", tsGridView, memGridContext->y());
+    place("grid_context_height", tsGridView, memGridContext->height());
+    place("normal_context_left", tsSingleView, memSingleContext->x());
+    place("normal_context_width", tsSingleView, memSingleContext->width());
     reg.CloseKey();
   }
   if (reg.OpenKey("\\" + GetAppRegKeyAppearance(), true)) {
