@@ -177,6 +177,8 @@ void TMainForm::InitWindowState() {
 
   FGridLayouts = std::make_unique<TGridLayoutList>();
   Quietly([this] { FGridLayouts->Load(); });
+  // The ribbon takes the colour scheme of the skin the window starts with.
+  mainthread::PostMainWindowMessage(WM_LV_SKINCHANGED);
 }
 
 void TMainForm::DoneWindowState() {
