@@ -405,6 +405,17 @@ TEST_F(WindowState, ASavedGridLayoutComesBackFromTheGallery) {
   // "Default" goes back to the designed layout; the list is kept for the next start.
   items[0]->trigger();
   EXPECT_EQ(Shown(), designed);
+  // Best fit: widths follow the content, and the columns still fill the view.
+  form->Dispatch(uaGridLayoutOptimize);
+  Pump();
+  EXPECT_GT(header->sectionSize(ColumnNamed("Company")), header->sectionSize(ColumnNamed("Zip")));
+  int total = 0;
+  for (int c = 0; c < header->count(); ++c)
+    if (!view->isColumnHidden(c)) total += header->sectionSize(c);
+  EXPECT_EQ(total, view->viewport()->width());
+  form->Dispatch(uaGridLayoutCustomize);
+  EXPECT_TRUE(view->CustomizationPopup()->isVisible());
+  view->CustomizationPopup()->hide();
   Exit();
   Start();
   ASSERT_EQ(form->GridLayouts()->Count(), 1);
