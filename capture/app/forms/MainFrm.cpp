@@ -37,6 +37,8 @@
 #include "capture/app/forms/ScreenTipSupport.h"
 #include "capture/app/forms/SingleViewPanel.h"
 #include "capture/app/forms/lvcxGrid.h"
+#include "capture/app/GridLayouts.h"
+#include "capture/app/forms/zancxGridLayouts.h"
 #include "capture/mapservices/Tova_MapServices.h"
 #include "capture/records/VersionInfo.h"
 #include "components/base/kvrStrUtils.h"
@@ -359,6 +361,7 @@ void TMainForm::CreateControls() {
   });
   qApp->installEventFilter(this);
   resize(1000, 700);
+  CreateWindowStateControls();
 }
 
 void TMainForm::CreateRibbon() {
@@ -543,6 +546,7 @@ void TMainForm::FormCreate() {
   sbPanel0->clear();
   CreateQuickFilters();
   PostColumnCleanup();
+  InitWindowState();
   MainGridView->CustomizationPopup()->SetOnAddCustomFields([this](QObject* Sender) {
     if (auto* popup = qobject_cast<QWidget*>(Sender)) popup->close();
     if (OnShowOptions) OnShowOptions(1);
@@ -555,6 +559,7 @@ void TMainForm::FormCreate() {
 }
 
 void TMainForm::FormDestroy() {
+  DoneWindowState();
   DestroySingleViewPanel();
   qApp->removeEventFilter(this);
   if (FHookId) mainthread::UnhookMainWindow(FHookId);
@@ -936,6 +941,7 @@ void TMainForm::RebuildGridColumns() {
     MainGridView->setColumnHidden(c, !column.Visible || !column.Field);
     MainGridView->SetColumnTag(c, column.Tag);
     MainGridView->SetColumnCustomizable(c, column.ChooserAvailable);
+    MainGridView->SetColumnName(c, column.Field ? ToQString(column.Field->FieldName()) : QString());
     const std::string caption = !column.Caption.empty() ? column.Caption : column.Field ? column.Field->FieldName() : "";
     GridModel->setHeaderData(c, Qt::Horizontal, ToQString(caption));
   }
@@ -966,8 +972,6 @@ IGridPopupItem* TMainForm::AddGridPopupItem() {
   return FPopupItems.back().get();
 }
 
-
-void TMainForm::AddRecentCapture(const std::string&) {}
 
 void TMainForm::RefreshUserTagsPanel() {
   if (Creating) mainthread::PostMainWindowMessage(WM_LV_USERTAGSPANEL);
@@ -1341,4 +1345,10 @@ void TMainForm::FocusField(memtable::TField* Field, int32_t SelStart, int32_t Se
   FEnteringEdit = false;
   MainGridView->scrollTo(GridModel->index(row, column));
   MainGridView->setFocus(Qt::OtherFocusReason);
+}
+
+// A layout applied to the view is what the columns show from now on.
+void TMainForm::SyncGridColumnsFromView() {
+  for (size_t i = 0; i < FColumns.size(); ++i)
+    if (FColumns[i]->Field) FColumns[i]->Visible = !MainGridView->isColumnHidden(static_cast<int>(i));
 }

@@ -80,6 +80,10 @@ class TFindDialogForm;
 class TFindState;
 class TkvrRegExpr;
 class TTransposeDialogForm;
+// Window state, grid layouts, snapshots, recent captures, schemes and skins
+class QComboBox;
+class TGridLayoutList;
+class TcxGridLayoutNode;
 using TFieldChoice = std::pair<std::string, memtable::TField*>;
 
 class TMainForm : public QMainWindow, public IMainForm, public IGridView, public IUserActionHandler {
@@ -354,8 +358,8 @@ public:
   // tags, none the first page); after OK the changes are applied to the running program.
   void ShowOptions(int32_t PageFlags);
   class TOptionsForm* OptionsForm() const { return FOptionsForm; }
-  // Routines of the window's other parts that the options dialog's OK and Cancel reach (unset:
-  // nothing happens, except that a skin is then selected in the style module directly).
+  // The window's routines that the options dialog's OK and Cancel reach; CreateOptionsForm sets
+  // them to ApplySkin, ClearRecentCaptures and FillNormalizerSchemes (tests may wrap them).
   std::function<void(const std::string& SkinName)> OnApplySkin;  // the theme's ApplySkin
   std::function<void()> OnClearRecentCaptures;                   // the recent-captures pane
   std::function<void()> OnFillNormalizerSchemes;                 // the ribbon's scheme combo
@@ -363,4 +367,68 @@ public:
 private:
   class TOptionsForm* FOptionsForm = nullptr;
   class TdmStyle* FOptionsStyle = nullptr;
+
+  // --- Window state, grid layouts, snapshots, recent captures, schemes and skins
+  //     (MainFrmState.cpp) ---
+public:
+  // The window's size and view, the context memo's place, the skin, the recent captures, the
+  // bar and grid layouts; run while the window is made and while it goes.
+  void RestoreWindowState();
+  void StoreWindowState();
+  // Start-up, once the forms exist: the auto-save or suspended snapshot and the preprocessor
+  // script of the last run.
+  void LoadPreviousContacts();
+  // The exit's auto-save snapshot (when "auto_save" is on or the SaveOnExit flag is set) and
+  // the preprocessor script.
+  void SaveOnExitFiles();
+  // The recent captures of the application menu, top first.
+  std::vector<std::string> RecentCaptureNames() const;
+  void RecentCaptureClick(const std::string& FileName);
+  void StoreRecentCaptures();
+  void ClearRecentCaptures();
+  // The grid layout commands and the gallery (item 0 "Default", then the saved layouts).
+  void GridLayoutCustomize();
+  void GridLayoutOptimize();
+  void GridLayoutResetDefault();
+  void AddGridLayout();
+  void ManageGridLayouts();
+  void FillGridLayoutGallery();
+  void GridLayoutGalleryClick(int Index);
+  void SnapshotSave();
+  void SnapshotLoad(bool Append);
+  // Refills "Schemes" from the normaliser settings and selects the active scheme (the options
+  // dialog calls it after it closes).
+  void FillNormalizerSchemes();
+  void NormalizerSchemeChange(int Index);
+  // Activates a skin of the style module by name.
+  void ApplySkin(const std::string& Name);
+  TGridLayoutList* GridLayouts() const { return FGridLayouts.get(); }
+  TcxGridLayoutNode* DefaultGridLayout() const { return FDefaultGridLayout.get(); }
+  // The ribbon's colour scheme, set from the active skin.
+  std::string RibbonColorScheme;
+  // The layout name prompt and the layout manager; the dialogs of GridLayoutManageFrm unless
+  // set otherwise.
+  std::function<bool(std::string& Name)> OnPromptGridLayoutName;
+  std::function<void(TGridLayoutList& List)> OnManageGridLayouts;
+  QComboBox* cbNormalizerScheme = nullptr;
+  QComboBox* cbSkin = nullptr;
+  QToolButton* btnGridLayouts = nullptr;
+  QMenu* rgiGridLayouts = nullptr;
+  QMenu* mnuRecentCaptures = nullptr;
+
+private:
+  void CreateWindowStateControls();
+  void InitWindowState();
+  void DoneWindowState();
+  void FillSkinCombo();
+  void SkinChangedMessage();
+  void SyncGridColumnsFromView();
+  void RestoreBarLayout(const std::string& FileName);
+  void StoreBarLayout(const std::string& FileName);
+  std::unique_ptr<TGridLayoutList> FGridLayouts;
+  std::unique_ptr<TcxGridLayoutNode> FDefaultGridLayout;
+  bool FFillingSchemes = false;
+  // The context memos' places read at the start, kept for a page that is not showing at the
+  // exit (a hidden page has no layout of its own).
+  std::map<std::string, int> FRestoredContextPlaces;
 };

@@ -42,6 +42,9 @@ void TMainForm::CreateOptionsForm(TdmStyle* Style) {
     OptionsDialog = FOptionsForm;
   }
   OnShowOptions = [this](int32_t PageFlags) { ShowOptions(PageFlags); };
+  OnApplySkin = [this](const std::string& Name) { ApplySkin(Name); };
+  OnClearRecentCaptures = [this] { ClearRecentCaptures(); };
+  OnFillNormalizerSchemes = [this] { FillNormalizerSchemes(); };
 }
 
 void TMainForm::ShowOptions(int32_t PageFlags) {

@@ -386,7 +386,8 @@ int LumivoxMain(int argc, char** argv) {
       StartupStartVersionCheck(true);
       log.Add("Version check started");
     }
-    // 22.
+    // 22. The contacts and the preprocessor script of the last run.
+    if (mainForm) mainForm->LoadPreviousContacts();
     log.Add("Auto loaded");
     log.Add("OK");
   } catch (const Exception& E) {

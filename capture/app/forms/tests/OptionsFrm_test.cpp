@@ -117,8 +117,15 @@ protected:
     form->CreateOptionsForm(style.get());
     dialog = form->OptionsForm();
     dialog->Opener = [this](const std::string& Address) { opened.push_back(Address); };
-    form->OnClearRecentCaptures = [this] { ++recentCleared; };
-    form->OnFillNormalizerSchemes = [this] { ++schemeRefills; };
+    // Counted on their way to the window's own routines.
+    form->OnClearRecentCaptures = [this, clear = form->OnClearRecentCaptures] {
+      ++recentCleared;
+      clear();
+    };
+    form->OnFillNormalizerSchemes = [this, fill = form->OnFillNormalizerSchemes] {
+      ++schemeRefills;
+      fill();
+    };
     // The window's message for the options commands; the real routing takes its place where
     // the window has one.
     if (!form->MessageHandlers.count(WM_LV_SHOWOPTIONS))
