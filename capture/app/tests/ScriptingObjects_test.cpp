@@ -4,12 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "capture/app/MainDM.h"
+#include "capture/app/tests/MainDMShell.h"
+#include "capture/parser/engine/LumivoxEngine.h"
+#include "capture/parser/extractor/tests/ScratchNameLibrary.h"
 #include "capture/records/zanContact.h"
 #include "components/base/kvrObjectLists.h"
+#include "components/base/zanStreamUtils.h"
+#include "platform/clipboard.h"
+#include "platform/mainthread.h"
 #include "testing/support/olecalls.h"
 
 namespace {
@@ -615,6 +624,112 @@ TEST(ScriptInfoObjects, CaptureInfoWithoutAnEngine) {
   EXPECT_EQ(Get(Get(d, "UserData").AsDispatch(), "Count").AsInteger(), 0);
   // The collection a script keeps beyond the object does not reach the freed list.
   info.Reset();
+  EXPECT_EQ(Raised([&] { Get(properties.AsDispatch(), "Count"); }), Unexpected("The name/value list no longer exists"));
+}
+
+// ---- the main data module's capture information ------------------------------------------------
+
+class ScriptCaptureInfo : public ::testing::Test {
+protected:
+  ScriptCaptureInfo() {
+    mainthread::InitMainThread();
+    board = std::make_shared<clipboard::TMemoryClipboard>();
+    clipboard::SetBackend(board);
+    dm = std::make_unique<TdmMain>();
+    form.Table = &dm->tblContacts;
+  }
+  ~ScriptCaptureInfo() override {
+    dm.reset();
+    mainthread::ProcessPending();
+    clipboard::SetBackend(nullptr);
+  }
+
+  IDispatch* Info() { return dm->GetCaptureInfo(); }
+  void WaitIdle() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (dm->GetEngine()->Busy() && std::chrono::steady_clock::now() < deadline) {
+      mainthread::ProcessPending();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_FALSE(dm->GetEngine()->Busy());
+  }
+  void PutClipboard(std::string_view Format, const std::string& Data) {
+    clipboard::Open();
+    clipboard::Empty();
+    clipboard::SetText(Format, Data);
+    clipboard::Close();
+  }
+  void Leave(const char* List, const char* Name) {
+    DispPut(Call(Get(Info(), List).AsDispatch(), "ItemByName", {Variant(Name)}).AsDispatch(), "Value", Variant("left"));
+  }
+  int CountOf(const char* List) { return Get(Get(Info(), List).AsDispatch(), "Count").AsInteger(); }
+
+  TScratchNameLibrary names;
+  maindmtest::TScratchDataFolder data;
+  maindmtest::TRecordingForm form;
+  maindmtest::TScriptedPrompt prompt;
+  std::shared_ptr<clipboard::TMemoryClipboard> board;
+  std::unique_ptr<TdmMain> dm;
+};
+
+const char* const kPerson = "Ann Lee\nSales Manager\nAcme Widgets Inc\nPhone: 217-555-0100\n";
+
+TEST_F(ScriptCaptureInfo, SourceAndKindAreTheEnginesAndPutsChangeNothing) {
+  ASSERT_NE(Info(), nullptr);
+  PutClipboard(clipboard::FormatHTML,
+               "Version:0.9\r\nSourceURL:https://example.com/team\r\n<html><body><!--StartFragment-->Ann Lee<br>"
+               "Acme Widgets Inc<br>Phone: 217-555-0100<!--EndFragment--></body></html>");
+  dm->CaptureClipboard(false);
+  WaitIdle();
+  EXPECT_EQ(Get(Info(), "SourceURL").AsString(), "https://example.com/team");
+  EXPECT_EQ(Get(Info(), "SourceDocumentType").AsInteger(), lvDocumentHTML);
+  DispPut(Info(), "SourceURL", Variant("http://mine.example/"));
+  DispInvoke(Info(), DispIdCaptureInfo::SourceDocumentType, DISPATCH_PROPERTYPUT, {Variant(2)});
+  EXPECT_EQ(DispInvoke(Info(), DispIdCaptureInfo::SourceURL, DISPATCH_PROPERTYGET).AsString(),
+            "https://example.com/team");
+  EXPECT_EQ(Get(Info(), "SourceDocumentType").AsInteger(), lvDocumentHTML);
+
+  PutClipboard(clipboard::FormatText, kPerson);
+  dm->CaptureClipboard(false);
+  WaitIdle();
+  EXPECT_EQ(Get(Info(), "SourceURL").AsString(), "");
+  EXPECT_EQ(Get(Info(), "SourceDocumentType").AsInteger(), lvDocumentText);
+
+  ASSERT_TRUE(dm->GetEngine()->CaptureFromCSV("Name,Email\r\nAnn Lee,ann@acme.example\r\n", true));
+  WaitIdle();
+  EXPECT_EQ(Get(Info(), "SourceDocumentType").AsInteger(), lvDocumentCSV);
+}
+
+TEST_F(ScriptCaptureInfo, EveryCaptureFromTheUserInterfaceStartsWithEmptyLists) {
+  const std::string file = data.File("person.txt");
+  WriteStringToFile(file, kPerson);
+  Leave("Properties", "a");
+  Leave("UserData", "b");
+  dm->CaptureFile(file);
+  WaitIdle();
+  EXPECT_EQ(CountOf("Properties"), 0);
+  EXPECT_EQ(CountOf("UserData"), 0);
+
+  Leave("Properties", "a");
+  PutClipboard(clipboard::FormatText, kPerson);
+  dm->CaptureClipboard(true);
+  WaitIdle();
+  EXPECT_EQ(CountOf("Properties"), 0);
+
+  // A capture that automation starts at the engine leaves them.
+  Leave("Properties", "a");
+  ASSERT_TRUE(dm->GetEngine()->CaptureFromText(kPerson, true));
+  WaitIdle();
+  EXPECT_EQ(CountOf("Properties"), 1);
+}
+
+TEST_F(ScriptCaptureInfo, AKeptCaptureInfoOutlivesTheModule) {
+  Variant kept = Obj(Info());
+  Variant properties = Get(Info(), "Properties");
+  dm.reset();
+  EXPECT_EQ(Get(kept.AsDispatch(), "SourceURL").AsString(), "");
+  EXPECT_EQ(Get(properties.AsDispatch(), "Count").AsInteger(), 0);
+  kept = Variant();
   EXPECT_EQ(Raised([&] { Get(properties.AsDispatch(), "Count"); }), Unexpected("The name/value list no longer exists"));
 }
 
