@@ -84,9 +84,9 @@ void TNameValuePairs::RemoveName(std::string_view Name) { List().Remove(Name); }
 
 void TNameValuePairs::Clear() { List().Clear(); }
 
-TInterfaceRef<IEnumVARIANT> TNameValuePairs::Get__NewEnum() {
+Variant TNameValuePairs::Get_NewEnum() {
   List();
-  return NewCollectionEnumerator(this);
+  return Variant::Dispatch(NewCollectionEnumerator(this).Get());
 }
 
 TInterfaceRef<IInterface> TNameValuePairs::GetOwnerObject() { return static_cast<INameValuePairs*>(this); }
@@ -172,9 +172,9 @@ void TPhones::Remove(int32_t Index) { Record().DeletePhone(Index); }
 
 void TPhones::Clear() { Record().ClearPhones(); }
 
-TInterfaceRef<IEnumVARIANT> TPhones::Get__NewEnum() {
+Variant TPhones::Get_NewEnum() {
   Record();
-  return NewCollectionEnumerator(this);
+  return Variant::Dispatch(NewCollectionEnumerator(this).Get());
 }
 
 TInterfaceRef<IPhone> TPhones::Add(std::string_view Text, int32_t PhoneType) {
@@ -211,7 +211,7 @@ int32_t TVenue::Get_VenueType() {
 }
 
 void TVenue::Set_VenueType(int32_t Value) {
-  Venue().Kind = static_cast<VenueType>(Value >= 1 && Value <= 5 ? Value : 0);
+  Venue().Kind = static_cast<::VenueType>(Value >= 1 && Value <= 5 ? Value : 0);
 }
 
 TVenues::TVenues(TContact* Contact) : TAutoIntfObject(DispIntf_IVenues), FContact(Contact) {}
@@ -272,14 +272,14 @@ void TVenues::Clear() {
   list.Clear();
 }
 
-TInterfaceRef<IEnumVARIANT> TVenues::Get__NewEnum() {
+Variant TVenues::Get_NewEnum() {
   Record();
-  return NewCollectionEnumerator(this);
+  return Variant::Dispatch(NewCollectionEnumerator(this).Get());
 }
 
 TInterfaceRef<IVenue> TVenues::Add(std::string_view Text, int32_t VenueType) {
   TVenueList& list = Record().VenueList;
-  TVenue* venue = CreateVenueObject(list.GetVenue(list.AddVenue("", lvVenueNone)));
+  TVenue* venue = CreateVenueObject(list.GetVenue(list.AddVenue("", ::lvVenueNone)));
   TInterfaceRef<IVenue> result = venue;
   venue->Set_Text(Text);
   venue->Set_VenueType(VenueType);
@@ -415,7 +415,7 @@ TzanContact* TContact::GetOtherRecord(const TInterfaceRef<IContact>& Other) {
   if (!Other) return nullptr;
   // The other object names its contact by its identity; only a Contact object of this
   // program that is alive answers to it, whatever the object that gave the number.
-  TContact* contact = ContactIds().Resolve(Other->Get__Object());
+  TContact* contact = ContactIds().Resolve(Other->Get_Object());
   if (!contact) throw EScriptObjectGone(kNotAContact);
   return &contact->Record();
 }
@@ -425,11 +425,11 @@ int32_t TContact::Compare(TInterfaceRef<IContact> Other) {
   TzanContact* other = GetOtherRecord(Other);
   if (!other) return lvContactsNotEqual;
   switch (record.Compare(*other)) {
-    case lvContactsEqual:
+    case ::lvContactsEqual:
       return lvContactsEqual;
-    case lvContactIsSuperset:
+    case ::lvContactIsSuperset:
       return lvContactIsSuperset;
-    case lvContactIsSubset:
+    case ::lvContactIsSubset:
       return lvContactIsSubset;
     default:
       return lvContactsNotEqual;
@@ -464,7 +464,7 @@ void TContact::CopyFrom(TInterfaceRef<IContact> Other) {
   else record.Clear();
 }
 
-int32_t TContact::Get__Object() {
+int32_t TContact::Get_Object() {
   Record();
   return FObjectId;
 }
@@ -518,9 +518,9 @@ int32_t TContacts::Get_Count() { return List().GetCount(); }
 
 TInterfaceRef<IContact> TContacts::Get_Item(int32_t Index) { return GetContactObject(List().GetItem(Index)); }
 
-TInterfaceRef<IEnumVARIANT> TContacts::Get__NewEnum() {
+Variant TContacts::Get_NewEnum() {
   List();
-  return NewCollectionEnumerator(this);
+  return Variant::Dispatch(NewCollectionEnumerator(this).Get());
 }
 
 void TContacts::Clear() {

@@ -23,7 +23,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "capture/app/ScriptingObjectsTLB.h"
+#include "capture/app/Lumivox_TLB.h"
 #include "capture/app/kvrComLib.h"
 #include "components/base/kvrHashMaps.h"
 
@@ -60,7 +60,7 @@ public:
   void Remove(int32_t Index) override;
   void RemoveName(std::string_view Name) override;
   void Clear() override;
-  TInterfaceRef<IEnumVARIANT> Get__NewEnum() override;
+  Variant Get_NewEnum() override;
 
   TInterfaceRef<IInterface> GetOwnerObject() override;
   int32_t GetItemCount() override;
@@ -159,7 +159,7 @@ public:
   TInterfaceRef<IPhone> Get_Item(int32_t Value) override;
   void Remove(int32_t Index) override;
   void Clear() override;
-  TInterfaceRef<IEnumVARIANT> Get__NewEnum() override;
+  Variant Get_NewEnum() override;
   TInterfaceRef<IPhone> Add(std::string_view Text, int32_t PhoneType) override;
 
   TInterfaceRef<IInterface> GetOwnerObject() override;
@@ -207,7 +207,7 @@ public:
   TInterfaceRef<IVenue> Get_Item(int32_t Value) override;
   void Remove(int32_t Index) override;
   void Clear() override;
-  TInterfaceRef<IEnumVARIANT> Get__NewEnum() override;
+  Variant Get_NewEnum() override;
   TInterfaceRef<IVenue> Add(std::string_view Text, int32_t VenueType) override;
 
   TInterfaceRef<IInterface> GetOwnerObject() override;
@@ -291,7 +291,7 @@ public:
   std::string Get_Extra() override;
   void Set_Extra(std::string_view Value) override;
   void CopyFrom(TInterfaceRef<IContact> Other) override;
-  int32_t Get__Object() override;
+  int32_t Get_Object() override;
   bool Get_Keep() override;
   void Set_Keep(bool Value) override;
 
@@ -327,7 +327,7 @@ public:
 
   int32_t Get_Count() override;
   TInterfaceRef<IContact> Get_Item(int32_t Index) override;
-  TInterfaceRef<IEnumVARIANT> Get__NewEnum() override;
+  Variant Get_NewEnum() override;
   void Clear() override;
   void Remove(int32_t Index) override;
   int32_t Truncate(int32_t Limit) override;
