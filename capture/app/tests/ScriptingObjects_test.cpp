@@ -121,6 +121,22 @@ TEST_F(ScriptContacts, OneObjectPerRecordOnEveryRoad) {
   EXPECT_EQ(Item(1).AsDispatch(), inserted.AsDispatch());
 }
 
+TEST_F(ScriptContacts, AWalkFollowsTheListAndKeepsItAlive) {
+  Variant first = Item(0), third = Item(2);
+  TInterfaceRef<IEnumVARIANT> e = EnumVariantOf(DispInvoke(C(), DISPID_NEWENUM, DISPATCH_PROPERTYGET));
+  ASSERT_TRUE(e);
+  Variant item;
+  ASSERT_EQ(e->Next(1, &item, nullptr), S_OK);
+  EXPECT_EQ(item.AsDispatch(), first.AsDispatch());
+  // A script removes the contact it was handed: the next one moves into its place.
+  Call(C(), "Remove", {Variant(0)});
+  // The walk holds the collection when the pass lets go of it.
+  contacts.Reset();
+  ASSERT_EQ(e->Next(1, &item, nullptr), S_OK);
+  EXPECT_EQ(item.AsDispatch(), third.AsDispatch());
+  EXPECT_EQ(e->Next(1, &item, nullptr), S_FALSE);
+}
+
 TEST_F(ScriptContacts, TextMembersReadAndWriteTheirOwnFields) {
   struct Case {
     const char* Member;
