@@ -14,6 +14,7 @@
 #include "capture/app/RecentCaptures.h"
 // Export hand-over and hub verbs
 #include "capture/app/zanAvenorClient.h"
+#include "capture/app/ScriptingObjects.h"
 #include "capture/parser/engine/LumivoxEngine.h"
 #include "capture/parser/extractor/ixoParser.h"
 #include "capture/records/CustomFields.h"

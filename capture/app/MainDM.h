@@ -40,6 +40,10 @@ class TStringList;
 class TzanContactList;
 // Export hand-over and hub verbs
 class TAvenorClientVerb;
+// Script objects
+namespace Lumivox {
+class TCaptureInfo;
+}  // namespace Lumivox
 
 // What the program knows of one column of the contacts table.
 class TFieldMeta : public TObject {
@@ -79,7 +83,7 @@ public:
   ~TdmMain() override;
 
   // --- IMainDataModule ---
-  ICaptureInfo* GetCaptureInfo() override { return nullptr; }
+  Lumivox::ICaptureInfo* GetCaptureInfo() override;
   TCaptureEngine* GetEngine() override { return FEngine.get(); }
   memtable::TMemTable* GetContactsTable() override { return &tblContacts; }
   TCustomFieldsManager* GetCustomFields() override { return FCustomFields.get(); }
@@ -313,6 +317,11 @@ private:
   std::vector<IGridPopupItem*> FHubItems;
   bool FFennickInstalled = false;
   bool FHubClientBound = false;
+
+  // Script objects
+  // What the scripts learn of the capture in progress; made with the engine, and cut loose
+  // from it before the engine goes.
+  TInterfaceRef<Lumivox::TCaptureInfo> FCaptureInfo;
 };
 
 // The one instance while it exists.

@@ -13,6 +13,7 @@
 #include "capture/app/MainDM.h"
 #include "capture/app/ProgramSettings.h"
 #include "capture/app/RecentCaptures.h"
+#include "capture/app/ScriptingObjects.h"
 #include "capture/heuristics/zanNamePunctuation.h"
 #include "capture/parser/engine/LumivoxEngine.h"
 #include "capture/records/CustomFields.h"
@@ -100,6 +101,7 @@ void TdmMain::CreateCaptureObjects() {
   // Label and value lines the free-text parser finds become extra values, which the custom
   // fields take up.
   FEngine->ExtraValues = true;
+  FCaptureInfo = Lumivox::CreateCaptureInfo(FEngine.get());
   FRecentCaptures = std::make_unique<TRecentCaptureManager>();
   // The engine starts with the options of the settings copy, not only after their next change.
   CopySettingsToEngine(*FSettings);
@@ -107,6 +109,8 @@ void TdmMain::CreateCaptureObjects() {
 
 void TdmMain::DestroyCaptureObjects() noexcept {
   // A running capture ends here; its client hears nothing more.
+  if (FCaptureInfo) FCaptureInfo->DetachEngine();
+  FCaptureInfo.Reset();
   FEngine.reset();
   FCaptureClient.reset();
   FRecentCaptures.reset();
@@ -254,6 +258,7 @@ void TdmMain::CaptureFinished(int32_t Count, bool SkipRemembering) {
 // Capture commands
 
 void TdmMain::StartCapture() {
+  if (FCaptureInfo) FCaptureInfo->Clear();
   // The capture-information object's lists are cleared here once the module has one; then the
   // script plug-ins' begin handlers, of which there are none.
 }
