@@ -422,6 +422,7 @@ void TMainForm::FormCreate() {
     OnMessage(message, w, l, handled);
     return handled;
   });
+  CreateWindowMessageHandlers();
 
   using TRow = std::pair<TUserActionInfo*, std::function<void()>>;
   auto external = [this](TUserActionInfo* info) { return TRow{info, [this, info] { RunCommand(info); }}; };
@@ -521,6 +522,7 @@ void TMainForm::FormDestroy() {
   qApp->removeEventFilter(this);
   if (FHookId) mainthread::UnhookMainWindow(FHookId);
   FHookId = 0;
+  DestroyHotKeyAndTray();
   if (dmMain) dmMain->tblContacts.RemoveLink(FGridLink.get());
   if (FActions && FActions->Handler() == this) FActions->SetHandler(nullptr);
   FQuickFilters.clear();
@@ -887,6 +889,13 @@ IGridColumn* TMainForm::CreateGridColumn() {
   FColumns.push_back(std::make_unique<TMainGridColumn>(*this));
   RebuildGridColumns();
   return FColumns.back().get();
+}
+
+void TMainForm::FreeUnboundGridColumns() {
+  const auto unbound = std::remove_if(FColumns.begin(), FColumns.end(), [](const auto& Column) { return !Column->Field; });
+  if (unbound == FColumns.end()) return;
+  FColumns.erase(unbound, FColumns.end());
+  RebuildGridColumns();
 }
 
 void TMainForm::RebuildGridColumns() {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "capture/app/MainFrmIntf.h"
+#include "capture/app/kvrKeyHook.h"
 #include "capture/app/forms/ActionDM.h"
 
 class QLabel;
@@ -41,6 +42,7 @@ class TMainMemoControl;
 class TSingleViewPanel;
 class TkvcxDBEdit;
 class TMainEditControl;
+class QSystemTrayIcon;
 
 // What the busy state suspends: the global hot key, while a command runs.
 class IBusyKeyboardHook {
@@ -52,6 +54,8 @@ public:
 
 // The window's private messages.
 enum : unsigned {
+  WM_LV_HOTKEY = 9218,
+  WM_LV_TRAYICON = 9219,
   WM_LV_FOCUSEDFIELDUPDATE = 9221,
   WM_LV_IDLE = 9222,
   WM_LV_POSITIONUPDATE = 9223,
@@ -342,4 +346,49 @@ private:
   int GridColumnOfField(const memtable::TField* Field) const;
   TSingleViewPanel* FSingleViewPanel = nullptr;
   std::map<TkvcxDBEdit*, std::unique_ptr<TMainEditControl>> FEditControls;
+
+  // --- Window messages, hot key, tray icon and session end (MainFrmTray.cpp) ---
+public:
+  // Start-up, once every form exists: the hot key (unless "nohook"), then the tray icon.
+  void SetUpHotKeyAndTray();
+  // Ctrl+C twice posts 9218 to this window, then the "hot_key" setting's letter applies.
+  void SetUpHotKey();
+  // The pair becomes Ctrl+C, then Ctrl+Letter; a code outside 65..90 is 67 ("C", tapped twice).
+  void SetHotKeyLetter(int Letter);
+  int HotKeyLetter() const { return FHotKeyLetter; }
+  void AddTrayIcon();
+  void RemoveTrayIcon();
+  // Message 9218: the clipboard capture; refused while the options dialog is open.
+  void HotKeyCapture();
+  // Message 9219: 513 (left button) shows the window, 516 (right button) pops up popTray.
+  void TrayClick(std::intptr_t MouseMessage);
+  // Message 9224: unused custom-slot columns hidden, columns without a field freed.
+  void GridColumnCleanup();
+  // The session ends (the session manager's commit-data request, SIGTERM): the window's exit
+  // path runs, then the program ends.
+  void SessionEnd();
+  TCtrlBasedGlobalKeyboardHook* HotKeyHook() const { return FHotKeyHook.get(); }
+  QSystemTrayIcon* TrayIcon() const { return FTrayIcon; }
+  bool TrayIconAdded() const { return FTrayIconAdded; }
+  // The tray icon's menu.
+  QMenu* popTray = nullptr;
+  // Ends the program's message loop once the window has closed for good; unset: nothing.
+  std::function<void()> OnEndProgram;
+
+protected:
+  void changeEvent(QEvent* Event) override;
+
+private:
+  void CreateWindowMessageHandlers();
+  void DestroyHotKeyAndTray();
+  bool WindowProc(unsigned Message, std::uintptr_t WParam, std::intptr_t LParam);
+  void RunGuarded(const std::function<void()>& Body);
+  void FreeUnboundGridColumns();  // MainFrm.cpp, where the columns are complete
+  std::unique_ptr<TCtrlBasedGlobalKeyboardHook> FHotKeyHook;
+  std::unique_ptr<IBusyKeyboardHook> FBusyHotKey;
+  QSystemTrayIcon* FTrayIcon = nullptr;
+  bool FTrayIconAdded = false;
+  int FHotKeyLetter = 67;
+  int FWindowProcHookId = 0;
+  bool FSessionEnding = false;
 };
