@@ -93,7 +93,7 @@ private:
   void Run();
   void Event(const unsigned char* Data);
   static void Intercept(XPointer Closure, XRecordInterceptData* Data);
-  int VirtualKey(unsigned KeyCode);
+  int VirtualKey(unsigned Code);
 
   std::thread FThread;
   int FStopPipe[2] = {-1, -1};
@@ -205,8 +205,8 @@ void TWatcher::Intercept(XPointer Closure, XRecordInterceptData* Data) {
 }
 
 // The virtual-key code of a key: letters and digits, which are all a hook pattern uses; 0 else.
-int TWatcher::VirtualKey(unsigned KeyCode) {
-  const KeySym sym = XkbKeycodeToKeysym(FControl, static_cast<KeyCode>(KeyCode), 0, 0);
+int TWatcher::VirtualKey(unsigned Code) {
+  const KeySym sym = XkbKeycodeToKeysym(FControl, static_cast<KeyCode>(Code), 0, 0);
   if (sym >= XK_a && sym <= XK_z) return static_cast<int>(sym - XK_a) + 'A';
   if (sym >= XK_A && sym <= XK_Z) return static_cast<int>(sym - XK_A) + 'A';
   if (sym >= XK_0 && sym <= XK_9) return static_cast<int>(sym - XK_0) + '0';
