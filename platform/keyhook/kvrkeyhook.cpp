@@ -93,6 +93,7 @@ private:
   void Run();
   void Event(const unsigned char* Data);
   static void Intercept(XPointer Closure, XRecordInterceptData* Data);
+  static void ServerGone(Display* Connection, void* Closure);
   int VirtualKey(unsigned Code);
 
   std::thread FThread;
@@ -100,6 +101,8 @@ private:
   std::mutex FStartLock;
   std::condition_variable FStarted;
   int FStartState = 0;  // 0 waiting, 1 recording, -1 failed
+  // The X server went away: the connections are dead and take no more requests.
+  bool FServerGone = false;
   Display* FControl = nullptr;
   // Keyboard state of the watcher thread.
   std::bitset<256> FDown;
@@ -149,6 +152,10 @@ void TWatcher::Run() {
     report(-1);
     return;
   }
+  // A server that goes away must not end the program, as Xlib would by default.
+  FServerGone = false;
+  XSetIOErrorExitHandler(control, ServerGone, this);
+  XSetIOErrorExitHandler(data, ServerGone, this);
   FControl = control;
   FDown.reset();
   FCtrlDown = FOtherModifiersDown = 0;
@@ -177,11 +184,18 @@ void TWatcher::Run() {
       if (TClock::now() >= deadline) break;
       wait = 20;
     }
+    if (FServerGone) break;
     if (poll(fds, 2, wait) < 0) continue;
     if (fds[1].revents) break;
-    if (fds[0].revents & (POLLERR | POLLHUP)) break;
+    if (fds[0].revents & (POLLERR | POLLHUP)) {
+      FServerGone = true;
+      break;
+    }
   }
   report(-1);
+  FControl = nullptr;
+  // The connections of a server that is gone are left as they are.
+  if (FServerGone) return;
   XRecordDisableContext(control, context);
   XSync(control, False);
   XRecordProcessReplies(data);
@@ -189,8 +203,9 @@ void TWatcher::Run() {
   XSync(control, False);
   XCloseDisplay(data);
   XCloseDisplay(control);
-  FControl = nullptr;
 }
+
+void TWatcher::ServerGone(Display*, void* Closure) { static_cast<TWatcher*>(Closure)->FServerGone = true; }
 
 void TWatcher::Intercept(XPointer Closure, XRecordInterceptData* Data) {
   auto* self = reinterpret_cast<TWatcher*>(Closure);
@@ -214,6 +229,7 @@ int TWatcher::VirtualKey(unsigned Code) {
 }
 
 void TWatcher::Event(const unsigned char* Data) {
+  if (!FControl) return;
   const int type = Data[0] & 0x7F;
   const unsigned code = Data[1];
   const KeySym sym = XkbKeycodeToKeysym(FControl, static_cast<KeyCode>(code), 0, 0);

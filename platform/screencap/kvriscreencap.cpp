@@ -93,6 +93,9 @@ unsigned char Channel(unsigned long Pixel, unsigned long Mask) {
 bool GrabWindow(std::uint32_t Window, int& Width, int& Height, std::vector<unsigned char>& RGB) {
   Display* display = XOpenDisplay(nullptr);
   if (!display) return false;
+  // A server that goes away must not end the program, as Xlib would by default.
+  bool gone = false;
+  XSetIOErrorExitHandler(display, [](Display*, void* Flag) { *static_cast<bool*>(Flag) = true; }, &gone);
   std::lock_guard<std::mutex> guard(errorLock);
   xError = false;
   XErrorHandler old = XSetErrorHandler(NoteError);
@@ -105,7 +108,7 @@ bool GrabWindow(std::uint32_t Window, int& Width, int& Height, std::vector<unsig
     image = XGetImage(display, target, 0, 0, static_cast<unsigned>(attributes.width),
                       static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
     XSync(display, False);
-    ok = image && !xError;
+    ok = image && !xError && !gone;
   }
   if (ok) {
     Width = image->width;
@@ -121,10 +124,11 @@ bool GrabWindow(std::uint32_t Window, int& Width, int& Height, std::vector<unsig
       }
   }
   if (image) XDestroyImage(image);
-  XSync(display, False);
+  if (!gone) XSync(display, False);
   XSetErrorHandler(old);
-  XCloseDisplay(display);
-  return ok;
+  // The connection of a server that is gone is left as it is.
+  if (!gone) XCloseDisplay(display);
+  return ok && !gone;
 }
 
 bool IsFolder(const std::string& Path) {
