@@ -423,6 +423,7 @@ void TMainForm::FormCreate() {
     return handled;
   });
   CreateWindowMessageHandlers();
+  CreateBrandingPanel();
 
   using TRow = std::pair<TUserActionInfo*, std::function<void()>>;
   auto external = [this](TUserActionInfo* info) { return TRow{info, [this, info] { RunCommand(info); }}; };

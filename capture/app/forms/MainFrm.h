@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "capture/app/AdCycler.h"
 #include "capture/app/MainFrmIntf.h"
 #include "capture/app/kvrKeyHook.h"
 #include "capture/app/forms/ActionDM.h"
@@ -374,12 +375,19 @@ public:
   QMenu* popTray = nullptr;
   // Ends the program's message loop once the window has closed for good; unset: nothing.
   std::function<void()> OnEndProgram;
+  // The bottom branding panel: the logo and the advertisement panel the cycler drives.
+  QWidget* pnlBranding = nullptr;
+  QLabel* imgLogo = nullptr;
+  QWidget* pnlAdvertisement = nullptr;
+  TAdCycler* AdCycler() const { return FAdCycler.get(); }
+  bool AdvertisementPanelActive() const { return FAdPanelActive; }
 
 protected:
   void changeEvent(QEvent* Event) override;
 
 private:
   void CreateWindowMessageHandlers();
+  void CreateBrandingPanel();
   void DestroyHotKeyAndTray();
   bool WindowProc(unsigned Message, std::uintptr_t WParam, std::intptr_t LParam);
   void RunGuarded(const std::function<void()>& Body);
@@ -391,4 +399,6 @@ private:
   int FHotKeyLetter = 67;
   int FWindowProcHookId = 0;
   bool FSessionEnding = false;
+  std::unique_ptr<TAdCycler> FAdCycler;
+  bool FAdPanelActive = false;
 };

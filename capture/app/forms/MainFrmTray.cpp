@@ -12,8 +12,11 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QIcon>
 #include <QImage>
+#include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QPixmap>
 #include <QSessionManager>
@@ -72,17 +75,23 @@ void TermSignalHandler(int) {
   if (sessionEndPipe[1] >= 0) (void)!write(sessionEndPipe[1], &byte, 1);
 }
 
-// The program's "SMALLTRAYICON" picture; the style's computer icon when the image has none.
-QIcon SmallTrayIcon(const QWidget* Window) {
+// A picture linked into the program's image as a "GENERIC" resource; null when it has none.
+QImage LoadProgramPicture(const char* Name, const char* Format) {
   QImage picture;
-  if (dynlib::ModuleHandle module = dynlib::ModuleOfAddress(reinterpret_cast<const void*>(&SmallTrayIcon))) {
-    if (dynlib::ResourceHandle resource = dynlib::FindResource(module, "SMALLTRAYICON", "GENERIC")) {
+  if (dynlib::ModuleHandle module = dynlib::ModuleOfAddress(reinterpret_cast<const void*>(&LoadProgramPicture))) {
+    if (dynlib::ResourceHandle resource = dynlib::FindResource(module, Name, "GENERIC")) {
       const auto* bytes = static_cast<const uchar*>(dynlib::LockResource(dynlib::LoadResource(module, resource)));
       const auto size = dynlib::SizeofResource(module, resource);
-      if (bytes && size > 0) picture.loadFromData(bytes, static_cast<int>(size), "PNG");
+      if (bytes && size > 0) picture.loadFromData(bytes, static_cast<int>(size), Format);
     }
     dynlib::FreeLibrary(module);
   }
+  return picture;
+}
+
+// The program's "SMALLTRAYICON" picture; the style's computer icon when the image has none.
+QIcon SmallTrayIcon(const QWidget* Window) {
+  const QImage picture = LoadProgramPicture("SMALLTRAYICON", "PNG");
   if (picture.isNull()) return Window->style()->standardIcon(QStyle::SP_ComputerIcon);
   return QIcon(QPixmap::fromImage(picture));
 }
@@ -155,6 +164,34 @@ void TMainForm::CreateWindowMessageHandlers() {
     action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, &previousTermAction);
   }
+}
+
+void TMainForm::CreateBrandingPanel() {
+  pnlBranding = new QWidget(centralWidget());
+  pnlBranding->setObjectName("pnlBranding");
+  auto* row = new QHBoxLayout(pnlBranding);
+  row->setContentsMargins(2, 2, 2, 2);
+  imgLogo = new QLabel(pnlBranding);
+  imgLogo->setObjectName("imgLogo");
+  const QImage logo = LoadProgramPicture("CAPTUREANIMLOGO", "JPEG");
+  if (!logo.isNull()) imgLogo->setPixmap(QPixmap::fromImage(logo));
+  row->addWidget(imgLogo);
+  pnlAdvertisement = new QWidget(pnlBranding);
+  pnlAdvertisement->setObjectName("pnlAdvertisement");
+  pnlAdvertisement->hide();
+  row->addWidget(pnlAdvertisement, 1);
+  if (QLayout* layout = centralWidget()->layout()) layout->addWidget(pnlBranding);
+
+  // Nothing ever fills the cycler, so the panel stays empty and no browser is made for it:
+  // a request to navigate finds no active panel.
+  FAdCycler = std::make_unique<TAdCycler>();
+  FAdCycler->OnSetPanelStatus = [this](bool Visible) {
+    FAdPanelActive = Visible;
+    pnlAdvertisement->setVisible(Visible);
+  };
+  FAdCycler->OnNavigate = [](const std::string&) {};
+  FAdCycler->OnStopNavigation = [] {};
+  FAdCycler->Reset();
 }
 
 void TMainForm::DestroyHotKeyAndTray() {

@@ -343,6 +343,19 @@ TEST_F(MainFormMessages, SigtermRunsTheWindowsExitPathAndEndsTheProgram) {
   EXPECT_EQ(ended, 1);
 }
 
+TEST_F(MainFormMessages, TheAdvertisementPanelStaysEmptyAndHidden) {
+  MakeForm();
+  form->show();
+  Pump();
+  ASSERT_NE(form->pnlBranding, nullptr);
+  EXPECT_TRUE(form->pnlBranding->isVisible());
+  EXPECT_FALSE(form->pnlAdvertisement->isVisible());
+  EXPECT_FALSE(form->AdvertisementPanelActive());
+  EXPECT_TRUE(form->AdCycler()->Items().empty());
+  EXPECT_FALSE(form->AdCycler()->Cycling());
+  EXPECT_TRUE(form->pnlAdvertisement->children().isEmpty());  // no browser
+}
+
 // ---- the real hook library on a private X server ----
 
 class MainFormHotKeyOnX : public ::testing::Test {
