@@ -589,6 +589,9 @@ void TMainForm::BuildCaption() {
 void TMainForm::Shutdown() {
   IsShuttingDown = true;
   close();
+  // A window that was in the tray closes without being the last one shown: the program's loop
+  // is ended here instead.
+  if (!isVisible() && OnEndProgram) OnEndProgram();
 }
 
 void TMainForm::closeEvent(QCloseEvent* Event) {

@@ -373,7 +373,8 @@ public:
   bool TrayIconAdded() const { return FTrayIconAdded; }
   // The tray icon's menu.
   QMenu* popTray = nullptr;
-  // Ends the program's message loop once the window has closed for good; unset: nothing.
+  // Ends the program's message loop once the window has closed for good: the application's
+  // quit, queued, unless replaced.
   std::function<void()> OnEndProgram;
   // The bottom branding panel: the logo and the advertisement panel the cycler drives.
   QWidget* pnlBranding = nullptr;

@@ -288,9 +288,7 @@ bool TMainForm::WindowProc(unsigned Message, std::uintptr_t WParam, std::intptr_
   if (Message == SysCommandMessage()) {
     if (WParam == 1) {
       SaveOnExit = true;
-      IsShuttingDown = true;
       Shutdown();
-      if (!isVisible() && OnEndProgram) OnEndProgram();
     }
     return true;
   }
@@ -363,5 +361,4 @@ void TMainForm::SessionEnd() {
   // The close goes through and the window's exit path runs; then the program ends.
   IsShuttingDown = true;
   Shutdown();
-  if (OnEndProgram) OnEndProgram();
 }

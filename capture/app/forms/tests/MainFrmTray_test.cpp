@@ -331,6 +331,18 @@ TEST_F(MainFormMessages, TheShutdownRequestSetsSaveOnExitAndEndsTheProgram) {
   EXPECT_EQ(ended, 1);
 }
 
+TEST_F(MainFormMessages, ShutdownFromTheTrayEndsTheProgramThoughTheWindowIsHidden) {
+  MakeForm();
+  form->HasTrayIcon = [] { return true; };
+  form->show();
+  form->close();  // to the tray
+  EXPECT_EQ(ended, 0);
+  form->Dispatch(uaShutdown);
+  EXPECT_TRUE(form->IsShuttingDown);
+  EXPECT_FALSE(form->SaveOnExit);
+  EXPECT_EQ(ended, 1);
+}
+
 TEST_F(MainFormMessages, SigtermRunsTheWindowsExitPathAndEndsTheProgram) {
   MakeForm();
   form->show();
