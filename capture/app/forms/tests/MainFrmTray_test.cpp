@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QMessageBox>
 #include <QSystemTrayIcon>
 
 #include <algorithm>
@@ -265,6 +266,20 @@ TEST_F(MainFormMessages, TheHotKeyIsRefusedWhileTheOptionsAreOpen) {
             "Capture hotkey is disabled while the Settings window is open.\rPlease close the Settings window and try again.");
   EXPECT_EQ(board->OpenAttempts(), 0);
   EXPECT_FALSE(form->isVisible());
+
+  // Left to the window, the refusal shows in a message box.
+  form->OnApplicationException = nullptr;
+  QString shown;
+  testsupport::WhenModalShows(
+      [&](QWidget* Box) {
+        shown = static_cast<QMessageBox*>(Box)->text();
+        Box->close();
+      },
+      "QMessageBox");
+  Post(WM_LV_HOTKEY);
+  EXPECT_EQ(shown.toStdString(),
+            "Capture hotkey is disabled while the Settings window is open.\rPlease close the Settings window and try again.");
+  EXPECT_EQ(board->OpenAttempts(), 0);
   clipboard::SetBackend(nullptr);
 }
 
@@ -408,6 +423,7 @@ TEST_F(MainFormHotKeyOnX, CtrlCTwicePostsTheHotKeyAndTheWindowCapturesTheClipboa
   if (!testsupport::TXvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
   ASSERT_TRUE(xvfb.Started());
   ostest::ScopedEnv display("DISPLAY", xvfb.Display());
+  ostest::ScopedEnv session("XDG_SESSION_TYPE", nullptr);  // a desktop session of the test's caller
   const std::string library = ostest::ReadFile(KEYHOOK_LIBRARY_PATH);
   ostest::WriteFile(names.common / "libkvrkeyhook32.so", library);
   TScratchNameLibrary::Trust("libkvrkeyhook32.so", HexSHA256(library));
