@@ -194,6 +194,18 @@ TEST_F(LumivoxProgram, StartsOnceAndEndsOnShutdown) {
   EXPECT_EQ(Wait(next, 10), 0);
 }
 
+// The end of the session reaches the program as SIGTERM: the window's exit path runs and the
+// program ends normally, whether the window shows or lives in the tray.
+TEST_F(LumivoxProgram, SigtermEndsTheProgramThroughItsExitPath) {
+  for (const char* tray : {"-notray", "-nominimize"}) {
+    unlink(LogPath().c_str());
+    const pid_t running = Start({"-nosplash", "-startuplog", tray});
+    ASSERT_TRUE(WaitForLog("OK")) << tray;
+    ASSERT_EQ(kill(running, SIGTERM), 0);
+    EXPECT_EQ(Wait(running, 10), 0) << tray;
+  }
+}
+
 TEST_F(LumivoxProgram, ShutdownWithNoneRunningSendsNothingAndWritesNoLog) {
   EXPECT_EQ(Wait(Start({"-shutdown", "-startuplog"}), 10), 0);
   EXPECT_EQ(access(LogPath().c_str(), F_OK), -1);
