@@ -270,6 +270,13 @@ bool TMemTable::Eof() const {
   return FEof;
 }
 
+void TMemTable::SetRecNo(int Value) {
+  CheckActive();
+  if (Value < 1 || Value > RecordCount()) return;
+  First();
+  for (int i = 1; i < Value && !Eof(); ++i) Next();
+}
+
 void TMemTable::First() {
   CheckBrowseMode();
   const long old = FCurrent;
@@ -355,6 +362,7 @@ TBookmark TMemTable::StrToBookmark(std::string_view Text) {
 void TMemTable::ClearEditState() {
   FBuffer.clear();
   FEditId = 0;
+  FInsertAt = -1;
   if (FState == dsEdit || FState == dsInsert) FState = dsBrowse;
 }
 
@@ -363,6 +371,11 @@ void TMemTable::Append() {
   FBuffer.assign(FFieldDefs.size(), Variant::Null());
   FEditId = 0;
   FState = dsInsert;
+}
+
+void TMemTable::Insert() {
+  Append();
+  FInsertAt = FCurrent;
 }
 
 void TMemTable::Edit() {
@@ -384,6 +397,7 @@ void TMemTable::Post() {
   const bool inserting = FState == dsInsert;
   // Another table on the records may have deleted the record being edited.
   long at = inserting ? FStore->Count() : FStore->IndexOf(FEditId);
+  if (inserting && FInsertAt >= 0 && FInsertAt < at) at = FInsertAt;
   if (at < 0) throw EDatabaseError(SRecordNotFound);
   if (BeforePost) BeforePost(*this);
   if (inserting) {
@@ -397,7 +411,7 @@ void TMemTable::Post() {
   }
   auto record = std::make_shared<TRecord>(TRecord{inserting ? FStore->NextId : FEditId, FBuffer});
   if (inserting) {
-    FStore->Records.push_back(std::move(record));
+    FStore->Records.insert(FStore->Records.begin() + at, std::move(record));
     ++FStore->NextId;
   } else {
     FStore->Records[static_cast<size_t>(at)] = std::move(record);
