@@ -1,11 +1,12 @@
-// The contact list over a small data module of the test's own: what the list does when the
-// module refuses a record.
-#include "capture/app/automation/CLS_ContactList.h"
-
+// The served classes over a small data module of the test's own: what they do when the
+// module refuses a record or has no engine.
 #include <gtest/gtest.h>
 
 #include "capture/app/MainDMIntf.h"
+#include "capture/app/automation/CLS_Capture.h"
+#include "capture/app/automation/CLS_ContactList.h"
 #include "capture/app/automation/CLS_ContactRecord.h"
+#include "platform/mainthread.h"
 
 namespace {
 
@@ -108,6 +109,26 @@ TEST(ContactList, WithoutADataModuleEveryCallFails) {
   EXPECT_EQ(info.IID, Lumivox::IID_IContactList);
   EXPECT_EQ(info.SCode, E_UNEXPECTED_HRESULT);
   EXPECT_FALSE(info.Description.empty());
+}
+
+// A capture that fails fails the call; its message is shown from the queue, after the call.
+TEST(Capture, AFailedCaptureIsShownAfterTheCallReturns) {
+  mainthread::InitMainThread();
+  TTestDataModule dm;  // it has no engine: every capture fails
+  std::vector<std::string> shown;
+  SetCaptureFailureDisplay([&](const std::string& Message) { shown.push_back(Message); });
+  TInterfaceRef<TCapture> capture(new TCapture());
+  Variant result;
+  TOleErrorInfo info;
+  EXPECT_EQ(
+      capture->Invoke(Lumivox::DispIdCapture::CaptureFromText, DISPATCH_METHOD, {Variant("Ann Lee")}, &result, &info),
+      DISP_E_EXCEPTION);
+  EXPECT_EQ(info.Source, "Lumivox.Capture");
+  EXPECT_EQ(info.IID, Lumivox::IID_ICapture);
+  EXPECT_TRUE(shown.empty()) << "shown while the call ran";
+  mainthread::ProcessPending();
+  EXPECT_EQ(shown, std::vector<std::string>{info.Description});
+  SetCaptureFailureDisplay(nullptr);
 }
 
 }  // namespace
