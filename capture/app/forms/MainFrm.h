@@ -26,6 +26,7 @@ class QMenu;
 class QPlainTextEdit;
 class QSplitter;
 class QTabWidget;
+class QTextCursor;
 class QToolButton;
 class TControlManager;
 class TLVcxGridDBTableView;
@@ -62,6 +63,7 @@ enum : unsigned {
   WM_LV_USERTAGSPANEL = 9228,
   WM_LV_RIBBONBUTTONS = 9229,
   WM_LV_CREATED = 9230,
+  WM_LV_CONTEXTPANEL = 9230,  // the single view's context splitter opened or closed
 };
 
 // The program's switches the window looks at.
@@ -167,7 +169,8 @@ public:
   // a message box shows the message.
   std::function<void(std::exception_ptr)> OnApplicationException;
   // Handlers of the private messages other parts of the program own (9221, 9224, 9225, 9226,
-  // 9227, 9228, 9230); the window handles 9222, 9223 and 9229 itself.
+  // 9227, 9228); the window handles 9222, 9223 and 9229 itself, and 9230 (the context panel)
+  // before a handler given here.
   std::map<unsigned, std::function<void(std::uintptr_t, std::intptr_t)>> MessageHandlers;
   // The hot key while it exists (not owned).
   IBusyKeyboardHook* KeyboardHook = nullptr;
@@ -244,8 +247,6 @@ public:
   QWidget* tsGridView = nullptr;
   QWidget* tsDebug = nullptr;
   QWidget* pnlSingleViewFields = nullptr;  // the field panel's host
-  QWidget* pnlUserTagsHost = nullptr;
-  QPlainTextEdit* memSingleContext = nullptr;
   QPlainTextEdit* memGridContext = nullptr;
   QPlainTextEdit* memDebug = nullptr;
   QSplitter* splGrid = nullptr;
@@ -295,7 +296,8 @@ private:
   void SetBusy(bool Busy);
   void RunCommand(TUserActionInfo* Action);
   void OnMessage(unsigned Message, std::uintptr_t WParam, std::intptr_t LParam, bool& Handled);
-  QPlainTextEdit* ActiveContextMemo() const;
+  // The cursor of the context memo of the active view.
+  QTextCursor ActiveContextCursor() const;
   memtable::TMemTable& Table() const;
   void SyncGridToTable();
   void GridCurrentChanged();
@@ -342,4 +344,23 @@ private:
   int GridColumnOfField(const memtable::TField* Field) const;
   TSingleViewPanel* FSingleViewPanel = nullptr;
   std::map<TkvcxDBEdit*, std::unique_ptr<TMainEditControl>> FEditControls;
+
+  // --- The options dialog (MainFrmOptions.cpp) ---
+public:
+  // Makes the options dialog (once; the window owns it) over the style module's skins and
+  // the data module's custom fields, and takes over the window's options hook.
+  void CreateOptionsForm(class TdmStyle* Style);
+  // The modal options dialog on the page of the flags (1 custom fields, 2 normaliser, 4 user
+  // tags, none the first page); after OK the changes are applied to the running program.
+  void ShowOptions(int32_t PageFlags);
+  class TOptionsForm* OptionsForm() const { return FOptionsForm; }
+  // Routines of the window's other parts that the options dialog's OK and Cancel reach (unset:
+  // nothing happens, except that a skin is then selected in the style module directly).
+  std::function<void(const std::string& SkinName)> OnApplySkin;  // the theme's ApplySkin
+  std::function<void()> OnClearRecentCaptures;                   // the recent-captures pane
+  std::function<void()> OnFillNormalizerSchemes;                 // the ribbon's scheme combo
+
+private:
+  class TOptionsForm* FOptionsForm = nullptr;
+  class TdmStyle* FOptionsStyle = nullptr;
 };

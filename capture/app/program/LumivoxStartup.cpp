@@ -193,6 +193,11 @@ const std::vector<TCreateStep>& ProgramCreateSteps() {
          InstallCaptureOverlay([&o]() -> QWidget* { return o.MainForm.get(); });
        }},
       {"TAlertForm", [](TProgramObjects& o, const TStartupSwitches&) { o.AlertForm = std::make_unique<TAlertForm>(); }},
+      // The options dialog offers the style module's skins; the window owns it.
+      {"TOptionsForm",
+       [](TProgramObjects& o, const TStartupSwitches&) {
+         if (o.MainForm) o.MainForm->CreateOptionsForm(o.dmStyle.get());
+       }},
       {"TdmDialogs", [](TProgramObjects&, const TStartupSwitches&) { GetDialogsModule(); }},
   };
   return steps;
