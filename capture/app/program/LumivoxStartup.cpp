@@ -234,31 +234,36 @@ int HookInstanceMessages(TMainForm* const* MainForm) {
   });
 }
 
+// The hub registration of the units and the server's own: with "REGSERVER" or "UNREGSERVER" the
+// program registers or unregisters itself and ends. It needs no window system, so an installer
+// may run it anywhere.
+bool RunRegistration(int argc, char** argv, const std::vector<std::string>& Args, int& Status) {
+  if (!FindCmdLineSwitch(Args, "regserver") && !FindCmdLineSwitch(Args, "unregserver")) return false;
+  QCoreApplication app(argc, argv);
+  InitProgramUnits(argc, argv);
+  TLumivoxRegistration registration;
+  registration.ExePath = QCoreApplication::applicationFilePath().toStdString();
+  registration.Broadcast = [](const std::string& Message) {
+    TAutomationBus bus;
+    if (bus.Connected()) bus.Broadcast(Message);
+  };
+  registration.ReportError = [](const std::string& Text) {
+    std::fprintf(stderr, "lumivox: %s\n", codepage::Cp1252ToUtf8(Text).c_str());
+  };
+  return HandleLumivoxRegistration(Args, registration, Status);
+}
+
 }  // namespace
 
 int LumivoxMain(int argc, char** argv) {
   std::vector<std::string> args(argv, argv + argc);
+  if (int status = 0; RunRegistration(argc, argv, args, status)) return status;
   QApplication app(argc, argv);
   mainthread::InitMainThread();
   mainthread::SetWakeUpHandler([] {
     QMetaObject::invokeMethod(qApp, [] { mainthread::ProcessPending(); }, Qt::QueuedConnection);
   });
   InitProgramUnits(argc, argv);
-  // The hub registration of the units and the server's own: with "REGSERVER" or "UNREGSERVER"
-  // the program registers or unregisters itself and ends.
-  {
-    TLumivoxRegistration registration;
-    registration.ExePath = QCoreApplication::applicationFilePath().toStdString();
-    registration.Broadcast = [](const std::string& Message) {
-      TAutomationBus bus;
-      if (bus.Connected()) bus.Broadcast(Message);
-    };
-    registration.ReportError = [](const std::string& Text) {
-      std::fprintf(stderr, "lumivox: %s\n", codepage::Cp1252ToUtf8(Text).c_str());
-    };
-    int status = 0;
-    if (HandleLumivoxRegistration(args, registration, status)) return status;
-  }
 
   // 1. Seed and program folder.
   std::srand(static_cast<unsigned>(std::time(nullptr)));

@@ -27,7 +27,8 @@ owned() {
     --method org.freedesktop.DBus.NameHasOwner com.velmora.Lumivox 2>/dev/null | grep -c true
 }
 
-"$program" -regserver
+# Registration needs no window system.
+env -u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY "$program" -regserver
 check "registration" "$?" 0
 service=$XDG_DATA_HOME/dbus-1/services/com.velmora.Lumivox.service
 check "activation file" "$(grep -c "^Exec=$program -automation\$" "$service")" 1
