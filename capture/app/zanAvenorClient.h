@@ -17,8 +17,9 @@
 #include "platform/automation/dispatch.h"
 #include "platform/classes.h"
 
-inline constexpr const char* AvenorRegistryRoot = "Software\\Velmora Technologies\\Avenor";
-inline constexpr const char* AvenorRegistryUpdatedMessage = "KVAvenorRegistryUpdated";
+// The hub's list and its registered message, as the hub's servers write and send them.
+inline constexpr const char* AvenorClientRegistryRoot = "\\Software\\Velmora Technologies\\Avenor";
+inline constexpr const char* AvenorClientUpdatedMessage = "KVAvenorRegistryUpdated";
 
 // One server below "Servers".
 class TAvenorServerNode : public TObject {
@@ -29,7 +30,8 @@ public:
   std::string Version;     // value "AvenorVersion"
 };
 
-// One verb of a server; its classes come from the "Classes" tree.
+// One verb of a server: the fields of the servers' own verb record, with its classes read from
+// the "Classes" tree.
 class TAvenorClientVerb : public TObject {
 public:
   TAvenorClientVerb(TAvenorServerNode* AServer, std::string_view AName, std::string_view ACaption,

@@ -1,9 +1,5 @@
 #include "capture/app/export/AvenorBusClient.h"
 
-#include <QtCore/QObject>
-#include <QtDBus/QDBusConnection>
-
-#include <atomic>
 #include <cstdlib>
 
 #include "capture/app/zanAvenorClient.h"
@@ -34,46 +30,9 @@ void InstallAvenorBusClient(const std::string& Address) {
   });
 }
 
-// ---- TAvenorRegistryWatcher --------------------------------------------------------------------
-
-class TAvenorSignalReceiver : public QObject {
-  Q_OBJECT
-public Q_SLOTS:
-  void RegistryUpdated() {
-    mainthread::PostMainWindowMessage(mainthread::RegisterWindowMessage(AvenorRegistryUpdatedMessage));
-  }
-};
-
-struct TAvenorRegistryWatcher::TImpl {
-  QDBusConnection Connection{QString()};
-  QString PrivateName;
-  TAvenorSignalReceiver Receiver;
-  bool Subscribed = false;
-};
-
-TAvenorRegistryWatcher::TAvenorRegistryWatcher(const std::string& Address) : FImpl(std::make_unique<TImpl>()) {
-  if (Address.empty()) {
-    FImpl->Connection = QDBusConnection::sessionBus();
-  } else {
-    static std::atomic<int> serial{0};
-    FImpl->PrivateName = QStringLiteral("velmora-avenor-watch-%1").arg(++serial);
-    FImpl->Connection = QDBusConnection::connectToBus(QString::fromStdString(Address), FImpl->PrivateName);
-  }
-  if (FImpl->Connection.isConnected())
-    FImpl->Subscribed = FImpl->Connection.connect(QString(), QString(), QString(), QLatin1String(AvenorSignalMember),
-                                                  &FImpl->Receiver, SLOT(RegistryUpdated()));
+void WatchAvenorRegistry(TAutomationBus& Bus) {
+  Bus.OnBroadcast(AvenorClientUpdatedMessage, [](uint64_t WParam, int64_t LParam) {
+    mainthread::PostMainWindowMessage(mainthread::RegisterWindowMessage(AvenorClientUpdatedMessage),
+                                      static_cast<std::uintptr_t>(WParam), static_cast<std::intptr_t>(LParam));
+  });
 }
-
-TAvenorRegistryWatcher::~TAvenorRegistryWatcher() {
-  if (FImpl->Subscribed)
-    FImpl->Connection.disconnect(QString(), QString(), QString(), QLatin1String(AvenorSignalMember), &FImpl->Receiver,
-                                 SLOT(RegistryUpdated()));
-  if (!FImpl->PrivateName.isEmpty()) {
-    FImpl->Connection = QDBusConnection(QString());
-    QDBusConnection::disconnectFromBus(FImpl->PrivateName);
-  }
-}
-
-bool TAvenorRegistryWatcher::Connected() const { return FImpl->Subscribed; }
-
-#include "AvenorBusClient.moc"

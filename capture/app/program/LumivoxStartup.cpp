@@ -29,6 +29,9 @@
 #include "capture/app/export/MainDMExport.h"
 #include "capture/app/export/XELT_TLB.h"
 #include "capture/app/zanAvenorClient.h"
+#include "capture/app/automation/CLS_Capture.h"
+#include "capture/app/automation/LumivoxAvenorServer.h"
+#include "capture/app/automation/LumivoxServer.h"
 #include "capture/app/forms/ActionDM.h"
 #include "capture/app/forms/AlertFrm.h"
 #include "capture/app/forms/CaptureOverlay.h"
@@ -54,6 +57,7 @@
 #include "components/contacts/zanNormalizerConfig.h"
 #include "platform/ansicase.h"
 #include "platform/codepage.h"
+#include "platform/dbus/AutomationBus.h"
 #include "platform/exception.h"
 #include "platform/fileutils.h"
 #include "platform/mainthread.h"
@@ -234,10 +238,30 @@ int HookInstanceMessages(TMainForm* const* MainForm) {
   });
 }
 
+// The hub registration of the units and the server's own: with "REGSERVER" or "UNREGSERVER" the
+// program registers or unregisters itself and ends. It needs no window system, so an installer
+// may run it anywhere.
+bool RunRegistration(int argc, char** argv, const std::vector<std::string>& Args, int& Status) {
+  if (!FindCmdLineSwitch(Args, "regserver") && !FindCmdLineSwitch(Args, "unregserver")) return false;
+  QCoreApplication app(argc, argv);
+  InitProgramUnits(argc, argv);
+  TLumivoxRegistration registration;
+  registration.ExePath = QCoreApplication::applicationFilePath().toStdString();
+  registration.Broadcast = [](const std::string& Message) {
+    TAutomationBus bus;
+    if (bus.Connected()) bus.Broadcast(Message);
+  };
+  registration.ReportError = [](const std::string& Text) {
+    std::fprintf(stderr, "lumivox: %s\n", codepage::Cp1252ToUtf8(Text).c_str());
+  };
+  return HandleLumivoxRegistration(Args, registration, Status);
+}
+
 }  // namespace
 
 int LumivoxMain(int argc, char** argv) {
   std::vector<std::string> args(argv, argv + argc);
+  if (int status = 0; RunRegistration(argc, argv, args, status)) return status;
   QApplication app(argc, argv);
   mainthread::InitMainThread();
   mainthread::SetWakeUpHandler([] {
@@ -281,16 +305,15 @@ int LumivoxMain(int argc, char** argv) {
   TMainForm* mainForm = nullptr;
   int hookId = 0;
   std::unique_ptr<TSplashForm> splash;
-  std::unique_ptr<TAvenorRegistryWatcher> avenorWatcher;
   auto endSequence = [&](int Status) {
     log.Write();
+    SetCaptureFailureDisplay(nullptr);
     if (hookId) mainthread::UnhookMainWindow(hookId);
     StopVersionCheck();
     mainForm = nullptr;
     splash.reset();
     DoneCaptureOverlay();
     objects.reset();
-    avenorWatcher.reset();
     FreeAvenorClient();
     // A verb call still on its way gets a moment to end before the bus goes.
     TAvenorClientThread::WaitForAll(2000);
@@ -308,7 +331,11 @@ int LumivoxMain(int argc, char** argv) {
       std::remove(fileutils::ToSystemName(log.FileName).c_str());
     }
     InitDataPaths();
-    // 8-9. The automation server and its last-release handler.
+    // 8-9. The automation server offers its classes, and its last-release handler.
+    if (TAutomationBus* bus = instance->Bus()) {
+      RegisterLumivoxDispatchWrappers();
+      for (const TLumivoxServedClass& c : LumivoxServedClasses()) bus->RegisterClass(c.ProgID, c.CLSID, c.Create);
+    }
     lastRelease.Install(instance->Bus());
     // 10.
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Lumivox"));
@@ -347,8 +374,13 @@ int LumivoxMain(int argc, char** argv) {
     if (mainForm) WireExportCommands(*mainForm, *objects->dmMain);
     SetXELTClientBus(instance->Bus());
     InstallAvenorBusClient();
-    if (instance->Bus()) avenorWatcher = std::make_unique<TAvenorRegistryWatcher>();
+    if (instance->Bus()) WatchAvenorRegistry(*instance->Bus());
     objects->dmMain->BindHubClient();
+    // A capture that an automation client started and that failed shows its message over the
+    // window, after the call has returned.
+    SetCaptureFailureDisplay([&mainForm](const std::string& Message) {
+      if (mainForm) mainForm->ShowMessage(Message);
+    });
     log.Add("Forms created 1");
 
     // 15. The name library, downloaded when missing.
@@ -375,7 +407,8 @@ int LumivoxMain(int argc, char** argv) {
     splash.reset();
     log.Add("Splash freed");
 
-    // 19. The hot key and tray come with their own units.
+    // 19. The hot key (unless "nohook") and the tray icon.
+    if (mainForm) mainForm->SetUpHotKeyAndTray();
     log.Add("Hook/tray initialized");
     // 20.
     TProgramSettings& settings = objects->dmMain->GetSettings();

@@ -9,8 +9,6 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMessageBox>
-#include <QtDBus/QDBusConnection>
-#include <QtDBus/QDBusMessage>
 
 #include <algorithm>
 #include <functional>
@@ -304,7 +302,7 @@ TEST_F(ExportCommand, ExportingTheSelectionKeepsEveryRecordWhenTheRunFallsShort)
 
 constexpr const char* kOrvantClass = "{6D1C2B3A-4F5E-4A7B-9C8D-0E1F2A3B4C5D}";
 constexpr const char* kOrvantBusName = "com.velmora.test.Orvant";
-const std::string kHubRoot = std::string("\\") + AvenorRegistryRoot;
+const std::string kHubRoot = std::string(AvenorClientRegistryRoot);
 
 void WriteHubValue(const std::string& Key, const std::string& Name, const std::string& Text) {
   TRegistry reg;
@@ -378,8 +376,8 @@ protected:
 TEST_F(HubVerbs, TheItemsFollowTheRegisteredVerbsAndTheRegistryChangedSignal) {
   AddVerb("QuickSearchURL");
   AddVerb("AddNewCompaniesXML");
-  TAvenorRegistryWatcher watcher(bus.Address());
-  ASSERT_TRUE(watcher.Connected());
+  TAutomationBus program(bus.Address());
+  WatchAvenorRegistry(program);
   dm->BindHubClient();
   AddRow({{"Company", "Acme"}});
   EXPECT_EQ(HubItems(), (std::map<std::string, bool>{{"Orvant: Quick search this company", false},
@@ -396,11 +394,10 @@ TEST_F(HubVerbs, TheItemsFollowTheRegisteredVerbsAndTheRegistryChangedSignal) {
 
   // The verbs go and the hub's list says it changed: the items go.
   ClearHub();
-  QDBusConnection sender = QDBusConnection::connectToBus(QString::fromStdString(bus.Address()), "hub-sender");
-  ASSERT_TRUE(sender.send(QDBusMessage::createSignal(AvenorSignalPath, AvenorSignalInterface, AvenorSignalMember)));
+  TAutomationBus registrar(bus.Address());
+  ASSERT_TRUE(registrar.Broadcast("KVAvenorRegistryUpdated"));
   EXPECT_TRUE(PumpUntil([&] { return HubItems().empty(); }));
   EXPECT_EQ(dm->AddNewCompaniesXMLVerb, nullptr);
-  QDBusConnection::disconnectFromBus("hub-sender");
 }
 
 TEST_F(HubVerbs, QuickSearchIsOfferedOnlyForWhatItsVerbsSearch) {
