@@ -24,6 +24,7 @@
 #include "platform/automation/dispwrapper.h"
 #include "platform/automation/guid.h"
 #include "platform/codepage.h"
+#include "platform/dbus/BusRegistration.h"
 
 namespace {
 
@@ -802,6 +803,12 @@ TInterfaceRef<IDispatch> TAutomationBus::CreateObject(const std::string& Service
   if (reply.arguments().isEmpty()) throw EAutomationBusError("The automation server did not answer");
   const QString path = qvariant_cast<QDBusObjectPath>(reply.arguments()[0]).path();
   return TInterfaceRef<IDispatch>(new TBusDispatchProxy(FImpl, service, path));
+}
+
+TInterfaceRef<IDispatch> TAutomationBus::CreateObject(const TGUID& CLSID) {
+  std::string service;
+  if (!FindBusClass(CLSID, service)) throw EOleSysError(OleSysErrorMessage(REGDB_E_CLASSNOTREG), REGDB_E_CLASSNOTREG);
+  return CreateObject(service, GUIDToString(CLSID));
 }
 
 namespace {

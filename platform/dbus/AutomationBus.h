@@ -89,6 +89,11 @@ public:
   // EOleException with the server's description when it cannot make one, EAutomationBusError
   // when no server answers.
   TInterfaceRef<IDispatch> CreateObject(const std::string& Service, const std::string& ProgIDOrCLSID);
+  // A new object of the class CLSID from the server its class entry names (BusRegistration.h);
+  // the bus starts that server when none runs and its activation file is installed. Raises
+  // EOleSysError "Class not registered" (REGDB_E_CLASSNOTREG) when the class has no entry, else
+  // as above.
+  TInterfaceRef<IDispatch> CreateObject(const TGUID& CLSID);
   // Connects Sink, an object of this process that has the events interface EventsIID, to that
   // events point of Object (an object of a server) and gives the cookie for Unadvise. The server
   // then calls the sink's members by DISPID and waits for each answer. Raises EOleException with

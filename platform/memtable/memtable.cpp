@@ -1,6 +1,7 @@
 #include "platform/memtable/memtable.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "platform/ansicase.h"
 
@@ -26,12 +27,37 @@ public:
   int32_t NextAutoInc = 1;
   std::vector<TMemTable*> Views;
 
+  // Where each record id stands in Records. Appends keep it current; a delete or a whole new
+  // list only marks it stale, and the next look-up builds it again, so walking a table by
+  // bookmarks costs one hash look-up per step instead of a scan.
   long IndexOf(uint64_t Id) const {
-    for (size_t i = 0; i < Records.size(); ++i)
-      if (Records[i]->Id == Id) return static_cast<long>(i);
-    return -1;
+    if (FPositionsStale) {
+      FPositions.clear();
+      FPositions.reserve(Records.size());
+      for (size_t i = 0; i < Records.size(); ++i) FPositions.emplace(Records[i]->Id, static_cast<long>(i));
+      FPositionsStale = false;
+    }
+    const auto found = FPositions.find(Id);
+    return found == FPositions.end() ? -1 : found->second;
   }
   long Count() const { return static_cast<long>(Records.size()); }
+
+  void Append(TRecordPtr Record) {
+    if (!FPositionsStale) FPositions.emplace(Record->Id, Count());
+    Records.push_back(std::move(Record));
+  }
+  void Erase(long At) {
+    Records.erase(Records.begin() + At);
+    FPositionsStale = true;
+  }
+  void Replace(std::vector<TRecordPtr> NewRecords) {
+    Records = std::move(NewRecords);
+    FPositionsStale = true;
+  }
+
+private:
+  mutable std::unordered_map<uint64_t, long> FPositions;
+  mutable bool FPositionsStale = true;
 };
 
 namespace {
@@ -397,7 +423,7 @@ void TMemTable::Post() {
   }
   auto record = std::make_shared<TRecord>(TRecord{inserting ? FStore->NextId : FEditId, FBuffer});
   if (inserting) {
-    FStore->Records.push_back(std::move(record));
+    FStore->Append(std::move(record));
     ++FStore->NextId;
   } else {
     FStore->Records[static_cast<size_t>(at)] = std::move(record);
@@ -427,7 +453,7 @@ void TMemTable::Delete() {
   ClearEditState();
   if (FCurrent < 0) throw EDatabaseError(SDataSetEmpty);
   const long at = FCurrent;
-  FStore->Records.erase(FStore->Records.begin() + at);
+  FStore->Erase(at);
   FCurrent = SeekNearest(at);
   FBof = FEof = FCurrent < 0;
   NotifyOthers(TChange::Deleted, at);
@@ -437,7 +463,7 @@ void TMemTable::Delete() {
 void TMemTable::EmptyTable() {
   CheckActive();
   ClearEditState();
-  FStore->Records.clear();
+  FStore->Replace({});
   FCurrent = -1;
   FBof = FEof = true;
   NotifyOthers(TChange::Reset, 0);
@@ -489,7 +515,7 @@ void TMemTable::Commit() {
 void TMemTable::Rollback() {
   CheckActive();
   if (!FStore->InTransaction) throw EDatabaseError(kNoTransaction);
-  FStore->Records = std::move(FStore->Saved);
+  FStore->Replace(std::move(FStore->Saved));
   FStore->Saved.clear();
   FStore->InTransaction = false;
   StoreChanged(TChange::Reset, 0);

@@ -13,6 +13,9 @@
 #include "platform/automation/connpoint.h"
 #include "platform/automation/dispwrapper.h"
 #include "platform/automation/guid.h"
+#include "platform/automation/classfactory.h"
+#include "platform/dbus/BusRegistration.h"
+#include "testing/support/os_test_helpers.h"
 #include "testing/support/privatebus.h"
 
 namespace {
@@ -281,6 +284,22 @@ TEST_F(AutomationBusTest, CreatesByProgIDOrCLSIDAndCallsMembers) {
     SCOPED_TRACE(VarTypeAsText(v.VarType()));
     EXPECT_TRUE(DispCall(a.Get(), "Echo", {v}) == v);
   }
+}
+
+TEST_F(AutomationBusTest, CreatesByClassIdThroughTheClassEntries) {
+  ostest::TempDir dir;
+  ostest::ScopedEnv registryDir("VELMORA_REGISTRY_DIR", dir.path());
+  try {
+    client->CreateObject(CLSID_TestThing);
+    FAIL() << "a class without an entry was created";
+  } catch (const EOleSysError& e) {
+    EXPECT_EQ(e.ErrorCode, REGDB_E_CLASSNOTREG);
+  }
+  ASSERT_TRUE(RegisterBusClass({"Test.Thing", CLSID_TestThing, "Thing", "com.velmora.Test", "/opt/test/server", {}}));
+  auto a = client->CreateObject(CLSID_TestThing);
+  EXPECT_EQ(Alive, 1);
+  DispPut(a.Get(), "Text", "made");
+  EXPECT_EQ(DispGet(a.Get(), "Text").AsString(), "made");
 }
 
 TEST_F(AutomationBusTest, FailuresArriveWithTheirDescription) {

@@ -221,6 +221,35 @@ TEST_F(MemTableTest, BookmarksFollowTheirRecordThroughOtherChanges) {
   EXPECT_FALSE(table.GetBookmark());
 }
 
+// Marks are looked up between appends and deletes, so the look-up must stay right whether it
+// was built before an append, or a delete moved the records after the deleted one.
+TEST_F(MemTableTest, EveryMarkFindsItsRecordAcrossAppendsAndDeletes) {
+  std::vector<std::pair<std::string, TBookmark>> marks;
+  auto mark = [&](const std::string& name) {
+    AddRow(table, name);
+    marks.emplace_back(name, table.GetBookmark());
+  };
+  auto check = [&](const std::string& when) {
+    for (const auto& [name, bookmark] : marks) {
+      ASSERT_TRUE(table.BookmarkValid(bookmark)) << name << " " << when;
+      table.GotoBookmark(bookmark);
+      EXPECT_EQ(table.FieldByName("Name").AsString(), name) << when;
+    }
+  };
+  for (const char* name : {"a", "b", "c", "d"}) mark(name);
+  check("after the first appends");
+  mark("e");  // appended while the look-up is current
+  check("after an append");
+  table.GotoBookmark(marks[1].second);
+  table.Delete();
+  const TBookmark gone = marks[1].second;
+  marks.erase(marks.begin() + 1);
+  mark("f");
+  check("after a delete and an append");
+  EXPECT_FALSE(table.BookmarkValid(gone));
+  EXPECT_EQ(Names(table), "a,c,d,e,f");
+}
+
 TEST_F(MemTableTest, BeforePostCanRefuseARecordAndAfterScrollHearsEveryMove) {
   int scrolls = 0;
   table.AfterScroll = [&](TMemTable&) { ++scrolls; };
