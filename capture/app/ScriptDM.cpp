@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "capture/app/Lumivox_TLB.h"
 #include "capture/records/zanContact.h"
 #include "capture/records/zanFileUtils.h"
 #include "components/base/kvrMemIniFile.h"
@@ -14,6 +15,7 @@
 #include "components/base/kvrSysUtils.h"
 #include "components/base/zanStreamUtils.h"
 #include "platform/ansicase.h"
+#include "platform/automation/typelib.h"
 #include "platform/fileutils.h"
 #include "platform/script/scriptcontrol.h"
 
@@ -71,18 +73,13 @@ constexpr int MaxPluginFolderDepth = 16;
 }  // namespace
 
 std::vector<std::string> VBScriptConstantLines() {
-  static const struct {
-    const char* Name;
-    int Value;
-  } constants[] = {
-      {"lvPhoneDefault", 0},     {"lvPhoneFax", 1},          {"lvPhoneCell", 2},         {"lvPhoneWork", 3},
-      {"lvPhonePager", 4},       {"lvPhoneVoiceMail", 5},    {"lvPhoneHome", 6},         {"lvVenueNone", 0},
-      {"lvVenueSocial", 1},      {"lvVenueSMS", 2},          {"lvVenueBlog", 3},         {"lvVenueIM", 4},
-      {"lvVenueVOIP", 5},        {"lvContactsNotEqual", 0},  {"lvContactsEqual", 1},     {"lvContactIsSuperset", 2},
-      {"lvContactIsSubset", 3},  {"lvDocumentText", 0},      {"lvDocumentHTML", 1},      {"lvDocumentCSV", 2},
-  };
+  // The members of the type library's enumerations, in the library's order.
   std::vector<std::string> lines;
-  for (const auto& c : constants) lines.push_back(std::string("Private Const ") + c.Name + " = " + std::to_string(c.Value));
+  for (const TTypeLibEntry& entry : Lumivox::LumivoxTypeLibrary.Entries) {
+    if (entry.Kind != TTypeLibEntryKind::Enumeration) continue;
+    for (const TTypeLibEnumMember& member : entry.EnumMembers)
+      lines.push_back(std::string("Private Const ") + member.Name + " = " + std::to_string(member.Value));
+  }
   return lines;
 }
 
