@@ -297,12 +297,10 @@ TdmScripts::TdmScripts(TComponent* AOwner) : TComponent(AOwner), FFiles(&AnsiLes
 
 TdmScripts::~TdmScripts() {
   if (dmScripts == this) dmScripts = nullptr;
-  if (!FCacheWritten) {
-    try {
-      WriteCache();
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "lumivox: the plug-in cache could not be written: %s\n", e.what());
-    }
+  try {
+    WriteCache();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "lumivox: the plug-in cache could not be written: %s\n", e.what());
   }
   FScripts.clear();
   FFiles.clear();
@@ -412,7 +410,6 @@ void TdmScripts::WriteCache() {
   std::string text;
   for (int i = 0; i < lines.Count(); ++i) text += lines.Strings(i) + "\r\n";
   WriteStringToFile(cacheName, text);
-  FCacheWritten = true;
 }
 
 Variant TdmScripts::CaptureInfoArg() const {

@@ -249,7 +249,6 @@ private:
   std::vector<std::unique_ptr<TScript>> FScripts;
   TScript* FRunningScript = nullptr;
   std::string FRunningEntryPoint;
-  bool FCacheWritten = false;
 };
 
 // The program's host; null when none exists.
