@@ -479,6 +479,18 @@ void TdmScripts::ProcessContactList(TzanContactList& List) {
     if (!ScriptObjects.CreateContactsObject) throw EScript("The Contacts object is not available");
     contacts = ScriptObjects.CreateContactsObject(List);
   };
+  struct TDetach {
+    const TScriptObjectFactory& Objects;
+    TInterfaceRef<IDispatch>& Contacts;
+    ~TDetach() {
+      if (!Contacts || !Objects.DetachContactsObject) return;
+      try {
+        Objects.DetachContactsObject(Contacts.Get());
+      } catch (const std::exception&) {
+        // Cutting loose only forgets pointers; nothing is left to undo.
+      }
+    }
+  } detach{ScriptObjects, contacts};
   for (size_t i = 0; i < FScripts.size(); ++i) {
     TScript& script = *FScripts[i];
     if (!script.Active() || !script.HookDefined(shLoadContactList)) continue;

@@ -199,6 +199,9 @@ struct TScriptObjectFactory {
   std::function<TInterfaceRef<IDispatch>(const std::string& Text)> CreateStringContent;
   // A Contacts object over the list (Count, Item, Remove; each Contact with Keep).
   std::function<TInterfaceRef<IDispatch>(TzanContactList& List)> CreateContactsObject;
+  // Ends a pass: the Contacts object and the objects it handed out let go of the list, so a
+  // script that kept one cannot reach the records afterwards.
+  std::function<void(IDispatch* Contacts)> DetachContactsObject;
   // The main data module's CaptureInfo object; null when there is none.
   std::function<IDispatch*()> CaptureInfo;
 };
