@@ -12,6 +12,7 @@
 
 #include "platform/ansicase.h"
 #include "platform/automation/dispatch.h"
+#include "platform/automation/enumvariant.h"
 #include "platform/script/scriptenum.h"
 #include "platform/codepage.h"
 
@@ -28,8 +29,6 @@ constexpr const char* kDispIdKey = "\xFF" "dispid";
 constexpr const char* kNameKey = "\xFF" "name";
 constexpr const char* kHandlerKey = "\xFF" "disphandler";
 constexpr const char* kEnumKey = "\xFF" "enum";
-// The dispatch identifier of a collection's enumerator member.
-constexpr DISPID kDispIdNewEnum = -4;
 
 struct TNativeFailure {
   bool Failed = false;
@@ -459,7 +458,7 @@ VELMORA_NATIVE(EnumConstruct, {
   if (duk_get_top(ctx) > 0 && !duk_is_undefined(ctx, 0)) {
     if (TDispHolder* holder = HolderOf(ctx, 0)) {
       state->Collection = holder->Object;
-      const Variant e = Invoke(state->Collection.Get(), kDispIdNewEnum, DISPATCH_METHOD | DISPATCH_PROPERTYGET, {});
+      const Variant e = Invoke(state->Collection.Get(), DISPID_NEWENUM, DISPATCH_METHOD | DISPATCH_PROPERTYGET, {});
       state->Walk = OpenScriptEnumWalk(e);
       if (!state->Walk) throw EOleSysError("Object doesn't support this property or method", DISP_E_TYPEMISMATCH);
     } else if (duk_is_array(ctx, 0)) {

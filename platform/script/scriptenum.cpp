@@ -1,11 +1,6 @@
 #include "platform/script/scriptenum.h"
 
-#if __has_include("platform/automation/enumvariant.h")
 #include "platform/automation/enumvariant.h"
-#define VELMORA_HAVE_ENUMVARIANT 1
-#endif
-
-#ifdef VELMORA_HAVE_ENUMVARIANT
 
 namespace {
 
@@ -38,6 +33,3 @@ std::unique_ptr<IScriptEnumWalk> OpenScriptEnumWalk(const Variant& Enum) {
   if (!e) return nullptr;
   return std::make_unique<TEnumVariantWalk>(std::move(e));
 }
-#else
-std::unique_ptr<IScriptEnumWalk> OpenScriptEnumWalk(const Variant&) { return nullptr; }
-#endif
