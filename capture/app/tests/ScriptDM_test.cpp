@@ -1,5 +1,9 @@
 #include "capture/app/ScriptDM.h"
 
+#include "capture/app/MainDM.h"
+#include "capture/app/tests/MainDMShell.h"
+#include "capture/parser/engine/LumivoxEngine.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -532,6 +536,36 @@ TEST_F(ScriptHost, WithoutPluginsNothingChangesAndTheCacheHasNone) {
   const size_t n = fread(buffer, 1, sizeof buffer - 1, pipe);
   pclose(pipe);
   EXPECT_EQ(std::string(buffer, n), "0 []\n");
+}
+
+TEST_F(ScriptHost, TheMainDataModulesCaptureCallsReachTheHost) {
+  Plugin("1.lvscript",
+         "## LANGUAGE = JScript\n"
+         "function LV_OnBeginCapture(info) { info.Log('begin'); }\n"
+         "function LV_OnEndCapture(info) { info.Log('end'); }\n"
+         "function LV_OnProcessHTMLInput(info, content) { content.AsString = content.AsString.replace('old', 'new'); }\n"
+         "function LV_OnLoadContact(info, contact) { contact.Keep = contact.Company != 'Drop'; }\n");
+  Host->LoadPlugins();
+  maindmtest::TRecordingForm form;
+  maindmtest::TScriptedPrompt prompt;
+  auto dm = std::make_unique<TdmMain>();
+  form.Table = &dm->tblContacts;
+  dmScripts = Host.get();
+  ICaptureEngineClient& client = dm->CaptureClient();
+  dm->StartCapture();
+  std::string html = "<p>old</p>";
+  client.PreprocessInput(html, 1);
+  EXPECT_EQ(html, "<p>new</p>");
+  TzanContactList list;
+  list.AddNew()->Company = "Drop";
+  list.AddNew()->Company = "Acme";
+  client.ContactsParsed(list);
+  ASSERT_EQ(list.Count(), 1);
+  EXPECT_EQ(list.Items(0)->Company, "Acme");
+  client.CaptureFinished(list.Count(), true);
+  EXPECT_EQ(Log->Lines, (std::vector<std::string>{"begin", "end"}));
+  dm.reset();
+  dmScripts = nullptr;
 }
 
 }  // namespace
