@@ -35,3 +35,9 @@ std::string GetVersionServiceURL() { return ReadAddress("VersionService", "https
 std::string GetDownloadPageURL() { return ReadAddress("DownloadPage", "https://www.velmora.com/lumivox/download/"); }
 
 std::string GetSamplePageURL() { return ReadAddress("SamplePage", "https://www.velmora.com/lumivox/sample/"); }
+
+std::string GetWebsiteURL() {
+  std::string Url = ReadAddress("WebSite", "https://www.velmora.com");
+  while (!Url.empty() && Url.back() == '/') Url.pop_back();
+  return Url;
+}

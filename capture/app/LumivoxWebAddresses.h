@@ -19,3 +19,6 @@ std::string GetVersionServiceURL();
 std::string GetDownloadPageURL();
 // "SamplePage": the page with sample contacts to try a capture on.
 std::string GetSamplePageURL();
+// "WebSite": the maker's home page, without a trailing "/"; the options dialog's web buttons
+// open it and its sample page below it.
+std::string GetWebsiteURL();

@@ -8,13 +8,13 @@
 
 namespace {
 TdmDialogs* Instance = nullptr;
-constexpr const char* kSnapshotFilter = "Snapshot Files|*.lvsnapshot|All Files|*.*";
+constexpr const char* kSnapshotFilter = "Snapshot Files (*.cvxml)|*.cvxml|All Files|*.*";
 }  // namespace
 
 TdmDialogs::TdmDialogs(QObject* Parent) : QObject(Parent) { setObjectName("dmDialogs"); }
 
 bool TdmDialogs::Run(QWidget* Parent, const char* Name, const char* Caption, const char* Filter, bool Save,
-                     std::string& FileName) {
+                     std::string& FileName, const std::string& Initial) {
   std::string chosen;
   if (OnExecute) {
     chosen = OnExecute(Name);
@@ -24,6 +24,8 @@ bool TdmDialogs::Run(QWidget* Parent, const char* Name, const char* Caption, con
     dialog.setNameFilter(ToQtFileFilter(Filter));
     dialog.setAcceptMode(Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (Save) dialog.setDefaultSuffix("cvxml");
+    if (!Initial.empty()) dialog.selectFile(ToQString(Initial));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     chosen = FromQString(dialog.selectedFiles().front());
   }
@@ -42,7 +44,10 @@ bool TdmDialogs::ExecuteSnapshotLoad(QWidget* Parent, std::string& FileName) {
 }
 
 bool TdmDialogs::ExecuteSnapshotSave(QWidget* Parent, std::string& FileName) {
-  return Run(Parent, "dlgSnapshotSave", "Save Snapshot", kSnapshotFilter, true, FileName);
+  if (!Run(Parent, "dlgSnapshotSave", "Save Snapshot", kSnapshotFilter, true, FileName, SnapshotSaveFileName))
+    return false;
+  SnapshotSaveFileName = FileName;
+  return true;
 }
 
 TdmDialogs* GetDialogsModule() {

@@ -17,7 +17,9 @@ public:
   // Each asks the user; true with the chosen file, false when the user cancels.
   bool ExecuteCaptureFromFile(QWidget* Parent, std::string& FileName);
   bool ExecuteSnapshotLoad(QWidget* Parent, std::string& FileName);
+  // The save dialog starts on SnapshotSaveFileName and keeps the chosen name there.
   bool ExecuteSnapshotSave(QWidget* Parent, std::string& FileName);
+  std::string SnapshotSaveFileName;
 
   // Stands in for the desktop's dialog (tests): the dialog's object name ("dlgCaptureFromFile",
   // "dlgSnapshotLoad", "dlgSnapshotSave") in, the file out; empty for a cancel.
@@ -25,7 +27,7 @@ public:
 
 private:
   bool Run(QWidget* Parent, const char* Name, const char* Caption, const char* Filter, bool Save,
-           std::string& FileName);
+           std::string& FileName, const std::string& Initial = std::string());
 };
 
 // The one module, made on first request.

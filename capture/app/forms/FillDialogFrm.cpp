@@ -15,6 +15,7 @@
 
 #include <algorithm>
 
+#include "capture/app/forms/UserTagCtrls.h"
 #include "capture/records/zanRegPaths.h"
 #include "platform/ansicase.h"
 #include "components/base/zanHistoryList.h"
@@ -60,6 +61,13 @@ TFillDialogForm::TFillDialogForm(QWidget* Parent) : QDialog(Parent), FHistory(st
   pnlUserTags->setObjectName("pnlUserTags");
   auto* tagsLabel = new QLabel("Tags", pnlUserTags);
   tagsLabel->move(6, 6);
+  // Every tag of the scheme, beside the caption; it grows with the dialog on all four sides.
+  FUserTagList = new TUserTagChecklistBox(pnlUserTags);
+  FUserTagList->setObjectName("lbUserTags");
+  FUserTagList->setMinimumSize(364, 75);
+  auto* tagsLayout = new QHBoxLayout(pnlUserTags);
+  tagsLayout->setContentsMargins(53, 6, 6, 6);
+  tagsLayout->addWidget(FUserTagList);
   FGallery = new QMenu(this);
   FGallery->setObjectName("pmGallery");
   btnOK = new QPushButton("OK", this);
@@ -121,7 +129,7 @@ TFillDialogForm::~TFillDialogForm() {
 
 void TFillDialogForm::Setup(const std::vector<TFieldChoice>& Fields, const std::vector<std::string>& GalleryNames,
                             bool AllowUserTags, const std::string& UserTagsFieldName, TUserTagManager* Manager) {
-  const bool offerTags = AllowUserTags && Manager && !Manager->GetScheme().IsEmpty();
+  const bool offerTags = AllowUserTags && Manager && !Manager->IsSchemeEmpty();
   std::vector<TFieldChoice> lines = Fields;
   if (offerTags) lines.emplace_back(UserTagsFieldName, nullptr);
   std::stable_sort(lines.begin(), lines.end(), [](const TFieldChoice& a, const TFieldChoice& b) {
@@ -136,6 +144,12 @@ void TFillDialogForm::Setup(const std::vector<TFieldChoice>& Fields, const std::
       FUserTagsIndex = static_cast<int>(i);
   }
   cbTargetField->blockSignals(false);
+  // The list holds the tags of the scheme it was given: without the tags target it holds
+  // none, so that it keeps no tag of a scheme that may since have gone.
+  if (offerTags)
+    FUserTagList->SetScheme(Manager->GetScheme());
+  else
+    FUserTagList->SetScheme(TUserTagScheme());
 
   std::vector<std::string> names = GalleryNames;
   std::sort(names.begin(), names.end(), LessText);
@@ -192,7 +206,7 @@ void TFillDialogForm::FocusFirstControl() {
   const bool fill = tcMode->currentIndex() == 0;
   if (!fill || UserTagsSelected()) {
     if (fill && UserTagsSelected())
-      pnlUserTags->setFocus();
+      FUserTagList->setFocus();
     else
       cbTargetField->setFocus();
   } else {
@@ -220,8 +234,8 @@ void TFillDialogForm::SelectField(const std::string& Name) {
   UpdatePanels();
 }
 
-void TFillDialogForm::SetUserTagState(const TUserTagValueState& State) { FUserTagState = State; }
-void TFillDialogForm::GetUserTagState(TUserTagValueState& State) const { State = FUserTagState; }
+void TFillDialogForm::SetUserTagState(const TUserTagValueState& State) { FUserTagList->SetValue(State); }
+void TFillDialogForm::GetUserTagState(TUserTagValueState& State) const { FUserTagList->GetValue(State); }
 
 void TFillDialogForm::RefillHistoryList() {
   const QString text = cbExpression->currentText();

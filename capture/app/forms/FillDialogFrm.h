@@ -19,6 +19,7 @@ class QPushButton;
 class QTabBar;
 class QWidget;
 class TStringList;
+class TUserTagChecklistBox;
 class TUserTagManager;
 
 class TFillDialogForm : public QDialog {
@@ -48,8 +49,10 @@ public:
   bool UserTagsOffered() const { return FUserTagsIndex >= 0; }
   bool UserTagsSelected() const;
 
+  // The ticks of the tags panel's check list.
   void SetUserTagState(const TUserTagValueState& State);
   void GetUserTagState(TUserTagValueState& State) const;
+  TUserTagChecklistBox* UserTagList() const { return FUserTagList; }
 
   void LoadHistory();
   void SaveHistory();
@@ -69,8 +72,6 @@ private:
   void RefillHistoryList();
 
   std::unique_ptr<TStringList> FHistory;
-  // The tags the dialog hands to and from the tag check list of its tags panel.
-  TUserTagValueState FUserTagState;
   int FUserTagsIndex = -1;
   QTabBar* tcMode;
   QComboBox* cbTargetField;
@@ -78,6 +79,7 @@ private:
   QWidget* pnlValue;
   QWidget* pnlExpression;
   QWidget* pnlUserTags;
+  TUserTagChecklistBox* FUserTagList;
   QComboBox* cbExpression;
   QPushButton* btnGallery;
   QCheckBox* chkEmptyOnly;

@@ -15,6 +15,8 @@
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -34,6 +36,8 @@
 #include "capture/app/forms/ScreenTipSupport.h"
 #include "capture/app/forms/SingleViewPanel.h"
 #include "capture/app/forms/lvcxGrid.h"
+#include "capture/app/GridLayouts.h"
+#include "capture/app/forms/zancxGridLayouts.h"
 #include "capture/mapservices/Tova_MapServices.h"
 #include "capture/records/VersionInfo.h"
 #include "components/base/kvrStrUtils.h"
@@ -49,7 +53,9 @@ VELMORA_EXCEPTION(ETestBugReporting, Exception);
 class TMainMemoControl : public IWindowControl {
 public:
   explicit TMainMemoControl(QPlainTextEdit* AMemo) : Memo(AMemo) {}
-  QPlainTextEdit* Memo;
+  explicit TMainMemoControl(QTextEdit* AMemo) : RichMemo(AMemo) {}
+  QPlainTextEdit* Memo = nullptr;
+  QTextEdit* RichMemo = nullptr;  // the single view's context memo
 };
 
 // A column of the grid view: a field of the contacts table shown as text.
@@ -206,16 +212,10 @@ void TMainForm::CreateControls() {
   tsSingleView = new QWidget;
   tsSingleView->setObjectName("tsSingleView");
   auto* single = new QVBoxLayout(tsSingleView);
-  pnlUserTagsHost = new QWidget(tsSingleView);
-  pnlUserTagsHost->setObjectName("pnlUserTagsHost");
+  // The field panel brings its own context memo and tag panel.
   pnlSingleViewFields = new QWidget(tsSingleView);
   pnlSingleViewFields->setObjectName("pnlSingleViewFields");
-  memSingleContext = new QPlainTextEdit(tsSingleView);
-  memSingleContext->setObjectName("memSingleContext");
-  memSingleContext->setReadOnly(true);
-  single->addWidget(pnlUserTagsHost);
   single->addWidget(pnlSingleViewFields, 1);
-  single->addWidget(memSingleContext);
   pcMain->addTab(tsSingleView, "Single View");
 
   tsGridView = new QWidget;
@@ -249,10 +249,10 @@ void TMainForm::CreateControls() {
   debug->addWidget(memDebug);
   pcMain->addTab(tsDebug, "Debug");
 
-  FSingleMemo = std::make_unique<TMainMemoControl>(memSingleContext);
   FGridMemo = std::make_unique<TMainMemoControl>(memGridContext);
   FDebugMemo = std::make_unique<TMainMemoControl>(memDebug);
   CreateSingleViewPanel();
+  FSingleMemo = std::make_unique<TMainMemoControl>(FSingleViewPanel->memContext);
 
   // The grid over the contacts table: keyed by the record, several records selected at once,
   // no deleting through the grid's own keys, columns as wide as the view, silver lines.
@@ -320,6 +320,7 @@ void TMainForm::CreateControls() {
   });
   qApp->installEventFilter(this);
   resize(1000, 700);
+  CreateWindowStateControls();
 }
 
 void TMainForm::CreateRibbon() {
@@ -482,7 +483,6 @@ void TMainForm::FormCreate() {
   };
 
   // Steps of what this window holds itself; the other parts of the program add theirs.
-  pnlUserTagsHost->hide();
   FEditRegistry = std::make_unique<TControlManager>();
   ScreenTips = new TScreenTipController(this);
   ScreenTips->OnHint = [this](QWidget* Control) {
@@ -505,6 +505,7 @@ void TMainForm::FormCreate() {
   sbPanel0->clear();
   CreateQuickFilters();
   PostColumnCleanup();
+  InitWindowState();
   MainGridView->CustomizationPopup()->SetOnAddCustomFields([this](QObject* Sender) {
     if (auto* popup = qobject_cast<QWidget*>(Sender)) popup->close();
     if (OnShowOptions) OnShowOptions(1);
@@ -517,6 +518,7 @@ void TMainForm::FormCreate() {
 }
 
 void TMainForm::FormDestroy() {
+  DoneWindowState();
   DestroySingleViewPanel();
   qApp->removeEventFilter(this);
   if (FHookId) mainthread::UnhookMainWindow(FHookId);
@@ -688,6 +690,11 @@ void TMainForm::OnMessage(unsigned Message, std::uintptr_t WParam, std::intptr_t
       UpdateRibbonButtons();
       Handled = true;
       return;
+    case WM_LV_CONTEXTPANEL:
+      // Also at creation; a handler another part gives for it runs after this.
+      if (FSingleViewPanel) FSingleViewPanel->ApplyContextPanel();
+      Handled = true;
+      break;
     default:
       break;
   }
@@ -810,47 +817,41 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
 // ---------------------------------------------------------------------------------------------
 // Context memos
 
-QPlainTextEdit* TMainForm::ActiveContextMemo() const { return pcMain->currentIndex() == 1 ? memGridContext : memSingleContext; }
+QTextCursor TMainForm::ActiveContextCursor() const {
+  if (pcMain->currentIndex() == 0 && FSingleViewPanel) return FSingleViewPanel->memContext->textCursor();
+  return memGridContext->textCursor();
+}
 
 IWindowControl* TMainForm::GetDebugMemo() { return FDebugMemo.get(); }
 IWindowControl* TMainForm::GetSingleContextMemo() { return FSingleMemo.get(); }
 IWindowControl* TMainForm::GetGridContextMemo() { return FGridMemo.get(); }
 
+// The single view's memo while that view is active, else the grid view's.
 std::string TMainForm::GetContextSelection() {
-  // Qt gives line breaks in a selection as U+2029.
-  QString selected = ActiveContextMemo()->textCursor().selectedText();
-  selected.replace(QChar(0x2029), QChar(' '));
-  std::string text = FromQString(selected);
-  for (char& c : text)
-    if (c == '\n' || c == '\r') c = ' ';
-  return CollapseBlanks(text);
+  if (pcMain->currentIndex() == 0 && FSingleViewPanel) return ::GetContextSelection(FSingleViewPanel->memContext);
+  return ::GetContextSelection(memGridContext);
 }
 
 std::vector<std::string> TMainForm::GetContextLines() {
-  std::vector<std::string> lines;
-  for (QTextBlock b = ActiveContextMemo()->document()->begin(); b.isValid(); b = b.next())
-    lines.push_back(FromQString(b.text()));
-  return lines;
+  if (pcMain->currentIndex() == 0 && FSingleViewPanel) return ::GetContextLines(FSingleViewPanel->memContext);
+  return ::GetContextLines(memGridContext);
 }
 
 int32_t TMainForm::GetContextSelLength() {
-  const QTextCursor cursor = ActiveContextMemo()->textCursor();
-  return cursor.selectionEnd() - cursor.selectionStart();
+  if (pcMain->currentIndex() == 0 && FSingleViewPanel) return ::GetContextSelLength(FSingleViewPanel->memContext);
+  return ::GetContextSelLength(memGridContext);
 }
 
-std::string TMainForm::GetContextText() { return FromQString(ActiveContextMemo()->toPlainText()); }
+std::string TMainForm::GetContextText() {
+  if (pcMain->currentIndex() == 0 && FSingleViewPanel) return ::GetContextText(FSingleViewPanel->memContext);
+  return ::GetContextText(memGridContext);
+}
 
 void TMainForm::ShowContext(IWindowControl* Memo, const TContextContent& Content) {
   auto* control = dynamic_cast<TMainMemoControl*>(Memo);
   if (!control) return;
-  control->Memo->setPlainText(ToQString(Content.ContextPre + Content.Context + Content.ContextPost));
-  // The record's own part of the context is selected, the text around it shown with it.
-  QTextCursor cursor(control->Memo->document());
-  const int start = static_cast<int>(ToQString(Content.ContextPre).size());
-  cursor.setPosition(start);
-  cursor.setPosition(start + static_cast<int>(ToQString(Content.Context).size()), QTextCursor::KeepAnchor);
-  control->Memo->setTextCursor(cursor);
-  control->Memo->ensureCursorVisible();
+  if (control->RichMemo) ::ShowContext(control->RichMemo, Content);
+  else ::ShowContext(control->Memo, Content);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -899,6 +900,7 @@ void TMainForm::RebuildGridColumns() {
     MainGridView->setColumnHidden(c, !column.Visible || !column.Field);
     MainGridView->SetColumnTag(c, column.Tag);
     MainGridView->SetColumnCustomizable(c, column.ChooserAvailable);
+    MainGridView->SetColumnName(c, column.Field ? ToQString(column.Field->FieldName()) : QString());
     const std::string caption = !column.Caption.empty() ? column.Caption : column.Field ? column.Field->FieldName() : "";
     GridModel->setHeaderData(c, Qt::Horizontal, ToQString(caption));
   }
@@ -922,8 +924,6 @@ IGridPopupItem* TMainForm::AddGridPopupItem() {
   return FPopupItems.back().get();
 }
 
-
-void TMainForm::AddRecentCapture(const std::string&) {}
 
 void TMainForm::RefreshUserTagsPanel() {
   if (Creating) mainthread::PostMainWindowMessage(WM_LV_USERTAGSPANEL);
@@ -1113,7 +1113,6 @@ void TMainForm::UpdateRibbonButtons() {
   bbtnCustomFieldsSome->setChecked(CustomFieldDisplayMode != 0 && CustomFieldDisplayMode != 4);
   const TProgramSettings& settings = dmMain->GetSettings();
   bbtnLabelsEnabled->setChecked(settings.LabelsOn());
-  bbtnUserTagsPanelVisible->setChecked(pnlUserTagsHost->isVisibleTo(this));
   bbtnOverwriteMode->setChecked(settings.AutoClear());
   bbtnAppendMode->setChecked(!settings.AutoClear());
   SyncSingleViewRibbon();
@@ -1190,6 +1189,7 @@ void TMainForm::CreateSingleViewPanel() {
     if (OnShowOptions) OnShowOptions(PageFlags);
   };
   panel.IsSingleViewActive = [this] { return IsSingleViewActive(); };
+  panel.OnContextSplitterChanged = [] { mainthread::PostMainWindowMessage(WM_LV_CONTEXTPANEL); };
   CountVenueBoxes = [this](int& Visible, int& Total) {
     Visible = FSingleViewPanel ? FSingleViewPanel->VenueCount() : 0;
     Total = FSingleViewPanel ? TSingleViewPanel::VenueBoxCount : 0;
@@ -1217,8 +1217,7 @@ void TMainForm::FinishSingleViewPanel() {
     if (ScreenTips->CurrentTip || !FSingleViewPanel || !Control) return;
     if (Control == pcMain || Control == pcMain->tabBar())
       ScreenTips->CurrentTip = &FSingleViewPanel->stSingleView;
-    else if (Control == memSingleContext || Control == memGridContext || memSingleContext->isAncestorOf(Control) ||
-             memGridContext->isAncestorOf(Control))
+    else if (Control == memGridContext || memGridContext->isAncestorOf(Control))
       ScreenTips->CurrentTip = &FSingleViewPanel->stContext;
     else
       ScreenTips->CurrentTip = FSingleViewPanel->ScreenTipFor(Control);
@@ -1298,4 +1297,10 @@ void TMainForm::FocusField(memtable::TField* Field, int32_t SelStart, int32_t Se
   FEnteringEdit = false;
   MainGridView->scrollTo(GridModel->index(row, column));
   MainGridView->setFocus(Qt::OtherFocusReason);
+}
+
+// A layout applied to the view is what the columns show from now on.
+void TMainForm::SyncGridColumnsFromView() {
+  for (size_t i = 0; i < FColumns.size(); ++i)
+    if (FColumns[i]->Field) FColumns[i]->Visible = !MainGridView->isColumnHidden(static_cast<int>(i));
 }

@@ -26,6 +26,7 @@ class QMenu;
 class QPlainTextEdit;
 class QSplitter;
 class QTabWidget;
+class QTextCursor;
 class QToolButton;
 class TControlManager;
 class TLVcxGridDBTableView;
@@ -62,6 +63,7 @@ enum : unsigned {
   WM_LV_USERTAGSPANEL = 9228,
   WM_LV_RIBBONBUTTONS = 9229,
   WM_LV_CREATED = 9230,
+  WM_LV_CONTEXTPANEL = 9230,  // the single view's context splitter opened or closed
 };
 
 // The program's switches the window looks at.
@@ -78,6 +80,10 @@ class TFindDialogForm;
 class TFindState;
 class TkvrRegExpr;
 class TTransposeDialogForm;
+// Window state, grid layouts, snapshots, recent captures, schemes and skins
+class QComboBox;
+class TGridLayoutList;
+class TcxGridLayoutNode;
 using TFieldChoice = std::pair<std::string, memtable::TField*>;
 
 class TMainForm : public QMainWindow, public IMainForm, public IGridView, public IUserActionHandler {
@@ -167,7 +173,8 @@ public:
   // a message box shows the message.
   std::function<void(std::exception_ptr)> OnApplicationException;
   // Handlers of the private messages other parts of the program own (9221, 9224, 9225, 9226,
-  // 9227, 9228, 9230); the window handles 9222, 9223 and 9229 itself.
+  // 9227, 9228); the window handles 9222, 9223 and 9229 itself, and 9230 (the context panel)
+  // before a handler given here.
   std::map<unsigned, std::function<void(std::uintptr_t, std::intptr_t)>> MessageHandlers;
   // The hot key while it exists (not owned).
   IBusyKeyboardHook* KeyboardHook = nullptr;
@@ -244,8 +251,6 @@ public:
   QWidget* tsGridView = nullptr;
   QWidget* tsDebug = nullptr;
   QWidget* pnlSingleViewFields = nullptr;  // the field panel's host
-  QWidget* pnlUserTagsHost = nullptr;
-  QPlainTextEdit* memSingleContext = nullptr;
   QPlainTextEdit* memGridContext = nullptr;
   QPlainTextEdit* memDebug = nullptr;
   QSplitter* splGrid = nullptr;
@@ -295,7 +300,8 @@ private:
   void SetBusy(bool Busy);
   void RunCommand(TUserActionInfo* Action);
   void OnMessage(unsigned Message, std::uintptr_t WParam, std::intptr_t LParam, bool& Handled);
-  QPlainTextEdit* ActiveContextMemo() const;
+  // The cursor of the context memo of the active view.
+  QTextCursor ActiveContextCursor() const;
   memtable::TMemTable& Table() const;
   void SyncGridToTable();
   void GridCurrentChanged();
@@ -342,4 +348,87 @@ private:
   int GridColumnOfField(const memtable::TField* Field) const;
   TSingleViewPanel* FSingleViewPanel = nullptr;
   std::map<TkvcxDBEdit*, std::unique_ptr<TMainEditControl>> FEditControls;
+
+  // --- The options dialog (MainFrmOptions.cpp) ---
+public:
+  // Makes the options dialog (once; the window owns it) over the style module's skins and
+  // the data module's custom fields, and takes over the window's options hook.
+  void CreateOptionsForm(class TdmStyle* Style);
+  // The modal options dialog on the page of the flags (1 custom fields, 2 normaliser, 4 user
+  // tags, none the first page); after OK the changes are applied to the running program.
+  void ShowOptions(int32_t PageFlags);
+  class TOptionsForm* OptionsForm() const { return FOptionsForm; }
+  // The window's routines that the options dialog's OK and Cancel reach; CreateOptionsForm sets
+  // them to ApplySkin, ClearRecentCaptures and FillNormalizerSchemes (tests may wrap them).
+  std::function<void(const std::string& SkinName)> OnApplySkin;  // the theme's ApplySkin
+  std::function<void()> OnClearRecentCaptures;                   // the recent-captures pane
+  std::function<void()> OnFillNormalizerSchemes;                 // the ribbon's scheme combo
+
+private:
+  class TOptionsForm* FOptionsForm = nullptr;
+  class TdmStyle* FOptionsStyle = nullptr;
+
+  // --- Window state, grid layouts, snapshots, recent captures, schemes and skins
+  //     (MainFrmState.cpp) ---
+public:
+  // The window's size and view, the context memo's place, the skin, the recent captures, the
+  // bar and grid layouts; run while the window is made and while it goes.
+  void RestoreWindowState();
+  void StoreWindowState();
+  // Start-up, once the forms exist: the auto-save or suspended snapshot and the preprocessor
+  // script of the last run.
+  void LoadPreviousContacts();
+  // The exit's auto-save snapshot (when "auto_save" is on or the SaveOnExit flag is set) and
+  // the preprocessor script.
+  void SaveOnExitFiles();
+  // The recent captures of the application menu, top first.
+  std::vector<std::string> RecentCaptureNames() const;
+  void RecentCaptureClick(const std::string& FileName);
+  void StoreRecentCaptures();
+  void ClearRecentCaptures();
+  // The grid layout commands and the gallery (item 0 "Default", then the saved layouts).
+  void GridLayoutCustomize();
+  void GridLayoutOptimize();
+  void GridLayoutResetDefault();
+  void AddGridLayout();
+  void ManageGridLayouts();
+  void FillGridLayoutGallery();
+  void GridLayoutGalleryClick(int Index);
+  void SnapshotSave();
+  void SnapshotLoad(bool Append);
+  // Refills "Schemes" from the normaliser settings and selects the active scheme (the options
+  // dialog calls it after it closes).
+  void FillNormalizerSchemes();
+  void NormalizerSchemeChange(int Index);
+  // Activates a skin of the style module by name.
+  void ApplySkin(const std::string& Name);
+  TGridLayoutList* GridLayouts() const { return FGridLayouts.get(); }
+  TcxGridLayoutNode* DefaultGridLayout() const { return FDefaultGridLayout.get(); }
+  // The ribbon's colour scheme, set from the active skin.
+  std::string RibbonColorScheme;
+  // The layout name prompt and the layout manager; the dialogs of GridLayoutManageFrm unless
+  // set otherwise.
+  std::function<bool(std::string& Name)> OnPromptGridLayoutName;
+  std::function<void(TGridLayoutList& List)> OnManageGridLayouts;
+  QComboBox* cbNormalizerScheme = nullptr;
+  QComboBox* cbSkin = nullptr;
+  QToolButton* btnGridLayouts = nullptr;
+  QMenu* rgiGridLayouts = nullptr;
+  QMenu* mnuRecentCaptures = nullptr;
+
+private:
+  void CreateWindowStateControls();
+  void InitWindowState();
+  void DoneWindowState();
+  void FillSkinCombo();
+  void SkinChangedMessage();
+  void SyncGridColumnsFromView();
+  void RestoreBarLayout(const std::string& FileName);
+  void StoreBarLayout(const std::string& FileName);
+  std::unique_ptr<TGridLayoutList> FGridLayouts;
+  std::unique_ptr<TcxGridLayoutNode> FDefaultGridLayout;
+  bool FFillingSchemes = false;
+  // The context memos' places read at the start, kept for a page that is not showing at the
+  // exit (a hidden page has no layout of its own).
+  std::map<std::string, int> FRestoredContextPlaces;
 };

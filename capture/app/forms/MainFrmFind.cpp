@@ -113,7 +113,7 @@ void TMainForm::WireDialogs() {
   SetCommand(uaContextCopyToName, [this] { CopyToName(*dmMain, GetContextSelection()); });
   // The address keeps the selection's line breaks: each line goes to its own address field.
   SetCommand(uaContextCopyToAddress, [this] {
-    QString selected = ActiveContextMemo()->textCursor().selectedText();
+    QString selected = ActiveContextCursor().selectedText();
     selected.replace(QChar(0x2029), QStringLiteral("\r\n"));
     CopyToAddress(*dmMain, FromQString(selected));
   });

@@ -7,6 +7,8 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QSplitter>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -29,7 +31,11 @@
 
 // ---- Context memos ----
 
-void ShowContext(QTextEdit* Memo, const TContextContent& Content) {
+namespace {
+
+// Both kinds of memo keep their text in a document and show its cursor.
+template <class TMemo>
+void ShowContextIn(TMemo* Memo, const TContextContent& Content) {
   if (!Memo) return;
   Memo->clear();
   QTextCursor cursor(Memo->document());
@@ -42,9 +48,11 @@ void ShowContext(QTextEdit* Memo, const TContextContent& Content) {
   cursor.insertText(ToQString(Content.ContextPost), grey);
   cursor.setPosition(contextStart);
   Memo->setTextCursor(cursor);
+  Memo->ensureCursorVisible();
 }
 
-std::string GetContextSelection(const QTextEdit* Memo) {
+template <class TMemo>
+std::string ContextSelectionOf(const TMemo* Memo) {
   if (!Memo) return {};
   QString text = Memo->textCursor().selectedText();
   // Paragraph and line separators are how the document keeps line breaks.
@@ -53,7 +61,8 @@ std::string GetContextSelection(const QTextEdit* Memo) {
   return CollapseBlanks(FromQString(text));
 }
 
-std::vector<std::string> GetContextLines(const QTextEdit* Memo) {
+template <class TMemo>
+std::vector<std::string> ContextLinesOf(const TMemo* Memo) {
   std::vector<std::string> lines;
   if (!Memo) return lines;
   for (QTextBlock block = Memo->document()->begin(); block.isValid(); block = block.next())
@@ -62,13 +71,30 @@ std::vector<std::string> GetContextLines(const QTextEdit* Memo) {
   return lines;
 }
 
-int32_t GetContextSelLength(const QTextEdit* Memo) {
+template <class TMemo>
+int32_t ContextSelLengthOf(const TMemo* Memo) {
   if (!Memo) return 0;
   const QTextCursor cursor = Memo->textCursor();
   return cursor.selectionEnd() - cursor.selectionStart();
 }
 
-std::string GetContextText(const QTextEdit* Memo) { return Memo ? FromQString(Memo->toPlainText()) : std::string(); }
+template <class TMemo>
+std::string ContextTextOf(const TMemo* Memo) {
+  return Memo ? FromQString(Memo->toPlainText()) : std::string();
+}
+
+}  // namespace
+
+void ShowContext(QTextEdit* Memo, const TContextContent& Content) { ShowContextIn(Memo, Content); }
+std::string GetContextSelection(const QTextEdit* Memo) { return ContextSelectionOf(Memo); }
+std::vector<std::string> GetContextLines(const QTextEdit* Memo) { return ContextLinesOf(Memo); }
+int32_t GetContextSelLength(const QTextEdit* Memo) { return ContextSelLengthOf(Memo); }
+std::string GetContextText(const QTextEdit* Memo) { return ContextTextOf(Memo); }
+void ShowContext(QPlainTextEdit* Memo, const TContextContent& Content) { ShowContextIn(Memo, Content); }
+std::string GetContextSelection(const QPlainTextEdit* Memo) { return ContextSelectionOf(Memo); }
+std::vector<std::string> GetContextLines(const QPlainTextEdit* Memo) { return ContextLinesOf(Memo); }
+int32_t GetContextSelLength(const QPlainTextEdit* Memo) { return ContextSelLengthOf(Memo); }
+std::string GetContextText(const QPlainTextEdit* Memo) { return ContextTextOf(Memo); }
 
 // ---- The panel ----
 
@@ -97,7 +123,15 @@ TSingleViewPanel::TSingleViewPanel(TdmMain* DataModule, QWidget* Parent)
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(4);
-  grpContact = new QGroupBox(this);
+  splContext = new QSplitter(Qt::Horizontal, this);
+  splContext->setObjectName("splContext");
+  splContext->setChildrenCollapsible(false);
+  pnlFields = new QWidget(splContext);
+  pnlFields->setObjectName("pnlFields");
+  auto* fieldsLayout = new QHBoxLayout(pnlFields);
+  fieldsLayout->setContentsMargins(0, 0, 0, 0);
+  fieldsLayout->setSpacing(4);
+  grpContact = new QGroupBox(pnlFields);
   grpContact->setObjectName("grpContact");
   grpContact->setMinimumSize(300, LineTop(7) + 7 * RowHeight + 8);
   pnlVenueFields = new QWidget(grpContact);
@@ -106,10 +140,12 @@ TSingleViewPanel::TSingleViewPanel(TdmMain* DataModule, QWidget* Parent)
   pnlCustomFields->setObjectName("pnlCustomFields");
   pnlVenueFields->setGeometry(0, LineTop(7), grpContact->width(), 3 * RowHeight);
   pnlCustomFields->setGeometry(0, pnlVenueFields->geometry().bottom() + 2, grpContact->width(), 4 * RowHeight);
-  pnlUserTagsHost = new QWidget(this);
+  pnlUserTagsHost = new QWidget(pnlFields);
   pnlUserTagsHost->setObjectName("pnlUserTagsHost");
   pnlUserTagsHost->setFixedWidth(150);
-  pnlContext = new QWidget(this);
+  fieldsLayout->addWidget(grpContact, 1);
+  fieldsLayout->addWidget(pnlUserTagsHost);
+  pnlContext = new QWidget(splContext);
   pnlContext->setObjectName("pnlContext");
   auto* contextLayout = new QHBoxLayout(pnlContext);
   contextLayout->setContentsMargins(0, 0, 0, 0);
@@ -118,9 +154,23 @@ TSingleViewPanel::TSingleViewPanel(TdmMain* DataModule, QWidget* Parent)
   memContext->setReadOnly(true);
   memContext->setMouseTracking(true);
   contextLayout->addWidget(memContext);
-  layout->addWidget(grpContact, 3);
-  layout->addWidget(pnlUserTagsHost);
-  layout->addWidget(pnlContext, 2);
+  splContext->addWidget(pnlFields);
+  splContext->addWidget(pnlContext);
+  // The fields never fold away; the context folds shut when dragged to the right edge.
+  splContext->setCollapsible(0, false);
+  splContext->setCollapsible(1, true);
+  splContext->setStretchFactor(0, 3);
+  splContext->setStretchFactor(1, 2);
+  layout->addWidget(splContext);
+  connect(splContext, &QSplitter::splitterMoved, this, [this] {
+    const bool closed = ContextSplitterClosed();
+    if (closed == FContextClosed) return;
+    FContextClosed = closed;
+    if (OnContextSplitterChanged)
+      OnContextSplitterChanged();
+    else
+      QMetaObject::invokeMethod(this, [this] { ApplyContextPanel(); }, Qt::QueuedConnection);
+  });
 
   popUserTags = new QMenu(this);
   popUserTags->setObjectName("popUserTags");
@@ -557,6 +607,19 @@ bool TSingleViewPanel::eventFilter(QObject* Watched, QEvent* Event) {
     if (auto* edit = qobject_cast<TkvcxDBEdit*>(Watched)) EditEntered(edit);
   }
   return QWidget::eventFilter(Watched, Event);
+}
+
+// ---- Context panel ----
+
+bool TSingleViewPanel::ContextSplitterClosed() const {
+  const QList<int> sizes = splContext->sizes();
+  return sizes.size() > 1 && sizes[1] == 0;
+}
+
+void TSingleViewPanel::ApplyContextPanel() {
+  // The state the splitter was last moved into: a hidden panel has no size either, and must
+  // still come back when the splitter is open.
+  if (!FContextClosed) pnlContext->show();
 }
 
 // ---- Screen tips ----

@@ -22,6 +22,8 @@ class QAction;
 class QActionGroup;
 class QGroupBox;
 class QMenu;
+class QPlainTextEdit;
+class QSplitter;
 class QTextEdit;
 class QTimer;
 class TControlManager;
@@ -43,6 +45,12 @@ std::string GetContextSelection(const QTextEdit* Memo);
 std::vector<std::string> GetContextLines(const QTextEdit* Memo);
 int32_t GetContextSelLength(const QTextEdit* Memo);
 std::string GetContextText(const QTextEdit* Memo);
+// The same for the plain memos of the window (the grid view's context memo).
+void ShowContext(QPlainTextEdit* Memo, const TContextContent& Content);
+std::string GetContextSelection(const QPlainTextEdit* Memo);
+std::vector<std::string> GetContextLines(const QPlainTextEdit* Memo);
+int32_t GetContextSelLength(const QPlainTextEdit* Memo);
+std::string GetContextText(const QPlainTextEdit* Memo);
 
 class TSingleViewPanel : public QWidget {
   Q_OBJECT
@@ -90,6 +98,13 @@ public:
 
   // --- Context memo ---
   void ShowContext(const TContextContent& Content) { ::ShowContext(memContext, Content); }
+  // The context splitter is shut: the context panel has no width left.
+  bool ContextSplitterClosed() const;
+  // Whether the splitter was last moved shut.
+  bool ContextClosed() const { return FContextClosed; }
+  // After the splitter opened or closed: the context panel is shown unless the splitter is
+  // shut (a shut panel stays in the splitter, so its handle can open it again).
+  void ApplyContextPanel();
 
   // --- Screen tips ---
   // The tip for a control of this view; null for none.
@@ -124,12 +139,18 @@ public:
   std::function<void(int PageFlags)> OnShowOptions;
   // Whether the single view is the window's active page; true without a window.
   std::function<bool()> IsSingleViewActive;
+  // The context splitter opened or closed: the window defers ApplyContextPanel to its message
+  // queue; unset, the panel applies it after the current event.
+  std::function<void()> OnContextSplitterChanged;
 
   // Controls, by their names.
   QGroupBox* grpContact = nullptr;
   QWidget* pnlVenueFields = nullptr;
   QWidget* pnlCustomFields = nullptr;
   QWidget* pnlUserTagsHost = nullptr;
+  // The fields and the tag panel on the left of the context splitter, the context on its right.
+  QSplitter* splContext = nullptr;
+  QWidget* pnlFields = nullptr;
   QWidget* pnlContext = nullptr;
   QTextEdit* memContext = nullptr;
   QMenu* popUserTags = nullptr;
@@ -192,6 +213,7 @@ private:
   bool FEnteringEdit = false;
   bool FCreating = true;
   bool FAlignSuspended = false;
+  bool FContextClosed = false;
   int FVenueCount = VenueBoxCount;
   int FCustomFieldMode = 4;
 };

@@ -138,7 +138,14 @@ QString TdmStyle::NativeStyleName() {
   return Name;
 }
 
+namespace {
+TdmStyle* StyleModuleInstance = nullptr;
+}  // namespace
+
+TdmStyle* GetStyleModule() { return StyleModuleInstance; }
+
 TdmStyle::TdmStyle(QObject* Parent) : QObject(Parent) {
+  StyleModuleInstance = this;
   NativeStyleName();
   FSkinManager = std::make_unique<TkvrSkinManager>(nullptr, &FSkinLibrary);
   FSkinManager->OnChange = [this](TObject*, TkvrSkinInfo*) { ApplySkin(); };
@@ -149,7 +156,10 @@ TdmStyle::TdmStyle(QObject* Parent) : QObject(Parent) {
   FSkinManager->SelectByName("Windows Theme");
 }
 
-TdmStyle::~TdmStyle() { qApp->removeEventFilter(this); }
+TdmStyle::~TdmStyle() {
+  qApp->removeEventFilter(this);
+  if (StyleModuleInstance == this) StyleModuleInstance = nullptr;
+}
 
 void TdmStyle::ApplySkin() {
   if (TkvrSkinInfo* Entry = FSkinManager->ActiveEntry()) {

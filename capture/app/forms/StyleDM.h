@@ -83,3 +83,6 @@ private:
   TSkinController FSkinController;
   QString FStyleSheet;
 };
+
+// The style module made last, while it exists; null before and after.
+TdmStyle* GetStyleModule();

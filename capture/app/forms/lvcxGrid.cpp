@@ -5,9 +5,17 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
+
+#include "components/base/kvrMemIniFile.h"
+#include "components/base/zanStreamUtils.h"
+#include "platform/fileutils.h"
+#include "platform/registry.h"
+#include "ui/uiStrings.h"
 
 // ---- the view ----
 
@@ -43,6 +51,185 @@ TLVcxGridCustomizationPopup* TLVcxGridDBTableView::CustomizationPopup() {
 }
 
 void TLVcxGridDBTableView::ShowCustomizationPopup(const QPoint& GlobalPos) { CustomizationPopup()->Popup(GlobalPos); }
+
+// ---- the view's layout ----
+
+void TLVcxGridDBTableView::SetColumnName(int Column, const QString& Name) {
+  if (Column < 0) return;
+  if (static_cast<size_t>(Column) >= FNames.size()) FNames.resize(static_cast<size_t>(Column) + 1);
+  FNames[static_cast<size_t>(Column)] = Name;
+}
+
+QString TLVcxGridDBTableView::ColumnName(int Column) const {
+  if (Column >= 0 && static_cast<size_t>(Column) < FNames.size() && !FNames[static_cast<size_t>(Column)].isEmpty())
+    return FNames[static_cast<size_t>(Column)];
+  return ColumnCaption(Column);
+}
+
+void TLVcxGridDBTableView::StoreToIni(TCustomIniFile& Ini) const {
+  const QHeaderView* header = horizontalHeader();
+  const int count = model() ? model()->columnCount() : 0;
+  Ini.WriteInteger("Layout", "Columns", count);
+  for (int visual = 0; visual < count; ++visual) {
+    const int column = header->logicalIndex(visual);
+    const std::string section = "Column" + std::to_string(visual);
+    const bool hidden = isColumnHidden(column);
+    Ini.WriteString(section, "Name", FromQString(ColumnName(column)));
+    Ini.WriteBool(section, "Visible", !hidden);
+    Ini.WriteInteger(section, "Width", hidden ? 0 : header->sectionSize(column));
+  }
+}
+
+void TLVcxGridDBTableView::RestoreFromIni(TCustomIniFile& Ini) {
+  if (!model()) return;
+  QHeaderView* header = horizontalHeader();
+  const int columns = model()->columnCount();
+  // Entries beyond the sections the file has cannot exist, so "Columns" bounds nothing more.
+  TStringList sections;
+  Ini.ReadSections(sections);
+  const int count = std::min(Ini.ReadInteger("Layout", "Columns", 0), sections.Count());
+  std::vector<bool> placed(static_cast<size_t>(columns), false);
+  int position = 0;
+  FFitting = true;
+  for (int i = 0; i < count; ++i) {
+    const std::string section = "Column" + std::to_string(i);
+    const QString name = ToQString(Ini.ReadString(section, "Name", ""));
+    if (name.isEmpty()) continue;
+    int column = -1;
+    for (int c = 0; c < columns && column < 0; ++c)
+      if (!placed[static_cast<size_t>(c)] && ColumnName(c) == name) column = c;
+    if (column < 0) continue;
+    placed[static_cast<size_t>(column)] = true;
+    const bool visible = Ini.ReadBool(section, "Visible", !isColumnHidden(column));
+    setColumnHidden(column, !visible);
+    const int width = Ini.ReadInteger(section, "Width", 0);
+    if (visible && width > 0) header->resizeSection(column, width);
+    header->moveSection(header->visualIndex(column), position++);
+  }
+  FFitting = false;
+  FitColumnsToWidth();
+}
+
+void TLVcxGridDBTableView::StoreToIniFile(const std::string& FileName) const {
+  TkvrMemIniFile ini;
+  StoreToIni(ini);
+  TStringStream text;
+  ini.SaveToStream(text);
+  WriteStringToFile(FileName, text.DataString());
+}
+
+bool TLVcxGridDBTableView::RestoreFromIniFile(const std::string& FileName) {
+  if (!fileutils::FileExists(FileName)) return false;
+  TkvrMemIniFile ini;
+  ini.LoadFromFile(FileName);
+  RestoreFromIni(ini);
+  return true;
+}
+
+void TLVcxGridDBTableView::StoreToStream(TStream& Stream) const {
+  TkvrMemIniFile ini;
+  StoreToIni(ini);
+  ini.SaveToStream(Stream);
+}
+
+void TLVcxGridDBTableView::RestoreFromStream(TStream& Stream) {
+  TkvrMemIniFile ini;
+  ini.LoadFromStream(Stream);
+  RestoreFromIni(ini);
+}
+
+void TLVcxGridDBTableView::StoreToRegistry(const std::string& Key) const {
+  TkvrMemIniFile ini;
+  StoreToIni(ini);
+  TStringList sections;
+  ini.ReadSections(sections);
+  TRegistry reg;
+  for (int i = 0; i < sections.Count(); ++i) {
+    if (!reg.OpenKey(Key + "\\" + sections.Strings(i), true)) continue;
+    TStringList names;
+    ini.ReadSection(sections.Strings(i), names);
+    for (int k = 0; k < names.Count(); ++k)
+      reg.WriteString(names.Strings(k), ini.ReadString(sections.Strings(i), names.Strings(k), ""));
+    reg.CloseKey();
+  }
+}
+
+bool TLVcxGridDBTableView::RestoreFromRegistry(const std::string& Key) {
+  TRegistry reg;
+  if (!reg.OpenKeyReadOnly(Key)) return false;
+  const std::vector<std::string> sections = reg.GetKeyNames();
+  reg.CloseKey();
+  TkvrMemIniFile ini;
+  for (const std::string& section : sections) {
+    if (!reg.OpenKeyReadOnly(Key + "\\" + section)) continue;
+    for (const std::string& name : reg.GetValueNames()) {
+      try {
+        ini.WriteString(section, name, reg.ReadString(name));
+      } catch (const std::exception&) {
+        // A value of another type is no part of a layout.
+      }
+    }
+    reg.CloseKey();
+  }
+  RestoreFromIni(ini);
+  return true;
+}
+
+void TLVcxGridDBTableView::SetColumnAutoWidth(bool Value) {
+  FAutoWidth = Value;
+  horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  horizontalHeader()->setStretchLastSection(false);
+  FitColumnsToWidth();
+}
+
+void TLVcxGridDBTableView::FitColumnsToWidth() {
+  FFitPending = false;
+  if (!FAutoWidth || FFitting || !model()) return;
+  QHeaderView* header = horizontalHeader();
+  const int available = viewport()->width();
+  if (available <= 0) return;
+  std::vector<int> shown;
+  long long total = 0;
+  for (int visual = 0; visual < header->count(); ++visual) {
+    const int column = header->logicalIndex(visual);
+    if (column < 0 || header->isSectionHidden(column)) continue;
+    shown.push_back(column);
+    total += std::max(header->sectionSize(column), 1);
+  }
+  const int minimum = std::max(header->minimumSectionSize(), 1);
+  // Too narrow for every shown column: the view scrolls instead.
+  if (shown.empty() || total == available || static_cast<long long>(shown.size()) * minimum >= available) return;
+  FFitting = true;
+  int used = 0;
+  for (size_t i = 0; i + 1 < shown.size(); ++i) {
+    const int width = std::max(minimum, static_cast<int>(std::max(header->sectionSize(shown[i]), 1) * available / total));
+    header->resizeSection(shown[i], width);
+    used += width;
+  }
+  header->resizeSection(shown.back(), std::max(minimum, available - used));
+  FFitting = false;
+}
+
+void TLVcxGridDBTableView::ApplyBestFit() {
+  FFitting = true;
+  resizeColumnsToContents();
+  FFitting = false;
+  FitColumnsToWidth();
+}
+
+void TLVcxGridDBTableView::resizeEvent(QResizeEvent* Event) {
+  QTableView::resizeEvent(Event);
+  FitColumnsToWidth();
+}
+
+void TLVcxGridDBTableView::updateGeometries() {
+  QTableView::updateGeometries();
+  // Columns shown, hidden or dragged wider: the fit follows once the change is complete.
+  if (FAutoWidth && !FFitting && !FFitPending) {
+    FFitPending = true;
+    QTimer::singleShot(0, this, [this] { FitColumnsToWidth(); });
+  }
+}
 
 // ---- the check list ----
 

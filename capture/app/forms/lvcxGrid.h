@@ -8,9 +8,12 @@
 #include <QTableView>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 class QCheckBox;
+class TCustomIniFile;
+class TStream;
 class QLabel;
 class TLVcxGridCustomizationPopup;
 
@@ -32,7 +35,44 @@ public:
   // Fills the pop-up and shows it with its top-left corner at a point of the screen.
   void ShowCustomizationPopup(const QPoint& GlobalPos);
 
+  // --- The view's layout: which columns show, in which order and how wide ---
+  // A layout names its columns; a column without a name goes by its caption.
+  void SetColumnName(int Column, const QString& Name);
+  QString ColumnName(int Column) const;
+  // The ini form: [Layout] "Columns" = n, then per column in display order, from 0, the section
+  // "Column" + i with "Name", "Visible" (0/1) and "Width" (pixels; 0 for a hidden column).
+  // Restoring applies the columns it names and leaves the others as they are, after them.
+  void StoreToIni(TCustomIniFile& Ini) const;
+  void RestoreFromIni(TCustomIniFile& Ini);
+  // The file is written to a temporary file and renamed. Restoring a missing file: false,
+  // nothing changes.
+  void StoreToIniFile(const std::string& FileName) const;
+  bool RestoreFromIniFile(const std::string& FileName);
+  // The same ini text, from and to a stream's position.
+  void StoreToStream(TStream& Stream) const;
+  void RestoreFromStream(TStream& Stream);
+  // Under a registry key (HKEY_CURRENT_USER): one sub-key per ini section. A missing key:
+  // false, nothing changes.
+  void StoreToRegistry(const std::string& Key) const;
+  bool RestoreFromRegistry(const std::string& Key);
+
+  // Column auto-width: the shown columns share the view's width in the proportion of their
+  // own widths.
+  void SetColumnAutoWidth(bool Value);
+  bool ColumnAutoWidth() const { return FAutoWidth; }
+  void FitColumnsToWidth();
+  // Every column as wide as its content needs (then fitted again with auto-width).
+  void ApplyBestFit();
+
+protected:
+  void resizeEvent(QResizeEvent* Event) override;
+  void updateGeometries() override;
+
 private:
+  std::vector<QString> FNames;
+  bool FAutoWidth = false;
+  bool FFitting = false;
+  bool FFitPending = false;
   std::vector<int> FTags;
   std::vector<bool> FCustomizable;
   TLVcxGridCustomizationPopup* FPopup = nullptr;

@@ -200,6 +200,11 @@ const std::vector<TCreateStep>& ProgramCreateSteps() {
          o.dmScripts = std::make_unique<TdmScripts>();
          ::dmScripts = o.dmScripts.get();
        }},
+      // The options dialog offers the style module's skins; the window owns it.
+      {"TOptionsForm",
+       [](TProgramObjects& o, const TStartupSwitches&) {
+         if (o.MainForm) o.MainForm->CreateOptionsForm(o.dmStyle.get());
+       }},
       {"TdmDialogs", [](TProgramObjects&, const TStartupSwitches&) { GetDialogsModule(); }},
   };
   return steps;
@@ -374,7 +379,8 @@ int LumivoxMain(int argc, char** argv) {
       StartupStartVersionCheck(true);
       log.Add("Version check started");
     }
-    // 22.
+    // 22. The contacts and the preprocessor script of the last run.
+    if (mainForm) mainForm->LoadPreviousContacts();
     log.Add("Auto loaded");
     log.Add("OK");
   } catch (const Exception& E) {

@@ -9,6 +9,7 @@
 #include "capture/app/KeywordManager.h"
 #include "capture/app/UserTags.h"
 #include "capture/app/forms/FillDialogFrm.h"
+#include "capture/app/forms/UserTagCtrls.h"
 #include "capture/records/zanRegPaths.h"
 #include "components/base/zanHistoryList.h"
 #include "platform/classes.h"
@@ -62,6 +63,62 @@ TEST_F(FillDialogTest, TargetsSortedAndTheTagsLineOnlyWithAScheme) {
   form.SelectField("Nowhere");
   EXPECT_EQ(form.FieldName(), "");
   EXPECT_FALSE(form.UserTagsSelected());
+}
+
+TEST_F(FillDialogTest, TagsPanelListsTheManagersTagsAndCarriesTheirTicks) {
+  TFillDialogForm form;
+  TUserTagManager manager;
+  TUserTagScheme scheme;
+  for (auto [tags, many] : {std::pair{std::vector<const char*>{"Hot", "Cold"}, false},
+                            std::pair{std::vector<const char*>{"Lead", "Client", "Partner"}, true}}) {
+    auto group = std::make_unique<TUserTagSchemeGroup>();
+    for (const char* tag : tags) group->AddTag(tag);
+    group->Many = many;
+    scheme.Groups.push_back(std::move(group));
+  }
+  manager.SetScheme(scheme);
+  form.Setup(Fields(), {}, true, "User Tags", &manager);
+  TUserTagChecklistBox* list = form.findChild<TUserTagChecklistBox*>();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list, form.UserTagList());
+  EXPECT_TRUE(form.findChild<QWidget*>("pnlUserTags")->isAncestorOf(list));
+  std::vector<std::string> items;
+  for (int i = 0; i < list->count(); ++i) items.push_back(list->item(i)->text().toStdString());
+  EXPECT_EQ(items, (std::vector<std::string>{"Hot", "Cold", "Lead", "Client", "Partner"}));
+
+  // The tags panel, with the list, replaces the value box while the tags line is the target.
+  form.show();
+  form.SelectField("User Tags");
+  EXPECT_TRUE(list->isVisible());
+  EXPECT_FALSE(form.findChild<QWidget*>("cbExpression")->isVisible());
+  form.SelectField("City");
+  EXPECT_FALSE(list->isVisible());
+  form.hide();
+
+  // The state goes in as ticks and the user's ticks come out, both one-of tags included.
+  const TUserTagScheme& shown = manager.GetScheme();
+  TKeywordIdentity* hot = shown.Groups[0]->Tags[0];
+  TKeywordIdentity* cold = shown.Groups[0]->Tags[1];
+  TKeywordIdentity* client = shown.Groups[1]->Tags[1];
+  TUserTagValueState in;
+  in.SetMember(client, true);
+  form.SetUserTagState(in);
+  EXPECT_EQ(list->item(3)->checkState(), Qt::Checked);
+  EXPECT_EQ(list->item(0)->checkState(), Qt::Unchecked);
+  list->item(0)->setCheckState(Qt::Checked);
+  list->item(1)->setCheckState(Qt::Checked);
+  TUserTagValueState out;
+  form.GetUserTagState(out);
+  EXPECT_TRUE(out.Contains(hot));
+  EXPECT_TRUE(out.Contains(cold));
+  EXPECT_TRUE(out.Contains(client));
+  EXPECT_FALSE(out.Contains(shown.Groups[1]->Tags[0]));
+
+  // Without the tags target the list holds nothing, and gives nothing back.
+  form.Setup(Fields(), {}, false, "User Tags", &manager);
+  EXPECT_EQ(list->count(), 0);
+  form.GetUserTagState(out);
+  EXPECT_TRUE(out.IsEmpty());
 }
 
 TEST_F(FillDialogTest, GalleryListsTheExistingValueThenSortedNames) {

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QTabBar>
 #include <QTextCursor>
 
@@ -26,7 +27,9 @@
 #include "capture/app/forms/FillDialogFrm.h"
 #include "capture/app/forms/FindDialogFrm.h"
 #include "capture/app/forms/MainFrm.h"
+#include "capture/app/forms/SingleViewPanel.h"
 #include "capture/app/forms/TransposeDialogFrm.h"
+#include "capture/app/forms/UserTagCtrls.h"
 #include "capture/app/forms/lvcxGrid.h"
 #include "capture/records/zanFileUtils.h"
 #include "capture/records/zanRegPaths.h"
@@ -281,38 +284,53 @@ TEST_F(MainFormFind, ClearFieldProposesTheLastFilledFieldElseCompany) {
   EXPECT_EQ(Table().FieldByName("Title").AsString(), "");
 }
 
-TEST_F(MainFormFind, TagFillGoesToTheSelectedRecordsOnly) {
+TEST_F(MainFormFind, TagFillSetsTheTickedTagsOnTheSelectedRecordsOnly) {
   // Tests of other forms in this executable may have stopped it.
   InitKeywordManager();
   TUserTagScheme scheme;
   auto group = std::make_unique<TUserTagSchemeGroup>();
-  TKeywordIdentity* hot = group->AddTag("Hot");
+  group->AddTag("Hot");
+  group->AddTag("Warm");
   group->Many = true;
   scheme.Groups.push_back(std::move(group));
   dm->GetUserTagManager().SetScheme(scheme);
+  TKeywordIdentity* hot = dm->GetUserTagManager().GetScheme().Groups[0]->Tags[0];
+  TKeywordIdentity* warm = dm->GetUserTagManager().GetScheme().Groups[0]->Tags[1];
   AddFive();
+  // The current record (the last) has "Warm".
+  TUserTagValueState current;
+  current.SetMember(warm, true);
+  dm->GetUserTagManager().StoreValue(current);
   Wire();
   for (int row : {1, 3})
     form->GridSelection->select(form->GridModel->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-  bool tagsProposed = false, allRecords = false;
+  bool tagsProposed = false, allRecords = false, listShown = false;
+  std::vector<Qt::CheckState> shownTicks;
   testsupport::WhenModalShows([&](QWidget*) {
     tagsProposed = form->FillDialog->UserTagsSelected();
     allRecords = !form->FillDialog->SelectedRecordsOnly();
-    TUserTagValueState state;
-    state.SetMember(hot, true);
-    form->FillDialog->SetUserTagState(state);
+    TUserTagChecklistBox* list = form->FillDialog->UserTagList();
+    listShown = list->isVisible();
+    for (int i = 0; i < list->count(); ++i) shownTicks.push_back(list->item(i)->checkState());
+    // The user ticks "Hot" and unticks "Warm".
+    list->item(0)->setCheckState(Qt::Checked);
+    list->item(1)->setCheckState(Qt::Unchecked);
     form->FillDialog->SetSelectedRecordsOnly(true);
     form->FillDialog->accept();
   }, "TFillDialogForm");
   form->Dispatch(uaFillUserTagsField);
   EXPECT_TRUE(tagsProposed);
   EXPECT_TRUE(allRecords);
+  EXPECT_TRUE(listShown);
+  EXPECT_EQ(shownTicks, (std::vector<Qt::CheckState>{Qt::Unchecked, Qt::Checked}));
   EXPECT_EQ(form->LastFilledField(), Field("UserTags"));
-  std::vector<int> tagged;
-  int row = 0;
-  for (Table().First(); !Table().Eof(); Table().Next(), ++row)
-    if (Table().FieldByName("UserTags").AsInteger() != 0) tagged.push_back(row);
-  EXPECT_EQ(tagged, (std::vector<int>{1, 3}));
+  std::vector<std::string> tags;
+  for (Table().First(); !Table().Eof(); Table().Next()) {
+    TUserTagValueState state;
+    dm->GetCurrentTagState(state);
+    tags.push_back(std::string(state.Contains(hot) ? "H" : "") + (state.Contains(warm) ? "W" : ""));
+  }
+  EXPECT_EQ(tags, (std::vector<std::string>{"", "H", "", "H", "W"}));
 }
 
 TEST_F(MainFormFind, TransposeShiftsTheChosenColumn) {
@@ -340,10 +358,11 @@ TEST_F(MainFormFind, ContextCopyRowsFillTheCurrentRecord) {
   form->ShowSingleView();
   Pump();
   auto selectAllOf = [&](const char* text) {
-    form->memSingleContext->setPlainText(text);
-    QTextCursor cursor = form->memSingleContext->textCursor();
+    QTextEdit* memo = form->SingleViewPanel()->memContext;
+    memo->setPlainText(text);
+    QTextCursor cursor = memo->textCursor();
     cursor.select(QTextCursor::Document);
-    form->memSingleContext->setTextCursor(cursor);
+    memo->setTextCursor(cursor);
   };
   selectAllOf("12 Main Street\nSuite 4");
   form->Dispatch(uaContextCopyToAddress);

@@ -7,6 +7,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QPlainTextEdit>
+#include <QSplitter>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -239,10 +242,98 @@ TEST_F(MainFormSingleView, ScreenTipsOfThePageControlTheMemosAndTheBoxes) {
   };
   EXPECT_EQ(tipFor(form->pcMain), &panel->stSingleView);
   EXPECT_EQ(tipFor(form->memGridContext), &panel->stContext);
-  EXPECT_EQ(tipFor(form->memSingleContext), &panel->stContext);
   EXPECT_EQ(tipFor(panel->memContext), &panel->stContext);
   EXPECT_EQ(tipFor(panel->ebCity), &panel->stFieldCity);
   EXPECT_EQ(tipFor(form->bbtnGridView), nullptr);
+}
+
+TEST_F(MainFormSingleView, TheRecordsContextGoesToThePanelsMemoAndTheGridMemo) {
+  // The page holds the panel's memo and tag host only.
+  EXPECT_TRUE(form->tsSingleView->findChildren<QPlainTextEdit*>().isEmpty());
+  EXPECT_EQ(form->tsSingleView->findChildren<QTextEdit*>(), QList<QTextEdit*>{panel->memContext});
+  EXPECT_EQ(form->findChildren<QWidget*>("pnlUserTagsHost"), QList<QWidget*>{panel->pnlUserTagsHost});
+
+  AddRow({{"ContextPre", "Call "}, {"Context", "John Smith\nSales"}, {"ContextPost", " today"}});
+  dm->RefreshContextDisplay();
+  auto colourAt = [](QTextDocument* Document, int Pos) {
+    QTextCursor c(Document);
+    c.setPosition(Pos + 1);  // the format of the character before the cursor
+    return c.charFormat().foreground().color();
+  };
+  struct TMemo {
+    const char* Name;
+    QTextDocument* Document;
+    QTextCursor Cursor;
+  };
+  for (const TMemo& m : {TMemo{"memContext", panel->memContext->document(), panel->memContext->textCursor()},
+                         TMemo{"memGridContext", form->memGridContext->document(), form->memGridContext->textCursor()}}) {
+    SCOPED_TRACE(m.Name);
+    EXPECT_EQ(m.Document->toPlainText(), "Call John Smith\nSales today");
+    EXPECT_EQ(m.Cursor.position(), 5);
+    EXPECT_FALSE(m.Cursor.hasSelection());
+    EXPECT_EQ(colourAt(m.Document, 0), QColor(Qt::gray));
+    EXPECT_EQ(colourAt(m.Document, 5), QColor(Qt::black));
+    EXPECT_EQ(colourAt(m.Document, 21), QColor(Qt::gray));
+  }
+
+  // The context operations read the memo of the active view.
+  auto selectAll = [](auto* Memo) {
+    QTextCursor all(Memo->document());
+    all.select(QTextCursor::Document);
+    Memo->setTextCursor(all);
+  };
+  form->ShowSingleView();
+  selectAll(panel->memContext);
+  EXPECT_EQ(form->GetContextSelection(), "Call John Smith Sales today");
+  EXPECT_EQ(form->GetContextSelLength(), 27);
+  EXPECT_EQ(form->GetContextLines(), (std::vector<std::string>{"Call John Smith", "Sales today"}));
+  form->ShowGridView();
+  EXPECT_EQ(form->GetContextSelLength(), 0);
+  EXPECT_EQ(form->GetContextSelection(), "");
+  EXPECT_EQ(form->GetContextText(), "Call John Smith\nSales today");
+  selectAll(form->memGridContext);
+  EXPECT_EQ(form->GetContextSelLength(), 27);
+}
+
+TEST_F(MainFormSingleView, ContextSplitterOpeningOrClosingPostsTheContextPanelMessage) {
+  int handled = 0;
+  // A handler another part of the program gives for the message still runs.
+  form->MessageHandlers[WM_LV_CONTEXTPANEL] = [&](std::uintptr_t, std::intptr_t) { ++handled; };
+  form->resize(1000, 700);
+  form->show();
+  Pump();
+  QSplitter* splitter = panel->splContext;
+  ASSERT_EQ(splitter->count(), 2);
+  EXPECT_EQ(splitter->widget(0), panel->pnlFields);
+  EXPECT_EQ(splitter->widget(1), panel->pnlContext);
+  EXPECT_TRUE(panel->pnlFields->isAncestorOf(panel->grpContact));
+  EXPECT_TRUE(panel->pnlFields->isAncestorOf(panel->pnlUserTagsHost));
+  const int total = splitter->sizes()[0] + splitter->sizes()[1];
+  auto drag = [&](int ContextWidth) {
+    splitter->setSizes({total - ContextWidth, ContextWidth});
+    emit splitter->splitterMoved(total - ContextWidth, 1);
+  };
+
+  // Dragged shut: one message; the panel stays in the splitter so that its handle can open it.
+  drag(0);
+  drag(0);
+  Pump();
+  EXPECT_EQ(handled, 1);
+  EXPECT_TRUE(panel->ContextClosed());
+  EXPECT_TRUE(panel->pnlContext->isVisibleTo(panel));
+  EXPECT_FALSE(splitter->handle(1)->isHidden());
+
+  // Opened again: the panel shows, whatever had hidden it meanwhile.
+  drag(200);
+  panel->pnlContext->hide();
+  Pump();
+  EXPECT_EQ(handled, 2);
+  EXPECT_FALSE(panel->ContextClosed());
+  EXPECT_TRUE(panel->pnlContext->isVisibleTo(panel));
+  // Moving an open splitter is no change of state.
+  drag(250);
+  Pump();
+  EXPECT_EQ(handled, 2);
 }
 
 TEST_F(MainFormSingleView, TagPanelLinkOpensTheOptionsOnTheTagsPage) {

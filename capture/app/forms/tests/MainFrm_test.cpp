@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -27,6 +28,7 @@
 #include "capture/app/forms/AlertFrm.h"
 #include "capture/app/forms/DialogsDM.h"
 #include "capture/app/forms/ImageDM.h"
+#include "capture/app/forms/SingleViewPanel.h"
 #include "capture/app/forms/kvcxActions.h"
 #include "capture/app/forms/kvrTrayAlerts.h"
 #include "capture/records/zanFileUtils.h"
@@ -210,11 +212,12 @@ TEST_F(MainForm, ActionStatesFollowTheTableAndTheSelection) {
 
   // A context selection enables the copy-to-field actions.
   form->ShowSingleView();
-  form->memSingleContext->setPlainText("John Smith\nSales Director");
-  QTextCursor cursor(form->memSingleContext->document());
+  QTextEdit* memo = form->SingleViewPanel()->memContext;
+  memo->setPlainText("John Smith\nSales Director");
+  QTextCursor cursor(memo->document());
   cursor.setPosition(0);
   cursor.setPosition(15, QTextCursor::KeepAnchor);
-  form->memSingleContext->setTextCursor(cursor);
+  memo->setTextCursor(cursor);
   Idle();
   EXPECT_TRUE(Enabled("actContextAreaCopySelectionToCity"));
   EXPECT_EQ(form->GetContextSelection(), "John Smith Sale");
