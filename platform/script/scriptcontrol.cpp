@@ -267,8 +267,9 @@ double OleDateFromParts(duk_context* ctx, duk_idx_t Index) {
   int parts[7] = {0};
   for (int i = 0; i < 7; ++i) {
     duk_push_string(ctx, getters[i]);
-    duk_call_prop(ctx, Index, 0);
-    const double v = duk_get_number(ctx, -1);
+    // Protected: a script may have replaced the getter with one that throws.
+    const bool ok = duk_pcall_prop(ctx, Index, 0) == DUK_EXEC_SUCCESS;
+    const double v = ok ? duk_get_number(ctx, -1) : NAN;
     duk_pop(ctx);
     if (!std::isfinite(v)) throw EVariantError("Invalid date", DISP_E_TYPEMISMATCH);
     parts[i] = static_cast<int>(v);
