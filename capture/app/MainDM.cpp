@@ -12,6 +12,7 @@
 #include "capture/app/UserTags.h"
 // Capture client and capture commands
 #include "capture/app/RecentCaptures.h"
+#include "capture/app/ScriptingObjects.h"
 #include "capture/parser/engine/LumivoxEngine.h"
 #include "capture/parser/extractor/ixoParser.h"
 #include "capture/records/CustomFields.h"

@@ -38,6 +38,10 @@ class ICaptureEngineClient;
 class TRecentCaptureManager;
 class TStringList;
 class TzanContactList;
+// Script objects
+namespace Lumivox {
+class TCaptureInfo;
+}  // namespace Lumivox
 
 // What the program knows of one column of the contacts table.
 class TFieldMeta : public TObject {
@@ -77,7 +81,7 @@ public:
   ~TdmMain() override;
 
   // --- IMainDataModule ---
-  ICaptureInfo* GetCaptureInfo() override { return nullptr; }
+  Lumivox::ICaptureInfo* GetCaptureInfo() override;
   TCaptureEngine* GetEngine() override { return FEngine.get(); }
   memtable::TMemTable* GetContactsTable() override { return &tblContacts; }
   TCustomFieldsManager* GetCustomFields() override { return FCustomFields.get(); }
@@ -276,6 +280,11 @@ private:
   std::string FReplayName;
   // Made last and freed first: a running capture is cancelled before anything it calls goes.
   std::unique_ptr<TCaptureEngine> FEngine;
+
+  // Script objects
+  // What the scripts learn of the capture in progress; made with the engine, and cut loose
+  // from it before the engine goes.
+  TInterfaceRef<Lumivox::TCaptureInfo> FCaptureInfo;
 };
 
 // The one instance while it exists.

@@ -14,6 +14,7 @@
 #include "capture/app/ProgramSettings.h"
 #include "capture/app/RecentCaptures.h"
 #include "capture/app/ScriptDM.h"
+#include "capture/app/ScriptingObjects.h"
 #include "capture/heuristics/zanNamePunctuation.h"
 #include "capture/parser/engine/LumivoxEngine.h"
 #include "capture/records/CustomFields.h"
@@ -101,6 +102,7 @@ void TdmMain::CreateCaptureObjects() {
   // Label and value lines the free-text parser finds become extra values, which the custom
   // fields take up.
   FEngine->ExtraValues = true;
+  FCaptureInfo = Lumivox::CreateCaptureInfo(FEngine.get());
   FRecentCaptures = std::make_unique<TRecentCaptureManager>();
   // The engine starts with the options of the settings copy, not only after their next change.
   CopySettingsToEngine(*FSettings);
@@ -108,6 +110,8 @@ void TdmMain::CreateCaptureObjects() {
 
 void TdmMain::DestroyCaptureObjects() noexcept {
   // A running capture ends here; its client hears nothing more.
+  if (FCaptureInfo) FCaptureInfo->DetachEngine();
+  FCaptureInfo.Reset();
   FEngine.reset();
   FCaptureClient.reset();
   FRecentCaptures.reset();
@@ -227,6 +231,7 @@ void TdmMain::ShowParserReport(const TStringList& Lines) {
 void TdmMain::ContactsParsed(TzanContactList& Contacts) {
   FCustomFields->ApplyToTable(Contacts, FEngine->AutoDetectCustomFields, !FEngine->AutoClear);
   NormalizeCapturedContacts(Contacts);
+  Lumivox::PrepareContactsForScripts(Contacts);
   // The script plug-ins' list pass, which may drop contacts.
   if (dmScripts) dmScripts->ProcessContactList(Contacts);
 }
@@ -258,8 +263,9 @@ void TdmMain::CaptureFinished(int32_t Count, bool SkipRemembering) {
 // Capture commands
 
 void TdmMain::StartCapture() {
-  // The capture-information object's lists are cleared here once the module has one; then the
-  // script plug-ins' begin handlers.
+  // The capture-information object's lists are cleared, then the script plug-ins' begin
+  // handlers run.
+  if (FCaptureInfo) FCaptureInfo->Clear();
   if (dmScripts) dmScripts->BeginCapture();
 }
 

@@ -8,6 +8,8 @@
 #include <ctime>
 
 #include "capture/app/Lumivox_TLB.h"
+#include "capture/app/MainDM.h"
+#include "capture/app/ScriptingObjects.h"
 #include "capture/records/zanContact.h"
 #include "capture/records/zanFileUtils.h"
 #include "components/base/kvrMemIniFile.h"
@@ -292,6 +294,17 @@ TdmScripts::TdmScripts(TComponent* AOwner) : TComponent(AOwner), FFiles(&AnsiLes
   PluginFolders = {fileutils::IncludeTrailingPathDelimiter(GetExeDir()) + "Plugins",
                    fileutils::IncludeTrailingPathDelimiter(GetUserDataPath()) + "Plugins",
                    fileutils::IncludeTrailingPathDelimiter(GetCommonDataPath()) + "Plugins"};
+  ScriptObjects.CreatePluginInfo = [] { return TInterfaceRef<IDispatch>(new Lumivox::TPluginInfo); };
+  ScriptObjects.CreateStringContent = [](const std::string& Text) {
+    return TInterfaceRef<IDispatch>(Lumivox::CreateStringContent(Text).Get());
+  };
+  ScriptObjects.CreateContactsObject = [](TzanContactList& List) {
+    return TInterfaceRef<IDispatch>(Lumivox::CreateContactsObject(List).Get());
+  };
+  ScriptObjects.DetachContactsObject = [](IDispatch* Contacts) {
+    Lumivox::DetachContactsObject(Supports<Lumivox::IContacts>(Contacts).Get());
+  };
+  ScriptObjects.CaptureInfo = []() -> IDispatch* { return dmMain ? dmMain->GetCaptureInfo() : nullptr; };
   StartupLoad();
 }
 

@@ -12,8 +12,8 @@
 // The program's start-up loads no plug-in (StartupLoad returns at once), so the capture calls
 // find no script and the cache is written without plug-ins; LoadPlugins does the whole load.
 //
-// The scripting objects handed to the plug-ins are made through ScriptObjects; the host
-// reaches them late bound, by member name.
+// The scripting objects handed to the plug-ins are the program's own (ScriptingObjects), made
+// through ScriptObjects; the host reaches them late bound, by member name.
 
 #include <cstdint>
 #include <functional>

@@ -204,7 +204,9 @@ enum TContactFieldId : int32_t {
   fidUserTags = 33,
 };
 
+namespace Lumivox {
 class ICaptureInfo;
+}  // namespace Lumivox
 
 // The main data module, as the rest of the capture program reaches it. Operations in the
 // module's own order; those that do nothing are left out.
@@ -212,7 +214,7 @@ class IMainDataModule {
 public:
   virtual ~IMainDataModule() = default;
   // Null while the module has none.
-  virtual ICaptureInfo* GetCaptureInfo() = 0;
+  virtual Lumivox::ICaptureInfo* GetCaptureInfo() = 0;
   virtual TCaptureEngine* GetEngine() = 0;
   // The in-memory table behind the grid; the custom-field slots keep its custom columns.
   virtual memtable::TMemTable* GetContactsTable() = 0;

@@ -185,7 +185,7 @@ public:
   void RefreshUserTagValues() override {}
 
   // --- IMainDataModule ---
-  ICaptureInfo* GetCaptureInfo() override { return nullptr; }
+  Lumivox::ICaptureInfo* GetCaptureInfo() override { return nullptr; }
   TCaptureEngine* GetEngine() override { return Engine; }
   memtable::TMemTable* GetContactsTable() override { return &Table; }
   TCustomFieldsManager* GetCustomFields() override { return &Manager; }
