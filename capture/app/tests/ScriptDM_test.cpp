@@ -568,4 +568,99 @@ TEST_F(ScriptHost, TheMainDataModulesCaptureCallsReachTheHost) {
   dmScripts = nullptr;
 }
 
+// ---- over the program's own scripting objects ----------------------------------------------------
+
+class ScriptHostOverCaptureObjects : public ScriptHost {
+protected:
+  ScriptHostOverCaptureObjects() {
+    // The host's own objects, as the program makes them.
+    Host = std::make_unique<TdmScripts>();
+    Host->PluginFolders = {Dir / "exe/Plugins", Dir / "user/Plugins", Dir / "common/Plugins"};
+    dm = std::make_unique<TdmMain>();
+    form.Table = &dm->tblContacts;
+    dmScripts = Host.get();
+  }
+  ~ScriptHostOverCaptureObjects() override {
+    dmScripts = nullptr;
+    Host.reset();
+    dm.reset();
+  }
+  // A value the scripts left in the capture information's user data.
+  std::string UserData(const std::string& Name) {
+    const Variant pairs = DispGet(dm->GetCaptureInfo(), "UserData");
+    const Variant pair = DispCall(pairs.AsDispatch(), "GetIfExists", {Variant(Name)});
+    return pair.AsDispatch() ? DispGet(pair.AsDispatch(), "Value").AsString() : "(none)";
+  }
+
+  maindmtest::TRecordingForm form;
+  maindmtest::TScriptedPrompt prompt;
+  std::unique_ptr<TdmMain> dm;
+};
+
+TEST_F(ScriptHostOverCaptureObjects, TextInputIsRewritten) {
+  Plugin("rewrite.lvscript",
+         "## LANGUAGE = JScript\n"
+         "function LV_OnProcessTextInput(info, content) {\n"
+         "  content.AsString = content.AsString.replace('Jon', 'John') + '\\nCaf\\u00e9 Inc';\n"
+         "  info.UserData.ItemByName('kind').Value = String(info.SourceDocumentType);\n"
+         "}\n");
+  Host->LoadPlugins();
+  ASSERT_EQ(Host->Scripts(0)->Status(), ssActive) << Host->Scripts(0)->LastError()->GetText(true);
+  std::string text = "Jon Smith";
+  dm->CaptureClient().PreprocessInput(text, 0);
+  EXPECT_EQ(text, "John Smith\nCaf\xE9 Inc");
+  EXPECT_EQ(UserData("kind"), "0");
+}
+
+TEST_F(ScriptHostOverCaptureObjects, ADroppedContactIsNeverShownToTheSecondScript) {
+  Plugin("1.lvscript",
+         "## LANGUAGE = JScript\n"
+         "function LV_OnLoadContactList(info, contacts) {\n"
+         "  var names = [];\n"
+         "  for (var e = new Enumerator(contacts); !e.atEnd(); e.moveNext()) names.push(e.item().Company);\n"
+         "  info.UserData.ItemByName('list').Value = names.join(',');\n"
+         "}\n"
+         "function LV_OnLoadContact(info, contact) { if (contact.Company == 'Drop') contact.Keep = false; }\n");
+  Plugin("2.lvscript",
+         "## LANGUAGE = JScript\n"
+         "var seen = [];\n"
+         "function LV_OnLoadContact(info, contact) { seen.push(contact.Company); contact.Title = seen.join(','); }\n");
+  Host->LoadPlugins();
+  TzanContactList list;
+  for (const char* company : {"Drop", "Acme", "Drop", "Bolt"}) list.AddNew()->Company = company;
+  dm->CaptureClient().ContactsParsed(list);
+  ASSERT_EQ(list.Count(), 2);
+  EXPECT_EQ(list.Items(0)->Company, "Acme");
+  EXPECT_EQ(list.Items(0)->JobTitle, "Acme");
+  EXPECT_EQ(list.Items(1)->JobTitle, "Acme,Bolt");
+  EXPECT_EQ(UserData("list"), "Drop,Acme,Drop,Bolt");
+}
+
+TEST_F(ScriptHostOverCaptureObjects, PluginInformationFillsTheCard) {
+  const std::string file = Plugin("card.lvscript",
+                                  "## LANGUAGE = JScript\n"
+                                  "function LV_OnGetPluginInfo(info) {\n"
+                                  "  info.Author = 'A. Writer'; info.Version = '1.2'; info.Description = info.Name;\n"
+                                  "}\n");
+  Host->LoadPlugins();
+  IDispatch* card = Loaded(file).PluginInfo();
+  EXPECT_EQ(DispGet(card, "Name").AsString(), "card.lvscript");
+  EXPECT_EQ(DispGet(card, "Author").AsString(), "A. Writer");
+  EXPECT_EQ(DispGet(card, "Version").AsString(), "1.2");
+  EXPECT_EQ(DispGet(card, "Description").AsString(), "card.lvscript");
+  EXPECT_EQ(DispGet(card, "Copyright").AsString(), "");
+}
+
+TEST_F(ScriptHostOverCaptureObjects, BeginWithoutArgumentsIsCalledWithNone) {
+  Plugin("begin.lvscript",
+         "## LANGUAGE = JScript\n"
+         "var count = -1;\n"
+         "function LV_OnBeginCapture() { count = arguments.length; }\n"
+         "function LV_OnEndCapture(info) { info.UserData.ItemByName('begin').Value = String(count); }\n");
+  Host->LoadPlugins();
+  dm->StartCapture();
+  dm->CaptureClient().CaptureFinished(0, true);
+  EXPECT_EQ(UserData("begin"), "0");
+}
+
 }  // namespace
