@@ -229,7 +229,7 @@ public:
   TScript* Scripts(int Index) const { return FScripts.at(static_cast<size_t>(Index)).get(); }
   TScript* FindScript(const std::string& FileName) const;
 
-  // The three plug-in folders, each with its trailing delimiter.
+  // The three plug-in folders: the program's, the user's and the all-users' "Plugins".
   std::vector<std::string> PluginFolders;
   TScriptObjectFactory ScriptObjects;
 
