@@ -40,6 +40,8 @@ constexpr NameMapping kLibraryNames[] = {
     {"pellix.dll", "libpellix.so"},
     {"dornap32.dll", "libdornap32.so"},
     {"dravik.dll", "libdravik.so"},
+    {"kvrkeyhook32.dll", "libkvrkeyhook32.so"},
+    {"kvriscreencap.dll", "libkvriscreencap.so"},
 };
 
 thread_local std::string lastError;

@@ -180,3 +180,9 @@ bool DispatchMainWindowMessageFrom(uid_t senderUid, unsigned message, std::uintp
 }
 
 }  // namespace mainthread
+
+extern "C" __attribute__((visibility("default"))) void velmora_PostMainWindowMessage(unsigned message,
+                                                                                      std::uintptr_t wParam,
+                                                                                      std::intptr_t lParam) {
+  mainthread::PostMainWindowMessage(message, wParam, lParam);
+}

@@ -64,3 +64,9 @@ bool DispatchMainWindowMessageFrom(uid_t senderUid, unsigned message, std::uintp
 uid_t MainWindowMessageSender();
 
 }  // namespace mainthread
+
+// The entry through which libraries loaded into the process (the keyboard-hook library) post
+// a message to the main window's queue. It is looked up by name in the running program's own
+// symbols (the programs export theirs), so that a library never posts into a second copy of
+// this layer linked into itself.
+extern "C" void velmora_PostMainWindowMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam);

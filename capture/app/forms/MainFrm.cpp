@@ -423,6 +423,8 @@ void TMainForm::FormCreate() {
     OnMessage(message, w, l, handled);
     return handled;
   });
+  CreateWindowMessageHandlers();
+  CreateBrandingPanel();
 
   using TRow = std::pair<TUserActionInfo*, std::function<void()>>;
   auto external = [this](TUserActionInfo* info) { return TRow{info, [this, info] { RunCommand(info); }}; };
@@ -523,6 +525,7 @@ void TMainForm::FormDestroy() {
   qApp->removeEventFilter(this);
   if (FHookId) mainthread::UnhookMainWindow(FHookId);
   FHookId = 0;
+  DestroyHotKeyAndTray();
   if (dmMain) dmMain->tblContacts.RemoveLink(FGridLink.get());
   if (FActions && FActions->Handler() == this) FActions->SetHandler(nullptr);
   FQuickFilters.clear();
@@ -588,6 +591,9 @@ void TMainForm::BuildCaption() {
 void TMainForm::Shutdown() {
   IsShuttingDown = true;
   close();
+  // A window that was in the tray closes without being the last one shown: the program's loop
+  // is ended here instead.
+  if (!isVisible() && OnEndProgram) OnEndProgram();
 }
 
 void TMainForm::closeEvent(QCloseEvent* Event) {
@@ -888,6 +894,13 @@ IGridColumn* TMainForm::CreateGridColumn() {
   FColumns.push_back(std::make_unique<TMainGridColumn>(*this));
   RebuildGridColumns();
   return FColumns.back().get();
+}
+
+void TMainForm::FreeUnboundGridColumns() {
+  const auto unbound = std::remove_if(FColumns.begin(), FColumns.end(), [](const auto& Column) { return !Column->Field; });
+  if (unbound == FColumns.end()) return;
+  FColumns.erase(unbound, FColumns.end());
+  RebuildGridColumns();
 }
 
 void TMainForm::RebuildGridColumns() {

@@ -18,7 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "capture/app/AdCycler.h"
 #include "capture/app/MainFrmIntf.h"
+#include "capture/app/kvrKeyHook.h"
 #include "capture/app/forms/ActionDM.h"
 
 class QLabel;
@@ -42,6 +44,7 @@ class TMainMemoControl;
 class TSingleViewPanel;
 class TkvcxDBEdit;
 class TMainEditControl;
+class QSystemTrayIcon;
 
 // What the busy state suspends: the global hot key, while a command runs.
 class IBusyKeyboardHook {
@@ -53,6 +56,8 @@ public:
 
 // The window's private messages.
 enum : unsigned {
+  WM_LV_HOTKEY = 9218,
+  WM_LV_TRAYICON = 9219,
   WM_LV_FOCUSEDFIELDUPDATE = 9221,
   WM_LV_IDLE = 9222,
   WM_LV_POSITIONUPDATE = 9223,
@@ -431,4 +436,59 @@ private:
   // The context memos' places read at the start, kept for a page that is not showing at the
   // exit (a hidden page has no layout of its own).
   std::map<std::string, int> FRestoredContextPlaces;
+
+  // --- Window messages, hot key, tray icon and session end (MainFrmTray.cpp) ---
+public:
+  // Start-up, once every form exists: the hot key (unless "nohook"), then the tray icon.
+  void SetUpHotKeyAndTray();
+  // Ctrl+C twice posts 9218 to this window, then the "hot_key" setting's letter applies.
+  void SetUpHotKey();
+  // The pair becomes Ctrl+C, then Ctrl+Letter; a code outside 65..90 is 67 ("C", tapped twice).
+  void SetHotKeyLetter(int Letter);
+  int HotKeyLetter() const { return FHotKeyLetter; }
+  void AddTrayIcon();
+  void RemoveTrayIcon();
+  // Message 9218: the clipboard capture; refused while the options dialog is open.
+  void HotKeyCapture();
+  // Message 9219: 513 (left button) shows the window, 516 (right button) pops up popTray.
+  void TrayClick(std::intptr_t MouseMessage);
+  // Message 9224: unused custom-slot columns hidden, columns without a field freed.
+  void GridColumnCleanup();
+  // The session ends (the session manager's commit-data request, SIGTERM): the window's exit
+  // path runs, then the program ends.
+  void SessionEnd();
+  TCtrlBasedGlobalKeyboardHook* HotKeyHook() const { return FHotKeyHook.get(); }
+  QSystemTrayIcon* TrayIcon() const { return FTrayIcon; }
+  bool TrayIconAdded() const { return FTrayIconAdded; }
+  // The tray icon's menu.
+  QMenu* popTray = nullptr;
+  // Ends the program's message loop once the window has closed for good: the application's
+  // quit, queued, unless replaced.
+  std::function<void()> OnEndProgram;
+  // The bottom branding panel: the logo and the advertisement panel the cycler drives.
+  QWidget* pnlBranding = nullptr;
+  QLabel* imgLogo = nullptr;
+  QWidget* pnlAdvertisement = nullptr;
+  TAdCycler* AdCycler() const { return FAdCycler.get(); }
+  bool AdvertisementPanelActive() const { return FAdPanelActive; }
+
+protected:
+  void changeEvent(QEvent* Event) override;
+
+private:
+  void CreateWindowMessageHandlers();
+  void CreateBrandingPanel();
+  void DestroyHotKeyAndTray();
+  bool WindowProc(unsigned Message, std::uintptr_t WParam, std::intptr_t LParam);
+  void RunGuarded(const std::function<void()>& Body);
+  void FreeUnboundGridColumns();  // MainFrm.cpp, where the columns are complete
+  std::unique_ptr<TCtrlBasedGlobalKeyboardHook> FHotKeyHook;
+  std::unique_ptr<IBusyKeyboardHook> FBusyHotKey;
+  QSystemTrayIcon* FTrayIcon = nullptr;
+  bool FTrayIconAdded = false;
+  int FHotKeyLetter = 67;
+  int FWindowProcHookId = 0;
+  bool FSessionEnding = false;
+  std::unique_ptr<TAdCycler> FAdCycler;
+  bool FAdPanelActive = false;
 };

@@ -368,7 +368,8 @@ int LumivoxMain(int argc, char** argv) {
     splash.reset();
     log.Add("Splash freed");
 
-    // 19. The hot key and tray come with their own units.
+    // 19. The hot key (unless "nohook") and the tray icon.
+    if (mainForm) mainForm->SetUpHotKeyAndTray();
     log.Add("Hook/tray initialized");
     // 20.
     TProgramSettings& settings = objects->dmMain->GetSettings();

@@ -90,11 +90,12 @@ protected:
     reg.WriteString("DataPath", dir.path() + "/");
     dm = std::make_unique<TdmMain>();
     actions = std::make_unique<TdmActions>();
+    form = std::make_unique<TMainForm>(actions.get());
+    // Newest hook: it sees the posted messages before the window's handlers take them.
     hookId = mainthread::HookMainWindow([this](unsigned message, std::uintptr_t, std::intptr_t l) {
       messages.push_back({message, l});
       return false;
     });
-    form = std::make_unique<TMainForm>(actions.get());
     Pump();
     messages.clear();
   }

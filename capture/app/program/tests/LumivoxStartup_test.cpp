@@ -213,6 +213,59 @@ TEST_F(LumivoxProgram, StartsWithoutPluginsAndWritesAnEmptyPluginCache) {
   EXPECT_NE(cache.find("Kept=yes"), std::string::npos) << cache;
 }
 
+// The end of the session reaches the program as SIGTERM: the window's exit path runs and the
+// program ends normally, whether the window shows or lives in the tray.
+TEST_F(LumivoxProgram, SigtermEndsTheProgramThroughItsExitPath) {
+  for (const char* tray : {"-notray", "-nominimize"}) {
+    unlink(LogPath().c_str());
+    const pid_t running = Start({"-nosplash", "-startuplog", tray});
+    ASSERT_TRUE(WaitForLog("OK")) << tray;
+    ASSERT_EQ(kill(running, SIGTERM), 0);
+    EXPECT_EQ(Wait(running, 10), 0) << tray;
+  }
+}
+
+// The exit saves run on both roads out of a running program: SIGTERM with "auto_save" on
+// writes the auto-save snapshot; the shutdown request writes it with "auto_save" off and marks
+// it for the next start.
+TEST_F(LumivoxProgram, SigtermAndTheShutdownRequestWriteTheExitSnapshot) {
+  const std::string snapshot = Home / "home/.local/share/Velmora Technologies/Lumivox/autosave.cvxml";
+  auto setAutoSave = [](const char* Value) {
+    return ostest::RunChild([Value] {
+      TRegistry reg;
+      if (!reg.OpenKey(GetAppRegKeySettings(), true)) return 1;
+      reg.WriteString("auto_save", Value);
+      return 0;
+    });
+  };
+  auto suspended = [] {
+    return ostest::RunChild([] {
+      TRegistry reg;
+      if (!reg.OpenKeyReadOnly("\\" + GetAppRegKeySystem())) return 2;
+      return reg.ValueExists("SuspendedSnapshotFile") ? 0 : 1;
+    });
+  };
+
+  ASSERT_EQ(setAutoSave("1"), 0);
+  unlink(LogPath().c_str());
+  pid_t running = Start({"-nosplash", "-startuplog", "-notray"});
+  ASSERT_TRUE(WaitForLog("OK"));
+  ASSERT_EQ(kill(running, SIGTERM), 0);
+  ASSERT_EQ(Wait(running, 10), 0);
+  EXPECT_EQ(access(snapshot.c_str(), F_OK), 0) << "SIGTERM with auto_save on";
+  EXPECT_NE(suspended(), 0);
+
+  ASSERT_EQ(unlink(snapshot.c_str()), 0);
+  ASSERT_EQ(setAutoSave("0"), 0);
+  unlink(LogPath().c_str());
+  running = Start({"-nosplash", "-startuplog", "-notray"});
+  ASSERT_TRUE(WaitForLog("OK"));
+  EXPECT_EQ(Wait(Start({"-shutdown"}), 10), 0);
+  ASSERT_EQ(Wait(running, 10), 0);
+  EXPECT_EQ(access(snapshot.c_str(), F_OK), 0) << "the shutdown request saves with auto_save off";
+  EXPECT_EQ(suspended(), 0);
+}
+
 TEST_F(LumivoxProgram, ShutdownWithNoneRunningSendsNothingAndWritesNoLog) {
   EXPECT_EQ(Wait(Start({"-shutdown", "-startuplog"}), 10), 0);
   EXPECT_EQ(access(LogPath().c_str(), F_OK), -1);

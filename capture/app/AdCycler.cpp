@@ -1,0 +1,8 @@
+#include "capture/app/AdCycler.h"
+
+void TAdCycler::Reset() {
+  FItems.clear();
+  FCycling = false;
+  if (OnStopNavigation) OnStopNavigation();
+  if (OnSetPanelStatus) OnSetPanelStatus(false);
+}
