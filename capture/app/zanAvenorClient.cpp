@@ -13,7 +13,7 @@
 namespace {
 
 const std::string& RootPath() {
-  static const std::string root = AvenorClientRegistryRoot;
+  static const std::string root = AvenorRegistryRoot;
   return root;
 }
 
@@ -68,7 +68,7 @@ TAvenorClientVerb::TAvenorClientVerb(TAvenorServerNode* AServer, std::string_vie
 TAvenorClient::TAvenorClient() {
   FServers.SetCaseSensitive(false);
   FClasses.SetCaseSensitive(false);
-  FMessage = mainthread::RegisterWindowMessage(AvenorClientUpdatedMessage);
+  FMessage = mainthread::RegisterWindowMessage(AvenorRegistryUpdatedMessage);
   FHook = mainthread::HookMainWindow([this](unsigned Msg, std::uintptr_t, std::intptr_t) {
     if (Msg != FMessage || FMessage == 0) return false;
     // The list stays as far as it was read; the notification has been called all the same.

@@ -14,12 +14,9 @@
 #include <string_view>
 #include <vector>
 
+#include "capture/app/zanAvenorCommon.h"
 #include "platform/automation/dispatch.h"
 #include "platform/classes.h"
-
-// The hub's list and its registered message, as the hub's servers write and send them.
-inline constexpr const char* AvenorClientRegistryRoot = "\\Software\\Velmora Technologies\\Avenor";
-inline constexpr const char* AvenorClientUpdatedMessage = "KVAvenorRegistryUpdated";
 
 // One server below "Servers".
 class TAvenorServerNode : public TObject {

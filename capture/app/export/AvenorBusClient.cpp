@@ -31,8 +31,8 @@ void InstallAvenorBusClient(const std::string& Address) {
 }
 
 void WatchAvenorRegistry(TAutomationBus& Bus) {
-  Bus.OnBroadcast(AvenorClientUpdatedMessage, [](uint64_t WParam, int64_t LParam) {
-    mainthread::PostMainWindowMessage(mainthread::RegisterWindowMessage(AvenorClientUpdatedMessage),
+  Bus.OnBroadcast(AvenorRegistryUpdatedMessage, [](uint64_t WParam, int64_t LParam) {
+    mainthread::PostMainWindowMessage(mainthread::RegisterWindowMessage(AvenorRegistryUpdatedMessage),
                                       static_cast<std::uintptr_t>(WParam), static_cast<std::intptr_t>(LParam));
   });
 }

@@ -21,7 +21,7 @@ namespace {
 constexpr const char* kOrvantClass = "{2B1D0F6E-7C1A-4E52-9D0B-3A4C5E6F7081}";
 constexpr const char* kOtherClass = "{9A8B7C6D-5E4F-4A3B-8C2D-1E0F2A3B4C5D}";
 
-const std::string kRoot = std::string(AvenorClientRegistryRoot);
+const std::string kRoot = std::string(AvenorRegistryRoot);
 
 // Writes keys and values below the hub's root in the machine hive.
 class THubStore {
@@ -184,7 +184,7 @@ TEST_F(AvenorClient, OneRegistryChangedMessageReloadsOnceAndNotifiesOnce) {
 
   FreeAvenorClient();
   EXPECT_EQ(AvenorClientIfCreated(), nullptr);
-  EXPECT_FALSE(mainthread::DispatchMainWindowMessage(mainthread::RegisterWindowMessage(AvenorClientUpdatedMessage)));
+  EXPECT_FALSE(mainthread::DispatchMainWindowMessage(mainthread::RegisterWindowMessage(AvenorRegistryUpdatedMessage)));
 }
 
 TEST(FennickInstalled, TheMainClassKeyOfTheClassesRootDecides) {

@@ -302,7 +302,7 @@ TEST_F(ExportCommand, ExportingTheSelectionKeepsEveryRecordWhenTheRunFallsShort)
 
 constexpr const char* kOrvantClass = "{6D1C2B3A-4F5E-4A7B-9C8D-0E1F2A3B4C5D}";
 constexpr const char* kOrvantBusName = "com.velmora.test.Orvant";
-const std::string kHubRoot = std::string(AvenorClientRegistryRoot);
+const std::string kHubRoot = std::string(AvenorRegistryRoot);
 
 void WriteHubValue(const std::string& Key, const std::string& Name, const std::string& Text) {
   TRegistry reg;
