@@ -39,3 +39,19 @@ VELMORA_EXCEPTION(EListError, Exception);
 VELMORA_EXCEPTION(EInOutError, Exception);
 // "Invalid class typecast": an object is not of the class a typed accessor hands out.
 VELMORA_EXCEPTION(EInvalidCast, Exception);
+
+// Runs Body, then Finally, also when Body raises; a failure of Finally after a failed Body
+// gives way to the Body's.
+template <class TBody, class TFinally>
+void TryFinally(TBody&& Body, TFinally&& Finally) {
+  try {
+    Body();
+  } catch (...) {
+    try {
+      Finally();
+    } catch (...) {
+    }
+    throw;
+  }
+  Finally();
+}

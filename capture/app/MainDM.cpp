@@ -133,21 +133,6 @@ bool Editing(const memtable::TMemTable& Table) {
   return Table.State() == dsEdit || Table.State() == dsInsert;
 }
 
-// Runs Body, then Finally, also when Body raises; a failure of Finally after a failed Body
-// gives way to the Body's.
-void TryFinally(const std::function<void()>& Body, const std::function<void()>& Finally) {
-  try {
-    Body();
-  } catch (...) {
-    try {
-      Finally();
-    } catch (...) {
-    }
-    throw;
-  }
-  Finally();
-}
-
 // Keeps the table's position across a walk: back to the record it stood on, when that record
 // is still there.
 class TPositionKeeper {

@@ -25,20 +25,6 @@
 
 namespace {
 
-// Runs Body, then Finally, also when Body raises.
-void TryFinally(const std::function<void()>& Body, const std::function<void()>& Finally) {
-  try {
-    Body();
-  } catch (...) {
-    try {
-      Finally();
-    } catch (...) {
-    }
-    throw;
-  }
-  Finally();
-}
-
 const char* const kPhoneColumns[] = {"Phone1", "Phone2", "Phone3", "Phone4", "Phone5", "Phone6"};
 const char* const kVenueColumns[] = {"Venue1", "Venue2", "Venue3", "Venue4", "Venue5", "Venue6"};
 

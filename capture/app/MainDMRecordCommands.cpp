@@ -14,19 +14,6 @@
 
 namespace {
 
-void Guarded(const std::function<void()>& Body, const std::function<void()>& Finally) {
-  try {
-    Body();
-  } catch (...) {
-    try {
-      Finally();
-    } catch (...) {
-    }
-    throw;
-  }
-  Finally();
-}
-
 bool IsWordChar(char c) { return IsLetterOrDigit(static_cast<unsigned char>(c)); }
 
 // Every record's bookmark in table order, so that records can be reached by index.
@@ -84,7 +71,7 @@ void BuildFillNameList(TdmMain& Module, TStringList& Names) {
 void FillField(TdmMain& Module, memtable::TField& Target, std::string_view Expression, bool SelectedOnly,
                bool OnlyBlank) {
   Module.BeginTableUpdate();
-  Guarded(
+  TryFinally(
       [&] {
         Module.PostPendingEdit();
         std::vector<std::string> marks;
@@ -165,16 +152,16 @@ bool SearchGridRecords(TdmMain& Module, IGridSearchView& Grid, const TFindParame
   IMainForm* form = MainFormIntf();
   if (form) form->BeginBusy();
   bool found = false;
-  Guarded(
+  TryFinally(
       [&] {
         Module.BeginContextRefreshSuspend();
-        Guarded(
+        TryFinally(
             [&] {
               Module.BeginTableUpdate();
-              Guarded(
+              TryFinally(
                   [&] {
                     Grid.BeginUpdate();
-                    Guarded(
+                    TryFinally(
                         [&] {
                           auto step = [&](int32_t index) {
                             if (Parameters.Upwards) return index == 0 ? count - 1 : index - 1;
@@ -273,7 +260,7 @@ void ShiftColumn(TdmMain& Module, memtable::TField& Field, int Direction) {
   Module.PostPendingEdit();
   Module.BeginTableUpdate();
   const std::string here = table.GetBookmarkStr();
-  Guarded(
+  TryFinally(
       [&] {
         std::vector<std::string> marks = AllBookmarks(table);
         std::string carried;

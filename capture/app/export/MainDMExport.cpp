@@ -14,21 +14,6 @@
 #include "capture/app/forms/kvrTrayAlerts.h"
 namespace {
 
-// Runs Body, then Finally, also when Body raises; a failure of Finally after a failed Body
-// gives way to the Body's.
-void TryFinally(const std::function<void()>& Body, const std::function<void()>& Finally) {
-  try {
-    Body();
-  } catch (...) {
-    try {
-      Finally();
-    } catch (...) {
-    }
-    throw;
-  }
-  Finally();
-}
-
 // "1 contact", "3 contacts", or nothing for none.
 std::string CountText(int32_t Count, const char* One, const char* Many) {
   if (Count <= 0) return {};
