@@ -42,4 +42,5 @@ struct TQACommand {
   std::string Command;
   std::string Result;
   int ResultCode = 0;
+  std::string Params{};
 };

@@ -9,9 +9,16 @@
 #include "components/contacts/zanNormalizerConfig.h"
 #include "exporter/app/InternalPrivs.h"
 #include "exporter/app/XELTPendingTargets.h"
+#include "exporter/app/program/XELTAutomationClasses.h"
+#include "exporter/core/CLS_ContactExport2.h"
+#include "exporter/core/CLS_ContactExport3.h"
+#include "exporter/core/CLS_Environment.h"
+#include "exporter/core/CLS_ExportBuffer.h"
+#include "exporter/core/CLS_RecordJump.h"
 #include "exporter/core/Normalizer.h"
 #include "exporter/targets/files/Exporter_GridBase.h"
 #include "platform/ansicase.h"
+#include "platform/dbus/BusRegistration.h"
 #include "platform/fileutils.h"
 #include "platform/shell.h"
 #include "platform/sysobjects.h"
@@ -51,45 +58,39 @@ TXELTSwitches ReadXELTSwitches(const std::vector<std::string>& Args) {
   return s;
 }
 
-std::string XELTServiceFilePath() {
-  const char* data = std::getenv("XDG_DATA_HOME");
-  std::string base;
-  if (data && *data == '/') base = data;
-  else if (const char* home = std::getenv("HOME"); home && *home) base = std::string(home) + "/.local/share";
-  if (base.empty()) return "";
-  return base + "/dbus-1/services/" + XELTServiceName + ".service";
-}
+std::string XELTServiceFilePath() { return BusServiceFilePath(XELTServiceName); }
 
 bool WriteXELTServiceFile(const std::string& ExePath) {
-  const std::string path = XELTServiceFilePath();
-  if (path.empty() || ExePath.empty() || ExePath[0] != '/') return false;
-  const std::string folder = fileutils::ExtractFileDir(path);
-  if (!fileutils::ForceDirectories(folder)) return false;
-  // The Exec line is split by the bus at blanks; a path with blanks or quotes is quoted.
-  std::string exec = ExePath;
-  if (exec.find_first_of(" \t\"'\\") != std::string::npos) {
-    std::string quoted = "\"";
-    for (char c : exec) {
-      if (c == '"' || c == '\\') quoted += '\\';
-      quoted += c;
-    }
-    exec = quoted + "\"";
-  }
-  const std::string temp = path + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << "[D-BUS Service]\nName=" << XELTServiceName << "\nExec=" << exec << " -automation\n";
-    if (!out) return false;
-  }
-  return std::rename(temp.c_str(), path.c_str()) == 0;
+  return WriteBusServiceFile(XELTServiceName, ExePath, "-automation");
 }
 
-bool RemoveXELTServiceFile() {
-  const std::string path = XELTServiceFilePath();
-  if (path.empty()) return false;
-  std::remove(path.c_str());
-  return !fileutils::FileExists(path);
+bool RemoveXELTServiceFile() { return RemoveBusServiceFile(XELTServiceName); }
+
+namespace {
+
+// The exporter's creatable classes, whose class entries lead a client from a ProgID or a class
+// id to the exporter's bus name.
+struct TXELTClassEntry {
+  const char* ProgID;
+  TGUID CLSID;
+};
+const TXELTClassEntry kXELTClasses[] = {
+    {"XELT.ContactExport1", XELT::CLSID_ContactExport1}, {"XELT.ContactExport2", XELT::CLSID_ContactExport2},
+    {"XELT.Environment", XELT::CLSID_Environment},       {"XELT.RecordJump", XELT::CLSID_RecordJump},
+    {"XELT.ExportBuffer", XELT::CLSID_ExportBuffer},     {"XELT.ContactExport3", XELT::CLSID_ContactExport3},
+};
+
+bool WriteXELTClassEntries(const std::string& ExePath, bool Register) {
+  bool ok = true;
+  for (const TXELTClassEntry& c : kXELTClasses) {
+    const std::string name = std::string(c.ProgID).substr(5) + " Object";
+    if (Register) ok = RegisterBusClass({c.ProgID, c.CLSID, name, XELTServiceName, ExePath, {}}) && ok;
+    else ok = UnregisterBusClass(c.ProgID, c.CLSID) && ok;
+  }
+  return ok;
 }
+
+}  // namespace
 
 int RunXELT(const std::vector<std::string>& Args, const std::string& ExePath, TExporterRegistrationTable Table,
             TXELTProgramHooks& Hooks) {
@@ -97,13 +98,16 @@ int RunXELT(const std::vector<std::string>& Args, const std::string& ExePath, TE
   const TXELTSwitches switches = ReadXELTSwitches(Args);
   if (switches.RegServer) {
     RegisterACTAddOnIfInstalled();
-    if (!WriteXELTServiceFile(ExePath)) {
+    if (!WriteXELTServiceFile(ExePath) || !WriteXELTClassEntries(ExePath, true)) {
       if (Hooks.ShowError) Hooks.ShowError("The automation server registration cannot be written");
       return 1;
     }
     return 0;
   }
-  if (switches.UnregServer) return RemoveXELTServiceFile() ? 0 : 1;
+  if (switches.UnregServer) {
+    const bool entries = WriteXELTClassEntries(ExePath, false);
+    return RemoveXELTServiceFile() && entries ? 0 : 1;
+  }
   InitExporterFactory(Table);
   InitExporterGridBase();
   // Without Excel on this desktop its stand-in answers "Excel.Application".

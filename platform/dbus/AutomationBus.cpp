@@ -58,6 +58,8 @@ struct TAutomationBus::TImpl : public QDBusVirtualObject {
   std::map<QString, TEntry> Objects;           // by object path
   std::map<IInterface*, QString> PathOfObject;  // by the object's identity
   std::vector<TClass> Classes;
+  // The receivers of broadcasts this connection listens to.
+  std::vector<std::unique_ptr<QObject>> Receivers;
   // Sinks that peers connected to the events points of objects handed out.
   struct TAdvise {
     QString Peer;
@@ -812,6 +814,44 @@ TInterfaceRef<IDispatch> TAutomationBus::CreateObject(const TGUID& CLSID) {
 }
 
 namespace {
+
+// The receiver of one kind of broadcast; the bus delivers signals only to slots.
+class TBroadcastReceiver : public QObject {
+  Q_OBJECT
+public:
+  explicit TBroadcastReceiver(std::function<void(uint64_t, int64_t)> Handler) : FHandler(std::move(Handler)) {}
+public Q_SLOTS:
+  void Received(qulonglong WParam, qlonglong LParam) {
+    if (FHandler) FHandler(WParam, LParam);
+  }
+
+private:
+  std::function<void(uint64_t, int64_t)> FHandler;
+};
+
+}  // namespace
+
+bool TAutomationBus::Broadcast(const std::string& Message, uint64_t WParam, int64_t LParam) {
+  if (!Connected()) return false;
+  QDBusMessage signal = QDBusMessage::createSignal(QString::fromLatin1(BroadcastPath), QString::fromLatin1(BroadcastInterface),
+                                                   QString::fromStdString(Message));
+  signal << QVariant::fromValue(static_cast<qulonglong>(WParam)) << QVariant::fromValue(static_cast<qlonglong>(LParam));
+  if (!FImpl->Connection.send(signal)) return false;
+  // The bus answers in order: once it answered this, it has the signal.
+  QDBusMessage ping = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                                     QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping"));
+  FImpl->Connection.call(ping, QDBus::Block, 5000);
+  return true;
+}
+
+void TAutomationBus::OnBroadcast(const std::string& Message, std::function<void(uint64_t, int64_t)> Handler) {
+  auto receiver = std::make_unique<TBroadcastReceiver>(std::move(Handler));
+  FImpl->Connection.connect(QString(), QString::fromLatin1(BroadcastPath), QString::fromLatin1(BroadcastInterface),
+                            QString::fromStdString(Message), receiver.get(), SLOT(Received(qulonglong, qlonglong)));
+  FImpl->Receivers.push_back(std::move(receiver));
+}
+
+namespace {
 TBusDispatchProxy& RemoteObject(IDispatch* Object) {
   auto* proxy = dynamic_cast<TBusDispatchProxy*>(Object);
   if (!proxy) throw EOleSysError("The object is not served on the bus", E_INVALIDARG_HRESULT);
@@ -834,3 +874,5 @@ void TAutomationBus::Unadvise(IDispatch* Object, const TGUID& EventsIID, uint32_
   FImpl->Call(remote.Service(), remote.Path(), ObjectInterface, "Unadvise",
               {QString::fromStdString(GUIDToString(EventsIID)), QVariant::fromValue(Cookie)});
 }
+
+#include "AutomationBus.moc"

@@ -51,6 +51,11 @@ inline constexpr const char* ObjectRoot = "/com/velmora/Automation/Object";
 inline constexpr const char* FactoryInterface = "com.velmora.Automation.Factory";
 inline constexpr const char* ObjectInterface = "com.velmora.Automation.Object";
 inline constexpr const char* ErrorName = "com.velmora.Automation.Error";
+// A registered message sent to every program of the session (what a broadcast to all top-level
+// windows was) is the signal of that name at BroadcastPath, on BroadcastInterface, with its two
+// parameters (t wParam, x lParam).
+inline constexpr const char* BroadcastPath = "/com/velmora/Automation/Broadcast";
+inline constexpr const char* BroadcastInterface = "com.velmora.Automation.Broadcast";
 
 }  // namespace automationbus
 
@@ -83,6 +88,14 @@ public:
   // Called when the last reference of the last peer is given back (after at least one object
   // was handed out).
   void SetOnLastRelease(std::function<void()> Handler);
+
+  // ---- messages to every program ----
+  // Sends the registered message Message (a D-Bus member name) to every program on the bus and
+  // waits until the bus has it, so that a program that ends right after loses nothing. False
+  // when there is no bus.
+  bool Broadcast(const std::string& Message, uint64_t WParam = 0, int64_t LParam = 0);
+  // Handler runs on the bus's thread for every broadcast of Message (also this connection's).
+  void OnBroadcast(const std::string& Message, std::function<void(uint64_t WParam, int64_t LParam)> Handler);
 
   // ---- calling ----
   // A new object of the class ProgIDOrCLSID from the server that owns Service. Raises

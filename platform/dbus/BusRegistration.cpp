@@ -60,6 +60,31 @@ bool UnregisterBusClass(const std::string& ProgID, const TGUID& CLSID) {
   }
 }
 
+bool RegisterBusTypeLib(const TGUID& LibID, const std::string& Version, const std::string& HelpString,
+                        const std::string& ServerPath) {
+  if (Version.empty() || Version.find('\\') != std::string::npos) return false;
+  try {
+    TRegistry reg;
+    reg.SetRootKey(HKEY_CLASSES_ROOT);
+    const std::string key = "\\TypeLib\\" + GUIDToString(LibID) + "\\" + Version;
+    return WriteDefault(reg, key, HelpString) && WriteDefault(reg, key + "\\0\\linux", ServerPath);
+  } catch (const Exception&) {
+    return false;
+  }
+}
+
+bool UnregisterBusTypeLib(const TGUID& LibID) {
+  try {
+    TRegistry reg;
+    reg.SetRootKey(HKEY_CLASSES_ROOT);
+    const std::string key = "\\TypeLib\\" + GUIDToString(LibID);
+    if (reg.KeyExists(key)) reg.DeleteKey(key);
+    return !reg.KeyExists(key);
+  } catch (const Exception&) {
+    return false;
+  }
+}
+
 bool FindBusClass(const TGUID& CLSID, std::string& BusName) {
   try {
     TRegistry reg(KEY_READ);

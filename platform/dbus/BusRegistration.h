@@ -9,6 +9,7 @@
 //     CLSID\<class id>\ProgID           (default) ProgID
 //     CLSID\<class id>\LocalServer32    (default) program path; "BusName" the bus name
 //     CLSID\<class id>\TypeLib          (default) type library id, when the class has one
+//     TypeLib\<library id>\<version>     (default) the library's help string
 // - the D-Bus activation file ($XDG_DATA_HOME/dbus-1/services/<bus name>.service), so that the
 //   bus starts the program when a client asks for its name while none runs.
 // A client creates an object by class id or ProgID through these entries
@@ -36,6 +37,13 @@ bool RegisterBusClass(const TBusClassEntry& Entry);
 // Removes the class key and the ProgID key (the latter only while it names this class, so that
 // a ProgID that another server took over stays); true when the class key is gone.
 bool UnregisterBusClass(const std::string& ProgID, const TGUID& CLSID);
+
+// The type library entry: TypeLib\<library id>\<Version> (default) HelpString, and its
+// "0\linux" sub-key (default) the path of the program that carries the library.
+bool RegisterBusTypeLib(const TGUID& LibID, const std::string& Version, const std::string& HelpString,
+                        const std::string& ServerPath);
+// Removes TypeLib\<library id>; true when it is gone.
+bool UnregisterBusTypeLib(const TGUID& LibID);
 
 // The bus name that serves the class; false when the class has no entry.
 bool FindBusClass(const TGUID& CLSID, std::string& BusName);

@@ -46,6 +46,11 @@ public:
     if (!FPositionsStale) FPositions.emplace(Record->Id, Count());
     Records.push_back(std::move(Record));
   }
+  // A record added before others moves them all: the positions are built again on demand.
+  void InsertAt(long At, TRecordPtr Record) {
+    Records.insert(Records.begin() + At, std::move(Record));
+    FPositionsStale = true;
+  }
   void Erase(long At) {
     Records.erase(Records.begin() + At);
     FPositionsStale = true;
@@ -296,6 +301,13 @@ bool TMemTable::Eof() const {
   return FEof;
 }
 
+void TMemTable::SetRecNo(int Value) {
+  CheckActive();
+  if (Value < 1 || Value > RecordCount()) return;
+  First();
+  for (int i = 1; i < Value && !Eof(); ++i) Next();
+}
+
 void TMemTable::First() {
   CheckBrowseMode();
   const long old = FCurrent;
@@ -381,6 +393,7 @@ TBookmark TMemTable::StrToBookmark(std::string_view Text) {
 void TMemTable::ClearEditState() {
   FBuffer.clear();
   FEditId = 0;
+  FInsertAt = -1;
   if (FState == dsEdit || FState == dsInsert) FState = dsBrowse;
 }
 
@@ -389,6 +402,11 @@ void TMemTable::Append() {
   FBuffer.assign(FFieldDefs.size(), Variant::Null());
   FEditId = 0;
   FState = dsInsert;
+}
+
+void TMemTable::Insert() {
+  Append();
+  FInsertAt = FCurrent;
 }
 
 void TMemTable::Edit() {
@@ -410,6 +428,7 @@ void TMemTable::Post() {
   const bool inserting = FState == dsInsert;
   // Another table on the records may have deleted the record being edited.
   long at = inserting ? FStore->Count() : FStore->IndexOf(FEditId);
+  if (inserting && FInsertAt >= 0 && FInsertAt < at) at = FInsertAt;
   if (at < 0) throw EDatabaseError(SRecordNotFound);
   if (BeforePost) BeforePost(*this);
   if (inserting) {
@@ -423,7 +442,8 @@ void TMemTable::Post() {
   }
   auto record = std::make_shared<TRecord>(TRecord{inserting ? FStore->NextId : FEditId, FBuffer});
   if (inserting) {
-    FStore->Append(std::move(record));
+    if (at == FStore->Count()) FStore->Append(std::move(record));
+    else FStore->InsertAt(at, std::move(record));
     ++FStore->NextId;
   } else {
     FStore->Records[static_cast<size_t>(at)] = std::move(record);

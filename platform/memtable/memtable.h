@@ -151,6 +151,9 @@ public:
   bool IsEmpty() const;
   bool Bof() const;
   bool Eof() const;
+  // Moves to the Value-th record the cursor sees (as RecNo counts); a number outside 1 to
+  // RecordCount does nothing.
+  void SetRecNo(int Value);
   // Moving posts a pending edit first.
   void First();
   void Last();
@@ -175,6 +178,8 @@ public:
 
   // A new record, every field Null, to be added at the end by Post.
   void Append();
+  // The same, to be added before the current record (at the end when there is none).
+  void Insert();
   // On an empty table Edit appends, as the class library does.
   void Edit();
   void Post();
@@ -254,6 +259,8 @@ private:
   // The record being edited or inserted, and the record an edit started from.
   std::vector<Variant> FBuffer;
   uint64_t FEditId = 0;
+  // Where Post adds the record being inserted; -1 at the end.
+  long FInsertAt = -1;
   bool FFiltered = false;
   // While the filter routine runs: the record it is asked about.
   mutable const std::vector<Variant>* FFilterValues = nullptr;

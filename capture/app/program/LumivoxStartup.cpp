@@ -25,6 +25,9 @@
 #include "capture/app/UserIntfTypes.h"
 #include "capture/app/UserTagPresets.h"
 #include "capture/app/VersionCheckThread.h"
+#include "capture/app/automation/CLS_Capture.h"
+#include "capture/app/automation/LumivoxAvenorServer.h"
+#include "capture/app/automation/LumivoxServer.h"
 #include "capture/app/forms/ActionDM.h"
 #include "capture/app/forms/AlertFrm.h"
 #include "capture/app/forms/CaptureOverlay.h"
@@ -50,6 +53,7 @@
 #include "components/contacts/zanNormalizerConfig.h"
 #include "platform/ansicase.h"
 #include "platform/codepage.h"
+#include "platform/dbus/AutomationBus.h"
 #include "platform/exception.h"
 #include "platform/fileutils.h"
 #include "platform/mainthread.h"
@@ -230,10 +234,30 @@ int HookInstanceMessages(TMainForm* const* MainForm) {
   });
 }
 
+// The hub registration of the units and the server's own: with "REGSERVER" or "UNREGSERVER" the
+// program registers or unregisters itself and ends. It needs no window system, so an installer
+// may run it anywhere.
+bool RunRegistration(int argc, char** argv, const std::vector<std::string>& Args, int& Status) {
+  if (!FindCmdLineSwitch(Args, "regserver") && !FindCmdLineSwitch(Args, "unregserver")) return false;
+  QCoreApplication app(argc, argv);
+  InitProgramUnits(argc, argv);
+  TLumivoxRegistration registration;
+  registration.ExePath = QCoreApplication::applicationFilePath().toStdString();
+  registration.Broadcast = [](const std::string& Message) {
+    TAutomationBus bus;
+    if (bus.Connected()) bus.Broadcast(Message);
+  };
+  registration.ReportError = [](const std::string& Text) {
+    std::fprintf(stderr, "lumivox: %s\n", codepage::Cp1252ToUtf8(Text).c_str());
+  };
+  return HandleLumivoxRegistration(Args, registration, Status);
+}
+
 }  // namespace
 
 int LumivoxMain(int argc, char** argv) {
   std::vector<std::string> args(argv, argv + argc);
+  if (int status = 0; RunRegistration(argc, argv, args, status)) return status;
   QApplication app(argc, argv);
   mainthread::InitMainThread();
   mainthread::SetWakeUpHandler([] {
@@ -279,6 +303,7 @@ int LumivoxMain(int argc, char** argv) {
   std::unique_ptr<TSplashForm> splash;
   auto endSequence = [&](int Status) {
     log.Write();
+    SetCaptureFailureDisplay(nullptr);
     if (hookId) mainthread::UnhookMainWindow(hookId);
     StopVersionCheck();
     mainForm = nullptr;
@@ -298,7 +323,11 @@ int LumivoxMain(int argc, char** argv) {
       std::remove(fileutils::ToSystemName(log.FileName).c_str());
     }
     InitDataPaths();
-    // 8-9. The automation server and its last-release handler.
+    // 8-9. The automation server offers its classes, and its last-release handler.
+    if (TAutomationBus* bus = instance->Bus()) {
+      RegisterLumivoxDispatchWrappers();
+      for (const TLumivoxServedClass& c : LumivoxServedClasses()) bus->RegisterClass(c.ProgID, c.CLSID, c.Create);
+    }
     lastRelease.Install(instance->Bus());
     // 10.
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Lumivox"));
@@ -331,6 +360,11 @@ int LumivoxMain(int argc, char** argv) {
     }
     // 14. The window's dialogs, once every form exists.
     if (mainForm) mainForm->WireDialogs();
+    // A capture that an automation client started and that failed shows its message over the
+    // window, after the call has returned.
+    SetCaptureFailureDisplay([&mainForm](const std::string& Message) {
+      if (mainForm) mainForm->ShowMessage(Message);
+    });
     log.Add("Forms created 1");
 
     // 15. The name library, downloaded when missing.

@@ -7,6 +7,7 @@
 
 #include "exporter/app/InternalPrivs.h"
 #include "exporter/app/XELTExporterRegistry.h"
+#include "platform/dbus/BusRegistration.h"
 #include "platform/fileutils.h"
 #include "testing/support/os_test_helpers.h"
 
@@ -100,8 +101,18 @@ TEST_F(XELTProgramTest, RegServerWritesTheActivationFileAndUnregServerRemovesIt)
   EXPECT_EQ(Run({"-RegServer"}), 0);
   EXPECT_EQ(log.Steps, "");
   EXPECT_EQ(ostest::ReadFile(file), "[D-BUS Service]\nName=com.velmora.XELT\nExec=/opt/velmora/xelt -automation\n");
+  // The class entries lead from each ProgID to the exporter's bus name.
+  for (const char* progID : {"XELT.ContactExport1", "XELT.Environment", "XELT.ContactExport3"}) {
+    TGUID clsid{};
+    ASSERT_TRUE(CLSIDFromProgID(progID, clsid)) << progID;
+    std::string bus;
+    EXPECT_TRUE(FindBusClass(clsid, bus)) << progID;
+    EXPECT_EQ(bus, "com.velmora.XELT") << progID;
+  }
   EXPECT_EQ(Run({"/unregserver"}), 0);
   EXPECT_FALSE(fileutils::FileExists(file));
+  TGUID gone{};
+  EXPECT_FALSE(CLSIDFromProgID("XELT.ContactExport1", gone));
   EXPECT_EQ(log.Steps, "");
   // A path with a blank is quoted for the bus's Exec line.
   ASSERT_TRUE(WriteXELTServiceFile("/opt/my apps/xelt"));

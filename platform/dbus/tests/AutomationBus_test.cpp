@@ -302,6 +302,18 @@ TEST_F(AutomationBusTest, CreatesByClassIdThroughTheClassEntries) {
   EXPECT_EQ(DispGet(a.Get(), "Text").AsString(), "made");
 }
 
+TEST_F(AutomationBusTest, BroadcastsReachEveryListener) {
+  std::vector<std::pair<uint64_t, int64_t>> heard;
+  server->OnBroadcast("KVTestUpdated", [&](uint64_t W, int64_t L) { heard.emplace_back(W, L); });
+  int other = 0;
+  server->OnBroadcast("KVOtherMessage", [&](uint64_t, int64_t) { ++other; });
+  ASSERT_TRUE(client->Broadcast("KVTestUpdated", 0, 0));
+  ASSERT_TRUE(client->Broadcast("KVTestUpdated", 7, -1));
+  EXPECT_TRUE(PumpUntil([&] { return heard.size() == 2; }));
+  EXPECT_EQ(heard, (std::vector<std::pair<uint64_t, int64_t>>{{0, 0}, {7, -1}}));
+  EXPECT_EQ(other, 0);
+}
+
 TEST_F(AutomationBusTest, FailuresArriveWithTheirDescription) {
   auto a = client->CreateObject("com.velmora.Test", "Test.Thing");
   try {

@@ -200,6 +200,34 @@ TEST_F(MemTableTest, DeleteMovesToTheNextRecordOrThePreviousAfterTheLast) {
   EXPECT_EQ(Raised([&] { table.Delete(); }), "EDatabaseError Cannot perform this operation on an empty dataset");
 }
 
+TEST_F(MemTableTest, InsertAddsBeforeTheCurrentRecordAndRecNoMovesByNumber) {
+  table.Insert();  // an empty table: at the end
+  table.FieldByName("Name").SetAsString("b");
+  table.Post();
+  Fill({"d"});
+  table.First();
+  table.Insert();
+  table.FieldByName("Name").SetAsString("a");
+  table.Post();
+  EXPECT_EQ(table.FieldByName("Name").AsString(), "a");
+  EXPECT_EQ(table.RecNo(), 1);
+  table.SetRecNo(3);
+  table.Insert();
+  table.FieldByName("Name").SetAsString("c");
+  table.Post();
+  EXPECT_EQ(table.RecNo(), 3);
+  EXPECT_EQ(Names(table), "a,b,c,d");
+  // A cancelled insert leaves nothing; numbers outside the table do not move the cursor.
+  table.SetRecNo(2);
+  table.Insert();
+  table.Cancel();
+  EXPECT_EQ(table.RecordCount(), 4);
+  for (int outside : {0, 5, -1}) {
+    table.SetRecNo(outside);
+    EXPECT_EQ(table.RecNo(), 2) << outside;
+  }
+}
+
 TEST_F(MemTableTest, BookmarksFollowTheirRecordThroughOtherChanges) {
   Fill({"a", "b", "c"});
   table.First();
