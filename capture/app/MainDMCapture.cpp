@@ -13,6 +13,7 @@
 #include "capture/app/MainDM.h"
 #include "capture/app/ProgramSettings.h"
 #include "capture/app/RecentCaptures.h"
+#include "capture/app/ScriptDM.h"
 #include "capture/app/ScriptingObjects.h"
 #include "capture/heuristics/zanNamePunctuation.h"
 #include "capture/parser/engine/LumivoxEngine.h"
@@ -230,14 +231,18 @@ void TdmMain::ShowParserReport(const TStringList& Lines) {
 void TdmMain::ContactsParsed(TzanContactList& Contacts) {
   FCustomFields->ApplyToTable(Contacts, FEngine->AutoDetectCustomFields, !FEngine->AutoClear);
   NormalizeCapturedContacts(Contacts);
-  // The script plug-ins' list pass comes here; the program loads no plug-in, so there is none.
+  Lumivox::PrepareContactsForScripts(Contacts);
+  // The script plug-ins' list pass, which may drop contacts.
+  if (dmScripts) dmScripts->ProcessContactList(Contacts);
 }
 
-void TdmMain::PreprocessInput(std::string&, uint8_t) {
-  // The script plug-ins' input handlers; with no plug-in loaded the text stays as it is.
+void TdmMain::PreprocessInput(std::string& Text, uint8_t Kind) {
+  // The script plug-ins' input handlers, which may replace the text.
+  if (dmScripts) dmScripts->ProcessInput(Text, Kind);
 }
 
 void TdmMain::CaptureFinished(int32_t Count, bool SkipRemembering) {
+  if (dmScripts) dmScripts->EndCapture();
   IMainForm* form = MainFormIntf();
   const bool remember = FSettings->RememberRecentCaptures() && Count > 0;
   if (!FReplayName.empty()) {
@@ -258,9 +263,10 @@ void TdmMain::CaptureFinished(int32_t Count, bool SkipRemembering) {
 // Capture commands
 
 void TdmMain::StartCapture() {
+  // The capture-information object's lists are cleared, then the script plug-ins' begin
+  // handlers run.
   if (FCaptureInfo) FCaptureInfo->Clear();
-  // The capture-information object's lists are cleared here once the module has one; then the
-  // script plug-ins' begin handlers, of which there are none.
+  if (dmScripts) dmScripts->BeginCapture();
 }
 
 void TdmMain::CaptureClipboard(bool FromTray) {

@@ -15,6 +15,7 @@ class TdmStyle;
 class TdmActions;
 class TMainForm;
 class TAlertForm;
+class TdmScripts;
 
 // The data modules and forms of the program, made in the table's order and freed in the
 // reverse one. Each later window takes its place in the table.
@@ -30,6 +31,7 @@ struct TProgramObjects {
   std::unique_ptr<TdmActions> dmActions;
   std::unique_ptr<TMainForm> MainForm;
   std::unique_ptr<TAlertForm> AlertForm;
+  std::unique_ptr<TdmScripts> dmScripts;
 };
 
 struct TCreateStep {

@@ -22,6 +22,7 @@
 #include "capture/app/MainDM.h"
 #include "capture/app/Normalization.h"
 #include "capture/app/ProgramSettings.h"
+#include "capture/app/ScriptDM.h"
 #include "capture/app/UserIntfTypes.h"
 #include "capture/app/UserTagPresets.h"
 #include "capture/app/VersionCheckThread.h"
@@ -144,6 +145,9 @@ void ShowException(const std::string& Message) {
 TProgramObjects::TProgramObjects() = default;
 
 TProgramObjects::~TProgramObjects() {
+  // The plug-in host writes its cache as it goes.
+  ::dmScripts = nullptr;
+  dmScripts.reset();
   AlertForm.reset();
   MainForm.reset();
   dmActions.reset();
@@ -182,6 +186,12 @@ const std::vector<TCreateStep>& ProgramCreateSteps() {
          InstallCaptureOverlay([&o]() -> QWidget* { return o.MainForm.get(); });
        }},
       {"TAlertForm", [](TProgramObjects& o, const TStartupSwitches&) { o.AlertForm = std::make_unique<TAlertForm>(); }},
+      // The plug-in host; its load step loads no plug-in.
+      {"TdmScripts",
+       [](TProgramObjects& o, const TStartupSwitches&) {
+         o.dmScripts = std::make_unique<TdmScripts>();
+         ::dmScripts = o.dmScripts.get();
+       }},
       // The options dialog offers the style module's skins; the window owns it.
       {"TOptionsForm",
        [](TProgramObjects& o, const TStartupSwitches&) {

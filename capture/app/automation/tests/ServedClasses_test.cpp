@@ -21,7 +21,7 @@ class TTestDataModule : public IMainDataModule {
   }
   ~TTestDataModule() override { SetMainDataModuleIntf(nullptr); }
 
-  ICaptureInfo* GetCaptureInfo() override { return nullptr; }
+  Lumivox::ICaptureInfo* GetCaptureInfo() override { return nullptr; }
   TCaptureEngine* GetEngine() override { return nullptr; }
   memtable::TMemTable* GetContactsTable() override { return &Table; }
   TCustomFieldsManager* GetCustomFields() override { return nullptr; }

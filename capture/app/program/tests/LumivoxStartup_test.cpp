@@ -194,6 +194,25 @@ TEST_F(LumivoxProgram, StartsOnceAndEndsOnShutdown) {
   EXPECT_EQ(Wait(next, 10), 0);
 }
 
+// The program starts without plug-ins: one waiting in the user's plug-in folder and named in
+// the cache is never loaded, and the cache written at exit names none.
+TEST_F(LumivoxProgram, StartsWithoutPluginsAndWritesAnEmptyPluginCache) {
+  const std::string data = Home / "home/.local/share/Velmora Technologies/Lumivox/";
+  const std::string plugin = data + "Plugins/never.lvscript";
+  ASSERT_EQ(system(("mkdir -p '" + data + "Plugins'").c_str()), 0);
+  std::ofstream(plugin) << "## LANGUAGE = JScript\nfunction LV_OnBeginCapture() { throw new Error('x'); }\n";
+  std::ofstream(data + "PluginCache.ini") << "[General]\nPluginCount=1\n[Plugin_0]\nFilename=" << plugin
+                                          << "\nStatus=1\n[Other]\nKept=yes\n";
+  const pid_t first = Start({"-nosplash", "-startuplog", "-notray"});
+  ASSERT_TRUE(WaitForLog("OK"));
+  EXPECT_EQ(Wait(Start({"-shutdown"}), 10), 0);
+  EXPECT_EQ(Wait(first, 10), 0);
+  const std::string cache = ReadFile(data + "PluginCache.ini");
+  EXPECT_NE(cache.find("[General]\r\nPluginCount=0\r\n"), std::string::npos) << cache;
+  EXPECT_EQ(cache.find("Plugin_"), std::string::npos) << cache;
+  EXPECT_NE(cache.find("Kept=yes"), std::string::npos) << cache;
+}
+
 // The end of the session reaches the program as SIGTERM: the window's exit path runs and the
 // program ends normally, whether the window shows or lives in the tray.
 TEST_F(LumivoxProgram, SigtermEndsTheProgramThroughItsExitPath) {
