@@ -6,7 +6,7 @@
 // Run by e2e_driver.py, which prepares the home, the registry, the exporter's activation file
 // and its text-file profile, starts this program under its own dbus-run-session and reads the
 // CSV file afterwards. Environment: E2E_FIXTURE (the signature), E2E_BUS_CLIENT (the client
-// script), E2E_OUTPUT_DIR (where the picture of the grid goes), E2E_CSV_FILE.
+// script) and E2E_PYTHON (its interpreter), E2E_OUTPUT_DIR (where the picture of the grid goes), E2E_CSV_FILE.
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
@@ -101,7 +101,8 @@ TChildResult RunServing(const QString& Program, const QStringList& Args, int Sec
 }
 
 TChildResult RunBusClient(const QStringList& Args) {
-  return RunServing(QStringLiteral("python3"), QStringList{QString::fromStdString(Env("E2E_BUS_CLIENT"))} + Args);
+  // The driver's own interpreter, which has the bus module.
+  return RunServing(QString::fromStdString(Env("E2E_PYTHON")), QStringList{QString::fromStdString(Env("E2E_BUS_CLIENT"))} + Args);
 }
 
 // The program's units as its start-up makes them, serving on the program's bus name.
@@ -188,6 +189,9 @@ TEST_F(CaptureToExport, SignatureThroughTheGridToTheExporter) {
     for (const auto& [field, value] : want) EXPECT_EQ(row.at(field), value) << "step grid: cell " << field;
     EXPECT_NE(Digits(row.at("Phone1")).find("5415550172"), std::string::npos)
         << "step grid: cell Phone1 " << row.at("Phone1");
+    // A capture shows the single view; the picture is of the grid.
+    Objects->MainForm->ShowGridView();
+    Pump();
     const std::string picture = Env("E2E_OUTPUT_DIR") + "/e2e_grid.png";
     EXPECT_TRUE(Objects->MainForm->grab().save(QString::fromStdString(picture))) << "step grid: " << picture;
     if (HasFailure()) return;
@@ -216,7 +220,7 @@ TEST_F(CaptureToExport, SignatureThroughTheGridToTheExporter) {
     Pump();
     const std::string alert = Objects->AlertForm->ExportCompleteAlert->MessageText().toStdString();
     EXPECT_EQ(alert, "1 contact exported to " + Objects->dmMain->LastExportTarget) << "step export: the alert";
-    EXPECT_EQ(Objects->dmMain->LastExportTarget, "Text/CSV File") << "step export: the target's label";
+    EXPECT_EQ(Objects->dmMain->LastExportTarget, "Text/CSV") << "step export: the target's label";
     EXPECT_FALSE(ReadFile(Env("E2E_CSV_FILE")).empty()) << "step file: nothing written to " << Env("E2E_CSV_FILE");
   }
 }

@@ -7,7 +7,8 @@ object as its call ends).
 
   e2e_bus_client.py capture FILE   Lumivox.Capture.CaptureFromText with the file's text
   e2e_bus_client.py readback       every row through Lumivox.ContactList (MoveFirst, MoveNext,
-                                   LoadCurrent into a Lumivox.ContactRecord), printed as
+                                   LoadCurrent into a Lumivox.ContactRecord, each row reached
+                                   again through its bookmark), printed as
                                    "row N FIELD=VALUE" lines, then "rows N"
 
 A failed call prints "error: NAME: MESSAGE" and ends with status 1."""
@@ -51,7 +52,12 @@ def readback(bus):
     invoke(bus, contacts, "MoveFirst", METHOD)
     rows = 0
     while not bool(invoke(bus, contacts, "IsEOF", GET)) and rows < 100:
+        # LoadCurrent takes a set begin or end flag for "no row": on the first row (and on a
+        # table of one row, on every row) a move to the row's own bookmark clears both.
+        mark = invoke(bus, contacts, "GetBookmark", METHOD)
+        invoke(bus, contacts, "GotoBookmark", METHOD, dbus.Int32(mark))
         invoke(bus, contacts, "LoadCurrent", METHOD, dbus.ObjectPath(record))
+        invoke(bus, contacts, "FreeBookmark", METHOD, dbus.Int32(mark))
         rows += 1
         for field in FIELDS:
             print(f"row {rows} {field}={invoke(bus, record, field, GET)}")

@@ -116,7 +116,7 @@ def main():
         os.makedirs(os.path.dirname(csv_file))
         store_export_profile(env["VELMORA_REGISTRY_DIR"], csv_file)
 
-        env.update({"E2E_FIXTURE": fixture, "E2E_BUS_CLIENT": bus_client, "E2E_OUTPUT_DIR": output,
+        env.update({"E2E_FIXTURE": fixture, "E2E_BUS_CLIENT": bus_client, "E2E_PYTHON": sys.executable, "E2E_OUTPUT_DIR": output,
                     "E2E_CSV_FILE": csv_file})
         try:
             run = subprocess.run(["dbus-run-session", "--", program], env=env, timeout=RUN_SECONDS)
