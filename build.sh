@@ -43,6 +43,11 @@ install_packages
 case "$mode" in
   start)
     build
+    # The bus starts the exporter for an export only through its per-user activation file.
+    data="${XDG_DATA_HOME:-}"
+    [[ "$data" == /* ]] || data="$HOME/.local/share"
+    service="$data/dbus-1/services/com.velmora.XELT.service"
+    [ -f "$service" ] || build/exporter/app/program/xelt -regserver
     exec build/capture/app/lumivox
     ;;
   test)

@@ -12,6 +12,8 @@
 #include "capture/app/UserTags.h"
 // Capture client and capture commands
 #include "capture/app/RecentCaptures.h"
+// Export hand-over and hub verbs
+#include "capture/app/zanAvenorClient.h"
 #include "capture/app/ScriptingObjects.h"
 #include "capture/parser/engine/LumivoxEngine.h"
 #include "capture/parser/extractor/ixoParser.h"
@@ -262,10 +264,14 @@ TdmMain::TdmMain(TComponent* AOwner) : TComponent(AOwner) {
   FUserTagManager->DatabaseLink = std::make_shared<TTagLink>(*this);
   CreateCaptureObjects();
   RegisterFieldMeta();
+  FFennickInstalled = IsFennickInstalled();
 }
 
 TdmMain::~TdmMain() {
   DestroyCaptureObjects();
+  // The hub client outlives the module: it must not call back into it.
+  if (TAvenorClient* client = AvenorClientIfCreated(); client && FHubClientBound) client->OnChange = nullptr;
+  FreeHubVerbItems();
   FFieldMetaMap.clear();
   FFieldMetaList.clear();
   SaveUserFiles();

@@ -38,6 +38,8 @@ class ICaptureEngineClient;
 class TRecentCaptureManager;
 class TStringList;
 class TzanContactList;
+// Export hand-over and hub verbs
+class TAvenorClientVerb;
 // Script objects
 namespace Lumivox {
 class TCaptureInfo;
@@ -280,6 +282,41 @@ private:
   std::string FReplayName;
   // Made last and freed first: a running capture is cancelled before anything it calls goes.
   std::unique_ptr<TCaptureEngine> FEngine;
+
+  // --- Export hand-over and hub verbs ---
+  // The export (export/MainDMExport.cpp) needs the export library; the hub verbs
+  // (MainDMHubVerbs.cpp) only this one.
+public:
+  // Mode 3 every record, 2 the selected ones (companies first, then persons), any other the
+  // current record. The exporter's error propagates after the clean-up. True when the exporter
+  // counted every row it was sent as exported, the one case in which the rows may be cleared.
+  bool RunExport(int32_t Mode, int32_t TargetID);
+  // Target -1: the user chooses in the exporter.
+  void ExportAll(int32_t TargetID);
+  void ExportSelected(int32_t TargetID);
+  // The hub verb items are rebuilt after every load of the hub client, and now.
+  void BindHubClient();
+  void BuildHubVerbItems();
+  bool QuickSearchUpdate();
+  void QuickSearchExecute();
+  bool AddCompanyUpdate();
+  void AddCompanyExecute();
+  // The add verb's data for the current record: <COMPANIES><ITEM>...</ITEM></COMPANIES>.
+  std::string BuildAddCompanyXML();
+  // Whether the list-cleaning product was installed when the module was made.
+  bool FennickInstalled() const { return FFennickInstalled; }
+  // The hub verbs found by the last build (none when the hub does not list them).
+  TAvenorClientVerb* QuickSearchURLVerb = nullptr;
+  TAvenorClientVerb* QuickSearchCompanyNameVerb = nullptr;
+  TAvenorClientVerb* AddNewCompaniesXMLVerb = nullptr;
+  // The export's result message of the last run (empty when none was built).
+  std::string ExportResultMessage;
+
+private:
+  void FreeHubVerbItems() noexcept;
+  std::vector<IGridPopupItem*> FHubItems;
+  bool FFennickInstalled = false;
+  bool FHubClientBound = false;
 
   // Script objects
   // What the scripts learn of the capture in progress; made with the engine, and cut loose

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "capture/app/automation/zanAvenorCommon.h"
+#include "capture/app/zanAvenorCommon.h"
 
 class TLumivoxAvenorServerDefinition : public TAvenorServerDefinition {
  public:

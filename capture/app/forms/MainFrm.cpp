@@ -32,6 +32,7 @@
 #include "capture/app/forms/AlertFrm.h"
 #include "capture/app/forms/DialogsDM.h"
 #include "capture/app/forms/DiagnosticsFrm.h"
+#include "capture/app/forms/ImageDM.h"
 #include "capture/app/forms/kvcxActions.h"
 #include "capture/app/forms/ScreenTipSupport.h"
 #include "capture/app/forms/SingleViewPanel.h"
@@ -107,7 +108,47 @@ public:
       if (OnClick) OnClick();
     });
   }
+  void SetHint(std::string_view Hint) override {
+    Action->setToolTip(ToQString(Hint));
+    Action->setStatusTip(ToQString(Hint));
+  }
+  void SetImageIndex(int32_t Index) override {
+    if (TdmImages* images = GetImagesModule()) Action->setIcon(images->Icon(Index));
+  }
+  void SetBeginGroup(bool BeginGroup) override {
+    auto* menu = qobject_cast<QMenu*>(Action->parent());
+    if (!menu) return;
+    if (BeginGroup && !Separator) {
+      Separator = new QAction(menu);
+      Separator->setSeparator(true);
+      menu->insertAction(Action, Separator);
+    } else if (!BeginGroup && Separator) {
+      delete Separator;
+      Separator = nullptr;
+    }
+  }
+  void SetEnabled(bool Enabled) override { Action->setEnabled(Enabled); }
+  bool GetEnabled() override { return Action->isEnabled(); }
+  void SetOnUpdate(std::function<bool()> OnUpdate) override {
+    QObject::disconnect(UpdateConnection);
+    auto* menu = qobject_cast<QMenu*>(Action->parent());
+    if (!menu || !OnUpdate) return;
+    QAction* action = Action;
+    UpdateConnection = QObject::connect(menu, &QMenu::aboutToShow, Action, [action, OnUpdate] { action->setEnabled(OnUpdate()); });
+    Action->setEnabled(OnUpdate());
+  }
+  void Remove() override {
+    QObject::disconnect(UpdateConnection);
+    delete Separator;
+    Separator = nullptr;
+    delete Action;
+    Action = nullptr;
+    if (OnRemove) OnRemove(this);
+  }
   QAction* Action;
+  QAction* Separator = nullptr;
+  QMetaObject::Connection UpdateConnection;
+  std::function<void(TMainGridPopupItem*)> OnRemove;
 };
 
 // The grid follows the table's cursor.
@@ -934,6 +975,13 @@ void TMainForm::ResetGridLayout() {
 
 IGridPopupItem* TMainForm::AddGridPopupItem() {
   FPopupItems.push_back(std::make_unique<TMainGridPopupItem>(popGrid->addAction(QString())));
+  FPopupItems.back()->OnRemove = [this](TMainGridPopupItem* Item) {
+    for (auto it = FPopupItems.begin(); it != FPopupItems.end(); ++it)
+      if (it->get() == Item) {
+        FPopupItems.erase(it);
+        return;
+      }
+  };
   return FPopupItems.back().get();
 }
 

@@ -26,6 +26,10 @@
 #include "capture/app/UserIntfTypes.h"
 #include "capture/app/UserTagPresets.h"
 #include "capture/app/VersionCheckThread.h"
+#include "capture/app/export/AvenorBusClient.h"
+#include "capture/app/export/MainDMExport.h"
+#include "capture/app/export/XELT_TLB.h"
+#include "capture/app/zanAvenorClient.h"
 #include "capture/app/automation/CLS_Capture.h"
 #include "capture/app/automation/LumivoxAvenorServer.h"
 #include "capture/app/automation/LumivoxServer.h"
@@ -311,6 +315,10 @@ int LumivoxMain(int argc, char** argv) {
     splash.reset();
     DoneCaptureOverlay();
     objects.reset();
+    FreeAvenorClient();
+    // A verb call still on its way gets a moment to end before the bus goes.
+    TAvenorClientThread::WaitForAll(2000);
+    SetXELTClientBus(nullptr);
     FreeTrayAlerts();
     FreeUserTagPresets();
     DoneLumivoxNormalizerSettings();
@@ -361,6 +369,14 @@ int LumivoxMain(int argc, char** argv) {
     }
     // 14. The window's dialogs, once every form exists.
     if (mainForm) mainForm->WireDialogs();
+    // The export commands and the hub: exports talk to the exporter over this program's own
+    // connection (so that its calls back are served while the export waits), verb threads over
+    // connections of their own, and the hub's registry-changed signal reloads the hub client.
+    if (mainForm) WireExportCommands(*mainForm, *objects->dmMain);
+    SetXELTClientBus(instance->Bus());
+    InstallAvenorBusClient();
+    if (instance->Bus()) WatchAvenorRegistry(*instance->Bus());
+    objects->dmMain->BindHubClient();
     // A capture that an automation client started and that failed shows its message over the
     // window, after the call has returned.
     SetCaptureFailureDisplay([&mainForm](const std::string& Message) {

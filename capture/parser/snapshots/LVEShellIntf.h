@@ -87,6 +87,16 @@ public:
   virtual void SetCaption(std::string_view Caption) = 0;
   virtual void SetVisible(bool Visible) = 0;
   virtual void SetOnClick(std::function<void()> OnClick) = 0;
+  // The items of hub verbs: a hint, a picture of the program's image list, a separator before
+  // the item, its enabled state and the question that sets it each time the menu opens.
+  virtual void SetHint(std::string_view Hint) { (void)Hint; }
+  virtual void SetImageIndex(int32_t Index) { (void)Index; }
+  virtual void SetBeginGroup(bool BeginGroup) { (void)BeginGroup; }
+  virtual void SetEnabled(bool Enabled) { (void)Enabled; }
+  virtual bool GetEnabled() { return true; }
+  virtual void SetOnUpdate(std::function<bool()> OnUpdate) { (void)OnUpdate; }
+  // Takes the item out of its menu and frees it; the pointer is dead afterwards.
+  virtual void Remove() {}
 };
 
 struct TContextContent;

@@ -1,4 +1,4 @@
-#include "capture/app/automation/zanAvenorCommon.h"
+#include "capture/app/zanAvenorCommon.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
