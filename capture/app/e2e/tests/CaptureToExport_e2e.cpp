@@ -6,7 +6,8 @@
 // Run by e2e_driver.py, which prepares the home, the registry, the exporter's activation file
 // and its text-file profile, starts this program under its own dbus-run-session and reads the
 // CSV file afterwards. Environment: E2E_FIXTURE (the signature), E2E_BUS_CLIENT (the client
-// script) and E2E_PYTHON (its interpreter), E2E_OUTPUT_DIR (where the picture of the grid goes), E2E_CSV_FILE.
+// script) and E2E_PYTHON (its interpreter), E2E_OUTPUT_DIR (where the picture of the grid
+// goes), E2E_CSV_FILE.
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
@@ -14,6 +15,7 @@
 #include <QtCore/QProcess>
 #include <QtWidgets/QApplication>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -61,6 +63,12 @@ std::string Digits(const std::string& Text) {
   return out;
 }
 
+// Each step says when it starts, so a run that hangs shows where.
+void StartStep(const char* Name) {
+  std::printf("[ step     ] %s\n", Name);
+  std::fflush(stdout);
+}
+
 void Pump() {
   mainthread::ProcessPending();
   QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -102,7 +110,8 @@ TChildResult RunServing(const QString& Program, const QStringList& Args, int Sec
 
 TChildResult RunBusClient(const QStringList& Args) {
   // The driver's own interpreter, which has the bus module.
-  return RunServing(QString::fromStdString(Env("E2E_PYTHON")), QStringList{QString::fromStdString(Env("E2E_BUS_CLIENT"))} + Args);
+  const QString client = QString::fromStdString(Env("E2E_BUS_CLIENT"));
+  return RunServing(QString::fromStdString(Env("E2E_PYTHON")), QStringList{client} + Args);
 }
 
 // The program's units as its start-up makes them, serving on the program's bus name.
@@ -121,7 +130,8 @@ protected:
     ASSERT_TRUE(Instance->BusConnected()) << Instance->BusError();
     ASSERT_FALSE(Instance->CheckPreviousInstance(false)) << "another copy owns " << LumivoxServiceName;
     RegisterLumivoxDispatchWrappers();
-    for (const TLumivoxServedClass& c : LumivoxServedClasses()) Instance->Bus()->RegisterClass(c.ProgID, c.CLSID, c.Create);
+    for (const TLumivoxServedClass& c : LumivoxServedClasses())
+      Instance->Bus()->RegisterClass(c.ProgID, c.CLSID, c.Create);
 
     GetImagesModule();
     Objects = std::make_unique<TProgramObjects>();
@@ -169,6 +179,7 @@ TEST_F(CaptureToExport, SignatureThroughTheGridToTheExporter) {
 
   // 1. Capture: an outside client hands the signature to Lumivox.Capture.
   {
+    StartStep("capture");
     const TChildResult r = RunBusClient({QStringLiteral("capture"), QString::fromStdString(Env("E2E_FIXTURE"))});
     ASSERT_TRUE(r.Finished && r.ExitCode == 0)
         << "step capture: CaptureFromText failed: " << r.Output << (CaptureFailure.empty() ? "" : " / shown: ")
@@ -177,6 +188,7 @@ TEST_F(CaptureToExport, SignatureThroughTheGridToTheExporter) {
 
   // 2. Grid: one row with the fields a correct parser fills.
   {
+    StartStep("grid");
     QElapsedTimer clock;
     clock.start();
     while (grid->rowCount() < 1 && clock.elapsed() < 5000) Pump();
@@ -186,9 +198,13 @@ TEST_F(CaptureToExport, SignatureThroughTheGridToTheExporter) {
         {"FirstName", "Marguerite"}, {"LastName", "Holloway"},       {"Company", "Fenwick Lantern Works, Inc."},
         {"Email", "mholloway@fenwicklantern.com"}, {"City", "Dunmore Falls"}, {"State", "OR"},
         {"Zip", "97366"}};
-    for (const auto& [field, value] : want) EXPECT_EQ(row.at(field), value) << "step grid: cell " << field;
-    EXPECT_NE(Digits(row.at("Phone1")).find("5415550172"), std::string::npos)
-        << "step grid: cell Phone1 " << row.at("Phone1");
+    auto cell = [&row](const std::string& Field) {
+      const auto found = row.find(Field);
+      return found == row.end() ? "(no column " + Field + ")" : found->second;
+    };
+    for (const auto& [field, value] : want) EXPECT_EQ(cell(field), value) << "step grid: cell " << field;
+    EXPECT_NE(Digits(cell("Phone1")).find("5415550172"), std::string::npos)
+        << "step grid: cell Phone1 " << cell("Phone1");
     // A capture shows the single view; the picture is of the grid.
     Objects->MainForm->ShowGridView();
     Pump();
@@ -199,6 +215,7 @@ TEST_F(CaptureToExport, SignatureThroughTheGridToTheExporter) {
 
   // 3. Automation read-back: the same contact through ContactList and ContactRecord.
   {
+    StartStep("automation read-back");
     const TChildResult r = RunBusClient({QStringLiteral("readback")});
     ASSERT_TRUE(r.Finished && r.ExitCode == 0) << "step automation read-back: " << r.Output;
     const std::string& out = r.Output;
@@ -212,6 +229,7 @@ TEST_F(CaptureToExport, SignatureThroughTheGridToTheExporter) {
 
   // 4. Export: all records to the text file target; the bus starts the exporter.
   {
+    StartStep("export");
     try {
       Objects->dmMain->ExportAll(5);
     } catch (const std::exception& E) {

@@ -13,6 +13,7 @@ Every failure names its step: capture, grid, automation read-back, export or fil
 import csv
 import os
 import shutil
+import signal
 import sqlite3
 import subprocess
 import sys
@@ -116,15 +117,20 @@ def main():
         os.makedirs(os.path.dirname(csv_file))
         store_export_profile(env["VELMORA_REGISTRY_DIR"], csv_file)
 
-        env.update({"E2E_FIXTURE": fixture, "E2E_BUS_CLIENT": bus_client, "E2E_PYTHON": sys.executable, "E2E_OUTPUT_DIR": output,
-                    "E2E_CSV_FILE": csv_file})
+        env.update({"E2E_FIXTURE": fixture, "E2E_BUS_CLIENT": bus_client, "E2E_PYTHON": sys.executable,
+                    "E2E_OUTPUT_DIR": output, "E2E_CSV_FILE": csv_file})
+        # A group of its own, so that a run that hangs goes with everything it started.
+        run = subprocess.Popen(["dbus-run-session", "--", program], env=env, start_new_session=True)
         try:
-            run = subprocess.run(["dbus-run-session", "--", program], env=env, timeout=RUN_SECONDS)
+            status = run.wait(timeout=RUN_SECONDS)
         except subprocess.TimeoutExpired:
-            fail("export", f"the test program did not end within {RUN_SECONDS} seconds")
-        if run.returncode != 0:
+            os.killpg(run.pid, signal.SIGKILL)
+            run.wait()
+            print(f"FAILED: the test program did not end within {RUN_SECONDS} seconds, in the last step it started")
+            return 1
+        if status != 0:
             # The program has said which of its steps failed.
-            print(f"FAILED: the test program ended with status {run.returncode}")
+            print(f"FAILED: the test program ended with status {status}")
             return 1
 
         if not os.path.isfile(csv_file):
