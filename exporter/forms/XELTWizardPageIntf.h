@@ -5,14 +5,9 @@
 
 #include <string>
 
-class IGridFieldSetup {
-public:
-  virtual ~IGridFieldSetup() = default;
-  virtual std::string GetAvailableFields() = 0;
-  virtual void SetAvailableFields(const std::string& Fields) = 0;
-  virtual std::string GetDefaultLayout() = 0;
-  virtual void SetDefaultLayout(const std::string& Layout) = 0;
-};
+// The grid pages implement this one definition; a second one with its own member order would
+// give the wizard the wrong slots of the same class.
+#include "exporter/forms/IGridFieldSetup.h"
 
 class INormalizerSchemeRequest {
 public:

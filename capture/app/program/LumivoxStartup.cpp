@@ -45,6 +45,7 @@
 #include "capture/app/forms/StyleDM.h"
 #include "capture/app/forms/kvrTrayAlerts.h"
 #include "capture/app/forms/zanHTTPDownloader.h"
+#include "capture/app/program/LumivoxCreateSteps.h"
 #include "capture/app/program/LumivoxInstance.h"
 #include "capture/app/program/SplashFrm.h"
 #include "capture/app/zanPellixDownloader.h"
@@ -143,35 +144,22 @@ void ShowException(const std::string& Message) {
   QMessageBox::critical(nullptr, QStringLiteral("Lumivox"), ToQt(Message));
 }
 
-// The data modules and forms of the program, made in this order and freed in the reverse one.
-// Each later window takes its place in the table.
-struct TProgramObjects {
-  std::unique_ptr<TLumivoxQtPrompt> Prompt;
-  std::unique_ptr<TdmMain> dmMain;
-  std::unique_ptr<TdmStyle> dmStyle;
-  std::unique_ptr<TdmActions> dmActions;
-  std::unique_ptr<TMainForm> MainForm;
-  std::unique_ptr<TAlertForm> AlertForm;
-  std::unique_ptr<TdmScripts> dmScripts;
+}  // namespace
 
-  ~TProgramObjects() {
-    // The plug-in host writes its cache as it goes.
-    ::dmScripts = nullptr;
-    dmScripts.reset();
-    AlertForm.reset();
-    MainForm.reset();
-    dmActions.reset();
-    dmStyle.reset();
-    dmMain.reset();
-    SetLumivoxPrompt(nullptr);
-    Prompt.reset();
-  }
-};
+TProgramObjects::TProgramObjects() = default;
 
-struct TCreateStep {
-  const char* Name;
-  std::function<void(TProgramObjects&, const TStartupSwitches&)> Create;
-};
+TProgramObjects::~TProgramObjects() {
+  // The plug-in host writes its cache as it goes.
+  ::dmScripts = nullptr;
+  dmScripts.reset();
+  AlertForm.reset();
+  MainForm.reset();
+  dmActions.reset();
+  dmStyle.reset();
+  dmMain.reset();
+  SetLumivoxPrompt(nullptr);
+  Prompt.reset();
+}
 
 const std::vector<TCreateStep>& ProgramCreateSteps() {
   static const std::vector<TCreateStep> steps = {
@@ -233,6 +221,8 @@ void InitProgramUnits(int argc, char** argv) {
   InitUserActions();
   InitDevMode(argc, argv);
 }
+
+namespace {
 
 // Activation and the system command from another copy: only from the same user.
 int HookInstanceMessages(TMainForm* const* MainForm) {
