@@ -126,12 +126,6 @@ protected:
       ++schemeRefills;
       fill();
     };
-    // The window's message for the options commands; the real routing takes its place where
-    // the window has one.
-    if (!form->MessageHandlers.count(WM_LV_SHOWOPTIONS))
-      form->MessageHandlers[WM_LV_SHOWOPTIONS] = [this](std::uintptr_t, std::intptr_t Page) {
-        form->OnShowOptions(Page == 1 ? 1 : Page == 2 ? 4 : 0);
-      };
     TProgramSettings& settings = dm->GetSettings();
     auto apply = settings.OnChange;
     settings.OnChange = [this, apply](TObject* Sender) {
