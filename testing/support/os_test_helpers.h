@@ -2,6 +2,7 @@
 // Small helpers the platform tests share: a temporary folder, an environment variable set for
 // one test, and a forked child process that reports through its exit code.
 
+#include <fcntl.h>
 #include <ftw.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -13,6 +14,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace ostest {
 
@@ -80,6 +82,35 @@ inline int WaitChild(pid_t pid) {
 }
 
 inline int RunChild(const std::function<int()>& body) { return WaitChild(StartChild(body)); }
+
+// Runs the program argv[0] with its arguments in a child; its standard error, and with
+// quietStdout its standard output, go to /dev/null.
+inline pid_t SpawnProgram(std::vector<std::string> argv, bool quietStdout = false) {
+  fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    std::vector<char*> args;
+    for (std::string& a : argv) args.push_back(a.data());
+    args.push_back(nullptr);
+    const int null = open("/dev/null", O_WRONLY);
+    if (quietStdout) dup2(null, 1);
+    dup2(null, 2);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+// The child's exit code, -2 when it did not exit normally, -1 when it has not ended within
+// seconds (it is then left running).
+inline int WaitChildFor(pid_t pid, int seconds) {
+  for (int i = 0; i < seconds * 20; ++i) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+    usleep(50 * 1000);
+  }
+  return -1;
+}
 
 // A pipe to pace parent and child: one side Signal()s, the other Wait()s for it.
 class Gate {

@@ -120,31 +120,15 @@ protected:
 
   pid_t Start(std::vector<std::string> Args) {
     Args.insert(Args.begin(), LUMIVOX_PROGRAM);
-    fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-      std::vector<char*> argv;
-      for (std::string& a : Args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      const int null = open("/dev/null", O_WRONLY);
-      dup2(null, 2);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
+    const pid_t pid = ostest::SpawnProgram(std::move(Args));
     Running.push_back(pid);
     return pid;
   }
   // The exit status, or -1 when the program did not end within Seconds.
   int Wait(pid_t Pid, int Seconds = 30) {
-    for (int i = 0; i < Seconds * 20; ++i) {
-      int status = 0;
-      if (waitpid(Pid, &status, WNOHANG) == Pid) {
-        std::erase(Running, Pid);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return -1;
+    const int status = ostest::WaitChildFor(Pid, Seconds);
+    if (status != -1) std::erase(Running, Pid);
+    return status;
   }
   bool WaitForLog(const std::string& Last, int Seconds = 30) {
     for (int i = 0; i < Seconds * 20; ++i) {
