@@ -72,6 +72,9 @@ function(velmora_add_lexicon target)
     COMMENT "Compiling word list ${ARG_NAME}"
     VERBATIM)
   target_sources(${target} PRIVATE ${header} ${source})
+  # Every generated table names its arrays alike; they stay units of their own.
+  set_source_files_properties(${source} TARGET_DIRECTORY ${target}
+    PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
 
 # velmora_synthesize_word_list(<output> COUNT <n> [SEED <s>] [ALPHABET <utf8>]

@@ -1,5 +1,22 @@
 # Helpers every folder uses, so that a folder's CMakeLists.txt stays a few lines long.
 
+# Two kinds of unit compile on their own rather than in a batch with others: those that open a
+# type library's namespace (Lumivox, XELT) at file scope, since that namespace repeats names of
+# the global one (VenueType, TNameValueList), which would turn ambiguous in every unit compiled
+# after them; and those that include X11's headers, whose macros (None, Bool, KeyPress) break
+# the Qt headers of the units after them.
+function(velmora_keep_units_apart)
+  foreach(source IN LISTS ARGN)
+    get_filename_component(path "${source}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    if(path MATCHES "\\.cpp$" AND EXISTS "${path}")
+      file(STRINGS "${path}" opener REGEX "^(using namespace (Lumivox|XELT);|#include <X11/)")
+      if(opener)
+        set_source_files_properties("${path}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endif()
+  endforeach()
+endfunction()
+
 # velmora_add_library(<name> [SOURCES ...] [LIBS ...])
 # One static library per folder; without SOURCES it takes every .cpp beside the CMakeLists.txt.
 function(velmora_add_library name)
@@ -8,6 +25,7 @@ function(velmora_add_library name)
     file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
   add_library(${name} STATIC ${ARG_SOURCES})
+  velmora_keep_units_apart(${ARG_SOURCES})
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
 endfunction()
 
@@ -36,6 +54,10 @@ function(velmora_add_tests name)
     set(data_dir ${CMAKE_CURRENT_SOURCE_DIR}/tests/data)
   endif()
   add_executable(${name} ${ARG_SOURCES})
+  velmora_keep_units_apart(${ARG_SOURCES})
+  # Test code is mostly GoogleTest's macros: -O2 made it compile at half the speed for no
+  # gain in run time; the code under test keeps the project's optimisation.
+  target_compile_options(${name} PRIVATE -O1)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock ${ARG_MAIN})
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${ARG_WORKING_DIRECTORY}
@@ -133,6 +155,8 @@ __attribute__((visibility("default"))) const struct velmora_resource_table velmo
     0x53455256u, 1u, __start_velmora_resources, __stop_velmora_resources};
 ]=])
     target_sources(${target} PRIVATE "${dir}/table.c")
+    set_source_files_properties("${dir}/table.c" TARGET_DIRECTORY ${target}
+      PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   endif()
   math(EXPR next "${RES_INDEX} + 1")
   set_target_properties(${target} PROPERTIES VELMORA_RESOURCE_COUNT ${next})
@@ -160,7 +184,7 @@ static const struct velmora_resource_entry velmora_resource_@RES_INDEX@
 ]=])
   target_sources(${target} PRIVATE "${dir}/resource_${RES_INDEX}.c")
   set_source_files_properties("${dir}/resource_${RES_INDEX}.c" TARGET_DIRECTORY ${target}
-    PROPERTIES OBJECT_DEPENDS "${RES_FILE}")
+    PROPERTIES OBJECT_DEPENDS "${RES_FILE}" SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
 
 # velmora_version_note(<target> [VERSION <major.minor.release.build>])
@@ -210,4 +234,6 @@ __asm__(
     "  .popsection\n");
 ]=])
   target_sources(${target} PRIVATE "${file}")
+  set_source_files_properties("${file}" TARGET_DIRECTORY ${target}
+    PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()

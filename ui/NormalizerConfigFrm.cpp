@@ -52,7 +52,7 @@ const char kCustomItem[] = "--Custom--";
 // Group rows carry this as their internal id; option rows carry their group's index.
 constexpr quintptr kGroupRowId = ~quintptr(0);
 
-void ShowError(QWidget* Parent, const Exception& E) {
+void NormalizerConfigFrmShowError(QWidget* Parent, const Exception& E) {
   if (dynamic_cast<const EAbort*>(&E)) return;
   QMessageBox::critical(Parent, QApplication::applicationDisplayName(), ToQString(E.Message));
 }
@@ -342,7 +342,7 @@ void TNormalizerConfigForm::Guarded(F&& Routine) {
   try {
     Routine();
   } catch (const Exception& e) {
-    ShowError(this, e);
+    NormalizerConfigFrmShowError(this, e);
   }
 }
 

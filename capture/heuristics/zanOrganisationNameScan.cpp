@@ -9,7 +9,7 @@
 
 namespace {
 
-int Length(std::string_view Text) { return static_cast<int>(std::min<size_t>(Text.size(), 0x7FFFFFF0)); }
+int BoundedLength(std::string_view Text) { return static_cast<int>(std::min<size_t>(Text.size(), 0x7FFFFFF0)); }
 
 bool IsLineBreak(unsigned char c) { return c == '\r' || c == '\n'; }
 
@@ -270,7 +270,7 @@ bool ExtendOrgNameRight(std::string_view Text, int From, int& EndPos, int Limit,
   WordCount = 0;
   // The line portion holds From itself, also when From is a line break or lies beyond Limit.
   // Beyond the text every position reads as no character, so the portion need not run past it.
-  const int len = Length(Text);
+  const int len = BoundedLength(Text);
   int LineEnd = From;
   while (LineEnd < Limit && LineEnd < len && !IsLineBreak(CharAt(Text, LineEnd + 1))) ++LineEnd;
 
@@ -321,7 +321,7 @@ bool ExtendOrgNameLeft(std::string_view Text, int Pos, int& StartPos, int LeftLi
   const int Origin = Pos;
   StartPos = Pos;
   // Beyond the text nothing can start a word, so the walk would stop at once.
-  if (Pos > Length(Text)) return false;
+  if (Pos > BoundedLength(Text)) return false;
   int LineStart = Pos;
   while (LineStart > LeftLimit && !IsLineBreak(CharAt(Text, LineStart - 1))) --LineStart;
   SkipBlanksBackward(Text, Pos, LineStart);
@@ -392,7 +392,7 @@ bool ExtendOrgNameLeft(std::string_view Text, int Pos, int& StartPos, int LeftLi
   // A word open at the line start counts only as the first word, and only with a capital.
   if (endedInWord && Words == 0 && Caps > 0) Words = 1;
   if ((MaxWords > 0 && Words > MaxWords) || Words == 0) return false;
-  if (endedInWord && HasCapitalNearStart(Text, LineStart, Length(Text))) StartPos = LineStart;
+  if (endedInWord && HasCapitalNearStart(Text, LineStart, BoundedLength(Text))) StartPos = LineStart;
   const int D = Origin - StartPos;
   if (D > 3) return true;
   if (D <= 2) return false;
@@ -403,7 +403,7 @@ bool FindOrganisationName(std::string_view Text, std::string_view LowerText, int
                           int& End, int From, int Limit) {
   // Every pass advances through the matchers, which stand still beyond the text: a stretch
   // reaching past it is cut, so that no pass can loop there.
-  Limit = std::min(Limit, Length(Text));
+  Limit = std::min(Limit, BoundedLength(Text));
   From = std::max(From, 1);
   if (From > Limit) return false;
   return KeywordPass(Text, Start, End, From, Limit) || WordShapePass(Text, Start, End, From, Limit) ||

@@ -9,7 +9,6 @@
 
 namespace {
 
-inline int Length(std::string_view Text) { return static_cast<int>(Text.size()); }
 
 inline bool IsSeparator(unsigned char c) { return c == '-' || c == ':' || c == '='; }
 

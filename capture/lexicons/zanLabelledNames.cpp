@@ -29,7 +29,6 @@ struct TNameParts {
   std::string Last;
 };
 
-inline int Length(std::string_view Text) { return static_cast<int>(Text.size()); }
 
 inline bool IsLineBreakAt(std::string_view Text, int Pos) {
   return IsLineEndChar(CharAt(Text, Pos));

@@ -12,7 +12,6 @@
 
 namespace {
 
-inline int Length(std::string_view Text) { return static_cast<int>(Text.size()); }
 
 // A line of nothing but digits, blanks and the punctuation of written telephone numbers, with
 // at least seven digits: a local number or longer. The leading-number test below would take

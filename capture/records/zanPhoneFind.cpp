@@ -22,7 +22,6 @@ std::string_view Region(std::string_view text, int limit) {
   return text.substr(0, static_cast<size_t>(limit));
 }
 
-int Length(std::string_view s) { return static_cast<int>(s.size()); }
 
 bool IsDigitAt(std::string_view s, int pos) { return IsDigitChar(CharAt(s, pos)); }
 bool IsWordAt(std::string_view s, int pos) { return IsLetterOrDigit(CharAt(s, pos)); }

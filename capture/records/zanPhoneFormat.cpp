@@ -14,7 +14,7 @@ namespace {
 // counts as a word character at their boundary.
 bool NoWordChar(unsigned char) { return false; }
 
-bool IsDigitAt(std::string_view s, int pos) { return IsDigitChar(CharAt(s, pos)); }
+bool IsPhoneDigitAt(std::string_view s, int pos) { return IsDigitChar(CharAt(s, pos)); }
 
 // Digits i..j of D (1-based, inclusive).
 std::string_view Digits(std::string_view d, int i, int j) {
@@ -246,10 +246,10 @@ bool ParseLeadingCountryCode(std::string_view text, int& pos, int& code, int lim
     }
     return false;
   }
-  if (c == '+' && IsDigitAt(text, pos + 1)) {
+  if (c == '+' && IsPhoneDigitAt(text, pos + 1)) {
     const int from = pos + 1;
     int i = from;
-    while (i < limit && IsDigitAt(text, i)) ++i;
+    while (i < limit && IsPhoneDigitAt(text, i)) ++i;
     if (i < limit) {
       int after = from;
       if (MatchCountryCallingCode(text, after) > 0 && after < limit) {

@@ -41,6 +41,8 @@ constexpr int foWordEnd = 8;    // boundary after
 
 // ---- Delphi run-time text helpers ----
 
+// The length of a text as the routines with 1-based positions count it.
+inline int Length(std::string_view s) { return static_cast<int>(s.size()); }
 // s[index .. index+count-1], cut to the text; index below 1 counts as 1, count <= 0 gives "".
 std::string Copy(std::string_view s, int index, int count);
 // First occurrence of sub starting at or after offset; 0 when none, sub is empty or offset < 1.

@@ -17,7 +17,7 @@ inline unsigned char At(std::string_view s, int pos) {
   return static_cast<unsigned char>(s[static_cast<size_t>(pos - 1)]);
 }
 
-inline bool IsBlankByte(unsigned char c) { return c == ' ' || c == '\t'; }
+inline bool IsSpaceOrTab(unsigned char c) { return c == ' ' || c == '\t'; }
 
 // The rewrites run over the text as given. Their word lists are folded lists, so the matchers
 // see the text as if lower-cased without a lower-cased copy being made, and "as in the
@@ -30,7 +30,7 @@ std::string RewriteWords(std::string_view text, Rewrite rewrite) {
   bool seenWord = false;
   int pos = 1;
   while (pos <= len) {
-    if (IsBlankByte(At(text, pos))) {
+    if (IsSpaceOrTab(At(text, pos))) {
       SkipBlanks(text, pos);
       if (!out.empty()) out += ' ';
       continue;

@@ -59,7 +59,7 @@ const TStreetWordForm* StreetWordFormOf(int kind) {
   return nullptr;
 }
 
-int PunctuationKind(char c) {
+int NormalizeStreetLinePunctuationKind(char c) {
   switch (c) {
     case ' ': return ntkSpace;
     case ',': return ntkComma;
@@ -71,12 +71,12 @@ int PunctuationKind(char c) {
 
 inline bool IsWordCharAt(std::string_view text, int pos) { return IsLetterOrDigit(CharAt(text, pos)); }
 
-bool IsPeriodKind(int kind) { return kind == ntkPeriod || kind == ntkInsertedPeriod; }
+bool NormalizeStreetLineIsPeriodKind(int kind) { return kind == ntkPeriod || kind == ntkInsertedPeriod; }
 
 // A period token after the word at Index; none where a period follows already, so that a
 // period typed apart from the word is not doubled.
 void InsertPeriodAfter(TStringList& List, int& Index) {
-  if (IsPeriodKind(TokenKind(List, Index + 1))) return;
+  if (NormalizeStreetLineIsPeriodKind(TokenKind(List, Index + 1))) return;
   InsertToken(List, Index + 1, ".", ntkInsertedPeriod);
   ++Index;
 }
@@ -106,7 +106,7 @@ void TokenizeWithMatcher(std::string_view Text, std::string_view LowerText, TStr
     }
     pos = start;
     const char c = Text[static_cast<size_t>(pos - 1)];
-    if (const int kind = PunctuationKind(c); kind != 0) {
+    if (const int kind = NormalizeStreetLinePunctuationKind(c); kind != 0) {
       AddToken(List, Text.substr(static_cast<size_t>(pos - 1), 1), kind);
       ++pos;
       continue;

@@ -4,9 +4,9 @@
 
 namespace {
 
-int32_t ContactCount(IXELT1Adapter_ContactList* List) { return List ? List->Count() : 0; }
+int32_t LinearContactExportContactCount(IXELT1Adapter_ContactList* List) { return List ? List->Count() : 0; }
 
-IXELT1Adapter_ContactRef ContactAt(IXELT1Adapter_ContactList* List, int32_t Index) {
+IXELT1Adapter_ContactRef LinearContactExportContactAt(IXELT1Adapter_ContactList* List, int32_t Index) {
   IXELT1Adapter_ContactRef contact;
   List->Item(Index, contact);
   return contact;
@@ -34,14 +34,14 @@ void TLinearContactExporter::Export() {
   RowCounter = 0;
   // The list is held for the walk, so a SetAdapterList from elsewhere cannot free it under us.
   TInterfaceRef<IXELT1Adapter_ContactList> list = AdapterList;
-  const int32_t count = ContactCount(list.Get());
+  const int32_t count = LinearContactExportContactCount(list.Get());
   if (count == 0) return;
   // A subclass that forgot SetConnector gets a clear error instead of a crash.
   if (!Connector) throw EExporter("The export has no connector");
   ReportStart();
   Connector->BeginContacts();
   for (int32_t i = 0; i < count; ++i) {
-    IXELT1Adapter_ContactRef contact = ContactAt(list.Get(), i);
+    IXELT1Adapter_ContactRef contact = LinearContactExportContactAt(list.Get(), i);
     if (contact->Get_ContactType() == 1) ExportCompany(contact.Get());
     else ExportPerson(contact.Get(), contact->Get_CompanyName());
     if (!CheckContinue()) break;
@@ -52,10 +52,10 @@ void TLinearContactExporter::Export() {
 void TLinearContactExporter::ExportCompany(IXELT1Adapter_Contact* Company) {
   const std::string companyName = Company->Get_CompanyName();
   TInterfaceRef<IXELT1Adapter_ContactList> people = Company->ContactList();
-  const int32_t peopleCount = ContactCount(people.Get());
+  const int32_t peopleCount = LinearContactExportContactCount(people.Get());
   if (MergeCompanyIntoPeople && peopleCount > 0) {
     for (int32_t i = 0; i < peopleCount; ++i)
-      ExportPersonWithCompany(Company, ContactAt(people.Get(), i).Get());
+      ExportPersonWithCompany(Company, LinearContactExportContactAt(people.Get(), i).Get());
     return;
   }
   if (!Company->Get_ReferenceOnly()) {
@@ -65,7 +65,7 @@ void TLinearContactExporter::ExportCompany(IXELT1Adapter_Contact* Company) {
     ++CompaniesExported;
   }
   CountRow();
-  for (int32_t i = 0; i < peopleCount; ++i) ExportPerson(ContactAt(people.Get(), i).Get(), companyName);
+  for (int32_t i = 0; i < peopleCount; ++i) ExportPerson(LinearContactExportContactAt(people.Get(), i).Get(), companyName);
 }
 
 void TLinearContactExporter::WriteName(IXELT1Adapter_Contact* Person) {

@@ -18,7 +18,7 @@ namespace localdb {
 
 namespace {
 
-[[noreturn]] void Raise(int code, const std::string& text) { throw EADSDatabaseError(code, text); }
+[[noreturn]] void RaiseDbfError(int code, const std::string& text) { throw EADSDatabaseError(code, text); }
 
 // dBase III without memo: the one header layout whose records shapelib writes as they are.
 constexpr unsigned char kPlainDbaseVersion = 0x03;
@@ -51,7 +51,7 @@ std::string HeaderRefusal(const std::string& file, int& fieldCount) {
   std::ifstream in(fileutils::ToSystemName(file), std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   auto damaged = [&](const std::string& why) -> std::string {
-    Raise(AE_TABLE_CORRUPT, "The file " + file + " is not a dBase table" + (why.empty() ? "" : ": " + why));
+    RaiseDbfError(AE_TABLE_CORRUPT, "The file " + file + " is not a dBase table" + (why.empty() ? "" : ": " + why));
   };
   if (bytes.size() < 32) damaged("");
   const unsigned char version = static_cast<unsigned char>(bytes[0]);
@@ -121,20 +121,20 @@ struct TDbfTableFile::TImpl {
 
 TDbfTableFile::TDbfTableFile(const std::string& fileName) : FImpl(std::make_unique<TImpl>()) {
   const std::string file = ExistingFileIgnoringCase(fileName);
-  if (file.empty()) Raise(AE_TABLE_NOT_FOUND, "The table " + fileName + " does not exist");
+  if (file.empty()) RaiseDbfError(AE_TABLE_NOT_FOUND, "The table " + fileName + " does not exist");
   const std::string table = fileutils::ExtractFileName(file);
   int fieldCount = 0;
   const std::string refusal = HeaderRefusal(file, fieldCount);
-  if (!refusal.empty()) Raise(AE_NOT_SUPPORTED, "The table " + table + " cannot be written: " + refusal);
+  if (!refusal.empty()) RaiseDbfError(AE_NOT_SUPPORTED, "The table " + table + " cannot be written: " + refusal);
 
   FImpl->FileName = file;
   FImpl->Handle = DBFOpen(fileutils::ToSystemName(file).c_str(), "rb+");
-  if (!FImpl->Handle) Raise(AE_TABLE_CORRUPT, "The table " + file + " cannot be opened");
+  if (!FImpl->Handle) RaiseDbfError(AE_TABLE_CORRUPT, "The table " + file + " cannot be opened");
   const int count = DBFGetFieldCount(FImpl->Handle);
   if (count != fieldCount) {
     DBFClose(FImpl->Handle);
     FImpl->Handle = nullptr;
-    Raise(AE_TABLE_CORRUPT, "The file " + file + " is not a dBase table: its field list cannot be read");
+    RaiseDbfError(AE_TABLE_CORRUPT, "The file " + file + " is not a dBase table: its field list cannot be read");
   }
   for (int i = 0; i < count; i++) {
     char name[XBASE_FLDNAME_LEN_READ + 1] = {};
@@ -152,7 +152,7 @@ TDbfTableFile::TDbfTableFile(const std::string& fileName) : FImpl(std::make_uniq
       default:
         DBFClose(FImpl->Handle);
         FImpl->Handle = nullptr;
-        Raise(AE_NOT_SUPPORTED, "The table " + table + " cannot be written: its field " + def.Name + " is of type '" +
+        RaiseDbfError(AE_NOT_SUPPORTED, "The table " + table + " cannot be written: its field " + def.Name + " is of type '" +
                                     std::string(1, type) + "', which cannot be written here");
     }
     FFields.push_back(std::move(def));
@@ -173,7 +173,7 @@ void TDbfTableFile::ReadRows(std::vector<std::vector<std::optional<std::string>>
   const int records = DBFGetRecordCount(h);
   for (int r = 0; r < records; r++) {
     const char* tuple = DBFReadTuple(h, r);
-    if (!tuple) Raise(AE_TABLE_CORRUPT, "The table " + FImpl->FileName + " cannot be read");
+    if (!tuple) RaiseDbfError(AE_TABLE_CORRUPT, "The table " + FImpl->FileName + " cannot be read");
     if (tuple[0] == '*') continue;
     std::vector<std::optional<std::string>> row(FFields.size());
     for (size_t i = 0; i < FFields.size(); i++) {
@@ -198,7 +198,7 @@ int64_t TDbfTableFile::WriteRecord(int64_t Record, const std::vector<std::option
     std::string text = Values[i].value_or(std::string());
     const char type = FImpl->Types[i];
     auto invalid = [&](const std::string& what) {
-      Raise(AE_INVALID_FIELD, "The value '" + text + "' does not fit the " + what + " field " + FFields[i].Name);
+      RaiseDbfError(AE_INVALID_FIELD, "The value '" + text + "' does not fit the " + what + " field " + FFields[i].Name);
     };
     if (type == 'C') {
       if (text.size() > width) text.resize(width);  // the engine cuts what is longer than its field
@@ -235,7 +235,7 @@ int64_t TDbfTableFile::WriteRecord(int64_t Record, const std::vector<std::option
   }
   const int number = Record < 0 ? DBFGetRecordCount(h) : static_cast<int>(Record);
   if (!DBFWriteTuple(h, number, tuple.data()))
-    Raise(AE_SQL_ERROR, "The record cannot be written to the table " + FImpl->FileName);
+    RaiseDbfError(AE_SQL_ERROR, "The record cannot be written to the table " + FImpl->FileName);
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);

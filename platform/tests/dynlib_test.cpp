@@ -14,10 +14,7 @@ namespace {
 using AddFn = int (*)(int, int);
 using OwnResourceFn = const void* (*)(const char*, const char*, std::size_t*);
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using ostest::ReadFile;
 
 // The module's own mapped range, to tell a pointer into the image from a copy.
 bool PointsIntoModule(dynlib::ModuleHandle module, const void* p) {

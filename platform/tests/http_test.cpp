@@ -17,10 +17,7 @@ using testsupport::HttpTestResponse;
 
 namespace {
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using ostest::ReadFile;
 
 class HttpTest : public ::testing::Test {
 protected:

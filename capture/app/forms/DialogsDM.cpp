@@ -7,7 +7,7 @@
 #include "ui/uiStrings.h"
 
 namespace {
-TdmDialogs* Instance = nullptr;
+TdmDialogs* DialogsDMInstance = nullptr;
 constexpr const char* kSnapshotFilter = "Snapshot Files (*.cvxml)|*.cvxml|All Files|*.*";
 }  // namespace
 
@@ -51,9 +51,9 @@ bool TdmDialogs::ExecuteSnapshotSave(QWidget* Parent, std::string& FileName) {
 }
 
 TdmDialogs* GetDialogsModule() {
-  if (!Instance) {
-    Instance = new TdmDialogs(qApp);
-    QObject::connect(Instance, &QObject::destroyed, [] { Instance = nullptr; });
+  if (!DialogsDMInstance) {
+    DialogsDMInstance = new TdmDialogs(qApp);
+    QObject::connect(DialogsDMInstance, &QObject::destroyed, [] { DialogsDMInstance = nullptr; });
   }
-  return Instance;
+  return DialogsDMInstance;
 }

@@ -19,8 +19,8 @@
 #include "platform/memtable/memtable.h"
 
 namespace {
-QString ToQ(const std::string& s) { return QString::fromStdString(codepage::Cp1252ToUtf8(s)); }
-std::string FromQ(const QString& s) { return codepage::Utf8ToCp1252(s.toStdString()); }
+QString FindDialogFrmToQ(const std::string& s) { return QString::fromStdString(codepage::Cp1252ToUtf8(s)); }
+std::string FindDialogFrmFromQ(const QString& s) { return codepage::Utf8ToCp1252(s.toStdString()); }
 std::string FindHistoryKey() { return GetAppRegKeyHistoryLists() + "\\Find"; }
 }  // namespace
 
@@ -126,7 +126,7 @@ void TFindDialogForm::RefillHistoryList() {
   const QString text = cboFindText->currentText();
   cboFindText->blockSignals(true);
   cboFindText->clear();
-  for (int i = 0; i < FHistory->Count(); ++i) cboFindText->addItem(ToQ(FHistory->Strings(i)));
+  for (int i = 0; i < FHistory->Count(); ++i) cboFindText->addItem(FindDialogFrmToQ(FHistory->Strings(i)));
   cboFindText->setEditText(text);
   cboFindText->blockSignals(false);
 }
@@ -134,12 +134,12 @@ void TFindDialogForm::RefillHistoryList() {
 void TFindDialogForm::SetFields(const std::vector<TFieldChoice>& List) {
   cbTargetField->clear();
   for (const auto& [name, field] : List)
-    cbTargetField->addItem(ToQ(name), QVariant::fromValue(reinterpret_cast<quintptr>(field)));
+    cbTargetField->addItem(FindDialogFrmToQ(name), QVariant::fromValue(reinterpret_cast<quintptr>(field)));
   if (!List.empty()) cbTargetField->setCurrentIndex(0);
 }
 
-std::string TFindDialogForm::FindText() const { return FromQ(cboFindText->currentText()); }
-void TFindDialogForm::SetFindText(const std::string& Text) { cboFindText->setEditText(ToQ(Text)); }
+std::string TFindDialogForm::FindText() const { return FindDialogFrmFromQ(cboFindText->currentText()); }
+void TFindDialogForm::SetFindText(const std::string& Text) { cboFindText->setEditText(FindDialogFrmToQ(Text)); }
 
 memtable::TField* TFindDialogForm::SelectedField() const {
   if (cbTargetField->currentIndex() < 0) return nullptr;

@@ -4,7 +4,7 @@
 
 namespace {
 
-struct PhraseCase {
+struct EnglishPhrasesPhraseCase {
   const char* text;
   int pos;
   int code;
@@ -12,7 +12,7 @@ struct PhraseCase {
 };
 
 TEST(EnglishPhrases, Match) {
-  const PhraseCase cases[] = {
+  const EnglishPhrasesPhraseCase cases[] = {
       {"and then", 1, 1, 9},
       {"and the x", 1, 1, 8},
       {"and thenx", 1, 0, 4},        // neither "and then" nor "and the" ends on a boundary
@@ -32,7 +32,7 @@ TEST(EnglishPhrases, Match) {
       {"\xE9was", 1, 0, 2},
       {"ab\xE9" "c d", 1, 0, 3},     // a byte above 127 ends the run
   };
-  for (const PhraseCase& c : cases) {
+  for (const EnglishPhrasesPhraseCase& c : cases) {
     int pos = c.pos;
     EXPECT_EQ(MatchEnglishPhrase(c.text, pos), c.code) << c.text << " @" << c.pos;
     EXPECT_EQ(pos, c.posAfter) << c.text << " @" << c.pos;

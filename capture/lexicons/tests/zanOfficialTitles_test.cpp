@@ -9,7 +9,7 @@
 
 namespace {
 
-struct MatchCase {
+struct OfficialTitlesMatchCase {
   const char* text;
   int pos;
   int code;
@@ -17,7 +17,7 @@ struct MatchCase {
 };
 
 TEST(OfficialTitles, Match) {
-  const MatchCase cases[] = {
+  const OfficialTitlesMatchCase cases[] = {
       {"JUDGE", 1, okCivilOffice, 6},
       {"CITY CLERK", 1, okCivilOffice, 11},
       {"SEN. JONES", 1, okCivilOffice, 5},
@@ -30,7 +30,7 @@ TEST(OfficialTitles, Match) {
       {"Judge", 1, 0, 6},                    // upper case only
       {"JUDGES", 1, 0, 7},
   };
-  for (const MatchCase& c : cases) {
+  for (const OfficialTitlesMatchCase& c : cases) {
     int pos = c.pos;
     EXPECT_EQ(MatchOfficialTitle(c.text, pos), c.code) << c.text;
     EXPECT_EQ(pos, c.posAfter) << c.text;

@@ -28,7 +28,7 @@ std::vector<StateRow> ReadStateRows() {
   return rows;
 }
 
-std::string Upper(std::string s) {
+std::string USStatesUpper(std::string s) {
   for (char& c : s)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return s;
@@ -89,13 +89,13 @@ TEST(USStates, EveryRow) {
   std::map<size_t, int> byWords;
   size_t shortest = 100, longest = 0;
   for (const StateRow& r : rows) {
-    EXPECT_EQ(r.code, Upper(r.code));
+    EXPECT_EQ(r.code, USStatesUpper(r.code));
     EXPECT_TRUE(IsUSStateCode(r.code) && IsUSStateCode(Lower(r.code))) << r.code;
-    EXPECT_TRUE(IsUSStateName(r.name) && IsUSStateName(Upper(r.name)) &&
+    EXPECT_TRUE(IsUSStateName(r.name) && IsUSStateName(USStatesUpper(r.name)) &&
                 IsUSStateName(Lower(r.name)))
         << r.name;
     EXPECT_EQ(StateCodeToName(Lower(r.code)), r.name);
-    EXPECT_EQ(StateNameToCode(Upper(r.name)), r.code);
+    EXPECT_EQ(StateNameToCode(USStatesUpper(r.name)), r.code);
     EXPECT_EQ(StateNameToCode(r.name + "ville"), r.code);
     int words = 1;
     for (size_t i = 0; i < r.name.size(); ++i) {

@@ -24,7 +24,7 @@ TEST(ZipCodeScan, StateFromZipCode) {
   for (const auto& [zip, state] : cases) EXPECT_EQ(StateFromZipCode(zip), state) << zip;
 }
 
-struct FindCase {
+struct ZipCodeScanFindCase {
   const char* text;
   int from;
   int limit;
@@ -34,7 +34,7 @@ struct FindCase {
 };
 
 TEST(ZipCodeScan, FindStateAndZip) {
-  const FindCase cases[] = {
+  const ZipCodeScanFindCase cases[] = {
       {"Boston, MA 02134", 1, 0, true, 12, 17},
       {"Boston, MA 02134-5678", 1, 0, true, 12, 22},
       {"Boston, MA 02134-567", 1, 0, true, 12, 17},
@@ -86,7 +86,7 @@ TEST(ZipCodeScan, FindStateAndZip) {
       {"Boston 02134", 20, 0, false, -1, -1},
       {"", 1, 0, false, -1, -1},
   };
-  for (const FindCase& c : cases) {
+  for (const ZipCodeScanFindCase& c : cases) {
     int start = -1, end = -1;
     EXPECT_EQ(FindStateAndZip(c.text, start, end, c.from, c.limit), c.found) << c.text;
     EXPECT_EQ(start, c.start) << c.text;

@@ -16,11 +16,10 @@
 
 namespace {
 
-int Length(std::string_view s) { return static_cast<int>(s.size()); }
 
-bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsAsciiAlnum(char c) { return IsAsciiLetter(c) || IsAsciiDigit(c); }
+bool AddressPassIsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool AddressPassIsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsAsciiAlnum(char c) { return AddressPassIsAsciiLetter(c) || AddressPassIsAsciiDigit(c); }
 
 // The characters an address line may hold; every other one ends a segment.
 bool IsAddressLineChar(char c) {
@@ -35,7 +34,7 @@ bool IsAddressLineChar(char c) {
 }
 
 // 1-based character, '\0' outside the text.
-char At(std::string_view s, int i) { return i >= 1 && i <= Length(s) ? s[static_cast<size_t>(i - 1)] : '\0'; }
+char AddressPassAt(std::string_view s, int i) { return i >= 1 && i <= Length(s) ? s[static_cast<size_t>(i - 1)] : '\0'; }
 
 // The Score digits of a score-list entry, padded with '0' to five.
 std::string PaddedScore(int Score) {
@@ -178,7 +177,7 @@ bool TAddressScan::Build(const std::array<TSegment, 5>& W, TCandidate& Out) {
     A = {};
     if (HasDigit(C.Text)) {
       int last = Length(C.Text);
-      while (last > 0 && !IsAsciiDigit(At(C.Text, last))) --last;
+      while (last > 0 && !AddressPassIsAsciiDigit(AddressPassAt(C.Text, last))) --last;
       A = B;
       B = {Trim(Copy(C.Text, 1, last)), C.Slot};
       C.Text = Trim(Copy(C.Text, last + 1, INT_MAX));
@@ -212,13 +211,13 @@ bool TAddressScan::Build(const std::array<TSegment, 5>& W, TCandidate& Out) {
   if (D.Text.empty()) D = E;
   if (SameText(Copy(D.Text, 1, 3), "usa")) {
     D.Text = Trim(Copy(D.Text, 4, INT_MAX));
-    if (At(D.Text, 1) == ',') D.Text = Trim(Copy(D.Text, 2, INT_MAX));
+    if (AddressPassAt(D.Text, 1) == ',') D.Text = Trim(Copy(D.Text, 2, INT_MAX));
   }
   int k = 0;
   while (k < Length(D.Text)) {
     ++k;
     if (k == 7) break;
-    const char next = At(D.Text, k + 1);
+    const char next = AddressPassAt(D.Text, k + 1);
     if (k >= 5 && (next == ' ' || next == '-' || next == '.')) break;
   }
   c.Zip = Trim(Copy(D.Text, 1, k));
@@ -273,17 +272,17 @@ int CountAlnumWords(std::string_view Text) {
   return n;
 }
 
-bool HasLetter(std::string_view Text) { return std::any_of(Text.begin(), Text.end(), IsAsciiLetter); }
+bool HasLetter(std::string_view Text) { return std::any_of(Text.begin(), Text.end(), AddressPassIsAsciiLetter); }
 
-bool HasDigit(std::string_view Text) { return std::any_of(Text.begin(), Text.end(), IsAsciiDigit); }
+bool HasDigit(std::string_view Text) { return std::any_of(Text.begin(), Text.end(), AddressPassIsAsciiDigit); }
 
 int FindStateCodeWord(std::string_view Text) {
   const std::string s = LowerCase(Text);
   const int n = Length(s);
   for (int i = 1; i <= n; ++i) {
-    if (!IsAsciiLetter(At(s, i)) || IsAsciiLetter(At(s, i - 1))) continue;
+    if (!AddressPassIsAsciiLetter(AddressPassAt(s, i)) || AddressPassIsAsciiLetter(AddressPassAt(s, i - 1))) continue;
     int j = i;
-    while (IsAsciiLetter(At(s, j))) ++j;
+    while (AddressPassIsAsciiLetter(AddressPassAt(s, j))) ++j;
     if (j - i == 2 && IsUSStateCode(std::string_view(s).substr(static_cast<size_t>(i - 1), 2))) return i;
     i = j;
   }
@@ -293,14 +292,14 @@ int FindStateCodeWord(std::string_view Text) {
 int FindStateNameStart(std::string_view Text) {
   const std::string s = LowerCase(Text);
   for (int i = 1; i <= Length(s); ++i)
-    if (IsAsciiLetter(At(s, i)) && !IsAsciiLetter(At(s, i - 1)) && MatchUSStateNamePrefix(Copy(s, i, 20)) > 0) return i;
+    if (AddressPassIsAsciiLetter(AddressPassAt(s, i)) && !AddressPassIsAsciiLetter(AddressPassAt(s, i - 1)) && MatchUSStateNamePrefix(Copy(s, i, 20)) > 0) return i;
   return 0;
 }
 
 int FindUnitDesignator(std::string_view Text) {
   for (int i = 1; i <= Length(Text); ++i) {
-    const char ch = At(Text, i);
-    if (IsAsciiLetter(At(Text, i - 1)) || !(IsAsciiLetter(ch) || ch == '#')) continue;
+    const char ch = AddressPassAt(Text, i);
+    if (AddressPassIsAsciiLetter(AddressPassAt(Text, i - 1)) || !(AddressPassIsAsciiLetter(ch) || ch == '#')) continue;
     if (MatchUnitDesignatorPrefix(Copy(Text, i, 18)) != 0) return i;
   }
   return 0;
@@ -309,9 +308,9 @@ int FindUnitDesignator(std::string_view Text) {
 int FindStreetSuffixWord(std::string_view Text) {
   const std::string s = LowerCase(Text);
   for (int i = 1; i <= Length(s); ++i) {
-    if (!IsAsciiLetter(At(s, i)) || IsAsciiLetter(At(s, i - 1))) continue;
+    if (!AddressPassIsAsciiLetter(AddressPassAt(s, i)) || AddressPassIsAsciiLetter(AddressPassAt(s, i - 1))) continue;
     const int L = MatchStreetSuffixPrefix(Copy(s, i, 11));
-    if (L > 0 && !IsAsciiLetter(At(s, i + L))) return i;
+    if (L > 0 && !AddressPassIsAsciiLetter(AddressPassAt(s, i + L))) return i;
   }
   return 0;
 }
@@ -320,12 +319,12 @@ bool HasCompassWord(std::string_view Text) {
   const std::string s = LowerCase(Text);
   size_t i = 0;
   while (i < s.size()) {
-    if (!IsAsciiLetter(s[i])) {
+    if (!AddressPassIsAsciiLetter(s[i])) {
       ++i;
       continue;
     }
     size_t j = i;
-    while (j < s.size() && IsAsciiLetter(s[j])) ++j;
+    while (j < s.size() && AddressPassIsAsciiLetter(s[j])) ++j;
     if (IsCompassDirection(std::string_view(s).substr(i, j - i))) return true;
     i = j;
   }
@@ -339,7 +338,7 @@ void CheckZipCode(TixoZipCodeDataSet& Table, const std::string& Zip, std::string
     Score += 1;
     return;
   }
-  if (Zip.size() != 5 || !std::all_of(Zip.begin(), Zip.end(), IsAsciiDigit)) return;
+  if (Zip.size() != 5 || !std::all_of(Zip.begin(), Zip.end(), AddressPassIsAsciiDigit)) return;
   if (!Table.Locate(kZipCodeField, Zip)) return;
   Country = "USA";
   const std::string state = Table.FieldText(kZipStateField);

@@ -7,7 +7,6 @@
 
 namespace {
 
-int Length(std::string_view s) { return static_cast<int>(s.size()); }
 char At(std::string_view s, int i) { return i >= 1 && i <= Length(s) ? s[static_cast<size_t>(i - 1)] : '\0'; }
 
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }

@@ -11,7 +11,6 @@
 
 namespace {
 
-int Length(std::string_view s) { return static_cast<int>(s.size()); }
 
 int NameCount(const TixoParser& P) {
   return P.OutputType == ixootEx2 ? P.OutputEx2().NameResults.GetCount() : P.OutputEx().Names.Count();

@@ -15,7 +15,6 @@
 
 namespace {
 
-int Length(std::string_view s) { return static_cast<int>(s.size()); }
 
 bool IsFixedWord(const TixoNameDetails& r) { return r.IsPrefix || r.IsCredential || r.IsSuffix; }
 

@@ -21,7 +21,6 @@
 
 namespace {
 
-int Length(std::string_view s) { return static_cast<int>(s.size()); }
 
 constexpr int kWordBufferSize = 99;
 constexpr int kStepsPerProgress = 10000;

@@ -22,7 +22,6 @@
 
 namespace {
 
-int Length(std::string_view s) { return static_cast<int>(s.size()); }
 
 // FindPhoneNumber's flags of the general phone search: North American always, and numbers of the
 // United Kingdom and Australia with their country codes, numbers with '+', labels included.

@@ -4,7 +4,7 @@
 
 namespace {
 
-bool IsLetterByte(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool CredentialPunctuationIsLetterByte(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 unsigned char LowerByte(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
 char UpperByte(unsigned char c) { return static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c); }
 
@@ -25,8 +25,8 @@ void CompactDottedCredentials(std::string& Text) {
   for (size_t r = 0; r < n; ++r) {
     const char raw = Text[r];
     const unsigned char ch = LowerByte(static_cast<unsigned char>(raw));
-    const bool letter = IsLetterByte(ch);
-    const bool wordEnd = r + 1 == n || !IsLetterByte(static_cast<unsigned char>(Text[r + 1]));
+    const bool letter = CredentialPunctuationIsLetterByte(ch);
+    const bool wordEnd = r + 1 == n || !CredentialPunctuationIsLetterByte(static_cast<unsigned char>(Text[r + 1]));
     TDottedState next = dsInside;  // also after a removal and for anything not listed
     int periods = 0;               // the periods written before this letter that go
     switch (state) {
@@ -69,7 +69,7 @@ std::string CollapseCredentialPunctuation(std::string_view Text, std::string_vie
   size_t i = 0;
   while (i < Text.size()) {
     const unsigned char c = static_cast<unsigned char>(Text[i]);
-    if (!IsLetterByte(c)) {
+    if (!CredentialPunctuationIsLetterByte(c)) {
       out += static_cast<char>(c);
       wordStart = true;
       ++i;
@@ -81,7 +81,7 @@ std::string CollapseCredentialPunctuation(std::string_view Text, std::string_vie
         // The matched credential by its letters alone, in capitals; a word start follows.
         const size_t end = static_cast<size_t>(pos) - 1;
         for (size_t k = i; k < end; ++k)
-          if (IsLetterByte(static_cast<unsigned char>(MatchText[k]))) out += UpperByte(static_cast<unsigned char>(MatchText[k]));
+          if (CredentialPunctuationIsLetterByte(static_cast<unsigned char>(MatchText[k]))) out += UpperByte(static_cast<unsigned char>(MatchText[k]));
         i = end;
         continue;
       }

@@ -34,7 +34,6 @@ char At(std::string_view Text, int Position) {
   return Position >= 1 && Position <= static_cast<int>(Text.size()) ? Text[static_cast<size_t>(Position - 1)] : '\0';
 }
 
-int Length(std::string_view Text) { return static_cast<int>(Text.size()); }
 
 constexpr int MaxSamples = 25;
 

@@ -10,7 +10,6 @@
 
 namespace {
 
-int Length(std::string_view s) { return static_cast<int>(s.size()); }
 
 bool IsUpper(unsigned char c) { return c >= 'A' && c <= 'Z'; }
 bool IsLower(unsigned char c) { return c >= 'a' && c <= 'z'; }

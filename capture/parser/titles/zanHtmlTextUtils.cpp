@@ -10,19 +10,18 @@ namespace {
 
 constexpr char CR = 13;
 
-int Length(std::string_view s) { return static_cast<int>(s.size()); }
 
-bool IsLetterByte(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsDigitByte(unsigned char c) { return c >= '0' && c <= '9'; }
-bool IsAlnumByte(unsigned char c) { return IsLetterByte(c) || IsDigitByte(c); }
-unsigned char LowerByte(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
+bool HtmlTextUtilsIsLetterByte(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool HtmlTextUtilsIsDigitByte(unsigned char c) { return c >= '0' && c <= '9'; }
+bool IsAlnumByte(unsigned char c) { return HtmlTextUtilsIsLetterByte(c) || HtmlTextUtilsIsDigitByte(c); }
+unsigned char HtmlTextUtilsLowerByte(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
 
 // Whether Lit stands at the 0-based index I of S; the letters of Lit (written in lower case)
 // match either case, every other character only itself.
 bool LitAt(std::string_view S, size_t I, std::string_view Lit) {
   if (I > S.size() || S.size() - I < Lit.size()) return false;
   for (size_t k = 0; k < Lit.size(); ++k)
-    if (LowerByte(static_cast<unsigned char>(S[I + k])) != static_cast<unsigned char>(Lit[k])) return false;
+    if (HtmlTextUtilsLowerByte(static_cast<unsigned char>(S[I + k])) != static_cast<unsigned char>(Lit[k])) return false;
   return true;
 }
 
@@ -33,8 +32,8 @@ bool ExactAt(std::string_view S, size_t I, std::string_view Lit) {
 
 bool ByteIs(std::string_view S, size_t I, char C) { return I < S.size() && S[I] == C; }
 bool ByteIn(std::string_view S, size_t I, char Lo, char Hi) { return I < S.size() && S[I] >= Lo && S[I] <= Hi; }
-bool DigitAt(std::string_view S, size_t I) { return I < S.size() && IsDigitByte(static_cast<unsigned char>(S[I])); }
-bool LetterAt(std::string_view S, size_t I) { return I < S.size() && IsLetterByte(static_cast<unsigned char>(S[I])); }
+bool DigitAt(std::string_view S, size_t I) { return I < S.size() && HtmlTextUtilsIsDigitByte(static_cast<unsigned char>(S[I])); }
+bool LetterAt(std::string_view S, size_t I) { return I < S.size() && HtmlTextUtilsIsLetterByte(static_cast<unsigned char>(S[I])); }
 
 // The number Count characters at I spell; 0 when they are not all digits (or run out), so the
 // range test of the form rejects them.
@@ -43,7 +42,7 @@ int NumberAt(std::string_view S, size_t I, size_t Count) {
   int v = 0;
   for (size_t k = 0; k < Count; ++k) {
     const unsigned char c = static_cast<unsigned char>(S[I + k]);
-    if (!IsDigitByte(c)) return 0;
+    if (!HtmlTextUtilsIsDigitByte(c)) return 0;
     v = v * 10 + (c - '0');
   }
   return v;
@@ -515,16 +514,16 @@ std::string BuildDefaultTrailingContext(std::string_view Text, int Unused, int F
 
 std::string TrimToLetters(std::string_view Text) {
   size_t first = 0;
-  while (first < Text.size() && !IsLetterByte(static_cast<unsigned char>(Text[first]))) ++first;
+  while (first < Text.size() && !HtmlTextUtilsIsLetterByte(static_cast<unsigned char>(Text[first]))) ++first;
   if (first == Text.size()) return {};
   size_t last = Text.size() - 1;
-  while (!IsLetterByte(static_cast<unsigned char>(Text[last]))) --last;
+  while (!HtmlTextUtilsIsLetterByte(static_cast<unsigned char>(Text[last]))) --last;
   return std::string(Text.substr(first, last - first + 1));
 }
 
-bool IsAsciiDigit(unsigned char C) { return IsDigitByte(C); }
+bool IsAsciiDigit(unsigned char C) { return HtmlTextUtilsIsDigitByte(C); }
 
-bool IsAsciiLetter(unsigned char C) { return IsLetterByte(C); }
+bool IsAsciiLetter(unsigned char C) { return HtmlTextUtilsIsLetterByte(C); }
 
 std::string ProperCaseHyphenated(std::string_view Text) {
   std::string out(Text);
@@ -587,9 +586,9 @@ bool FindStateZipPair(std::string_view Text, std::string& State, std::string& Zi
   bool found = false;
   for (int p = 4; p < len - 4; ++p) {
     bool digits = true;
-    for (int k = 0; k < 5 && digits; ++k) digits = IsDigitByte(CharAt(padded, p + k));
+    for (int k = 0; k < 5 && digits; ++k) digits = HtmlTextUtilsIsDigitByte(CharAt(padded, p + k));
     if (!digits || IsAlnumByte(CharAt(padded, p + 5)) || IsAlnumByte(CharAt(padded, p - 1)) ||
-        !IsLetterByte(CharAt(padded, p - 3)) || !IsLetterByte(CharAt(padded, p - 2)))
+        !HtmlTextUtilsIsLetterByte(CharAt(padded, p - 3)) || !HtmlTextUtilsIsLetterByte(CharAt(padded, p - 2)))
       continue;
     State = Copy(padded, p - 3, 2);
     Zip = Copy(padded, p, 5);

@@ -14,7 +14,6 @@
 
 namespace {
 
-int Length(std::string_view s) { return static_cast<int>(s.size()); }
 bool IsAlpha(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsAlnum(unsigned char c) { return IsAlpha(c) || (c >= '0' && c <= '9'); }
 

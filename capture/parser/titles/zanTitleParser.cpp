@@ -13,7 +13,6 @@ TTitleTermMatcher TitleTermMatcher = MatchTitleTermAt;
 
 namespace {
 
-int Length(std::string_view s) { return static_cast<int>(s.size()); }
 
 bool IsLetterAt(std::string_view s, int i) {
   const unsigned char c = CharAt(s, i);

@@ -31,13 +31,13 @@ fs::path DataDir() {
   return fs::path(d ? d : "data") / "xml";
 }
 
-class TempDir {
+class XmlTempDir {
 public:
-  TempDir() {
+  XmlTempDir() {
     std::string t = (fs::temp_directory_path() / "zanxml.XXXXXX").string();
     path = mkdtemp(t.data());
   }
-  ~TempDir() { fs::remove_all(path); }
+  ~XmlTempDir() { fs::remove_all(path); }
   fs::path path;
 };
 
@@ -276,7 +276,7 @@ TEST(Writers, NamesADocumentCannotHoldAreRefused) {
       {"a\x7F", "Invalid element name: a\\x7F"},
       {"caf\xE9", "Invalid element name: caf\\xE9"},  // the output is ASCII and declares nothing
   };
-  TempDir tmp;
+  XmlTempDir tmp;
   const fs::path target = tmp.path / "kept.xml";
   { std::ofstream(target) << "<old/>"; }
   for (const auto& c : cases) {
@@ -527,7 +527,7 @@ TEST(Scanner, StreamFromItsCurrentPosition) {
 // byte, or as NAME.expected when there is one (loaded with options 0 then). Files whose name
 // holds "compact" are saved compact. VELMORA_REGENERATE=1 rewrites the .expected files.
 TEST(Files, GoldenRoundTrips) {
-  TempDir tmp;
+  XmlTempDir tmp;
   int count = 0;
   for (const auto& entry : fs::directory_iterator(DataDir())) {
     if (entry.path().extension() != ".xml") continue;
@@ -551,7 +551,7 @@ TEST(Files, GoldenRoundTrips) {
 
 TEST(Files, WriterOutputIsWellFormedForXmllint) {
   if (!fs::exists("/usr/bin/xmllint")) GTEST_SKIP() << "xmllint not installed";
-  TempDir tmp;
+  XmlTempDir tmp;
   std::string all;
   for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
   TElement root("doc");
@@ -574,7 +574,7 @@ TEST(Files, WriterOutputIsWellFormedForXmllint) {
 }
 
 TEST(Files, SaveReplacesThroughATemporaryFile) {
-  TempDir tmp;
+  XmlTempDir tmp;
   fs::path target = tmp.path / "out.xml";
   { std::ofstream(target) << "old"; }
   chmod(target.c_str(), 0640);

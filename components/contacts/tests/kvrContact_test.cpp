@@ -208,7 +208,7 @@ public:
   std::unique_ptr<TkvrPhone> NewPhone() const override { return std::make_unique<TSpecialPhone>(); }
 };
 
-void Fill(TkvrContact& c) {
+void ContactFill(TkvrContact& c) {
   c.SetFullName("Dr John Q Smith Jr");
   c.CompanyName = "Acme";
   c.JobTitle = "CTO";
@@ -293,7 +293,7 @@ void ExpectEmpty(const TkvrContact& c) {
 TEST(kvrContact, NewRecordIsEmptyAndClearEmptiesEverything) {
   TkvrContact c;
   ExpectEmpty(c);
-  Fill(c);
+  ContactFill(c);
   ExpectFilled(c);
   c.Clear();
   ExpectEmpty(c);
@@ -301,7 +301,7 @@ TEST(kvrContact, NewRecordIsEmptyAndClearEmptiesEverything) {
 
 TEST(kvrContact, AssignCopiesEverythingAndClonesItemsInTheirOwnClasses) {
   TSpecialContact source;
-  Fill(source);
+  ContactFill(source);
   EXPECT_EQ(source.GetAddress(0)->ClassName(), "TSpecialAddress");
 
   TkvrContact copy;
@@ -325,7 +325,7 @@ TEST(kvrContact, AssignCopiesEverythingAndClonesItemsInTheirOwnClasses) {
 
 TEST(kvrContact, AssignFromAnotherClassOrItselfChangesNothing) {
   TkvrContact c;
-  Fill(c);
+  ContactFill(c);
   TkvrAddress address;
   c.Assign(&address);  // no error
   c.Assign(nullptr);
@@ -336,7 +336,7 @@ TEST(kvrContact, AssignFromAnotherClassOrItselfChangesNothing) {
 
 TEST(kvrContact, CloneEntityMakesTheEntitysOwnClass) {
   TSpecialContact c;
-  Fill(c);
+  ContactFill(c);
   std::unique_ptr<TkvrContactEntity> clone = CloneEntity(c);
   EXPECT_EQ(clone->ClassName(), "TSpecialContact");
   ExpectFilled(*dynamic_cast<TkvrContact*>(clone.get()));
@@ -472,7 +472,7 @@ TEST(kvrContact, FirstEmailAndURL) {
 
 TEST(kvrContact, IndexedAccessorsRaiseTheListIndexError) {
   TkvrContact c;
-  Fill(c);
+  ContactFill(c);
   auto expectIndexError = [](auto&& call, int index) {
     try {
       call();

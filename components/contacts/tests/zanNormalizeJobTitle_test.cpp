@@ -17,12 +17,12 @@ using namespace NormalizerTest;
 
 namespace {
 
-void ExpectNormalized(const std::vector<TCase>& cases) {
+void NormalizeJobTitleExpectNormalized(const std::vector<TCase>& cases) {
   ExpectNormalizedBy<TJobTitleNormalizerSettings>(
       cases, [](const auto& settings, std::string_view text) { return settings.NormalizeJobTitle(text); });
 }
 
-std::string Tokens(std::string_view text) {
+std::string NormalizeJobTitleTokens(std::string_view text) {
   std::string lower(text);
   for (char& ch : lower)
     if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch + 32);
@@ -39,7 +39,7 @@ TEST(NormalizeJobTitle, WorkedExamples) {
                                                 {"DepartmentNames", ncAbbreviate}};
   TOptions withPeriodsRemoved = modifiersManagerDepartments;
   withPeriodsRemoved.push_back({"Periods", ncRemove});
-  ExpectNormalized({
+  NormalizeJobTitleExpectNormalized({
       {{{"VP", ncExpand}, {"OfUsage", ncConvertToComma}, {"Case", ncProperCase}}, "vp of sales", "Vice President, Sales"},
       {{{"ModifierPrefixes", ncExpand}, {"Manager", ncExpand}, {"DepartmentNames", ncExpand}},
        "Sr. Mgr., H.R.", "Senior Manager, Human Resources"},
@@ -68,7 +68,7 @@ TEST(NormalizeJobTitle, WorkedExamples) {
 }
 
 TEST(NormalizeJobTitle, NoOptionsCollapseBlanksOnly) {
-  ExpectNormalized({
+  NormalizeJobTitleExpectNormalized({
       {{}, "  Sales   Manager ,  West .", "Sales Manager, West."},
       {{}, "\tVP of  H.R.", "VP of H.R."},
       {{}, "", ""},
@@ -86,11 +86,11 @@ TEST(NormalizeJobTitle, Tokenizer) {
       // Single letters before a period keep their case.
       {"J. Smith Associate", "[J]-10 [.]-1 [ ]-6 [Smith]-16 [ ]-6 [Associate]36"},
   };
-  for (const auto& [text, tokens] : cases) EXPECT_EQ(Tokens(text), tokens) << text;
+  for (const auto& [text, tokens] : cases) EXPECT_EQ(NormalizeJobTitleTokens(text), tokens) << text;
 }
 
 TEST(NormalizeJobTitle, WordForms) {
-  ExpectNormalized({
+  NormalizeJobTitleExpectNormalized({
       {{{"VP", ncAbbreviate}}, "vice presidents", "vice presidents"},
       {{{"VP", ncAbbreviate}}, "Executive Vice President", "EVP"},
       {{{"CXO", ncExpand}}, "cto, cio, coo, cfo", "Chief Technical Officer, Chief Information Officer, "
@@ -109,7 +109,7 @@ TEST(NormalizeJobTitle, WordForms) {
 }
 
 TEST(NormalizeJobTitle, Periods) {
-  ExpectNormalized({
+  NormalizeJobTitleExpectNormalized({
       // Add gives a period only to the words that take one.
       {{{"Periods", ncAdd}}, "CEO CFO CTO CIO COO VP EVP HR Mktg Sci", "CEO CFO CTO CIO COO VP EVP HR Mktg Sci"},
       {{{"Periods", ncAdd}}, "Dir Mgr Dept Asst Sr Jr", "Dir. Mgr. Dept. Asst. Sr. Jr."},
@@ -122,7 +122,7 @@ TEST(NormalizeJobTitle, Periods) {
 }
 
 TEST(NormalizeJobTitle, SenAbbreviation) {
-  ExpectNormalized({
+  NormalizeJobTitleExpectNormalized({
       {{{"ModifierPrefixes", ncExpand}}, "Analyst Sen", "Analyst Sen"},
       {{{"ModifierPrefixes", ncExpand}}, "Sen Analyst", "Senior Analyst"},
       {{{"ModifierPrefixes", ncAbbreviate}}, "Sen Analyst", "Sr Analyst"},
@@ -131,7 +131,7 @@ TEST(NormalizeJobTitle, SenAbbreviation) {
 }
 
 TEST(NormalizeJobTitle, OfPhrases) {
-  ExpectNormalized({
+  NormalizeJobTitleExpectNormalized({
       // Only after a title word; the word after "of" is not looked at.
       {{{"OfUsage", ncConvertToComma}}, "Dept. of HR", "Dept. of HR"},
       {{{"OfUsage", ncConvertToComma}}, "Head of Sales", "Head of Sales"},
@@ -147,7 +147,7 @@ TEST(NormalizeJobTitle, OfPhrases) {
 }
 
 TEST(NormalizeJobTitle, CommasHyphensAndAnd) {
-  ExpectNormalized({
+  NormalizeJobTitleExpectNormalized({
       {{{"Commas", ncRemove}}, "Manager, Sales,Marketing,", "Manager Sales Marketing"},
       {{{"Hyphens", ncRemoveSpace}}, "Sales - Manager", "Sales-Manager"},
       {{{"Hyphens", ncRemove}}, "Sales - Manager", "Sales Manager"},
@@ -158,7 +158,7 @@ TEST(NormalizeJobTitle, CommasHyphensAndAnd) {
 }
 
 TEST(NormalizeJobTitle, ModifierSuffixes) {
-  ExpectNormalized({
+  NormalizeJobTitleExpectNormalized({
       {{{"ModifierSuffixes", ncRemove}}, "Engineer, III", "Engineer"},
       {{{"ModifierSuffixes", ncRemove}}, "Engineer - IV", "Engineer"},
       {{{"ModifierSuffixes", ncRemove}}, "Engineer III", "Engineer"},
@@ -169,7 +169,7 @@ TEST(NormalizeJobTitle, ModifierSuffixes) {
 }
 
 TEST(NormalizeJobTitle, DepartmentOrder) {
-  ExpectNormalized({
+  NormalizeJobTitleExpectNormalized({
       {{{"Order", ncDepartmentLast}}, "Sales Manager", "Manager Sales"},
       {{{"Order", ncDepartmentLast}}, "Sales, Manager and Finance Director", "Manager Sales and Director Finance"},
       {{{"Order", ncDepartmentLast}}, "Sales Senior Manager", "Sales Senior Manager"},
@@ -188,7 +188,7 @@ TEST(NormalizeJobTitle, DepartmentOrder) {
 }
 
 TEST(NormalizeJobTitle, Case) {
-  ExpectNormalized({
+  NormalizeJobTitleExpectNormalized({
       {{{"Case", ncUppercase}}, "Sr. manager", "SR. MANAGER"},
       {{{"Case", ncLowercase}}, "VP of IT", "vp of it"},
       {{{"Case", ncProperCase}}, "vp of it and hr", "VP of IT and HR"},

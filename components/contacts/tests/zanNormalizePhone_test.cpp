@@ -13,12 +13,12 @@ using namespace NormalizerTest;
 
 namespace {
 
-void ExpectNormalized(const std::vector<TCase>& cases) {
+void NormalizePhoneExpectNormalized(const std::vector<TCase>& cases) {
   ExpectNormalizedBy<TPhoneNormalizer>(cases,
                                        [](const auto& phone, std::string_view text) { return phone.Normalize(text); });
 }
 
-std::string Normalize(const TOptions& options, std::string_view text) {
+std::string NormalizePhoneNormalize(const TOptions& options, std::string_view text) {
   TPhoneNormalizer phone;
   SetOptions(phone, options);
   return phone.Normalize(text);
@@ -31,7 +31,7 @@ const TOptions Everything[] = {
 };
 
 // The tokens of a text as "text/kind" items.
-std::string Tokens(std::string_view text) {
+std::string NormalizePhoneTokens(std::string_view text) {
   TStringList list;
   TPhoneNormalizer::Tokenize(text, list);
   std::string s;
@@ -69,18 +69,18 @@ TEST(PhoneExtensionKeyword, RecognisesTheFourKeywordsWithAnOptionalPeriod) {
 }
 
 TEST(PhoneNormalizer, Tokenizer) {
-  EXPECT_EQ(Tokens("+1 (55)5.-x9/"), "[+]-7 [1]-1 [ ]-4 [(]-5 [5]-1 [5]-1 [)]-6 [5]-1 [.]-3 [-]-2 [x]-8 [9]-1 [/]0");
-  EXPECT_EQ(Tokens("555 Ext. 1"), "[5]-1 [5]-1 [5]-1 [ ]-4 [Ext.]-8 [ ]-4 [1]-1");
+  EXPECT_EQ(NormalizePhoneTokens("+1 (55)5.-x9/"), "[+]-7 [1]-1 [ ]-4 [(]-5 [5]-1 [5]-1 [)]-6 [5]-1 [.]-3 [-]-2 [x]-8 [9]-1 [/]0");
+  EXPECT_EQ(NormalizePhoneTokens("555 Ext. 1"), "[5]-1 [5]-1 [5]-1 [ ]-4 [Ext.]-8 [ ]-4 [1]-1");
   // "Fax" is a word, not a keyword; a keyword at the very end is a plain letter.
-  EXPECT_EQ(Tokens("Fax: 5"), "[F]0 [a]0 [x]0 [:]0 [ ]-4 [5]-1");
-  EXPECT_EQ(Tokens("5 x"), "[5]-1 [ ]-4 [x]0");
-  EXPECT_EQ(Tokens(""), "");
+  EXPECT_EQ(NormalizePhoneTokens("Fax: 5"), "[F]0 [a]0 [x]0 [:]0 [ ]-4 [5]-1");
+  EXPECT_EQ(NormalizePhoneTokens("5 x"), "[5]-1 [ ]-4 [x]0");
+  EXPECT_EQ(NormalizePhoneTokens(""), "");
 }
 
 // The worked examples; row 5 (Leading1 Remove on an eleven-digit number) keeps its result
 // under the rule that only a country code 1 is removed.
 TEST(PhoneNormalizer, WorkedExamples) {
-  ExpectNormalized({
+  NormalizePhoneExpectNormalized({
       {{{"Leading1", ncAdd}}, "555-123-4567", "1-555-123-4567"},
       {{{"Leading1", ncConvertToPlusOne}}, "555-123-4567", "+1-555-123-4567"},
       {{{"Leading1", ncAdd}}, "(555) 123-4567", "1 (555) 123-4567"},
@@ -108,13 +108,13 @@ TEST(PhoneNormalizer, WorkedExamples) {
 
 TEST(PhoneNormalizer, OnlySevenEightTenOrElevenDigitsAreTaken) {
   for (const char* text : {"555-123456", "1-555-123-45678", "12-3456", "", "ext. 5551234", "+44 20 7946 0958"})
-    for (const TOptions& options : Everything) EXPECT_EQ(Normalize(options, text), text) << text;
+    for (const TOptions& options : Everything) EXPECT_EQ(NormalizePhoneNormalize(options, text), text) << text;
   // With every option at "Do nothing" even a good number stays.
-  EXPECT_EQ(Normalize({}, " (555)123 - 4567 "), " (555)123 - 4567 ");
+  EXPECT_EQ(NormalizePhoneNormalize({}, " (555)123 - 4567 "), " (555)123 - 4567 ");
 }
 
 TEST(PhoneNormalizer, ExtensionDigitsAreNeverCountedOrGrouped) {
-  ExpectNormalized({
+  NormalizePhoneExpectNormalized({
       // Seven digits before the keyword, however many after it.
       {{{"Separator", ncDash}}, "555 1234 x 123456", "555-1234 x 123456"},
       {{{"Leading1", ncAdd}}, "555-1234x12", "1-555-1234x12"},
@@ -129,7 +129,7 @@ TEST(PhoneNormalizer, ExtensionDigitsAreNeverCountedOrGrouped) {
 // A keyword is a word of its own, so a label such as "Fax:" does not hide the number, and the
 // leading 1 goes in front of the number, not in front of the label.
 TEST(PhoneNormalizer, LabelsBeforeTheNumberStay) {
-  ExpectNormalized({
+  NormalizePhoneExpectNormalized({
       {{{"Separator", ncDot}}, "Fax: 555-123-4567", "Fax: 555.123.4567"},
       {{{"Leading1", ncAdd}}, "Fax: 555-123-4567", "Fax: 1-555-123-4567"},
       {{{"Leading1", ncConvertToPlusOne}}, "Fax: (555) 123-4567", "Fax: +1 (555) 123-4567"},
@@ -141,7 +141,7 @@ TEST(PhoneNormalizer, LabelsBeforeTheNumberStay) {
 }
 
 TEST(PhoneNormalizer, Leading1) {
-  ExpectNormalized({
+  NormalizePhoneExpectNormalized({
       // Blanks before the number: the 1 goes to the very front; before "(" no second blank.
       {{{"Leading1", ncAdd}}, "  (555) 123-4567", "1  (555) 123-4567"},
       {{{"Leading1", ncAdd}}, " 555-123-4567", "1- 555-123-4567"},
@@ -162,7 +162,7 @@ TEST(PhoneNormalizer, Leading1) {
 }
 
 TEST(PhoneNormalizer, AreaCodeParentheses) {
-  ExpectNormalized({
+  NormalizePhoneExpectNormalized({
       // Fewer than ten digits: nothing to put in parentheses.
       {{{"AreaCodeParentheses", ncAdd}}, "555-1234", "555-1234"},
       {{{"AreaCodeParentheses", ncAdd}}, "1-555-1234", "1-555-1234"},
@@ -180,7 +180,7 @@ TEST(PhoneNormalizer, AreaCodeParentheses) {
 }
 
 TEST(PhoneNormalizer, SeparatorOnlyAtGroupBoundaries) {
-  ExpectNormalized({
+  NormalizePhoneExpectNormalized({
       {{{"Separator", ncDash}}, "555/123-4567", "555/-123-4567"},
       {{{"Separator", ncDash}}, "55-51234567", "55-5-123-4567"},
       {{{"Separator", ncSpace}}, "5551234567", "555 123 4567"},
@@ -193,7 +193,7 @@ TEST(PhoneNormalizer, SeparatorOnlyAtGroupBoundaries) {
 }
 
 TEST(PhoneNormalizer, AreaCodePadding) {
-  ExpectNormalized({
+  NormalizePhoneExpectNormalized({
       {{{"AreaCodePadding", ncAdd}}, "(555)123-4567", "(555) 123-4567"},
       {{{"AreaCodePadding", ncAdd}}, "(555) 123-4567", "(555) 123-4567"},
       {{{"AreaCodePadding", ncAdd}}, "+1(555)123-4567", "+1 (555) 123-4567"},

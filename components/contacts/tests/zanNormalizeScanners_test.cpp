@@ -14,7 +14,7 @@ using TMatcher = int (*)(std::string_view, int&);
 
 using wordlisttest::TListEntry;
 
-std::string DataPath(const std::string& fileName) {
+std::string NormalizeScannersDataPath(const std::string& fileName) {
   return wordlisttest::DataFolderBeside(__FILE__) + fileName;
 }
 
@@ -55,7 +55,7 @@ void ExpectMatches(const std::vector<TMatchCase>& cases) {
 // a text as at its edges, and every id has its entries.
 TEST(NormalizeScanners, EveryListEntryGivesItsId) {
   for (const TListCase& list : Lists) {
-    const std::vector<TListEntry> entries = wordlisttest::ReadListEntries(DataPath(list.File));
+    const std::vector<TListEntry> entries = wordlisttest::ReadListEntries(NormalizeScannersDataPath(list.File));
     ASSERT_FALSE(entries.empty()) << list.File;
     std::map<int, int> perId;
     for (const TListEntry& e : entries) {

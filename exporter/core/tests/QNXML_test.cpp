@@ -35,7 +35,7 @@ std::string Render(const TTovaContact& c, const TQNXMLRenderOptions& options = {
 
 // The tree as a QNXML document in writer form: handles numbered, one Contact per record in the
 // tree's ordered list, indented.
-std::string WriteTree(TTovaContactTree& tree) {
+std::string QNXMLWriteTree(TTovaContactTree& tree) {
   NumberQNXMLHandles(tree);
   std::vector<TTovaContact*> ordered;
   tree.GetOrderedList(ordered);
@@ -45,7 +45,7 @@ std::string WriteTree(TTovaContactTree& tree) {
   return contacts.GetXML(true);
 }
 
-void ReadTree(const std::string& text, TTovaContactTree& tree) {
+void QNXMLReadTree(const std::string& text, TTovaContactTree& tree) {
   TQNXMLInputDelivery delivery;
   delivery.QNXML = text;
   delivery.Fill(tree);
@@ -85,7 +85,7 @@ std::string Dump(const TTovaContactTree& tree) {
   return out;
 }
 
-fs::path DataDir() {
+fs::path QNXMLDataDir() {
   const char* d = std::getenv("VELMORA_TEST_DATA");
   return fs::path(d ? d : "data") / "qnxml";
 }
@@ -240,7 +240,7 @@ TEST(QNXMLReader, ReadsFieldsAsTheyStand) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TTovaContactTree tree;
-    ReadTree(std::string("<Contacts>") + c.contact + "</Contacts>", tree);
+    QNXMLReadTree(std::string("<Contacts>") + c.contact + "</Contacts>", tree);
     EXPECT_EQ(Dump(tree), c.dump);
   }
 }
@@ -272,7 +272,7 @@ TEST(QNXMLReader, LinksPeopleUnderTheCompanyTheirParentHandleNames) {
     }
     doc += "<Other/></Contacts>";
     TTovaContactTree tree;
-    ReadTree(doc, tree);
+    QNXMLReadTree(doc, tree);
     std::string order;
     for (TTovaContact* r : tree.All) {
       if (!order.empty()) order += " ";
@@ -289,24 +289,24 @@ TEST(QNXMLReader, LinksPeopleUnderTheCompanyTheirParentHandleNames) {
 // VELMORA_REGENERATE=1 rewrites the .expected files.
 TEST(QNXMLFiles, RoundTripThroughTheTree) {
   int files = 0;
-  for (const fs::directory_entry& entry : fs::directory_iterator(DataDir())) {
+  for (const fs::directory_entry& entry : fs::directory_iterator(QNXMLDataDir())) {
     if (entry.path().extension() != ".xml") continue;
     ++files;
     SCOPED_TRACE(entry.path().filename().string());
     std::string xml = ostest::ReadFile(entry.path().string());
     TTovaContactTree tree;
-    ReadTree(xml, tree);
+    QNXMLReadTree(xml, tree);
     std::string dump = Dump(tree);
     fs::path expected = fs::path(entry.path()).replace_extension(".expected");
     if (std::getenv("VELMORA_REGENERATE")) ostest::WriteFile(expected.string(), dump);
     EXPECT_EQ(dump, ostest::ReadFile(expected.string()));
 
-    std::string written = WriteTree(tree);
+    std::string written = QNXMLWriteTree(tree);
     EXPECT_EQ(written, xml);
     TTovaContactTree again;
-    ReadTree(written, again);
+    QNXMLReadTree(written, again);
     EXPECT_EQ(Dump(again), dump);
-    EXPECT_EQ(WriteTree(again), written);
+    EXPECT_EQ(QNXMLWriteTree(again), written);
 
     if (fs::exists("/usr/bin/xmllint")) {
       std::string cmd = "/usr/bin/xmllint --noout '" + entry.path().string() + "' 2>&1";

@@ -15,20 +15,20 @@
 
 namespace {
 
-constexpr char kSettings[] = "Software\\Velmora Technologies\\Exporter\\DBTest";
+constexpr char kDBControllerSettings[] = "Software\\Velmora Technologies\\Exporter\\DBTest";
 
 std::vector<std::pair<std::string, std::string>> RecentValues() {
   TRegistry reg;
   std::vector<std::pair<std::string, std::string>> out;
-  if (!reg.OpenKey(std::string(kSettings) + "\\DBRecent", false)) return out;
+  if (!reg.OpenKey(std::string(kDBControllerSettings) + "\\DBRecent", false)) return out;
   for (const std::string& name : reg.GetValueNames()) out.emplace_back(name, reg.ReadString(name));
   return out;
 }
 
 void WriteRecent(const std::vector<std::string>& folders) {
   TRegistry reg;
-  reg.DeleteKey(kSettings);
-  ASSERT_TRUE(reg.OpenKey(std::string(kSettings) + "\\DBRecent", true));
+  reg.DeleteKey(kDBControllerSettings);
+  ASSERT_TRUE(reg.OpenKey(std::string(kDBControllerSettings) + "\\DBRecent", true));
   for (size_t i = 0; i < folders.size(); ++i) reg.WriteString("0" + std::to_string(i), folders[i]);
 }
 
@@ -59,7 +59,7 @@ TEST(IsDirectoryWritable, LeavesTheFolderAsItWas) {
 
 TEST(TixoDBController, AddRecentPathMovesSwapsAndKeepsTen) {
   TixoDBController c;
-  c.RegistrySettingsPath = kSettings;
+  c.RegistrySettingsPath = kDBControllerSettings;
   WriteRecent({"/a", "/b", "/c"});
   c.AddRecentPath("/c");  // third swaps with the first, the second stays
   EXPECT_EQ(RecentValues(), (std::vector<std::pair<std::string, std::string>>{{"00", "/c"}, {"01", "/b"}, {"02", "/a"}}));
@@ -82,7 +82,7 @@ TEST(TixoDBController, AddRecentPathMovesSwapsAndKeepsTen) {
 
 TEST(TixoDBController, ConnectFiresTheEventAndRemembersThePath) {
   TixoDBController c;
-  c.RegistrySettingsPath = kSettings;
+  c.RegistrySettingsPath = kDBControllerSettings;
   WriteRecent({});
   c.Path = "/data/one";
   c.Connect();  // no event set: skipped

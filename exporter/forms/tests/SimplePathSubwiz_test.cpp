@@ -21,7 +21,7 @@
 
 namespace {
 
-class TCountingHost : public TWizardHostForm {
+class TSimplePathSubwizCountingHost : public TWizardHostForm {
 public:
   void SubWizardStateChanged(TSubWizardForm*) override { StateChanges++; }
   void SubWizardFinished(TSubWizardForm*) override { Finishes++; }
@@ -44,7 +44,7 @@ public:
 };
 
 TEST(SimplePathSubwizard, APathOfSpacesKeepsNextDisabledAndStartProposesTheDefault) {
-  TCountingHost host;
+  TSimplePathSubwizCountingHost host;
   auto* page = TSubWizardForm::Create<TReportPage>(&host);
   EXPECT_EQ(FromQString(page->lblPath->text()), "Filename");
   EXPECT_EQ(FromQString(page->lblNote->text()), "Written as text.");
@@ -66,7 +66,7 @@ TEST(SimplePathSubwizard, APathOfSpacesKeepsNextDisabledAndStartProposesTheDefau
 }
 
 TEST(SimplePathSubwizard, AnUnattendedRunNeverFinishesByItself) {
-  TCountingHost host;
+  TSimplePathSubwizCountingHost host;
   auto* page = TSubWizardForm::Create<TReportPage>(&host);
   page->SetPath("/data/ready.txt");
   page->AutoAdvance();

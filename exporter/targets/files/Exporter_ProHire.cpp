@@ -33,7 +33,7 @@ void ForEachPhone(IXELT1Adapter_Contact* Contact, F&& Visit) {
   }
 }
 
-void TakeIfEmpty(std::string& Slot, const std::string& Text) {
+void ProHireTakeIfEmpty(std::string& Slot, const std::string& Text) {
   if (Slot.empty()) Slot = Text;
 }
 
@@ -91,10 +91,10 @@ void TProHireExporter::WriteRow(IXELT1Adapter_Contact* Person, IXELT1Adapter_Con
   ForEachPhone(Person, [&](int32_t kind, const std::string& text) {
     switch (kind) {
       case 0: s.Work = text; break;
-      case 3: TakeIfEmpty(s.Work, text); break;
-      case 6: TakeIfEmpty(s.Home, text); break;
-      case 2: TakeIfEmpty(s.Cell, text); break;
-      case 1: TakeIfEmpty(s.Fax, text); break;
+      case 3: ProHireTakeIfEmpty(s.Work, text); break;
+      case 6: ProHireTakeIfEmpty(s.Home, text); break;
+      case 2: ProHireTakeIfEmpty(s.Cell, text); break;
+      case 1: ProHireTakeIfEmpty(s.Fax, text); break;
       default: break;  // pager and voice mail have no column
     }
   });
@@ -103,11 +103,11 @@ void TProHireExporter::WriteRow(IXELT1Adapter_Contact* Person, IXELT1Adapter_Con
       if (kind == 0)
         s.Company = text;
       else if (kind == 3)
-        TakeIfEmpty(s.Company, text);
+        ProHireTakeIfEmpty(s.Company, text);
       else if (kind == 1)
-        TakeIfEmpty(s.Fax, text);
+        ProHireTakeIfEmpty(s.Fax, text);
     });
-  TakeIfEmpty(s.Company, s.Work);
+  ProHireTakeIfEmpty(s.Company, s.Work);
   TCSVFileWriter& w = *FWriter;
   const std::string companyName = Company ? Company->Get_CompanyName() : std::string();
   if (FClients) {

@@ -23,7 +23,7 @@ struct TSalesForcePhones {
   std::string Fax;
 };
 
-TSalesForcePhones PickPhones(IXELT1Adapter_Contact* Contact) {
+TSalesForcePhones PickSalesForcePhones(IXELT1Adapter_Contact* Contact) {
   TSalesForcePhones s;
   FixedLayoutForEachPhone(Contact, [&](int32_t kind, IXELT1Adapter_Phone* phone) {
     TFixedLayoutPhone value = FixedLayoutPhoneValue(phone, true);
@@ -74,7 +74,7 @@ void TSalesForcePersonalExporter::WriteContact(IXELT1Adapter_Contact* Contact) {
   else
     PeopleExported++;
   TInterfaceRef<IXELT1Adapter_Address> address = FixedLayoutFirstAddress(Contact);
-  const TSalesForcePhones phones = PickPhones(Contact);
+  const TSalesForcePhones phones = PickSalesForcePhones(Contact);
   TCSVFileWriter& w = *FWriter;
   w.WriteField(Contact->Get_FullName());
   w.WriteField(Contact->Get_FirstName());

@@ -29,7 +29,7 @@ std::string FindPhone(IXELT1Adapter_Contact* Contact, int32_t A, int32_t B, bool
   return found;
 }
 
-TInterfaceRef<IXELT1Adapter_Address> FirstAddress(IXELT1Adapter_Contact* Contact) {
+TInterfaceRef<IXELT1Adapter_Address> TrevinFirstAddress(IXELT1Adapter_Contact* Contact) {
   TInterfaceRef<IXELT1Adapter_Address> address;
   if (!Contact) return address;
   TInterfaceRef<IXELT1Adapter_AddressList> list = Contact->AddressList();
@@ -66,8 +66,8 @@ void TTrevinExporter::WriteRow(IXELT1Adapter_Contact* Person, IXELT1Adapter_Cont
   w.WriteField(Company ? Company->Get_CompanyName() : Person->Get_CompanyName());
   const std::string companySite = Company ? Company->Get_Website() : std::string();
   w.WriteField(!companySite.empty() ? companySite : Person->Get_Website());
-  TInterfaceRef<IXELT1Adapter_Address> address = FirstAddress(Company);
-  if (!address) address = FirstAddress(Person);
+  TInterfaceRef<IXELT1Adapter_Address> address = TrevinFirstAddress(Company);
+  if (!address) address = TrevinFirstAddress(Person);
   if (address) {
     w.WriteField(address->Get_Line1());
     w.WriteField(address->Get_Line2());

@@ -7,13 +7,13 @@
 
 namespace {
 
-struct TThing {
+struct TPlainThing {
   int Value;
 };
 
 TEST(LiveObjects, ResolvesOnlyIssuedIdsOfLiveObjects) {
-  TLiveObjectTable<TThing> table;
-  TThing a{1}, b{2};
+  TLiveObjectTable<TPlainThing> table;
+  TPlainThing a{1}, b{2};
   const int32_t ida = table.Register(&a);
   const int32_t idb = table.Register(&b);
   EXPECT_NE(ida, 0);
@@ -34,7 +34,7 @@ TEST(LiveObjects, ResolvesOnlyIssuedIdsOfLiveObjects) {
   // A stale id resolves to nothing, also after new objects have come.
   table.Unregister(ida);
   EXPECT_EQ(table.Resolve(ida), nullptr);
-  TThing c{3};
+  TPlainThing c{3};
   const int32_t idc = table.Register(&c);
   EXPECT_NE(idc, ida);
   EXPECT_EQ(table.Resolve(ida), nullptr);
@@ -44,8 +44,8 @@ TEST(LiveObjects, ResolvesOnlyIssuedIdsOfLiveObjects) {
 }
 
 TEST(LiveObjects, IdsAreNotReused) {
-  TLiveObjectTable<TThing> table;
-  TThing t{0};
+  TLiveObjectTable<TPlainThing> table;
+  TPlainThing t{0};
   std::set<int32_t> seen;
   for (int i = 0; i < 1000; i++) {
     const int32_t id = table.Register(&t);

@@ -47,10 +47,10 @@
 
 namespace {
 
-class TQuietPrompt : public ILumivoxPrompt {
+class TMainFrmTrayQuietPrompt : public ILumivoxPrompt {
 public:
-  TQuietPrompt() { SetLumivoxPrompt(this); }
-  ~TQuietPrompt() override { SetLumivoxPrompt(nullptr); }
+  TMainFrmTrayQuietPrompt() { SetLumivoxPrompt(this); }
+  ~TMainFrmTrayQuietPrompt() override { SetLumivoxPrompt(nullptr); }
   bool ConfirmYesNo(std::string_view) override { return false; }
   int32_t ShowAccumulatorDialog(int32_t) override { return 0; }
 };
@@ -114,7 +114,7 @@ protected:
 
   ostest::ScopedEnv noDisplay{"DISPLAY", nullptr};
   ostest::TempDir dir;
-  TQuietPrompt prompt;
+  TMainFrmTrayQuietPrompt prompt;
   std::unique_ptr<TdmMain> dm;
   std::unique_ptr<TdmActions> actions;
   std::unique_ptr<TMainForm> form;
@@ -400,7 +400,7 @@ protected:
   // The name library and the hook library trusted in the scratch machine hive.
   TScratchNameLibrary names;
   ostest::TempDir dir;
-  TQuietPrompt prompt;
+  TMainFrmTrayQuietPrompt prompt;
   std::unique_ptr<TdmMain> dm;
   std::unique_ptr<TdmActions> actions;
   std::unique_ptr<TMainForm> form;

@@ -153,13 +153,13 @@ TEST(TabFields, NoQuoting) {
   for (const auto& c : cases) EXPECT_EQ(ReadFields(c.line, NextTabField), c.fields) << c.line;
 }
 
-struct SplitCase {
+struct StringTableSplitCase {
   const char* text;
   Lines lines;
 };
 
 TEST(CsvLines, BreaksOutsideQuotes) {
-  const SplitCase cases[] = {
+  const StringTableSplitCase cases[] = {
       {"", {}},
       {"a", {"a"}},
       {"a\r\nb", {"a", "b"}},

@@ -25,7 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Control characters shown by their codes, so that the files stay plain lines.
-std::string Visible(const std::string& Text) {
+std::string TableContactParserVisible(const std::string& Text) {
   std::string out;
   for (unsigned char ch : Text) {
     if (ch == '\r') out += "\\r";
@@ -40,7 +40,7 @@ std::string DumpContact(const TzanContact& C) {
   std::ostringstream out;
   out << "[contact]\n";
   auto field = [&](const char* Name, const std::string& Value) {
-    if (!Value.empty()) out << Name << "=" << Visible(Value) << "\n";
+    if (!Value.empty()) out << Name << "=" << TableContactParserVisible(Value) << "\n";
   };
   field("PRE", C.Name.Pre);
   field("FIRST", C.Name.First);
@@ -68,7 +68,7 @@ std::string DumpContact(const TzanContact& C) {
   return out.str();
 }
 
-class TGoldenClient : public enginetest::TRecordingClient {
+class TTableContactParserGoldenClient : public enginetest::TRecordingClient {
 public:
   std::string Contacts;
   std::vector<std::string> Report;
@@ -79,7 +79,7 @@ public:
   }
   void ShowParserReport(const TStringList& Lines) override {
     TRecordingClient::ShowParserReport(Lines);
-    for (int i = 0; i < Lines.Count(); ++i) Report.push_back(Visible(Lines.Strings(i)));
+    for (int i = 0; i < Lines.Count(); ++i) Report.push_back(TableContactParserVisible(Lines.Strings(i)));
   }
 };
 
@@ -103,7 +103,7 @@ TEST(TableParserGolden, CapturesThroughTheEngine) {
     if (input.extension() != ".csv") continue;
     ++count;
     errors.clear();
-    auto client = std::make_shared<TGoldenClient>();
+    auto client = std::make_shared<TTableContactParserGoldenClient>();
     TCaptureEngine engine;
     engine.SetClient(client);
     engine.InternalDebug = true;

@@ -17,15 +17,13 @@
 #include "exporter/core/XELTXMLReader.h"
 #include "exporter/targets/files/Tova_ExportStateXML.h"
 #include "testing/support/os_test_helpers.h"
+#include "exporter/targets/files/tests/FileTargetRun.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-fs::path DataDir() {
-  const char* d = std::getenv("VELMORA_TEST_DATA");
-  return fs::path(d ? d : "data");
-}
+using filetargets::DataDir;
 
 // One export of a tree into a file of a scratch folder.
 class StateXMLExport {

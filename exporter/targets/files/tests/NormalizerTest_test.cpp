@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path DataDir() {
+fs::path NormalizerTestDataDir() {
   const char* d = std::getenv("VELMORA_TEST_DATA");
   return fs::path(d ? d : "data") / "normalizertest";
 }
@@ -148,7 +148,7 @@ public:
 // normalizer_csv_readback.py reads them back with Python's csv module.
 TEST(NormalizerTestGolden, EachTreeGivesItsExpectedReport) {
   int seen = 0;
-  for (const fs::directory_entry& entry : fs::directory_iterator(DataDir())) {
+  for (const fs::directory_entry& entry : fs::directory_iterator(NormalizerTestDataDir())) {
     if (entry.path().extension() != ".sketch") continue;
     seen++;
     SCOPED_TRACE(entry.path().filename().string());

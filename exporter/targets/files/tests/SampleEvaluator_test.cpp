@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path DataDir() {
+fs::path SampleEvaluatorDataDir() {
   const char* d = std::getenv("VELMORA_TEST_DATA");
   return fs::path(d ? d : "data") / "sample";
 }
@@ -86,7 +86,7 @@ public:
 // VELMORA_REGENERATE=1 rewrites the expected files.
 TEST(SampleEvaluatorGolden, EachSampleGivesItsExpectedReport) {
   int seen = 0;
-  for (const fs::directory_entry& entry : fs::directory_iterator(DataDir())) {
+  for (const fs::directory_entry& entry : fs::directory_iterator(SampleEvaluatorDataDir())) {
     if (entry.path().extension() != ".sketch") continue;
     seen++;
     SCOPED_TRACE(entry.path().filename().string());
@@ -122,7 +122,7 @@ TEST(SampleEvaluator, EmptyAndFullSamplesGiveTheSingleSummaryLine) {
   EXPECT_EQ(none.find("PASSED"), std::string::npos);
   EXPECT_NE(none.find("\r\n\r\nFAILED\r\n------\r\nRule #1:\t"), std::string::npos);
 
-  SampleRun full(ReadFileToString((DataDir() / "allpass.sketch").string()));
+  SampleRun full(ReadFileToString((SampleEvaluatorDataDir() / "allpass.sketch").string()));
   const std::string all = full.Run();
   EXPECT_EQ(all.substr(0, all.find("\r\n")), "All 182 rules passed!");
   EXPECT_EQ(all.find("FAILED"), std::string::npos);
