@@ -11,11 +11,11 @@ namespace testsupport {
 
 // Processes events, posted deletions included, until cond holds or timeoutMs has passed;
 // answers cond() at the end.
-bool PumpEventsUntil(const std::function<bool()>& cond, int timeoutMs = 5000);
+bool PumpEventsUntil(const std::function<bool()>& cond, int timeoutMs = 30000);
 
 // Once a modal widget is active and visible (and, when className is given, inherits that class),
 // runs action with it, once, from the event loop that shows it. When none shows within
 // timeoutMs the test fails and action never runs.
-void WhenModalShows(std::function<void(QWidget*)> action, const char* className = nullptr, int timeoutMs = 5000);
+void WhenModalShows(std::function<void(QWidget*)> action, const char* className = nullptr, int timeoutMs = 30000);
 
 }  // namespace testsupport

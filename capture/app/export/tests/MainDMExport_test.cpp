@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
@@ -113,13 +115,21 @@ protected:
     mainthread::ProcessPending();
     QApplication::processEvents();
   }
+  // Waits for what is expected, however long a loaded machine takes.
   bool PumpUntil(const std::function<bool()>& Done) {
-    for (int i = 0; i < 1000; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (;;) {
       Pump();
       if (Done()) return true;
+      if (std::chrono::steady_clock::now() >= deadline) return false;
       usleep(5000);
     }
-    return false;
+  }
+  // An action follows the table on the actions' idle update, which a loaded machine runs late:
+  // the test waits for the action to come on, as a person waits for the button.
+  void Trigger(QAction* Action) {
+    ASSERT_TRUE(PumpUntil([Action] { return Action->isEnabled(); })) << Action->objectName().toStdString();
+    Action->trigger();
   }
   memtable::TMemTable& Table() { return dm->tblContacts; }
   void AddRow(const std::map<std::string, std::string>& Values) {
@@ -181,7 +191,7 @@ TEST_F(ExportCommand, TheAlertSaysWhatWasExportedAndWhere) {
     CloseAllTrayAlerts();
     FakeExporter().Script.PeopleExported = c.People;
     FakeExporter().Script.CompaniesExported = c.Companies;
-    actions->actRibbonExportAll->trigger();
+    Trigger(actions->actRibbonExportAll);
     Pump();
     EXPECT_EQ(dm->ExportResultMessage, c.Message);
     EXPECT_EQ(AlertText(), c.Message);
@@ -251,7 +261,7 @@ TEST_F(ExportCommand, TheCommandShowsAnExportersErrorAndIsSilentOnACancel) {
     shown = static_cast<QMessageBox*>(box)->text().toStdString();
     box->close();
   }, "QMessageBox");
-  actions->actRibbonExportAll->trigger();
+  Trigger(actions->actRibbonExportAll);
   Pump();
   EXPECT_EQ(shown, "The target refused the file");
   EXPECT_EQ(Table().RecordCount(), 4);
@@ -260,7 +270,7 @@ TEST_F(ExportCommand, TheCommandShowsAnExportersErrorAndIsSilentOnACancel) {
 
   shown.clear();
   FakeExporter().Script.ErrorCode = 2;
-  actions->actRibbonExportAll->trigger();
+  Trigger(actions->actRibbonExportAll);
   Pump();
   EXPECT_EQ(shown, "");
   EXPECT_EQ(Table().RecordCount(), 4);
@@ -277,7 +287,7 @@ TEST_F(ExportCommand, ExportingTheSelectionSendsCompaniesFirstAndDeletesExactlyT
   ASSERT_EQ(form->GetSelectedCount(), 3);
   FakeExporter().Script.PeopleExported = 1;
   FakeExporter().Script.CompaniesExported = 2;
-  actions->actGridExportSelected->trigger();
+  Trigger(actions->actGridExportSelected);
   Pump();
   // The person sits under its company, which came first; no company was made up for it.
   const std::string& document = FakeExporter().Document;

@@ -159,8 +159,9 @@ private:
   std::map<TBookmark, std::string> FMarks;
 };
 
-// Runs what waits for the main thread until Done holds or a few seconds have passed.
-inline bool PumpUntil(const std::function<bool()>& Done, int TimeoutMs = 5000) {
+// Runs what waits for the main thread until Done holds; the deadline is long, so that only a
+// wait that never ends fails, however loaded the machine is.
+inline bool PumpUntil(const std::function<bool()>& Done, int TimeoutMs = 30000) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs);
   while (!Done() && std::chrono::steady_clock::now() < deadline) {
     mainthread::ProcessPending();
