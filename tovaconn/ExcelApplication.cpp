@@ -1,4 +1,5 @@
 #include "tovaconn/ExcelApplication.h"
+#include "tovaconn/ExcelConstants.h"
 
 #include <xlsxwriter.h>
 
@@ -25,9 +26,6 @@ constexpr DISPID DispValue = 6, DispBold = 0x60, DispLineStyle = 0x77, DispFont 
                  DispScreenUpdating = 0x17E, DispBorders = 0x1B3, DispWorksheets = 0x1EE,
                  DispVisible = 0x22E, DispWorkbooks = 0x23C, DispHyperlinks = 0x571;
 
-// Excel's line styles and the bottom edge of a range's borders.
-constexpr int32_t xlContinuous = 1, xlDash = -4115, xlDot = -4118, xlDouble = -4119, xlLineStyleNone = -4142;
-constexpr int32_t xlEdgeBottom = 9;
 // The sheet of a current workbook.
 constexpr int32_t ExcelMaxRows = 1048576, ExcelMaxColumns = 16384;
 constexpr size_t ExcelMaxCellText = 32767;

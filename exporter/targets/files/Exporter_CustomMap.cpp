@@ -5,13 +5,11 @@
 #include "exporter/core/zanCSV.h"
 #include "platform/automation/comobj.h"
 #include "platform/automation/dispatch.h"
+#include "tovaconn/ExcelConstants.h"
 
 const char* const MappedExcelConnectErrorMessage = "Can't connect to MS Excel";
 
 namespace {
-
-constexpr int32_t xlEdgeBottom = 9;
-constexpr int32_t xlDouble = -4119;
 
 // TAB, CR and LF as blanks: a cell never breaks its line or its columns.
 std::string Flatten(std::string_view Value) {

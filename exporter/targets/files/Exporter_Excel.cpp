@@ -11,6 +11,7 @@
 #include "capture/lexicons/zanWebDomains.h"
 #include "components/base/kvrStrUtils.h"
 #include "components/base/kvrSysUtils.h"
+#include "tovaconn/ExcelConstants.h"
 #include "exporter/core/Tova_ConnectorBase.h"
 #include "platform/automation/comobj.h"
 #include "platform/automation/dispatch.h"
@@ -28,8 +29,6 @@ const char* const ExcelConnectErrorMessage = "Can't connect to MS Excel";
 namespace {
 
 constexpr const char* ExcelProgID = "Excel.Application";
-constexpr int32_t ExcelXlEdgeBottom = 9;
-constexpr int32_t ExcelXlDouble = -4119;
 // Pixels per character of a column's longest text.
 constexpr int PixelsPerCharacter = 7;
 
@@ -159,8 +158,8 @@ void TExcelExporter::WriteHeaderRow() {
   Variant header = DispGet(Sheet.AsDispatch(), "Rows", {static_cast<int>(Row)});
   Variant font = DispGet(header.AsDispatch(), "Font");
   DispPut(font.AsDispatch(), "Bold", true);
-  Variant border = DispGet(header.AsDispatch(), "Borders", {static_cast<int>(ExcelXlEdgeBottom)});
-  DispPut(border.AsDispatch(), "LineStyle", static_cast<int>(ExcelXlDouble));
+  Variant border = DispGet(header.AsDispatch(), "Borders", {static_cast<int>(xlEdgeBottom)});
+  DispPut(border.AsDispatch(), "LineStyle", static_cast<int>(xlDouble));
   Cells.clear();
   const int32_t count = Columns ? Columns->Count() : 0;
   for (int32_t i = 0; i < count; ++i) Cells.push_back(Columns->Items(i)->Label);
