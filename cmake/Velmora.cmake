@@ -29,18 +29,20 @@ function(velmora_add_library name)
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
 endfunction()
 
-# velmora_add_tests(<name> [SOURCES ...] [LIBS ...] [MAIN <library>] [WORKING_DIRECTORY <dir>])
+# velmora_add_tests(<name> [SOURCES ...] [LIBS ...] [MAIN <library>] [WORKING_DIRECTORY <dir>]
+#                   [LABEL <label>])
 # One GoogleTest executable per folder, built from tests/*.cpp unless SOURCES are given.
 # MAIN names the library holding main(): velmora_test_main unless given (form tests use
 # velmora_qt_test_main, which also creates the QApplication).
 # Tests run with the test folder as working directory and VELMORA_TEST_DATA naming its data/
 # folder, and Qt on the offscreen platform. A folder whose tests stand in several places names
-# one WORKING_DIRECTORY, which VELMORA_TEST_DATA then names too.
+# one WORKING_DIRECTORY, which VELMORA_TEST_DATA then names too. LABEL marks every test of the
+# executable (for example "desktop": tests on a private X server), for ctest -L and -LE.
 function(velmora_add_tests name)
   if(VELMORA_FUZZ)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "MAIN;WORKING_DIRECTORY" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "MAIN;WORKING_DIRECTORY;LABEL" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_SOURCES)
     file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   endif()
@@ -53,6 +55,10 @@ function(velmora_add_tests name)
     set(ARG_WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/tests)
     set(data_dir ${CMAKE_CURRENT_SOURCE_DIR}/tests/data)
   endif()
+  set(label_property)
+  if(ARG_LABEL)
+    set(label_property LABELS ${ARG_LABEL})
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   velmora_keep_units_apart(${ARG_SOURCES})
   # Test code is mostly GoogleTest's macros: -O2 made it compile at half the speed for no
@@ -64,7 +70,8 @@ function(velmora_add_tests name)
     DISCOVERY_TIMEOUT 60
     # One value per property: a list value would be split on its way through test discovery.
     PROPERTIES ENVIRONMENT "VELMORA_TEST_DATA=${data_dir}"
-               ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORM=set:offscreen")
+               ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORM=set:offscreen"
+               ${label_property})
 endfunction()
 
 # velmora_add_fuzzer(<name> SOURCES ... [LIBS ...])

@@ -7,6 +7,7 @@
 TkvcxDBEdit::TkvcxDBEdit(QWidget* Parent) : QLineEdit(Parent) {
   FWatermarkFont.Font = font();
   connect(this, &QLineEdit::editingFinished, this, [this] { StoreToField(); });
+  connect(this, &QLineEdit::textEdited, this, [this] { BeginTypingEdit(); });
 }
 
 TkvcxDBEdit::~TkvcxDBEdit() {
@@ -66,17 +67,46 @@ void TkvcxDBEdit::LoadFromField() {
   FLoading = true;
   setText(ToQString(Value));
   FLoading = false;
+  FTypingEdit = false;
   update();
+}
+
+void TkvcxDBEdit::BeginTypingEdit() {
+  memtable::TField* Field = BoundField();
+  if (FLoading || !Field) return;
+  const TDataSetState State = FDataSource->State();
+  if (State == dsEdit || State == dsInsert || FDataSource->IsEmpty()) return;
+  FDataSource->Edit();
+  FTypingEdit = true;
+}
+
+void TkvcxDBEdit::UpdateRecord() {
+  // Only text the user changed: the other editors still show the values loaded before the
+  // caller wrote its own.
+  memtable::TField* Field = BoundField();
+  if (FLoading || !Field || !isModified()) return;
+  const TDataSetState State = FDataSource->State();
+  if (State != dsEdit && State != dsInsert) return;
+  Field->SetAsString(FromQString(text()));
+  setModified(false);
 }
 
 void TkvcxDBEdit::StoreToField() {
   memtable::TField* Field = BoundField();
-  if (FLoading || !Field || FDataSource->IsEmpty()) return;
+  if (FLoading || !Field) return;
+  const TDataSetState State = FDataSource->State();
+  const bool WasEditing = State == dsEdit || State == dsInsert;
+  // An empty table has no record to write to, unless a new one is being made.
+  if (!WasEditing && FDataSource->IsEmpty()) return;
   const std::string Value = FromQString(text());
   if (Field->AsString() == Value) return;
-  const bool WasEditing = FDataSource->State() == dsEdit || FDataSource->State() == dsInsert;
   if (!WasEditing) FDataSource->Edit();
   Field->SetAsString(Value);
-  // An edit this editor started ends here; one the caller started stays theirs to post.
-  if (!WasEditing) FDataSource->Post();
+  setModified(false);
+  // An edit this editor began (by storing or by typing) ends here, and a new record that now
+  // holds a typed value is added, so that it counts; another edit of the caller's stays theirs.
+  if (!WasEditing || FTypingEdit || State == dsInsert) {
+    FTypingEdit = false;
+    FDataSource->Post();
+  }
 }

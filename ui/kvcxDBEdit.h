@@ -53,6 +53,8 @@ public:
   void DataSetChanged() override { LoadFromField(); }
   void RecordChanged() override { LoadFromField(); }
   void DataSetScrolled() override { LoadFromField(); }
+  // A post is under way: text the user typed here and has not stored yet goes into the record.
+  void UpdateRecord() override;
 
 protected:
   void paintEvent(QPaintEvent* Event) override;
@@ -63,6 +65,8 @@ private:
   void LoadFromField();
   // The typed text goes to the field of the current record when the editing ends.
   void StoreToField();
+  // The first key typed puts the record into editing, so that a move or a view change posts it.
+  void BeginTypingEdit();
 
   QString FWatermark;
   bool FWatermarkEnabled = true;
@@ -70,4 +74,5 @@ private:
   memtable::TMemTable* FDataSource = nullptr;
   std::string FDataField;
   bool FLoading = false;
+  bool FTypingEdit = false;  // the record's edit was begun by typing here
 };

@@ -28,7 +28,7 @@ TUserTagsPanelVisibility TextToUserTagsPanel(std::string_view Text);
 // What the main window's enabling pass knows of the program: the first four members come
 // from the main data module, the rest from the window.
 struct TApplicationState {
-  bool ClipboardHasText = false;
+  bool ClipboardHasText = false;  // a format the clipboard capture reads is there
   bool TableIsEmpty = false;
   bool TableAtBof = false;
   bool TableAtEof = false;

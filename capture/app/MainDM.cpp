@@ -15,6 +15,7 @@
 // Export hand-over and hub verbs
 #include "capture/app/zanAvenorClient.h"
 #include "capture/app/ScriptingObjects.h"
+#include "capture/parser/engine/LVEClipboard.h"
 #include "capture/parser/engine/LumivoxEngine.h"
 #include "capture/parser/extractor/ixoParser.h"
 #include "capture/records/CustomFields.h"
@@ -24,7 +25,6 @@
 #include "components/base/kvrStrUtils.h"
 #include "components/base/kvrSysUtils.h"
 #include "platform/automation/dispatch.h"
-#include "platform/clipboard.h"
 #include "platform/fileutils.h"
 #include "platform/registry.h"
 
@@ -438,7 +438,7 @@ void TdmMain::popContextDummyPopup() {
 }
 
 void TdmMain::GetApplicationState(TApplicationState& State) {
-  State.ClipboardHasText = clipboard::IsFormatAvailable(clipboard::FormatText);
+  State.ClipboardHasText = ClipboardHasCaptureContent();
   State.TableIsEmpty = tblContacts.IsEmpty();
   State.TableAtBof = tblContacts.Bof();
   State.TableAtEof = tblContacts.Eof();

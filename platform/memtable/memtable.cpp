@@ -425,6 +425,10 @@ void TMemTable::Edit() {
 void TMemTable::Post() {
   CheckActive();
   if (FState != dsEdit && FState != dsInsert) throw EDatabaseError(SNotEditing);
+  if (FDisableCount == 0) {
+    const std::vector<TMemTableLink*> links = FLinks;
+    for (TMemTableLink* link : links) link->UpdateRecord();
+  }
   const bool inserting = FState == dsInsert;
   // Another table on the records may have deleted the record being edited.
   long at = inserting ? FStore->Count() : FStore->IndexOf(FEditId);

@@ -101,6 +101,8 @@ public:
   virtual void RecordChanged() {}
   // The cursor moved to another record.
   virtual void DataSetScrolled() {}
+  // The record being edited is about to be posted: a link holding typed text writes it now.
+  virtual void UpdateRecord() {}
 };
 
 using TDataSetNotifyEvent = std::function<void(TMemTable& DataSet)>;

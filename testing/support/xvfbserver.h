@@ -18,8 +18,10 @@ namespace testsupport {
 
 class TXvfbServer {
 public:
-  TXvfbServer() {
+  // The screen's size, "WIDTHxHEIGHT".
+  explicit TXvfbServer(const std::string& ScreenSize = "640x480") {
     if (!Installed()) return;
+    const std::string screen = ScreenSize + "x24";
     int fds[2];
     if (pipe(fds) != 0) return;
     FPid = fork();
@@ -34,7 +36,7 @@ public:
       }
       const std::string fd = std::to_string(fds[1]);
       execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "+extension", "RECORD", "-screen", "0",
-             "640x480x24", "-noreset", static_cast<char*>(nullptr));
+             screen.c_str(), "-noreset", static_cast<char*>(nullptr));
       _exit(127);
     }
     close(fds[1]);

@@ -113,4 +113,45 @@ TEST(DBEdit, ShowsAndStoresTheCurrentRecordsField) {
   Edit.SetDataBinding(nullptr, "");
 }
 
+// What the user typed reaches the record however the edit ends: leaving the box, or a post
+// that the table makes for a move or a view change; a box the user did not type in never
+// writes back the value it loaded over what the caller wrote.
+TEST(DBEdit, TypedTextReachesTheRecordAndStaleTextNever) {
+  memtable::TMemTable Table;
+  Table.AddFieldDef("First", ftString);
+  Table.AddFieldDef("Last", ftString);
+  Table.Open();
+  TkvcxDBEdit First, Last;
+  First.SetDataBinding(&Table, "First");
+  Last.SetDataBinding(&Table, "Last");
+
+  // A new record on an empty table: leaving the box adds it.
+  Table.Append();
+  QTest::keyClicks(&First, "Ann");
+  emit First.editingFinished();
+  EXPECT_EQ(Table.State(), dsBrowse);
+  ASSERT_EQ(Table.RecordCount(), 1);
+  EXPECT_EQ(Table.FieldByName("First").AsString(), "Ann");
+
+  // Typing begins the edit; the move's post takes the text along.
+  QTest::keyClicks(&Last, "Lee");
+  EXPECT_EQ(Table.State(), dsEdit);
+  Table.Append();
+  Table.FieldByName("First").SetAsString("Bob");
+  Table.Post();
+  Table.First();
+  EXPECT_EQ(Table.FieldByName("Last").AsString(), "Lee");
+  EXPECT_EQ(Last.text(), "Lee");
+
+  // The caller writes both fields; neither box was typed in, so neither overwrites them.
+  Table.Edit();
+  Table.FieldByName("First").SetAsString("Cy");
+  Table.FieldByName("Last").SetAsString("Cole");
+  Table.Post();
+  EXPECT_EQ(Table.FieldByName("First").AsString(), "Cy");
+  EXPECT_EQ(Table.FieldByName("Last").AsString(), "Cole");
+  First.SetDataBinding(nullptr, "");
+  Last.SetDataBinding(nullptr, "");
+}
+
 }  // namespace

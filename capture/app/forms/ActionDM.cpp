@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QEvent>
 #include <QTimer>
 
@@ -155,6 +156,9 @@ TdmActions::TdmActions(QObject* Parent) : QObject(Parent) {
   FPollTimer->setInterval(500);
   connect(FPollTimer, &QTimer::timeout, this, [this] { UpdateActions(); });
   FPollTimer->start();
+  // Another program's copy enables the clipboard capture at once.
+  if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    connect(gui->clipboard(), &QClipboard::dataChanged, this, [this] { ScheduleUpdate(); });
   qApp->installEventFilter(this);
   Instance = this;
 }

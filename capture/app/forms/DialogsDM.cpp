@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 
+#include "components/base/kvrSysUtils.h"
 #include "ui/kvrFileDialogs.h"
 #include "ui/uiStrings.h"
 
@@ -14,7 +15,7 @@ constexpr const char* kSnapshotFilter = "Snapshot Files (*.cvxml)|*.cvxml|All Fi
 TdmDialogs::TdmDialogs(QObject* Parent) : QObject(Parent) { setObjectName("dmDialogs"); }
 
 bool TdmDialogs::Run(QWidget* Parent, const char* Name, const char* Caption, const char* Filter, bool Save,
-                     std::string& FileName, const std::string& Initial) {
+                     std::string& FileName, const std::string& Initial, const std::string& Folder) {
   std::string chosen;
   if (OnExecute) {
     chosen = OnExecute(Name);
@@ -25,6 +26,7 @@ bool TdmDialogs::Run(QWidget* Parent, const char* Name, const char* Caption, con
     dialog.setAcceptMode(Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (Save) dialog.setDefaultSuffix("cvxml");
+    if (!Folder.empty()) dialog.setDirectory(ToQString(Folder));
     if (!Initial.empty()) dialog.selectFile(ToQString(Initial));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     chosen = FromQString(dialog.selectedFiles().front());
@@ -36,7 +38,8 @@ bool TdmDialogs::Run(QWidget* Parent, const char* Name, const char* Caption, con
 
 bool TdmDialogs::ExecuteCaptureFromFile(QWidget* Parent, std::string& FileName) {
   return Run(Parent, "dlgCaptureFromFile", "Capture from File",
-             "Text and Web Files|*.txt;*.htm;*.html;*.csv|All Files|*.*", false, FileName);
+             "Text and Web Files|*.txt;*.htm;*.html;*.csv|All Files|*.*", false, FileName, std::string(),
+             GetMyDocumentsPath());
 }
 
 bool TdmDialogs::ExecuteSnapshotLoad(QWidget* Parent, std::string& FileName) {

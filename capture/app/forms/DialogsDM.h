@@ -14,7 +14,8 @@ class TdmDialogs : public QObject {
 public:
   explicit TdmDialogs(QObject* Parent = nullptr);
 
-  // Each asks the user; true with the chosen file, false when the user cancels.
+  // Each asks the user; true with the chosen file, false when the user cancels. The capture
+  // dialog starts in the user's documents folder, not in the program's working folder.
   bool ExecuteCaptureFromFile(QWidget* Parent, std::string& FileName);
   bool ExecuteSnapshotLoad(QWidget* Parent, std::string& FileName);
   // The save dialog starts on SnapshotSaveFileName and keeps the chosen name there.
@@ -27,7 +28,8 @@ public:
 
 private:
   bool Run(QWidget* Parent, const char* Name, const char* Caption, const char* Filter, bool Save,
-           std::string& FileName, const std::string& Initial = std::string());
+           std::string& FileName, const std::string& Initial = std::string(),
+           const std::string& Folder = std::string());
 };
 
 // The one module, made on first request.

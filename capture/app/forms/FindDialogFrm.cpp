@@ -105,9 +105,13 @@ TFindDialogForm::~TFindDialogForm() {
 
 void TFindDialogForm::showEvent(QShowEvent* Event) {
   QDialog::showEvent(Event);
+  FocusFindText();
+  UpdateActions();
+}
+
+void TFindDialogForm::FocusFindText() {
   cboFindText->setFocus();
   if (cboFindText->lineEdit()) cboFindText->lineEdit()->selectAll();
-  UpdateActions();
 }
 
 void TFindDialogForm::UpdateActions() {

@@ -52,6 +52,8 @@ public:
   const TStringList& History() const { return *FHistory; }
   // Enables the two search buttons from the text and the window's answer.
   void UpdateActions();
+  // The "Find what" box takes the focus with its text selected, ready to be typed over.
+  void FocusFindText();
 
 protected:
   void showEvent(QShowEvent* Event) override;

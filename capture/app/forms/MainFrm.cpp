@@ -470,8 +470,9 @@ void TMainForm::FormCreate() {
   using TRow = std::pair<TUserActionInfo*, std::function<void()>>;
   auto external = [this](TUserActionInfo* info) { return TRow{info, [this, info] { RunCommand(info); }}; };
   FDispatchTable = {
-      external(uaCaptureFromClipboard),
-      external(uaTrayCaptureFromClipboard),
+      // A failed capture (nothing to capture, the clipboard held elsewhere) shows its message.
+      {uaCaptureFromClipboard, [this] { RunGuarded([] { dmMain->CaptureClipboard(false); }); }},
+      {uaTrayCaptureFromClipboard, [this] { RunGuarded([] { dmMain->CaptureClipboard(true); }); }},
       {uaCaptureFromFile, [this] { CaptureFromFile(); }},
       {uaGoToFirstRecord, [this] { GoToFirstRecord(); }},
       {uaGoToLastRecord, [this] { GoToLastRecord(); }},
@@ -641,6 +642,11 @@ void TMainForm::closeEvent(QCloseEvent* Event) {
   // Hiding is only safe while a tray icon can bring the window back; otherwise the close ends
   // the program, as with "notray".
   const bool tray = HasTrayIcon && HasTrayIcon();
+  if (!IsShuttingDown && !FOptions.NoTray && !tray) {
+    // With no tray to live on in, the close is a shutdown, and like the shutdown request it
+    // keeps the contacts for the next start.
+    SaveOnExit = true;
+  }
   if (IsShuttingDown || FOptions.NoTray || !tray) {
     Event->accept();
     return;

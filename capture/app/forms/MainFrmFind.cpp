@@ -103,7 +103,12 @@ void TMainForm::WireDialogs() {
   SetCommand(uaFind, [this] {
     FindDialog->show();
     FindDialog->raise();
+    // The user types the text at once: the dialog takes the keyboard from the window.
+    FindDialog->activateWindow();
+    FindDialog->FocusFindText();
   });
+  // The file the user picks is captured by the data module like the clipboard.
+  if (!OnCaptureFile) OnCaptureFile = [](const std::string& FileName) { dmMain->CaptureFile(FileName); };
   SetCommand(uaFindNext, [this] { FindAgain(1); });
   SetCommand(uaFindPrevious, [this] { FindAgain(-1); });
   SetCommand(uaFillField, [this] { FillFieldCommand(false, nullptr, 0); });

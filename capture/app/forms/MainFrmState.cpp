@@ -8,7 +8,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QGuiApplication>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolBar>
@@ -56,6 +58,23 @@ constexpr const char* kBarLayoutVersion = "4.0.81.528";
 constexpr const char* kGridLayoutVersion = "4.0.59.503";
 // The ribbon component's own colour scheme, for the built-in looks.
 constexpr const char* kDefaultRibbonColorScheme = "Blue";
+
+// The window within the screen's work area: the default size, or one stored on a larger
+// screen, would put its edges and its buttons out of reach.
+void FitMainWindowToScreen(QWidget& Window) {
+  QScreen* screen = Window.screen() ? Window.screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect area = screen->availableGeometry();
+  if (area.isEmpty()) return;
+  const QSize size = Window.size().boundedTo(area.size());
+  if (size != Window.size()) Window.resize(size);
+  QRect place(Window.pos(), Window.size());
+  if (!area.contains(place)) {
+    place.moveLeft(std::clamp(place.left(), area.left(), std::max(area.left(), area.right() - place.width() + 1)));
+    place.moveTop(std::clamp(place.top(), area.top(), std::max(area.top(), area.bottom() - place.height() + 1)));
+    Window.move(place.topLeft());
+  }
+}
 
 std::string DataFolder() { return fileutils::IncludeTrailingPathDelimiter(GetUserDataPath()); }
 std::string GridLayoutFileName() { return DataFolder() + "Grid Layout/GridLayout-4.0.ini"; }
@@ -206,6 +225,7 @@ void TMainForm::RestoreWindowState() {
       const int w = ReadNumber(reg, "width", width());
       const int h = ReadNumber(reg, "height", height());
       if (w > 0 && h > 0) resize(w, h);
+      FitMainWindowToScreen(*this);
     }
     // The memo below the grid: its top and height; a top of 0 or less would leave no grid.
     const QList<int> sizes = splGrid->sizes();

@@ -64,6 +64,7 @@
 #include "platform/fileutils.h"
 #include "platform/mainthread.h"
 #include "platform/sysobjects.h"
+#include "ui/QtClipboard.h"
 
 bool FindCmdLineSwitch(const std::vector<std::string>& Args, std::string_view Name) {
   for (size_t i = 1; i < Args.size(); ++i) {
@@ -220,6 +221,8 @@ void InitProgramUnits(int argc, char** argv) {
   InitProgramSettings();
   InitUserActions();
   InitDevMode(argc, argv);
+  // The desktop's clipboard, before any window enables or runs a capture from it.
+  InitQtClipboard();
 }
 
 namespace {

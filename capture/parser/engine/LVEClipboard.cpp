@@ -58,4 +58,9 @@ std::unique_ptr<TClipboardContent> ReadClipboardContent() {
   return content;
 }
 
+bool ClipboardHasCaptureContent() {
+  return clipboard::IsFormatAvailable(clipboard::FormatCSV) || clipboard::IsFormatAvailable(clipboard::FormatHTML) ||
+         clipboard::IsFormatAvailable(clipboard::FormatText);
+}
+
 void CloseClipboardNow() { clipboard::Close(); }

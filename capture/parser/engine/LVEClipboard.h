@@ -26,6 +26,10 @@ bool OpenClipboardWithRetries(int AttemptLimit, int Pause);
 // The content of the open clipboard, null when it holds none of the formats. The caller owns it
 // and closes the clipboard.
 std::unique_ptr<TClipboardContent> ReadClipboardContent();
+// Whether the clipboard holds a format ReadClipboardContent reads: CSV (with or without its
+// CSV_H header row; a header alone is nothing to capture), HTML or plain text. It needs the
+// clipboard not to be open, so the commands' enabling pass may ask at any time.
+bool ClipboardHasCaptureContent();
 void CloseClipboardNow();
 
 // Every lone LF and lone CR of Text made CR LF.

@@ -157,7 +157,8 @@ protected:
 
 TEST_F(WindowState, TheLayoutValuesReadBackAsWritten) {
   Start();
-  form->resize(820, 610);
+  // Within the offscreen screen's 800 pixels: a wider window is fitted to its screen.
+  form->resize(780, 610);
   form->show();
   form->SelectPage(1);
   Pump();
@@ -165,13 +166,13 @@ TEST_F(WindowState, TheLayoutValuesReadBackAsWritten) {
   std::map<std::string, std::string> stored = Values(GetAppRegKeyLayout());
   EXPECT_EQ(stored["form_maximized"], "0");
   EXPECT_EQ(stored["active_view"], "1");
-  EXPECT_EQ(stored["width"], "820");
+  EXPECT_EQ(stored["width"], "780");
   EXPECT_EQ(stored["height"], "610");
   for (const char* name : {"grid_context_top", "grid_context_height", "normal_context_left", "normal_context_width"})
     EXPECT_EQ(stored.count(name), 1u) << name;
 
   Start();
-  EXPECT_EQ(form->width(), 820);
+  EXPECT_EQ(form->width(), 780);
   EXPECT_EQ(form->height(), 610);
   EXPECT_EQ(form->GetActiveView(), 1);
   form->show();

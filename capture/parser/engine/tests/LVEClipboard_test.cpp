@@ -5,6 +5,8 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "capture/parser/engine/LVEHTMLContentData.h"
 #include "platform/clipboard.h"
@@ -63,6 +65,36 @@ TEST_F(ClipboardContentTest, EachFormatWinsOverTheOnesAfterIt) {
 TEST_F(ClipboardContentTest, NoFormatGivesNoContent) {
   board->Put("text/uri-list", "file:///tmp/x");
   EXPECT_EQ(Read(), nullptr);
+}
+
+// The commands offer a capture exactly when the capture would find something to read.
+TEST_F(ClipboardContentTest, CaptureContentIsThereExactlyWhenAFormatIsRead) {
+  struct Case {
+    std::vector<std::string_view> Formats;
+    bool Capturable;
+  } cases[] = {
+      {{}, false},
+      {{"text/uri-list"}, false},
+      {{clipboard::FormatCSVHeader}, false},
+      {{clipboard::FormatCSV}, true},
+      {{clipboard::FormatCSV, clipboard::FormatCSVHeader}, true},
+      {{clipboard::FormatHTML}, true},
+      {{clipboard::FormatText}, true},
+      {{clipboard::FormatCSVHeader, clipboard::FormatText}, true},
+  };
+  for (const Case& c : cases) {
+    board = std::make_shared<clipboard::TMemoryClipboard>();
+    clipboard::SetBackend(board);
+    for (std::string_view format : c.Formats) board->Put(format, "x");
+    SCOPED_TRACE(::testing::PrintToString(c.Formats.size()) + " formats, first " +
+                 std::string(c.Formats.empty() ? "none" : c.Formats[0]));
+    EXPECT_EQ(ClipboardHasCaptureContent(), c.Capturable);
+    EXPECT_EQ(Read() != nullptr, c.Capturable);
+    // Asked while closed, as the enabling pass asks.
+    EXPECT_FALSE(board->IsOpen());
+  }
+  clipboard::SetBackend(nullptr);
+  EXPECT_FALSE(ClipboardHasCaptureContent());
 }
 
 TEST_F(ClipboardContentTest, AHeaderRowWithoutALineEndIsSeparated) {

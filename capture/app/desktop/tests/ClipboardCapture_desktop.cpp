@@ -1,0 +1,413 @@
+// The capture program on a private X server: its units made by the program's own start-up
+// steps, the desktop's clipboard held by another process, and the commands triggered the way a
+// person does (a click on the ribbon, the application menu or the tray menu; the hot key typed
+// through XTest). clipboard_holder is that other process.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCursor>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QMetaObject>
+#include <QProcess>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest/QTest>
+
+#include <exception>
+#include <map>
+#include <ostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "capture/app/MainDM.h"
+#include "capture/app/kvrKeyHook.h"
+#include "capture/app/forms/ActionDM.h"
+#include "capture/app/forms/ImageDM.h"
+#include "capture/app/forms/MainFrm.h"
+#include "capture/app/program/LumivoxCreateSteps.h"
+#include "capture/parser/engine/LVEClipboard.h"
+#include "capture/parser/engine/LumivoxEngine.h"
+#include "capture/parser/extractor/tests/ScratchNameLibrary.h"
+#include "capture/records/zanFileUtils.h"
+#include "capture/records/zanNameTableLookup.h"
+#include "capture/records/zanRegPaths.h"
+#include "platform/mainthread.h"
+#include "platform/registry.h"
+#include "testing/qt/desktopTestSupport.h"
+#include "testing/support/os_test_helpers.h"
+#include "ui/QtClipboard.h"
+#include "ui/kvrMemTableModel.h"
+
+// Last: Xlib's macros would clash with the names of the headers above.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace {
+
+constexpr int kDeadlineMs = 30000;
+
+// A made-up signature, as a mail program or a browser would copy it.
+const char* const kSignatureText =
+    "Helen Marsh\nOperations Director\nBrackenridge Tile Company\n4120 Larkspur Avenue\n"
+    "Millbrook, OH 43017\nPhone: (614) 555-0147\nhelen.marsh@brackenridgetile.com\n";
+const char* const kSignatureHTML =
+    "<html><body><p><b>Helen Marsh</b><br>Operations Director<br>Brackenridge Tile Company<br>"
+    "4120 Larkspur Avenue<br>Millbrook, OH 43017<br>Phone: (614) 555-0147<br>"
+    "<a href=\"mailto:helen.marsh@brackenridgetile.com\">helen.marsh@brackenridgetile.com</a></p>"
+    "</body></html>";
+
+// The test's side: the other process with the given formats on the clipboard.
+class TClipboardHolder {
+public:
+  // Formats: MIME type -> UTF-8 content. Empty when it holds the clipboard, else why not.
+  std::string Hold(const std::map<std::string, std::string>& Formats) {
+    QStringList args;
+    int n = 0;
+    for (const auto& [mime, text] : Formats) {
+      const std::string file = FDir / ("format" + std::to_string(n++));
+      ostest::WriteFile(file, text);
+      args << QString::fromStdString(mime) << QString::fromStdString(file);
+    }
+    FProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    FProcess.start(QString::fromLatin1(CLIPBOARD_HOLDER_PATH), args);
+    if (!FProcess.waitForStarted(kDeadlineMs)) return "the holder did not start";
+    QElapsedTimer clock;
+    clock.start();
+    while (!FProcess.canReadLine()) {
+      if (FProcess.state() == QProcess::NotRunning) return "the holder ended with " + std::to_string(FProcess.exitCode());
+      if (clock.elapsed() > kDeadlineMs) return "the holder did not take the clipboard";
+      FProcess.waitForReadyRead(100);
+    }
+    return FProcess.readLine() == "held\n" ? std::string() : "the holder said something else";
+  }
+  // The holder ends; with no clipboard manager on the display its content goes with it.
+  bool Release() {
+    if (FProcess.state() == QProcess::NotRunning) return true;
+    FProcess.closeWriteChannel();
+    return FProcess.waitForFinished(kDeadlineMs);
+  }
+  ~TClipboardHolder() {
+    if (!Release()) {
+      FProcess.kill();
+      FProcess.waitForFinished(kDeadlineMs);
+    }
+  }
+
+private:
+  ostest::TempDir FDir;
+  QProcess FProcess;
+};
+
+// ---- the program ------------------------------------------------------------------------------
+
+// The program's data modules and forms, made once for the run as its start-up makes them, with
+// the real name and hot-key libraries trusted in the scratch machine hive.
+class TDesktopProgram : public ::testing::Environment {
+public:
+  void SetUp() override {
+    if (testsupport::DesktopDisplay().empty()) return;
+    mainthread::InitMainThread();
+    mainthread::SetWakeUpHandler([] {
+      QMetaObject::invokeMethod(qApp, [] { mainthread::ProcessPending(); }, Qt::QueuedConnection);
+    });
+    static char name[] = "capture_desktop_tests";
+    static char* args[] = {name, nullptr};
+    InitProgramUnits(1, args);
+    Names = std::make_unique<TScratchNameLibrary>();
+    const std::string hook = ostest::ReadFile(KEYHOOK_LIBRARY_PATH);
+    ostest::WriteFile(Names->common / "libkvrkeyhook32.so", hook);
+    TScratchNameLibrary::Trust("libkvrkeyhook32.so", HexSHA256(hook));
+    DoneFileUtils();
+    {
+      TRegistry reg;
+      reg.OpenKey("\\" + GetAppRegistryKey(), true);
+      reg.WriteString("DataPath", Data.path() + "/");
+      reg.OpenKey("\\" + GetAppRegKeySettings(), true);
+      reg.WriteString("disable_notify_updates", "1");
+    }
+    InitDataPaths();
+    GetImagesModule();
+    Objects = std::make_unique<TProgramObjects>();
+    TStartupSwitches switches;
+    switches.NoSplash = switches.NoTray = true;
+    for (const TCreateStep& step : ProgramCreateSteps()) step.Create(*Objects, switches);
+    Objects->MainForm->WireDialogs();
+    EnsureNameLookupLoaded();
+    Objects->MainForm->SetUpHotKeyAndTray();
+    // A failure would stand in a message box nobody answers; the test reads it instead.
+    Objects->MainForm->OnApplicationException = [](std::exception_ptr E) {
+      try {
+        std::rethrow_exception(E);
+      } catch (const std::exception& e) {
+        Failure = e.what();
+      } catch (...) {
+        Failure = "unknown exception";
+      }
+    };
+    // The whole window on the display's one screen, with no window manager to place it.
+    Objects->MainForm->setGeometry(0, 0, 640, 480);
+    Objects->MainForm->show();
+    Objects->MainForm->ShowGridView();
+    Exposed = QTest::qWaitForWindowExposed(Objects->MainForm.get(), kDeadlineMs);
+  }
+  void TearDown() override {
+    Objects.reset();
+    mainthread::ProcessPending();
+    UnbindKeyHookLibrary();
+    Names.reset();
+    DoneFileUtils();
+  }
+
+  static inline std::string Failure;
+  bool Exposed = false;
+  std::unique_ptr<TScratchNameLibrary> Names;
+  ostest::TempDir Data;
+  std::unique_ptr<TProgramObjects> Objects;
+};
+
+TDesktopProgram* const Program =
+    static_cast<TDesktopProgram*>(::testing::AddGlobalTestEnvironment(new TDesktopProgram));
+
+class ClipboardCaptureOnX : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (!Program->Objects) GTEST_SKIP() << "no private X server (Xvfb)";
+    ASSERT_TRUE(Program->Exposed) << "the main window never showed on the display";
+    X = XOpenDisplay(testsupport::DesktopDisplay().c_str());
+    ASSERT_NE(X, nullptr);
+    if (!Form().isVisible()) {
+      Form().show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form(), kDeadlineMs));
+    }
+    Form().ShowGridView();
+    Module().ClearRecords();
+    TDesktopProgram::Failure.clear();
+    QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, &Watch, [this] { ++ClipboardChanges; });
+  }
+  void TearDown() override {
+    if (X) XCloseDisplay(X);
+  }
+
+  // Another program took the clipboard: waits until the program has heard of it (the desktop
+  // tells it some time after the program may already have read the new owner's formats) and
+  // reads the new content, and the command follows. A person clicks only after that.
+  bool WaitForClipboardChange(bool Enabled) {
+    const bool heard = QTest::qWaitFor(
+        [&] { return ClipboardChanges > ChangesSeen && ClipboardHasCaptureContent() == Enabled; }, kDeadlineMs);
+    ChangesSeen = ClipboardChanges;
+    return heard && WaitForCommand(Enabled);
+  }
+
+  TMainForm& Form() { return *Program->Objects->MainForm; }
+  TdmMain& Module() { return *Program->Objects->dmMain; }
+  TdmActions& Actions() { return *Program->Objects->dmActions; }
+
+  // Waits for the command's enabled state to become Enabled.
+  bool WaitForCommand(bool Enabled) {
+    return QTest::qWaitFor([&] { return Actions().actRibbonCaptureFromClipboard->isEnabled() == Enabled; },
+                                        kDeadlineMs);
+  }
+  // A click where the widget shows on the screen, once the program itself finds the widget
+  // there (its layout has settled and the window is mapped where Qt thinks).
+  void Click(QWidget* Widget, QPoint At) {
+    QPoint p;
+    const bool there = QTest::qWaitFor(
+        [&] {
+          p = Widget->mapToGlobal(At);
+          return QApplication::widgetAt(p) == Widget && Widget->isEnabled();
+        },
+        kDeadlineMs);
+    if (!there) TDesktopProgram::Failure = Widget->objectName().toStdString() + " is not on the screen";
+    User.Click(p.x(), p.y());
+  }
+  // Clicks the item once the menu shows. A menu may open in a loop of its own (the application
+  // menu's button runs one until an item is chosen), so the click comes from a timer of the
+  // event loop rather than from the test's own wait.
+  void ClickWhenShown(QMenu* Menu, QAction* Item) {
+    auto* timer = new QTimer(qApp);
+    auto* clock = new QElapsedTimer;
+    clock->start();
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, timer, [this, timer, clock, Menu, Item] {
+      const bool shown = Menu->isVisible() && !Menu->actionGeometry(Item).isEmpty();
+      if (!shown && clock->elapsed() < kDeadlineMs) return;
+      timer->stop();
+      timer->deleteLater();
+      delete clock;
+      if (!shown) {
+        TDesktopProgram::Failure = "the menu " + Menu->objectName().toStdString() + " did not open";
+        return;
+      }
+      Click(Menu, Menu->actionGeometry(Item).center());
+    });
+    timer->start();
+  }
+  // Waits for the capture to end with the contact in the grid, or to fail.
+  ::testing::AssertionResult WaitForContact() {
+    const bool ended = QTest::qWaitFor(
+        [&] {
+          mainthread::ProcessPending();
+          return !TDesktopProgram::Failure.empty() ||
+                 (Form().GridModel->rowCount() > 0 && !Module().GetEngine()->Busy());
+        },
+        kDeadlineMs);
+    if (!TDesktopProgram::Failure.empty()) return ::testing::AssertionFailure() << "the capture failed: " << TDesktopProgram::Failure;
+    if (!ended) return ::testing::AssertionFailure() << "no contact reached the grid";
+    return ::testing::AssertionSuccess();
+  }
+  // The grid's first row by column header.
+  std::map<std::string, std::string> GridRow() {
+    std::map<std::string, std::string> cells;
+    QAbstractItemModel* model = Form().GridModel;
+    for (int c = 0; c < model->columnCount(); ++c)
+      cells[model->headerData(c, Qt::Horizontal).toString().toStdString()] =
+          model->data(model->index(0, c)).toString().toStdString();
+    return cells;
+  }
+  void ExpectTheSignature() {
+    ASSERT_EQ(Form().GridModel->rowCount(), 1);
+    std::map<std::string, std::string> row = GridRow();
+    EXPECT_EQ(row["FirstName"], "Helen");
+    EXPECT_EQ(row["LastName"], "Marsh");
+    EXPECT_EQ(row["Company"], "Brackenridge Tile Company");
+    EXPECT_EQ(row["Email"], "helen.marsh@brackenridgetile.com");
+    std::string digits;
+    for (char c : row["Phone1"])
+      if (c >= '0' && c <= '9') digits += c;
+    EXPECT_NE(digits.find("6145550147"), std::string::npos) << row["Phone1"];
+  }
+  void SaveScreenshot(const std::string& Name) {
+    Form().ShowGridView();
+    const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
+    QDir().mkpath(folder);
+    const QString file = folder + "/" + QString::fromStdString(Name) + ".png";
+    EXPECT_TRUE(Form().grab().save(file)) << file.toStdString();
+  }
+
+  testsupport::TDesktopUser User;
+  Display* X = nullptr;
+  QObject Watch;
+  int ClipboardChanges = 0;
+  int ChangesSeen = 0;
+};
+
+// The command is on exactly while another program offers a format the capture reads, and
+// follows the clipboard as that program's content comes and goes.
+TEST_F(ClipboardCaptureOnX, TheCommandFollowsWhatAnotherProgramOffers) {
+  struct Case {
+    const char* What;
+    std::map<std::string, std::string> Formats;
+    bool Enabled;
+  } cases[] = {
+      {"plain text", {{"text/plain", kSignatureText}}, true},
+      {"a browser's HTML", {{"text/html", kSignatureHTML}}, true},
+      {"the exporter's CSV", {{MimeVelmoraCSV, "Helen,Marsh\r\n"}}, true},
+      {"CSV with its header row", {{MimeVelmoraCSV, "Helen,Marsh\r\n"}, {MimeVelmoraCSVHeader, "First,Last\r\n"}}, true},
+      {"a header row alone", {{MimeVelmoraCSVHeader, "First,Last\r\n"}}, false},
+      {"a picture", {{"image/png", "\x89PNG\r\n"}}, false},
+  };
+  ASSERT_TRUE(WaitForCommand(false)) << "on with nothing on the clipboard";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    TClipboardHolder holder;
+    ASSERT_EQ(holder.Hold(c.Formats), "");
+    EXPECT_TRUE(WaitForClipboardChange(c.Enabled));
+    EXPECT_EQ(Actions().actAppMenuCaptureFromClipboard->isEnabled(), c.Enabled);
+    EXPECT_EQ(Actions().actTrayCaptureFromClipboard->isEnabled(), c.Enabled);
+    ASSERT_TRUE(holder.Release());
+    EXPECT_TRUE(WaitForCommand(false)) << "still on after the holder ended";
+  }
+}
+
+enum class TCapturePath { Ribbon, ApplicationMenu, TrayMenu };
+
+struct TPathCase {
+  const char* Name;
+  TCapturePath Path;
+  const char* Mime;
+  const char* Content;
+};
+
+void PrintTo(const TPathCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
+class ClipboardCaptureByClick : public ClipboardCaptureOnX, public ::testing::WithParamInterface<TPathCase> {};
+
+// A person copies a signature in another program and clicks "Capture from Clipboard".
+TEST_P(ClipboardCaptureByClick, TheSignatureOnTheClipboardReachesTheGrid) {
+  const TPathCase& c = GetParam();
+  TClipboardHolder holder;
+  ASSERT_EQ(holder.Hold({{c.Mime, c.Content}}), "");
+  ASSERT_TRUE(WaitForClipboardChange(true)) << "the command stayed off";
+  switch (c.Path) {
+    case TCapturePath::Ribbon: {
+      Form().Ribbon->setCurrentIndex(0);
+      auto* home = Form().Ribbon->findChild<QToolBar*>("rtHome");
+      ASSERT_NE(home, nullptr);
+      QWidget* button = home->widgetForAction(Actions().actRibbonCaptureFromClipboard);
+      ASSERT_NE(button, nullptr);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return button->isVisible(); }, kDeadlineMs));
+      Click(button, button->rect().center());
+      break;
+    }
+    case TCapturePath::ApplicationMenu:
+      ClickWhenShown(Form().ApplicationMenu, Actions().actAppMenuCaptureFromClipboard);
+      Click(Form().btnApplicationMenu, Form().btnApplicationMenu->rect().center());
+      break;
+    case TCapturePath::TrayMenu: {
+      // The tray icon's right click, with the pointer where the icon would be.
+      XTestFakeMotionEvent(X, -1, 100, 100, 0);
+      XSync(X, False);
+      ASSERT_TRUE(QTest::qWaitFor([] { return QCursor::pos() == QPoint(100, 100); }, kDeadlineMs));
+      ClickWhenShown(Form().popTray, Actions().actTrayCaptureFromClipboard);
+      mainthread::PostMainWindowMessage(WM_LV_TRAYICON, 0, 516);
+      break;
+    }
+  }
+  ASSERT_TRUE(WaitForContact());
+  ExpectTheSignature();
+  SaveScreenshot(std::string("ClipboardCapture_") + c.Name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, ClipboardCaptureByClick,
+                         ::testing::Values(TPathCase{"Ribbon", TCapturePath::Ribbon, "text/plain", kSignatureText},
+                                           TPathCase{"ApplicationMenu", TCapturePath::ApplicationMenu, "text/html",
+                                                     kSignatureHTML},
+                                           TPathCase{"TrayMenu", TCapturePath::TrayMenu, "text/plain", kSignatureText}),
+                         [](const ::testing::TestParamInfo<TPathCase>& Info) { return std::string(Info.param.Name); });
+
+// The hot key: Ctrl held, C tapped twice, anywhere on the desktop.
+TEST_F(ClipboardCaptureOnX, TheHotKeyCapturesTheRealClipboard) {
+  ASSERT_NE(Form().HotKeyHook(), nullptr);
+  ASSERT_TRUE(Form().HotKeyHook()->Active()) << "the hot key is not installed";
+  TClipboardHolder holder;
+  ASSERT_EQ(holder.Hold({{"text/plain", kSignatureText}}), "");
+  ASSERT_TRUE(WaitForClipboardChange(true));
+  // The person works in another program: the window is out of the way and no window of the
+  // program has the keyboard, so Ctrl+C reaches only the hook.
+  Form().hide();
+  XSetInputFocus(X, PointerRoot, RevertToPointerRoot, CurrentTime);
+  XSync(X, False);
+  const KeyCode ctrl = XKeysymToKeycode(X, XK_Control_L);
+  const KeyCode c = XKeysymToKeycode(X, XK_c);
+  XTestFakeKeyEvent(X, ctrl, True, 0);
+  for (int i = 0; i < 2; ++i) {
+    XTestFakeKeyEvent(X, c, True, 0);
+    XTestFakeKeyEvent(X, c, False, 0);
+  }
+  XTestFakeKeyEvent(X, ctrl, False, 0);
+  XSync(X, False);
+  ASSERT_TRUE(WaitForContact());
+  ExpectTheSignature();
+  EXPECT_TRUE(Form().isVisible()) << "the capture did not bring the window back";
+  SaveScreenshot("ClipboardCapture_HotKey");
+}
+
+}  // namespace

@@ -1,0 +1,221 @@
+// The main window on a real X desktop (a private Xvfb with no tray and no window manager),
+// used the way a person uses it: keys typed and clicks made through XTest, the close asked
+// for as the window manager asks for it. Each "start" makes the data module and the window as
+// the program's start-up does, each "exit" frees them, over a data folder of the test's own.
+#include "capture/app/forms/MainFrm.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QScreen>
+#include <QSystemTrayIcon>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "capture/app/LumivoxPrompt.h"
+#include "capture/app/MainDM.h"
+#include "capture/app/forms/ActionDM.h"
+#include "capture/app/forms/FindDialogFrm.h"
+#include "capture/app/forms/SingleViewPanel.h"
+#include "capture/parser/engine/LumivoxEngine.h"
+#include "capture/parser/extractor/tests/ScratchNameLibrary.h"
+#include "capture/records/zanFileUtils.h"
+#include "capture/records/zanRegPaths.h"
+#include "platform/mainthread.h"
+#include "platform/registry.h"
+#include "testing/qt/desktopTestSupport.h"
+#include "testing/qt/qtTestSupport.h"
+#include "testing/support/os_test_helpers.h"
+#include "ui/kvcxDBEdit.h"
+#include "ui/kvrMemTableModel.h"
+
+// Last: Xlib's macros would clash with the names of the headers above.
+#include <X11/keysym.h>
+
+namespace {
+
+class TDesktopQuietPrompt : public ILumivoxPrompt {
+public:
+  TDesktopQuietPrompt() { SetLumivoxPrompt(this); }
+  ~TDesktopQuietPrompt() override { SetLumivoxPrompt(nullptr); }
+  bool ConfirmYesNo(std::string_view) override { return true; }
+  int32_t ShowAccumulatorDialog(int32_t) override { return 0; }
+};
+
+const char* const kDesktopContactText =
+    "Ann Lee\nSales Manager\nAcme Widgets Inc\n1 Main Street\nSpringfield, IL 62701\nPhone: 217-555-0100\n"
+    "ann.lee@acme-widgets.example\n";
+
+// Long enough for a loaded machine; every wait ends as soon as its event has happened.
+constexpr int kDesktopDeadlineMs = 30000;
+
+class MainFormOnDesktop : public ::testing::Test {
+protected:
+  MainFormOnDesktop() {
+    mainthread::InitMainThread();
+    DoneFileUtils();
+    ClearWindowKeys();
+    TRegistry reg;
+    reg.OpenKey("\\" + GetAppRegistryKey(), true);
+    reg.WriteString("DataPath", dataDir.path() + "/");
+  }
+  ~MainFormOnDesktop() override {
+    Exit();
+    ClearWindowKeys();
+    TRegistry reg;
+    if (reg.OpenKey("\\" + GetAppRegistryKey(), false)) reg.DeleteValue("DataPath");
+    DoneFileUtils();
+  }
+  void SetUp() override {
+    if (testsupport::DesktopDisplay().empty()) GTEST_SKIP() << "no private X server (Xvfb)";
+    ASSERT_TRUE(user.Opened());
+  }
+  static void ClearWindowKeys() {
+    TRegistry reg;
+    for (const std::string& key : {GetAppRegKeyLayout(), GetAppRegKeySystem(), GetAppRegKeySettings()})
+      reg.DeleteKey("\\" + key);
+  }
+  static void StoreValue(const std::string& Key, const std::string& Name, const std::string& Value) {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("\\" + Key, true));
+    reg.WriteString(Name, Value);
+  }
+
+  // As the program's start-up: the data module, the actions, the window, its dialogs wired,
+  // the window shown and active.
+  void Start() {
+    dm = std::make_unique<TdmMain>();
+    actions = std::make_unique<TdmActions>();
+    form = std::make_unique<TMainForm>(actions.get());
+    form->WireDialogs();
+    form->show();
+    form->ShowAndActivate();
+    ASSERT_TRUE(WaitFor([&] { return form->isActiveWindow(); })) << "the window never became active";
+  }
+  void Exit() {
+    form.reset();
+    actions.reset();
+    dm.reset();
+    mainthread::ProcessPending();
+  }
+  static bool WaitFor(const std::function<bool()>& Cond) {
+    return testsupport::PumpEventsUntil(
+        [&] {
+          mainthread::ProcessPending();
+          return Cond();
+        },
+        kDesktopDeadlineMs);
+  }
+  memtable::TMemTable& Table() { return dm->tblContacts; }
+  void AddRow(const std::string& First, const std::string& Company) {
+    Table().Append();
+    Table().FieldByName("FirstName").SetAsString(First);
+    Table().FieldByName("Company").SetAsString(Company);
+    Table().Post();
+  }
+  void ClickInto(QWidget* Box) {
+    const QPoint centre = Box->mapToGlobal(Box->rect().center());
+    user.Click(centre.x(), centre.y());
+  }
+
+  TScratchNameLibrary names;
+  ostest::TempDir dataDir;
+  ostest::TempDir documentsDir;
+  ostest::ScopedEnv documents{"XDG_DOCUMENTS_DIR", documentsDir.path().c_str()};
+  TDesktopQuietPrompt prompt;
+  testsupport::TDesktopUser user;
+  std::unique_ptr<TdmMain> dm;
+  std::unique_ptr<TdmActions> actions;
+  std::unique_ptr<TMainForm> form;
+};
+
+TEST_F(MainFormOnDesktop, ClosingWithoutATrayKeepsTheContactsForTheNextStart) {
+  ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());  // a plain X server has no tray
+  StoreValue(GetAppRegKeySettings(), "auto_save", "0");
+  Start();
+  AddRow("Ann", "Acme");
+  AddRow("Bob", "Bolt");
+  user.CloseWindow(form->winId());
+  ASSERT_TRUE(WaitFor([&] { return !form->isVisible(); })) << "the close request did not close the window";
+  Exit();
+
+  Start();
+  form->LoadPreviousContacts();
+  ASSERT_EQ(Table().RecordCount(), 2);
+  Table().First();
+  EXPECT_EQ(Table().FieldByName("FirstName").AsString(), "Ann");
+  Table().Last();
+  EXPECT_EQ(Table().FieldByName("Company").AsString(), "Bolt");
+}
+
+TEST_F(MainFormOnDesktop, CaptureFromFileTypedIntoTheDialogFillsTheGrid) {
+  ostest::WriteFile(documentsDir.path() + "/contact.txt", kDesktopContactText);
+  Start();
+  form->ShowGridView();
+  std::string dialogName, dialogFolder;
+  testsupport::WhenModalShows(
+      [&](QWidget* Dialog) {
+        dialogName = Dialog->objectName().toStdString();
+        if (auto* files = qobject_cast<QFileDialog*>(Dialog)) dialogFolder = files->directory().absolutePath().toStdString();
+        // The dialog starts in the documents folder: the bare name is enough.
+        auto* name = Dialog->findChild<QLineEdit*>("fileNameEdit");
+        const bool typed = name && WaitFor([&] { return name->hasFocus(); }) && (user.Type("contact.txt"), true) &&
+                           WaitFor([&] { return name->text() == "contact.txt"; });
+        if (!typed) {
+          ADD_FAILURE() << "the file name box never took the typed name";
+          static_cast<QDialog*>(Dialog)->reject();
+          return;
+        }
+        user.Press(XK_Return);
+      },
+      "QFileDialog", kDesktopDeadlineMs);
+  actions->actAppMenuCaptureFromFile->trigger();
+  EXPECT_EQ(dialogName, "dlgCaptureFromFile");
+  EXPECT_EQ(dialogFolder, QDir(QString::fromStdString(documentsDir.path())).absolutePath().toStdString());
+  ASSERT_TRUE(WaitFor([&] { return form->GridModel->rowCount() == 1 && !dm->GetEngine()->Busy(); }))
+      << "the grid never held the captured contact";
+  EXPECT_EQ(Table().FieldByName("Company").AsString(), "Acme Widgets Inc");
+  EXPECT_EQ(Table().FieldByName("FirstName").AsString(), "Ann");
+}
+
+TEST_F(MainFormOnDesktop, CtrlFPutsTheKeyboardInTheFindText) {
+  Start();
+  AddRow("Ann", "Acme");
+  ASSERT_TRUE(WaitFor([&] { return actions->actRibbonFind->isEnabled(); }));
+  user.Press(XK_f, true);
+  ASSERT_TRUE(WaitFor([&] { return form->FindDialog && form->FindDialog->isVisible(); }));
+  auto* text = form->FindDialog->findChild<QComboBox*>("cboFindText");
+  ASSERT_NE(text, nullptr);
+  // As a person waits for the dialog before typing: the keyboard must be in its text box.
+  ASSERT_TRUE(WaitFor([&] {
+    return form->FindDialog->isActiveWindow() && QApplication::focusWidget() &&
+           (QApplication::focusWidget() == text || text->isAncestorOf(QApplication::focusWidget()));
+  })) << "the find text never had the keyboard";
+  user.Type("Acme");
+  EXPECT_TRUE(WaitFor([&] { return text->currentText() == "Acme"; })) << text->currentText().toStdString();
+}
+
+TEST_F(MainFormOnDesktop, TheFirstSizeFitsTheScreen) {
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  // Nothing stored (the default size), and a size stored on a larger screen.
+  for (const std::vector<std::string>& stored : {std::vector<std::string>{}, std::vector<std::string>{"3000", "2000"}}) {
+    ClearWindowKeys();
+    if (!stored.empty()) {
+      StoreValue(GetAppRegKeyLayout(), "width", stored[0]);
+      StoreValue(GetAppRegKeyLayout(), "height", stored[1]);
+    }
+    Start();
+    EXPECT_TRUE(area.contains(form->frameGeometry()))
+        << "stored " << stored.size() << ": " << form->frameGeometry().width() << "x" << form->frameGeometry().height()
+        << " at " << form->frameGeometry().x() << "," << form->frameGeometry().y() << " on " << area.width() << "x"
+        << area.height();
+    Exit();
+  }
+}
+
+}  // namespace

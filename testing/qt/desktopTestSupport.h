@@ -1,0 +1,36 @@
+#pragma once
+// The tests that need a real desktop: one private Xvfb for the whole test executable, Qt on
+// its xcb platform, and a user at the server's keyboard and mouse (XTest) and window manager.
+
+#include <string>
+
+namespace testsupport {
+
+// The private server's display (":N"); empty when Xvfb is not installed or did not come up,
+// and while the tests are only being listed.
+const std::string& DesktopDisplay();
+
+// Key presses and clicks sent through the X server, as a person's would come: keys go to the
+// window with the input focus.
+class TDesktopUser {
+public:
+  TDesktopUser();
+  ~TDesktopUser();
+  TDesktopUser(const TDesktopUser&) = delete;
+  TDesktopUser& operator=(const TDesktopUser&) = delete;
+
+  bool Opened() const { return FDisplay != nullptr; }
+  // Printable ASCII, each character with Shift where the keyboard map needs it.
+  void Type(const std::string& Text);
+  // One key by its X key symbol (XK_Return, XK_Tab, XK_F6, XK_f ...), with modifiers held.
+  void Press(unsigned long KeySym, bool Ctrl = false, bool Shift = false);
+  // A left click at a point of the screen.
+  void Click(int ScreenX, int ScreenY);
+  // The window manager's close request (the title bar's close button) to a top-level window.
+  void CloseWindow(unsigned long WindowId);
+
+private:
+  void* FDisplay = nullptr;
+};
+
+}  // namespace testsupport
