@@ -6,7 +6,7 @@
 #include <map>
 #include <system_error>
 
-#include "capture/records/zanFileUtils.h"
+#include "components/records/zanFileUtils.h"
 #include "components/base/kvrMemIniFile.h"
 #include "components/base/zanStreamUtils.h"
 #include "platform/ansicase.h"

@@ -1,6 +1,6 @@
 #include "capture/app/InstanceControl.h"
 
-#include "capture/records/zanRegPaths.h"
+#include "components/records/zanRegPaths.h"
 #include "components/base/kvrStrUtils.h"
 #include "platform/registry.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "capture/app/Normalization.h"
-#include "capture/records/zanContact.h"
+#include "components/records/zanContact.h"
 #include "components/contacts/zanNormalizerScheme.h"
 #include "components/contacts/zanNormalizerSchemeList.h"
 

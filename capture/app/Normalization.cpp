@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "capture/records/zanFileUtils.h"
-#include "capture/records/zanRegPaths.h"
+#include "components/records/zanFileUtils.h"
+#include "components/records/zanRegPaths.h"
 #include "components/contacts/zanNormalizerSchemeList.h"
 #include "platform/fileutils.h"
 #include "platform/registry.h"

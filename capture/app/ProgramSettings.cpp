@@ -2,7 +2,7 @@
 
 #include "capture/app/InstanceControl.h"
 #include "capture/parser/engine/LVESimpleFilters.h"
-#include "capture/records/zanRegPaths.h"
+#include "components/records/zanRegPaths.h"
 #include "components/base/kvrStrUtils.h"
 #include "platform/registry.h"
 #include "platform/shell.h"

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "capture/parser/engine/LumivoxEngine.h"
-#include "capture/records/zanContact.h"
-#include "capture/records/zanFileUtils.h"
+#include "components/records/zanContact.h"
+#include "components/records/zanFileUtils.h"
 #include "components/base/kvrStrUtils.h"
 #include "components/base/zanStreamUtils.h"
 #include "components/contacts/zanNormalizeSettings.h"

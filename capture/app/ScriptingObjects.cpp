@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "capture/parser/engine/LumivoxEngine.h"
-#include "capture/records/zanContact.h"
+#include "components/records/zanContact.h"
 #include "components/base/kvrObjectLists.h"
 #include "platform/ansicase.h"
 #include "platform/automation/liveobjects.h"

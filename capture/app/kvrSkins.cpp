@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "capture/parser/snapshots/zanConcordance.h"
-#include "capture/records/KovraCommon.h"
+#include "components/records/KovraCommon.h"
 #include "components/base/kvrStrUtils.h"
 #include "components/base/kvrSysUtils.h"
 #include "platform/ansicase.h"

@@ -1,6 +1,6 @@
 #include "capture/app/kvriScreenCap.h"
 
-#include "capture/records/zanNameTableLookup.h"
+#include "components/records/zanNameTableLookup.h"
 #include "platform/dynlib.h"
 
 namespace {

@@ -9,9 +9,9 @@
 
 #include "capture/app/LumivoxWebAddresses.h"
 #include "capture/app/zanHTTPDownloadSupport.h"
-#include "capture/records/KovraCommon.h"
-#include "capture/records/VersionInfo.h"
-#include "capture/records/zanNameTableLookup.h"
+#include "components/records/KovraCommon.h"
+#include "components/records/VersionInfo.h"
+#include "components/records/zanNameTableLookup.h"
 #include "components/base/kvrMemIniFile.h"
 #include "components/base/kvrStrUtils.h"
 #include "components/base/kvrSysUtils.h"

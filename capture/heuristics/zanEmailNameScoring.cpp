@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "capture/records/ixoParserTypes.h"
+#include "components/records/ixoParserTypes.h"
 #include "components/base/kvrCharClass.h"
 #include "components/base/kvrStrUtils.h"
 

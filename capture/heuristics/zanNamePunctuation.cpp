@@ -4,7 +4,7 @@
 #include <string>
 
 #include "capture/heuristics/NameTitleAbbreviations.lex.h"
-#include "capture/records/ixoParserTypes.h"
+#include "components/records/ixoParserTypes.h"
 #include "components/base/kvrCharClass.h"
 #include "components/base/kvrStrUtils.h"
 #include "components/base/kvrWordMatcher.h"

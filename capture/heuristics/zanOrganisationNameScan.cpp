@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "capture/heuristics/zanOrganisationKeywords.h"
-#include "capture/lexicons/zanFieldLabels.h"
+#include "components/lexicons/zanFieldLabels.h"
 #include "components/base/kvrCharClass.h"
 #include "components/base/kvrStrUtils.h"
 

@@ -7,7 +7,7 @@
 //   velmora_add_lexicon(velmora_lexicons NAME StreetTypeWords DATA data/StreetTypes.txt
 //                       COUNT 485 FORWARD BACKWARD)
 //
-//   #include "capture/lexicons/StreetTypeWords.lex.h"
+//   #include "components/lexicons/StreetTypeWords.lex.h"
 //   int MatchStreetType(const std::string& text, int& pos) {
 //     return WordMatchForward(StreetTypeWords, text, pos, IsLetterOrDigit);
 //   }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "capture/records/zanPhoneFormat.h"
+#include "components/records/zanPhoneFormat.h"
 #include "components/base/kvrStrUtils.h"
 #include "components/base/zanPhoneTypes.h"
 

@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "capture/records/ixoParserTypes.h"
-#include "capture/records/kvrVenues.h"
+#include "components/records/ixoParserTypes.h"
+#include "components/records/kvrVenues.h"
 #include "components/base/kvrObjectLists.h"
 #include "platform/classes.h"
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "capture/records/ixoParserTypes.h"
-#include "capture/records/kvrNameOps.h"
+#include "components/records/ixoParserTypes.h"
+#include "components/records/kvrNameOps.h"
 #include "components/base/kvrCharClass.h"
 #include "components/base/kvrStrUtils.h"
 #include "components/base/kvrWordMatcher.h"

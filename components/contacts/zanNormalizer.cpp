@@ -1,6 +1,6 @@
 #include "components/contacts/zanNormalizer.h"
 
-#include "capture/records/ixoParserTypes.h"
+#include "components/records/ixoParserTypes.h"
 #include "components/base/zanPhoneTypes.h"
 #include "components/contacts/kvrContact.h"
 #include "components/contacts/zanNormalizerScheme.h"

@@ -8,8 +8,8 @@
 #include <exception>
 #include <set>
 
-#include "capture/records/KovraCommon.h"
-#include "capture/records/zanFileUtils.h"
+#include "components/records/KovraCommon.h"
+#include "components/records/zanFileUtils.h"
 #include "components/base/Tova_AdvConfig.h"
 #include "components/base/kvrCharClass.h"
 #include "components/base/kvrMemIniFile.h"

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "capture/records/KovraCommon.h"
+#include "components/records/KovraCommon.h"
 #include "components/base/kvrMemIniFile.h"
 #include "components/base/kvrStrUtils.h"
 #include "platform/fileutils.h"

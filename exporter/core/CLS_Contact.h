@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "capture/records/ixoParserTypes.h"
+#include "components/records/ixoParserTypes.h"
 #include "exporter/core/XELT_TLB.h"
 
 namespace XELT {

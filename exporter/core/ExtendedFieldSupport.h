@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "capture/records/kvrVenues.h"
+#include "components/records/kvrVenues.h"
 #include "platform/classes.h"
 
 // ---- Plain accessors: the field's value, empty when absent ----

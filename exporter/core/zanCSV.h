@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "capture/records/zanStrAdv.h"
+#include "components/records/zanStrAdv.h"
 #include "platform/classes.h"
 
 // Whether Value is written in double quotes with QuoteAll off.

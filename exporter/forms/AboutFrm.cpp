@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "capture/records/VersionInfo.h"
+#include "components/records/VersionInfo.h"
 #include "components/base/kvrSysUtils.h"
 #include "ui/uiStrings.h"
 

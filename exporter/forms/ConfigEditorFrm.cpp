@@ -11,7 +11,7 @@
 
 #include <climits>
 
-#include "capture/records/VersionInfo.h"
+#include "components/records/VersionInfo.h"
 #include "components/base/kvrLogWriter.h"
 #include "components/base/kvrStrUtils.h"
 #include "components/base/kvrSysUtils.h"

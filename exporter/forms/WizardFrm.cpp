@@ -19,7 +19,7 @@
 
 #include <algorithm>
 
-#include "capture/records/VersionInfo.h"
+#include "components/records/VersionInfo.h"
 #include "components/base/Tova_AdvConfig.h"
 #include "components/base/kvrSysUtils.h"
 #include "exporter/core/Normalizer.h"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Assembles capture/records/data/GermanAreaCodes.txt: the German area codes without the trunk 0,
+# Assembles components/records/data/GermanAreaCodes.txt: the German area codes without the trunk 0,
 # two to four digits, each with its category (the code's length minus one).
 #
 # The geographic codes come from the offline geocoding data of libphonenumber as Debian ships
@@ -9,7 +9,7 @@
 # 180) are added by hand; five-digit codes are left out.
 #
 # Run by hand when the numbering data changes; the build never runs it.
-#   bash tools/data/german_area_codes.sh > capture/records/data/GermanAreaCodes.txt
+#   bash tools/data/german_area_codes.sh > components/records/data/GermanAreaCodes.txt
 set -euo pipefail
 
 work=$(mktemp -d)

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "capture/records/zanContact.h"
+#include "components/records/zanContact.h"
 #include "platform/classes.h"
 #include "platform/memtable/memtable.h"
 

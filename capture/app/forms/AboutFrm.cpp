@@ -7,8 +7,8 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include "capture/records/KovraCommon.h"
-#include "capture/records/zanFileUtils.h"
+#include "components/records/KovraCommon.h"
+#include "components/records/zanFileUtils.h"
 #include "components/base/kvrSysUtils.h"
 #include "platform/fileutils.h"
 #include "ui/uiStrings.h"

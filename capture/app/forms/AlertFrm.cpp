@@ -7,7 +7,7 @@
 #include "capture/app/MainFrmIntf.h"
 #include "capture/app/VersionCheckThread.h"
 #include "capture/app/forms/kvrTrayAlerts.h"
-#include "capture/records/zanRegPaths.h"
+#include "components/records/zanRegPaths.h"
 #include "components/base/kvrSysUtils.h"
 #include "ui/uiStrings.h"
 

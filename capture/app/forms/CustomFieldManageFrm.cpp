@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "capture/app/MainDM.h"
-#include "capture/records/CustomFields.h"
+#include "components/records/CustomFields.h"
 #include "ui/uiStrings.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include <algorithm>
 
 #include "capture/app/forms/UserTagCtrls.h"
-#include "capture/records/zanRegPaths.h"
+#include "components/records/zanRegPaths.h"
 #include "platform/ansicase.h"
 #include "components/base/zanHistoryList.h"
 #include "platform/classes.h"

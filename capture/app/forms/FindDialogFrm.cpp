@@ -12,7 +12,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "capture/records/zanRegPaths.h"
+#include "components/records/zanRegPaths.h"
 #include "components/base/zanHistoryList.h"
 #include "platform/classes.h"
 #include "platform/codepage.h"

@@ -40,7 +40,7 @@
 #include "capture/app/GridLayouts.h"
 #include "capture/app/forms/zancxGridLayouts.h"
 #include "capture/mapservices/Tova_MapServices.h"
-#include "capture/records/VersionInfo.h"
+#include "components/records/VersionInfo.h"
 #include "components/base/kvrStrUtils.h"
 #include "components/base/kvrSysUtils.h"
 #include "platform/ansicase.h"

@@ -17,7 +17,7 @@
 #include "capture/app/forms/UserTagManagerFrm.h"
 #include "capture/parser/engine/LumivoxEngine.h"
 #include "capture/parser/preprocessor/LVEPreprocessor.h"
-#include "capture/records/CustomFields.h"
+#include "components/records/CustomFields.h"
 #include "components/contacts/zanNormalizerScheme.h"
 #include "components/contacts/zanNormalizerSchemeList.h"
 #include "components/contacts/zanNormalizerSettings.h"

@@ -35,7 +35,7 @@
 #include "capture/app/forms/AboutFrm.h"
 #include "capture/app/forms/CaptureAnimFrm.h"
 #include "capture/app/forms/SingleViewPanel.h"
-#include "capture/records/CustomFields.h"
+#include "components/records/CustomFields.h"
 #include "platform/dynlib.h"
 #include "platform/mainthread.h"
 

@@ -13,8 +13,8 @@
 
 #include <algorithm>
 
-#include "capture/records/CustomFields.h"
-#include "capture/records/zanContact.h"
+#include "components/records/CustomFields.h"
+#include "components/records/zanContact.h"
 #include "components/base/kvrStrUtils.h"
 #include "ui/uiStrings.h"
 

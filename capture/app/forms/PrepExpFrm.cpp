@@ -15,7 +15,7 @@
 #include <iterator>
 
 #include "capture/parser/preprocessor/LVEPreprocessor.h"
-#include "capture/records/zanRegPaths.h"
+#include "components/records/zanRegPaths.h"
 #include "components/base/kvrRegExpr.h"
 #include "components/base/zanHistoryList.h"
 #include "platform/classes.h"

@@ -24,7 +24,7 @@
 #include "capture/app/UserTags.h"
 #include "capture/app/forms/UserTagCtrls.h"
 #include "capture/app/kvrSizers.h"
-#include "capture/records/CustomFields.h"
+#include "components/records/CustomFields.h"
 #include "components/base/kvrStrUtils.h"
 #include "ui/kvcxDBEdit.h"
 #include "ui/uiStrings.h"

@@ -4,7 +4,7 @@
 
 #include "capture/app/Normalization.h"
 #include "capture/app/tests/MainDMShell.h"
-#include "capture/records/zanContact.h"
+#include "components/records/zanContact.h"
 #include "components/base/zanStreamUtils.h"
 #include "components/contacts/zanNormalizerConfig.h"
 #include "components/contacts/zanNormalizerScheme.h"

@@ -4,7 +4,7 @@
 
 #include "capture/app/tests/MainDMShell.h"
 #include "capture/parser/preprocessor/FindSupport.h"
-#include "capture/records/CustomFields.h"
+#include "components/records/CustomFields.h"
 #include "components/base/kvrRegExpr.h"
 #include "components/base/kvrStrUtils.h"
 

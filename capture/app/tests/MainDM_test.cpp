@@ -8,8 +8,8 @@
 #include "capture/app/ProgramSettings.h"
 #include "capture/app/UserTags.h"
 #include "capture/app/tests/MainDMShell.h"
-#include "capture/records/CustomFields.h"
-#include "capture/records/zanContact.h"
+#include "components/records/CustomFields.h"
+#include "components/records/zanContact.h"
 #include "platform/clipboard.h"
 
 namespace maindmtest {

@@ -11,7 +11,7 @@
 
 #include "capture/app/InstanceControl.h"
 #include "capture/parser/engine/LVESimpleFilters.h"
-#include "capture/records/zanRegPaths.h"
+#include "components/records/zanRegPaths.h"
 #include "platform/registry.h"
 #include "platform/shell.h"
 

@@ -6,7 +6,7 @@
 
 #include "capture/app/tests/MainDMShell.h"
 #include "capture/parser/engine/LumivoxEngine.h"
-#include "capture/records/zanContact.h"
+#include "components/records/zanContact.h"
 #include "components/base/zanStreamUtils.h"
 
 namespace {

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "capture/records/zanContact.h"
-#include "capture/records/zanFileUtils.h"
-#include "capture/records/zanRegPaths.h"
+#include "components/records/zanContact.h"
+#include "components/records/zanFileUtils.h"
+#include "components/records/zanRegPaths.h"
 #include "components/base/kvrMemIniFile.h"
 #include "platform/automation/dispatch.h"
 #include "platform/automation/guid.h"

@@ -14,7 +14,7 @@
 #include "capture/app/tests/MainDMShell.h"
 #include "capture/parser/engine/LumivoxEngine.h"
 #include "capture/parser/extractor/tests/ScratchNameLibrary.h"
-#include "capture/records/zanContact.h"
+#include "components/records/zanContact.h"
 #include "components/base/kvrObjectLists.h"
 #include "components/base/zanStreamUtils.h"
 #include "platform/clipboard.h"

@@ -9,7 +9,7 @@
 
 #include "capture/app/LumivoxWebAddresses.h"
 #include "capture/app/zanHTTPDownloadSupport.h"
-#include "capture/records/KovraCommon.h"
+#include "components/records/KovraCommon.h"
 #include "components/base/kvrMemIniFile.h"
 #include "platform/digest.h"
 #include "platform/fileutils.h"

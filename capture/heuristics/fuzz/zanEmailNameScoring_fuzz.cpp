@@ -12,7 +12,7 @@
 #include "capture/heuristics/zanEmailNameScoring.h"
 #include "capture/heuristics/zanNamePunctuation.h"
 #include "capture/heuristics/zanNicknames.h"
-#include "capture/records/ixoParserTypes.h"
+#include "components/records/ixoParserTypes.h"
 #include "components/base/kvrStartup.h"
 
 namespace {

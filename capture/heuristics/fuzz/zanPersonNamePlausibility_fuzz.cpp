@@ -11,7 +11,7 @@
 #include "capture/heuristics/zanPersonNamePlausibility.h"
 #include "capture/heuristics/zanWordsAfterName.h"
 #include "capture/heuristics/zanWordsBeforeName.h"
-#include "capture/records/ixoParserTypes.h"
+#include "components/records/ixoParserTypes.h"
 #include "components/base/kvrStartup.h"
 #include "components/base/kvrStrUtils.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "capture/lexicons/tests/lexiconTestSupport.h"
+#include "components/lexicons/tests/lexiconTestSupport.h"
 
 // The entries of a word list of capture/heuristics/data.
 inline std::vector<TLexiconEntry> ReadHeuristicsData(const std::string& fileName) {

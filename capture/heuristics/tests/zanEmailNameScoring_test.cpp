@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "capture/records/ixoParserTypes.h"
+#include "components/records/ixoParserTypes.h"
 
 namespace {
 

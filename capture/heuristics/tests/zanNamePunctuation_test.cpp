@@ -5,7 +5,7 @@
 #include <string>
 
 #include "capture/heuristics/tests/heuristicsTestSupport.h"
-#include "capture/records/ixoParserTypes.h"
+#include "components/records/ixoParserTypes.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <utility>
 
-#include "capture/records/zanStrAdv.h"
+#include "components/records/zanStrAdv.h"
 #include "platform/mainthread.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "capture/heuristics/zanNicknames.h"
-#include "capture/records/zanPhoneFind.h"
+#include "components/records/zanPhoneFind.h"
 #include "components/base/kvrCharClass.h"
 #include "components/base/kvrStrUtils.h"
 

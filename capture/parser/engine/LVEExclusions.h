@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "capture/records/zanContact.h"
+#include "components/records/zanContact.h"
 
 class TCaptureExclusions {
 public:

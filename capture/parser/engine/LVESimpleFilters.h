@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "capture/records/zanContact.h"
+#include "components/records/zanContact.h"
 #include "platform/classes.h"
 
 class TSimpleFilter : public TPersistent {

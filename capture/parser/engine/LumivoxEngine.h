@@ -30,7 +30,7 @@
 
 #include "capture/parser/engine/LVEExclusions.h"
 #include "capture/parser/engine/LVESimpleFilters.h"
-#include "capture/records/zanContact.h"
+#include "components/records/zanContact.h"
 #include "platform/classes.h"
 
 class TixoParser;

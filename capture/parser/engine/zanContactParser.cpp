@@ -5,8 +5,8 @@
 
 #include "capture/parser/engine/LVECommonTypes.h"
 #include "capture/parser/extractor/ixoParser.h"
-#include "capture/records/zanPhoneFind.h"
-#include "capture/records/zanStrAdv.h"
+#include "components/records/zanPhoneFind.h"
+#include "components/records/zanStrAdv.h"
 #include "components/base/kvrStrUtils.h"
 
 namespace {

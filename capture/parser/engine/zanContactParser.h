@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "capture/records/zanContact.h"
+#include "components/records/zanContact.h"
 #include "platform/classes.h"
 
 class TixoParser;

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "capture/heuristics/zanEmailNameScoring.h"
-#include "capture/lexicons/zanZipCodeScan.h"
+#include "components/lexicons/zanZipCodeScan.h"
 #include "capture/parser/extractor/ixoParser.h"
-#include "capture/records/zanContact.h"
+#include "components/records/zanContact.h"
 #include "components/base/kvrStrUtils.h"
 
 // ---- Grouping ----

@@ -6,10 +6,10 @@
 #include <memory>
 #include <vector>
 
-#include "capture/lexicons/zanMonthStateNames.h"
-#include "capture/lexicons/zanSmallWordTests.h"
-#include "capture/lexicons/zanStreetSuffixes.h"
-#include "capture/lexicons/zanUSStates.h"
+#include "components/lexicons/zanMonthStateNames.h"
+#include "components/lexicons/zanSmallWordTests.h"
+#include "components/lexicons/zanStreetSuffixes.h"
+#include "components/lexicons/zanUSStates.h"
 #include "capture/parser/extractor/ixoParser.h"
 #include "capture/parser/extractor/ixoZipCodeDataSet.h"
 #include "components/base/kvrStrUtils.h"

@@ -1,7 +1,7 @@
 #include "capture/parser/extractor/ixoFieldScanners.h"
 
 #include "capture/parser/extractor/ixoParser.h"
-#include "capture/records/zanPhoneFormat.h"
+#include "components/records/zanPhoneFormat.h"
 #include "components/base/kvrStrUtils.h"
 #include "platform/classes.h"
 

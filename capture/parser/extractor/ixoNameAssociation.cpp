@@ -6,7 +6,7 @@
 #include "capture/parser/extractor/ixoFieldScanners.h"
 #include "capture/parser/titles/zanHtmlTextUtils.h"
 #include "capture/parser/titles/zanTitleCompanyFinder.h"
-#include "capture/records/kvrNameOps.h"
+#include "components/records/kvrNameOps.h"
 #include "components/base/kvrStrUtils.h"
 
 namespace {

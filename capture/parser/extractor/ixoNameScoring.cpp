@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "capture/lexicons/zanCompanyNames.h"
-#include "capture/lexicons/zanCountryNames.h"
-#include "capture/lexicons/zanNonPersonNouns.h"
-#include "capture/lexicons/zanPersonNameWords.h"
-#include "capture/lexicons/zanPlaceNames.h"
-#include "capture/lexicons/zanSmallWordTests.h"
+#include "components/lexicons/zanCompanyNames.h"
+#include "components/lexicons/zanCountryNames.h"
+#include "components/lexicons/zanNonPersonNouns.h"
+#include "components/lexicons/zanPersonNameWords.h"
+#include "components/lexicons/zanPlaceNames.h"
+#include "components/lexicons/zanSmallWordTests.h"
 #include "capture/parser/extractor/ixoParser.h"
 #include "capture/parser/titles/zanHtmlTextUtils.h"
 #include "components/base/kvrCharClass.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "capture/lexicons/zanPersonNameWords.h"
-#include "capture/lexicons/zanSmallWordTests.h"
-#include "capture/lexicons/zanStreetSuffixes.h"
-#include "capture/lexicons/zanSurnameParticles.h"
+#include "components/lexicons/zanPersonNameWords.h"
+#include "components/lexicons/zanSmallWordTests.h"
+#include "components/lexicons/zanStreetSuffixes.h"
+#include "components/lexicons/zanSurnameParticles.h"
 #include "capture/parser/ForcedNameWords.lex.h"
 #include "capture/parser/extractor/ixoParser.h"
 #include "capture/parser/titles/zanHtmlTextUtils.h"

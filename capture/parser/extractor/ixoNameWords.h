@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "capture/records/ixoParserTypes.h"
+#include "components/records/ixoParserTypes.h"
 
 class TixoParser;
 

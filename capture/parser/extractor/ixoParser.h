@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "capture/records/ixoParserTypes.h"
+#include "components/records/ixoParserTypes.h"
 #include "platform/classes.h"
 
 class TNameTableNode;

@@ -1,6 +1,6 @@
 #include "capture/parser/extractor/zanCredentialPunctuation.h"
 
-#include "capture/lexicons/zanPersonNameWords.h"
+#include "components/lexicons/zanPersonNameWords.h"
 
 namespace {
 

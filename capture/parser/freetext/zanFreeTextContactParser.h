@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "capture/lexicons/zanCityStateZip.h"
+#include "components/lexicons/zanCityStateZip.h"
 #include "capture/parser/engine/zanContactParser.h"
 #include "platform/classes.h"
 

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "capture/records/zanStrAdv.h"
+#include "components/records/zanStrAdv.h"
 #include "platform/classes.h"
 #include "platform/htmltok.h"
 #include "platform/stream.h"

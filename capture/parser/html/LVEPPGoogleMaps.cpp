@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "capture/parser/html/zanHTMLStructure.h"
-#include "capture/records/zanRegPaths.h"
-#include "capture/records/zanStrAdv.h"
+#include "components/records/zanRegPaths.h"
+#include "components/records/zanStrAdv.h"
 #include "components/base/kvrStrUtils.h"
 #include "platform/registry.h"
 

@@ -1,6 +1,6 @@
 #include "capture/parser/html/LVEPPSkype.h"
 
-#include "capture/records/zanStrAdv.h"
+#include "components/records/zanStrAdv.h"
 #include "components/base/kvrStrUtils.h"
 
 namespace {

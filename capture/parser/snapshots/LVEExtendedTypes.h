@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "capture/records/zanContact.h"
+#include "components/records/zanContact.h"
 
 class TContactExtended : public TzanContact {
 public:

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "capture/records/CustomFields.h"  // ICustomFieldColumn
+#include "components/records/CustomFields.h"  // ICustomFieldColumn
 #include "platform/exception.h"
 #include "platform/interfaces.h"
 

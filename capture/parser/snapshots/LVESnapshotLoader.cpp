@@ -4,7 +4,7 @@
 
 #include "capture/parser/engine/LVEClipboard.h"
 #include "capture/parser/engine/LVECommonTypes.h"
-#include "capture/records/CustomFields.h"
+#include "components/records/CustomFields.h"
 #include "components/base/kvrStrUtils.h"
 #include "components/base/zanSimpleXML.h"
 #include "platform/clipboard.h"

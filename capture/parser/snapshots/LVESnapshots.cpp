@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "capture/parser/engine/LumivoxEngine.h"
-#include "capture/records/CustomFields.h"
+#include "components/records/CustomFields.h"
 #include "components/base/zanStreamUtils.h"
 #include "platform/memtable/memtable.h"
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "capture/lexicons/zanCompanyTerms.h"
-#include "capture/lexicons/zanEmploymentPhrases.h"
-#include "capture/lexicons/zanNorthAmericanPlaces.h"
+#include "components/lexicons/zanCompanyTerms.h"
+#include "components/lexicons/zanEmploymentPhrases.h"
+#include "components/lexicons/zanNorthAmericanPlaces.h"
 #include "components/base/kvrCharClass.h"
 #include "components/base/kvrStrUtils.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "capture/lexicons/zanEmploymentPhrases.h"
-#include "capture/lexicons/zanOfficialTitles.h"
+#include "components/lexicons/zanEmploymentPhrases.h"
+#include "components/lexicons/zanOfficialTitles.h"
 #include "capture/parser/titles/zanCompanyFinder.h"
 #include "capture/parser/titles/zanHtmlTextUtils.h"
 #include "capture/parser/titles/zanTitleParser.h"

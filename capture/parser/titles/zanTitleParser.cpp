@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "capture/lexicons/zanTitleTerms.h"
-#include "capture/lexicons/zanTitleWordTests.h"
+#include "components/lexicons/zanTitleTerms.h"
+#include "components/lexicons/zanTitleWordTests.h"
 #include "capture/parser/extractor/ixoParser.h"
 #include "components/base/kvrCharClass.h"
 #include "components/base/kvrStrUtils.h"

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "capture/records/ixoParserTypes.h"
+#include "components/records/ixoParserTypes.h"
 #include "components/base/kvrStartup.h"
 #include "components/contacts/zanNormalize.h"
 #include "components/contacts/zanNormalizeSettings.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "capture/records/ixoParserTypes.h"
+#include "components/records/ixoParserTypes.h"
 #include "components/contacts/tests/NormalizerTestOptions.h"
 #include "components/contacts/zanNormalizeScanners.h"
 #include "components/contacts/zanNormalizeSettings.h"

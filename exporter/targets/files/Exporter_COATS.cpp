@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "capture/records/zanPhoneFormat.h"
+#include "components/records/zanPhoneFormat.h"
 #include "exporter/core/LegacyTypes.h"
 #include "platform/ansicase.h"
 #include "platform/fileutils.h"

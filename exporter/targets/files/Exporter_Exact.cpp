@@ -1,6 +1,6 @@
 #include "exporter/targets/files/Exporter_Exact.h"
 
-#include "capture/records/zanPhoneFormat.h"
+#include "components/records/zanPhoneFormat.h"
 #include "exporter/core/LegacyTypes.h"
 #include "platform/fileutils.h"
 #include "platform/localdb/localdb.h"

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "capture/lexicons/zanWebDomains.h"
+#include "components/lexicons/zanWebDomains.h"
 #include "components/base/kvrStrUtils.h"
 #include "components/base/kvrSysUtils.h"
 #include "tovaconn/ExcelConstants.h"

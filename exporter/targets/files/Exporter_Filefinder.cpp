@@ -1,7 +1,7 @@
 #include "exporter/targets/files/Exporter_Filefinder.h"
 
-#include "capture/records/kvrNameOps.h"
-#include "capture/records/zanPhoneFormat.h"
+#include "components/records/kvrNameOps.h"
+#include "components/records/zanPhoneFormat.h"
 #include "components/base/zanStreamUtils.h"
 #include "exporter/core/LegacyTypes.h"
 #include "exporter/core/zanCSV.h"

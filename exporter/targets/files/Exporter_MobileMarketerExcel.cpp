@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "capture/records/zanPhoneFormat.h"
+#include "components/records/zanPhoneFormat.h"
 #include "exporter/core/LegacyTypes.h"
 #include "platform/automation/comobj.h"
 #include "platform/automation/dispatch.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "capture/records/kvrVenues.h"
-#include "capture/records/zanStrAdv.h"
+#include "components/records/kvrVenues.h"
+#include "components/records/zanStrAdv.h"
 #include "components/base/kvrStrUtils.h"
 #include "components/base/kvrSysUtils.h"
 #include "components/contacts/kvrContactFields.h"

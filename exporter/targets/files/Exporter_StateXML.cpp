@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "capture/records/VersionInfo.h"
-#include "capture/records/zanStrAdv.h"
+#include "components/records/VersionInfo.h"
+#include "components/records/zanStrAdv.h"
 #include "components/base/zanSimpleXML.h"
 #include "components/base/zanStreamUtils.h"
 #include "exporter/core/LegacyTypes.h"

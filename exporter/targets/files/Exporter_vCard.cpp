@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "capture/records/kvrNameOps.h"
+#include "components/records/kvrNameOps.h"
 #include "components/base/kvrStrUtils.h"
 #include "components/base/zanStreamUtils.h"
 #include "exporter/core/LegacyTypes.h"

@@ -5,8 +5,8 @@
 #include <map>
 #include <stdexcept>
 
-#include "capture/lexicons/zanPostalCodes.h"
-#include "capture/records/kvrVenues.h"
+#include "components/lexicons/zanPostalCodes.h"
+#include "components/records/kvrVenues.h"
 #include "components/base/kvrStrUtils.h"
 #include "components/base/kvrSysUtils.h"
 #include "components/base/zanStreamUtils.h"

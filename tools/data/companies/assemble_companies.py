@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Assembles capture/lexicons/data/KnownCompanies.txt, the company names that IsKnownCompanyName
+"""Assembles components/lexicons/data/KnownCompanies.txt, the company names that IsKnownCompanyName
 recognises as a whole candidate name.
 
 Never run by the build. Run by hand when the list changes:
@@ -7,7 +7,7 @@ Never run by the build. Run by hand when the list changes:
   mkdir /tmp/companies && cd /tmp/companies && npm pack email-enricher@1.0.4
   tar xzf email-enricher-1.0.4.tgz
   python3 .../tools/data/companies/assemble_companies.py package/src/data.ts \
-      > .../capture/lexicons/data/KnownCompanies.txt
+      > .../components/lexicons/data/KnownCompanies.txt
 
 The seed is the Fortune 1000 table (2023) that the npm package email-enricher 1.0.4 (MIT)
 carries in src/data.ts. Each Fortune name is written in the list's own style by written() below:
@@ -417,7 +417,7 @@ LENGTHS = {2: 1, 3: 31, 4: 22, 5: 48, 6: 63, 7: 61, 8: 52, 9: 54, 10: 58, 11: 59
 WORDS = {1: 334, 2: 544, 3: 209, 4: 40, 5: 2}
 
 HEADER = """\
-# Known company names for IsKnownCompanyName (capture/lexicons/zanCompanyNames): well-known
+# Known company names for IsKnownCompanyName (components/lexicons/zanCompanyNames): well-known
 # company names that read like a person's name, so that the names pass drops them as people.
 #
 # Provenance: assembled by tools/data/companies/assemble_companies.py from the Fortune 1000

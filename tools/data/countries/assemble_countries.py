@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
-"""Assembles capture/lexicons/data/CountryNames.txt, the country and region names that
+"""Assembles components/lexicons/data/CountryNames.txt, the country and region names that
 MatchCountryNameAt finds at a position of the text.
 
 Never run by the build. Run by hand when the list changes:
 
-  python3 tools/data/countries/assemble_countries.py > capture/lexicons/data/CountryNames.txt
+  python3 tools/data/countries/assemble_countries.py > components/lexicons/data/CountryNames.txt
 
 Every country, territory, state and district below is tied to its code in Debian's iso-codes
 (/usr/share/iso-codes/json: ISO 3166-1, the withdrawn names of ISO 3166-3 and the US part of
@@ -147,7 +147,7 @@ REGIONS = ["africa", "antarctica", "asia", "europe", "central america", "latin a
 ADJECTIVES = ["canadian", "chinese"]
 
 HEADER = """\
-# Country and region names for MatchCountryNameAt (capture/lexicons/zanCountryNames): the
+# Country and region names for MatchCountryNameAt (components/lexicons/zanCountryNames): the
 # countries and dependent territories, the fifty US states, the federal district, the
 # continents and world regions, and two nationality adjectives, in the written forms that
 # addresses and signatures carry, older ones included.

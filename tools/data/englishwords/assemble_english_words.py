@@ -1,15 +1,15 @@
 #!/usr/bin/env python3
-"""Assembles capture/lexicons/data/EnglishWords.txt, the 9,204 ordinary English words that the
+"""Assembles components/lexicons/data/EnglishWords.txt, the 9,204 ordinary English words that the
 person-name pass keeps out of person names (IsCommonEnglishWord).
 
 Never run by the build. Run by hand when the sources change (see SOURCES.md):
 
-  python3 assemble_english_words.py --wikipedia DIR --naughty DIR --out ../../../capture/lexicons/data/EnglishWords.txt
+  python3 assemble_english_words.py --wikipedia DIR --naughty DIR --out ../../../components/lexicons/data/EnglishWords.txt
 
 where DIR are the unpacked npm packages "popular-english-words" and "naughty-words". The word
 lists come from the Debian packages scowl, wfrench, wspanish, witalian, wngerman, wdutch,
 miscfiles and wordnet-base at their usual places; the name data from namedb/data/names.txt; the
-common-word lists from capture/lexicons/data/CommonWords100.txt and CommonWords1000.txt.
+common-word lists from components/lexicons/data/CommonWords100.txt and CommonWords1000.txt.
 
 The list is frequency-ranked web vocabulary (Wikipedia word counts) within the SCOWL spelling
 lists, with every common given name and surname taken out, and drawn so that its entries have
@@ -248,7 +248,7 @@ def report(words, lower95):
 
 
 HEADER = """\
-# English words that are not names, for IsCommonEnglishWord (capture/lexicons/zanEnglishWords):
+# English words that are not names, for IsCommonEnglishWord (components/lexicons/zanEnglishWords):
 # ordinary vocabulary with its inflected and derived forms, leaning to the words of web pages
 # and office documents, with some abbreviations, brand and place names, words of other
 # languages and crude words; no common given name or surname.

@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
-# Assembles capture/lexicons/data/NorthAmericanPlaces.txt, the North-American place names that
+# Assembles components/lexicons/data/NorthAmericanPlaces.txt, the North-American place names that
 # MatchNorthAmericanPlace knows: the US states, Canada with its provinces and territories and
 # seven of its cities, four cities of Puerto Rico, and 219 further US cities taken from
 # GeoNames by population. Never run by the build.
 #
-#   assemble_north_american_places.py --sources DIR --out capture/lexicons/data/NorthAmericanPlaces.txt
+#   assemble_north_american_places.py --sources DIR --out components/lexicons/data/NorthAmericanPlaces.txt
 import re
 import sys
 

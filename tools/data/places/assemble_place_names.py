@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-# Assembles capture/lexicons/data/PlaceNames.txt, the place names of two or more words that
+# Assembles components/lexicons/data/PlaceNames.txt, the place names of two or more words that
 # IsKnownPlaceName knows, from the public data listed in SOURCES.md. Never run by the build.
 #
-#   assemble_place_names.py --sources DIR --out capture/lexicons/data/PlaceNames.txt
+#   assemble_place_names.py --sources DIR --out components/lexicons/data/PlaceNames.txt
 #
 # The list is made kind by kind; each entry's code is its kind:
 #   1 places in the United States     5 places abroad

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-# Assembles capture/lexicons/data/PrefixedPlaceNames.txt, the place names after "saint", "la"
+# Assembles components/lexicons/data/PrefixedPlaceNames.txt, the place names after "saint", "la"
 # and "fort" that MatchPrefixedPlaceNameBackward knows, from the public data listed in
 # SOURCES.md. Never run by the build.
 #
-#   assemble_prefixed_places.py --sources DIR --out capture/lexicons/data/PrefixedPlaceNames.txt
+#   assemble_prefixed_places.py --sources DIR --out components/lexicons/data/PrefixedPlaceNames.txt
 #
 # Codes: 1 the saint family ("saint", "st", "st." before every place), 2 "la", 3 the fort
 # family ("fort" before every place; the best-known places also after "ft", "ft." and "ft."

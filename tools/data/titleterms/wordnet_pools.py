@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-# Candidate pools for curating capture/lexicons/data/TitleTerms.txt by hand. Reads WordNet 3.0
+# Candidate pools for curating components/lexicons/data/TitleTerms.txt by hand. Reads WordNet 3.0
 # as Debian ships it (package wordnet-base, /usr/share/wordnet/data.noun) and writes, into the
 # current folder, the lemmas of a few noun trees that hold job roles, fields of study and
 # industries:

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Assembles the US state table of the address lexicons and its two word lists.
 
-Writes, into capture/lexicons/data/:
+Writes, into components/lexicons/data/:
   USStateRows.txt   row, upper-case code, name (velmora_add_text_table)
   USStateNames.txt  lower-case name, row (velmora_add_lexicon)
   USStateCodes.txt  lower-case code, row (velmora_add_lexicon)
@@ -12,7 +12,7 @@ type "District"; their codes and names are those of USPS Publication 28. The out
 (American Samoa, Guam, Puerto Rico, ...) are left out. Rows are in the order of the names.
 
 Run by hand when the source changes; the build never runs it:
-  python3 tools/data/usstates/assemble_us_states.py capture/lexicons/data
+  python3 tools/data/usstates/assemble_us_states.py components/lexicons/data
 """
 
 import json
@@ -27,7 +27,7 @@ SOURCE = Path("/usr/share/iso-codes/json/iso_3166-2.json")
 
 
 def main():
-    out = Path(sys.argv[1] if len(sys.argv) > 1 else "capture/lexicons/data")
+    out = Path(sys.argv[1] if len(sys.argv) > 1 else "components/lexicons/data")
     subdivisions = json.loads(SOURCE.read_text(encoding="utf-8"))["3166-2"]
     rows = sorted(((s["code"][3:], s["name"]) for s in subdivisions
                    if s["code"].startswith("US-") and s["type"] in ("State", "District")),
@@ -49,19 +49,19 @@ def main():
 
     with open(out / "USStateRows.txt", "w", encoding="utf-8", newline="\n") as f:
         f.write("# The US states and the District of Columbia: row, code, name as it is given out\n"
-                "# (each word capitalised but \"of\"). Read by capture/lexicons/zanUSStates.cpp.\n")
+                "# (each word capitalised but \"of\"). Read by components/lexicons/zanUSStates.cpp.\n")
         f.write(common)
         for i, (code, name) in enumerate(rows, 1):
             f.write(f"{i}\t{code}\t{name}\n")
 
     write_words(out / "USStateNames.txt",
                 "# US state names in lower case, one blank between words, each with its row of\n"
-                "# USStateRows.txt as its code. Read by capture/lexicons/zanUSStates.cpp and\n"
+                "# USStateRows.txt as its code. Read by components/lexicons/zanUSStates.cpp and\n"
                 "# zanMonthStateNames.cpp.\n" + common,
                 [name.lower() for _, name in rows])
     write_words(out / "USStateCodes.txt",
                 "# US state codes in lower case, each with its row of USStateRows.txt as its code.\n"
-                "# Read by capture/lexicons/zanUSStates.cpp.\n" + common,
+                "# Read by components/lexicons/zanUSStates.cpp.\n" + common,
                 [code.lower() for code, _ in rows])
 
 

@@ -19,7 +19,7 @@
 #include "capture/app/Lumivox_TLB.h"
 #include "capture/app/automation/CLS_ContactRecord.h"
 #include "capture/app/automation/QASupport.h"
-#include "capture/records/zanRegPaths.h"
+#include "components/records/zanRegPaths.h"
 #include "platform/automation/guid.h"
 #include "platform/dbus/AutomationBus.h"
 #include "platform/dbus/BusRegistration.h"

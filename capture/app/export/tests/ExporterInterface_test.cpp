@@ -19,7 +19,7 @@
 #include "capture/app/export/XELT_TLB.h"
 #include "capture/app/forms/CaptureAnimFrm.h"
 #include "capture/app/tests/MainDMShell.h"
-#include "capture/records/CustomFields.h"
+#include "components/records/CustomFields.h"
 #include "exporter/core/CLS_ContactList.h"
 #include "exporter/core/XELTXMLReader.h"
 #include "platform/dbus/AutomationBus.h"

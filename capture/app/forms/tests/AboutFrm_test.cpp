@@ -7,7 +7,7 @@
 #include <fstream>
 #include <vector>
 
-#include "capture/records/zanFileUtils.h"
+#include "components/records/zanFileUtils.h"
 #include "platform/registry.h"
 #include "testing/support/os_test_helpers.h"
 #include "ui/uiStrings.h"

@@ -11,7 +11,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 
-#include "capture/records/CustomFields.h"
+#include "components/records/CustomFields.h"
 #include "testing/qt/qtTestSupport.h"
 #include "ui/uiStrings.h"
 

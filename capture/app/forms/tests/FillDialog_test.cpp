@@ -10,7 +10,7 @@
 #include "capture/app/UserTags.h"
 #include "capture/app/forms/FillDialogFrm.h"
 #include "capture/app/forms/UserTagCtrls.h"
-#include "capture/records/zanRegPaths.h"
+#include "components/records/zanRegPaths.h"
 #include "components/base/zanHistoryList.h"
 #include "platform/classes.h"
 #include "platform/memtable/memtable.h"

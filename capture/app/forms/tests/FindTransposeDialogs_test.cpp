@@ -6,7 +6,7 @@
 
 #include "capture/app/forms/FindDialogFrm.h"
 #include "capture/app/forms/TransposeDialogFrm.h"
-#include "capture/records/zanRegPaths.h"
+#include "components/records/zanRegPaths.h"
 #include "components/base/zanHistoryList.h"
 #include "platform/classes.h"
 #include "platform/memtable/memtable.h"

@@ -11,7 +11,7 @@
 
 #include <functional>
 
-#include "capture/records/zanContact.h"
+#include "components/records/zanContact.h"
 
 namespace {
 

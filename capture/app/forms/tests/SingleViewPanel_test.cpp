@@ -20,7 +20,7 @@
 #include "capture/app/ProgramSettings.h"
 #include "capture/app/UserTags.h"
 #include "capture/app/forms/UserTagCtrls.h"
-#include "capture/records/CustomFields.h"
+#include "components/records/CustomFields.h"
 #include "testing/qt/qtTestSupport.h"
 #include "ui/kvcxDBEdit.h"
 

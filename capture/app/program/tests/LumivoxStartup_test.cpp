@@ -21,7 +21,7 @@
 #include <QtWidgets/QMainWindow>
 
 #include "capture/app/program/LumivoxStartup.h"
-#include "capture/records/zanRegPaths.h"
+#include "components/records/zanRegPaths.h"
 #include "platform/mainthread.h"
 #include "platform/registry.h"
 #include "testing/support/os_test_helpers.h"

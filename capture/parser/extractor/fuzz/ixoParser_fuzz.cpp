@@ -12,7 +12,7 @@
 #include "capture/parser/extractor/ixoFieldScanners.h"
 #include "capture/parser/extractor/ixoParser.h"
 #include "capture/parser/extractor/ixoZipCodeDataSet.h"
-#include "capture/records/zanContact.h"
+#include "components/records/zanContact.h"
 #include "capture/parser/extractor/zanCredentialPunctuation.h"
 #include "capture/parser/titles/zanHtmlTextUtils.h"
 #include "components/base/kvrStartup.h"

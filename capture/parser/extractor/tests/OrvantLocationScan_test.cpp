@@ -8,7 +8,7 @@
 
 #include "capture/parser/extractor/ixoParser.h"
 #include "capture/parser/extractor/tests/ScratchNameLibrary.h"
-#include "capture/records/zanContact.h"
+#include "components/records/zanContact.h"
 
 namespace {
 

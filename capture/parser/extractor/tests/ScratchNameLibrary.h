@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "capture/records/zanNameTableLookup.h"
+#include "components/records/zanNameTableLookup.h"
 #include "platform/digest.h"
 #include "platform/mainthread.h"
 #include "platform/registry.h"

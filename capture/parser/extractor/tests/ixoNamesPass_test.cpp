@@ -10,7 +10,7 @@
 #include "capture/parser/extractor/ixoParser.h"
 #include "capture/parser/extractor/tests/ScratchNameLibrary.h"
 #include "capture/parser/titles/zanHtmlTextUtils.h"
-#include "capture/records/zanContact.h"
+#include "components/records/zanContact.h"
 #include "components/base/kvrStrUtils.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "capture/parser/extractor/ixoFieldScanners.h"
 #include "capture/parser/extractor/tests/ScratchNameLibrary.h"
 #include "capture/parser/titles/zanHtmlTextUtils.h"
-#include "capture/records/zanContact.h"
+#include "components/records/zanContact.h"
 
 namespace {
 

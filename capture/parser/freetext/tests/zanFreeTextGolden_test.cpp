@@ -15,7 +15,7 @@
 #include "capture/parser/extractor/tests/ScratchNameLibrary.h"
 #include "capture/parser/engine/LumivoxEngine.h"
 #include "capture/parser/engine/tests/RecordingClient.h"
-#include "capture/records/zanContact.h"
+#include "components/records/zanContact.h"
 #include "platform/mainthread.h"
 #include "testing/support/os_test_helpers.h"
 

@@ -5,7 +5,7 @@
 #include "capture/parser/html/LVEHTMLConverter.h"
 #include "capture/parser/html/LVEPPGoogleMaps.h"
 #include "capture/parser/html/LVEPPSkype.h"
-#include "capture/records/zanRegPaths.h"
+#include "components/records/zanRegPaths.h"
 #include "platform/codepage.h"
 #include "platform/registry.h"
 

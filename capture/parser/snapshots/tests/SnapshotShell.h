@@ -14,7 +14,7 @@
 
 #include "capture/parser/engine/LumivoxEngine.h"
 #include "capture/parser/snapshots/LVEShellIntf.h"
-#include "capture/records/CustomFields.h"
+#include "components/records/CustomFields.h"
 #include "components/base/kvrStrUtils.h"
 #include "platform/memtable/memtable.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "capture/lexicons/zanTitleTerms.h"
+#include "components/lexicons/zanTitleTerms.h"
 #include "platform/classes.h"
 
 namespace {

@@ -1,6 +1,0 @@
-#include "capture/lexicons/zanCompanyNames.h"
-
-#include "capture/lexicons/KnownCompanies.lex.h"
-#include "components/base/kvrWordMatcher.h"
-
-bool IsKnownCompanyName(std::string_view Text) { return WordMatchWhole(KnownCompanies, Text) != 0; }

@@ -1,9 +1,0 @@
-#include "capture/lexicons/zanEnglishPhrases.h"
-
-#include "capture/lexicons/EnglishPhrases.lex.h"
-#include "components/base/kvrCharClass.h"
-#include "components/base/kvrWordMatcher.h"
-
-int MatchEnglishPhrase(std::string_view Text, int& Pos) {
-  return WordMatchForward(EnglishPhrases, Text, Pos, IsLetterOrDigit);
-}

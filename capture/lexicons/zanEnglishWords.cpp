@@ -1,6 +1,0 @@
-#include "capture/lexicons/zanEnglishWords.h"
-
-#include "capture/lexicons/EnglishWords.lex.h"
-#include "components/base/kvrWordMatcher.h"
-
-bool IsCommonEnglishWord(std::string_view Word) { return WordMatchWhole(EnglishWords, Word) != 0; }

@@ -1,8 +1,0 @@
-#include "capture/lexicons/zanNonPersonNouns.h"
-
-#include "capture/lexicons/NonPersonNouns.lex.h"
-#include "components/base/kvrWordMatcher.h"
-
-bool IsNonPersonProperNoun(std::string_view Text) {
-  return WordMatchWhole(NonPersonNouns, Text) != 0;
-}

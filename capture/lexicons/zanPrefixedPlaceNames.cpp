@@ -1,9 +1,0 @@
-#include "capture/lexicons/zanPrefixedPlaceNames.h"
-
-#include "capture/lexicons/PrefixedPlaceNames.lex.h"
-#include "components/base/kvrCharClass.h"
-#include "components/base/kvrWordMatcher.h"
-
-int MatchPrefixedPlaceNameBackward(std::string_view Text, int& Pos) {
-  return WordMatchBackward(PrefixedPlaceNamesBackward, Text, Pos, IsLetterOrDigit);
-}

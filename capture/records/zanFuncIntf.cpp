@@ -1,4 +1,0 @@
-#include "capture/records/zanFuncIntf.h"
-
-IPointerPredicate::~IPointerPredicate() = default;
-IPointerAction::~IPointerAction() = default;

@@ -1,0 +1,8 @@
+#include "components/lexicons/zanCountryNames.h"
+
+#include "components/lexicons/CountryNames.lex.h"
+#include "components/base/kvrWordMatcher.h"
+
+int MatchCountryNameAt(std::string_view Text, int Pos) {
+  return WordMatchLength(CountryNames, Text, Pos);
+}

@@ -1,0 +1,9 @@
+#include "components/lexicons/zanEnglishPhrases.h"
+
+#include "components/lexicons/EnglishPhrases.lex.h"
+#include "components/base/kvrCharClass.h"
+#include "components/base/kvrWordMatcher.h"
+
+int MatchEnglishPhrase(std::string_view Text, int& Pos) {
+  return WordMatchForward(EnglishPhrases, Text, Pos, IsLetterOrDigit);
+}

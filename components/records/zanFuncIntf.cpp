@@ -1,0 +1,4 @@
+#include "components/records/zanFuncIntf.h"
+
+IPointerPredicate::~IPointerPredicate() = default;
+IPointerAction::~IPointerAction() = default;
