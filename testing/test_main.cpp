@@ -1,7 +1,7 @@
 // The main of every test executable: the same start-up steps as the programs, then the tests.
 #include <gtest/gtest.h>
 
-#include "components/base/kvrStartup.h"
+#include "components/base/process/kvrStartup.h"
 #include "testing/scratchRegistry.h"
 
 int main(int argc, char** argv) {

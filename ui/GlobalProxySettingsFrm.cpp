@@ -11,8 +11,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "components/base/kvrStrUtils.h"
-#include "components/base/zanGlobalProxySettings.h"
+#include "components/base/text/kvrStrUtils.h"
+#include "components/base/settings/zanGlobalProxySettings.h"
 #include "platform/exception.h"
 #include "platform/http.h"
 #include "platform/registry.h"

@@ -27,7 +27,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 #include "components/contacts/zanNormalizer.h"
 #include "components/contacts/zanNormalizerConfig.h"
 #include "components/contacts/zanNormalizerScheme.h"

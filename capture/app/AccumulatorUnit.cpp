@@ -1,6 +1,6 @@
 #include "capture/app/AccumulatorUnit.h"
 
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 #include "platform/exception.h"
 
 void TAccumulatorRow::SetValue(std::string_view ColumnName, std::string_view Text) {

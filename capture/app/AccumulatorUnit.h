@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "components/base/kvrHashMaps.h"
+#include "components/base/containers/kvrHashMaps.h"
 #include "platform/classes.h"
 
 class TAccumulator;

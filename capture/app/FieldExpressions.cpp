@@ -1,6 +1,6 @@
 #include "capture/app/FieldExpressions.h"
 
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 #include "platform/memtable/memtable.h"
 
 TFieldExpression::TFieldExpression(memtable::TMemTable& Table, std::string_view Template, const TStringList* Names,

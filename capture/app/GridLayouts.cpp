@@ -7,8 +7,8 @@
 #include <system_error>
 
 #include "components/records/zanFileUtils.h"
-#include "components/base/kvrMemIniFile.h"
-#include "components/base/zanStreamUtils.h"
+#include "components/base/settings/kvrMemIniFile.h"
+#include "components/base/codecs/zanStreamUtils.h"
 #include "platform/ansicase.h"
 #include "platform/fileutils.h"
 

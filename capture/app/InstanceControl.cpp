@@ -1,7 +1,7 @@
 #include "capture/app/InstanceControl.h"
 
 #include "components/records/zanRegPaths.h"
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 #include "platform/registry.h"
 
 bool ReadAutoMinimizeSetting() {

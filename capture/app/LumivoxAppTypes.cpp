@@ -1,6 +1,6 @@
 #include "capture/app/LumivoxAppTypes.h"
 
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 
 std::string UserTagsPanelToText(TUserTagsPanelVisibility Value) {
   switch (Value) {

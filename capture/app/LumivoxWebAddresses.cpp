@@ -1,6 +1,6 @@
 #include "capture/app/LumivoxWebAddresses.h"
 
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 #include "platform/exception.h"
 #include "platform/registry.h"
 

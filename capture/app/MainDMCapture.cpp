@@ -19,8 +19,8 @@
 #include "capture/parser/engine/LumivoxEngine.h"
 #include "components/records/CustomFields.h"
 #include "components/records/zanContact.h"
-#include "components/base/kvrStrUtils.h"
-#include "components/base/zanStreamUtils.h"
+#include "components/base/text/kvrStrUtils.h"
+#include "components/base/codecs/zanStreamUtils.h"
 #include "platform/http.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "capture/app/MainDM.h"
 
 #include "capture/app/zanAvenorClient.h"
-#include "components/base/zanSimpleXML.h"
+#include "components/base/settings/zanSimpleXML.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "capture/parser/preprocessor/FindSupport.h"
 #include "components/records/CustomFields.h"
 #include "components/records/ixoParserTypes.h"
-#include "components/base/kvrCharClass.h"
-#include "components/base/kvrRegExpr.h"
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrCharClass.h"
+#include "components/base/text/kvrRegExpr.h"
+#include "components/base/text/kvrStrUtils.h"
 #include "platform/memtable/memtable.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "capture/app/InstanceControl.h"
 #include "capture/parser/engine/LVESimpleFilters.h"
 #include "components/records/zanRegPaths.h"
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 #include "platform/registry.h"
 #include "platform/shell.h"
 

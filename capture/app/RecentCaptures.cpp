@@ -5,8 +5,8 @@
 #include "capture/parser/engine/LumivoxEngine.h"
 #include "components/records/zanContact.h"
 #include "components/records/zanFileUtils.h"
-#include "components/base/kvrStrUtils.h"
-#include "components/base/zanStreamUtils.h"
+#include "components/base/text/kvrStrUtils.h"
+#include "components/base/codecs/zanStreamUtils.h"
 #include "components/contacts/zanNormalizeSettings.h"
 #include "platform/fileutils.h"
 

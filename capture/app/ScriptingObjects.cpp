@@ -4,7 +4,7 @@
 
 #include "capture/parser/engine/LumivoxEngine.h"
 #include "components/records/zanContact.h"
-#include "components/base/kvrObjectLists.h"
+#include "components/base/containers/kvrObjectLists.h"
 #include "platform/ansicase.h"
 #include "platform/automation/liveobjects.h"
 

@@ -25,7 +25,7 @@
 
 #include "capture/app/Lumivox_TLB.h"
 #include "capture/app/kvrComLib.h"
-#include "components/base/kvrHashMaps.h"
+#include "components/base/containers/kvrHashMaps.h"
 
 class TCaptureEngine;
 class TNameValueList;

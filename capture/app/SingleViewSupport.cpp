@@ -1,6 +1,6 @@
 #include "capture/app/SingleViewSupport.h"
 
-#include "components/base/kvrObjectLists.h"
+#include "components/base/containers/kvrObjectLists.h"
 #include "platform/exception.h"
 
 TSingleViewEditInfo* TMetaManager::Add(const void* Control, TSingleViewEditInfo* Info) {

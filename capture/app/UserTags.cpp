@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "components/base/kvrMemIniFile.h"
-#include "components/base/kvrStrUtils.h"
-#include "components/base/zanStreamUtils.h"
+#include "components/base/settings/kvrMemIniFile.h"
+#include "components/base/text/kvrStrUtils.h"
+#include "components/base/codecs/zanStreamUtils.h"
 #include "platform/fileutils.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "capture/app/LumivoxWebAddresses.h"
 #include "capture/app/MainDMIntf.h"
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 #include "platform/http.h"
 #include "platform/mainthread.h"
 

@@ -1,6 +1,6 @@
 #include "capture/app/XELTXMLWrite.h"
 
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 #include "platform/ansicase.h"
 
 // ---- TXELTXMLWriterContact ---------------------------------------------------------------------

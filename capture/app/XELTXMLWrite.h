@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "components/base/zanSimpleXML.h"
+#include "components/base/settings/zanSimpleXML.h"
 #include "platform/classes.h"
 #include "platform/stream.h"
 

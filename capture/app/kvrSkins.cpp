@@ -8,8 +8,8 @@
 
 #include "capture/parser/snapshots/zanConcordance.h"
 #include "components/records/KovraCommon.h"
-#include "components/base/kvrStrUtils.h"
-#include "components/base/kvrSysUtils.h"
+#include "components/base/text/kvrStrUtils.h"
+#include "components/base/process/kvrSysUtils.h"
 #include "platform/ansicase.h"
 #include "platform/codepage.h"
 #include "platform/exception.h"

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <thread>
 
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 #include "platform/automation/guid.h"
 #include "platform/mainthread.h"
 #include "platform/registry.h"

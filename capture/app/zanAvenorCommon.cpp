@@ -1,6 +1,6 @@
 #include "capture/app/zanAvenorCommon.h"
 
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 #include "platform/registry.h"
 
 TAvenorVerb::TAvenorVerb(std::string_view Name, std::string_view Classes, std::string_view Hint,

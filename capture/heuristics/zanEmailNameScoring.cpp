@@ -3,8 +3,8 @@
 #include <string>
 
 #include "components/records/ixoParserTypes.h"
-#include "components/base/kvrCharClass.h"
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrCharClass.h"
+#include "components/base/text/kvrStrUtils.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 
 #include "capture/heuristics/NameTitleAbbreviations.lex.h"
 #include "components/records/ixoParserTypes.h"
-#include "components/base/kvrCharClass.h"
-#include "components/base/kvrStrUtils.h"
-#include "components/base/kvrWordMatcher.h"
-#include "components/base/zanCaseNormalize.h"
+#include "components/base/text/kvrCharClass.h"
+#include "components/base/text/kvrStrUtils.h"
+#include "components/base/text/kvrWordMatcher.h"
+#include "components/base/text/zanCaseNormalize.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "capture/heuristics/NicknamePairKeys.lex.h"
-#include "components/base/kvrCharClass.h"
-#include "components/base/kvrStrUtils.h"
-#include "components/base/kvrWordMatcher.h"
+#include "components/base/text/kvrCharClass.h"
+#include "components/base/text/kvrStrUtils.h"
+#include "components/base/text/kvrWordMatcher.h"
 
 int MatchNicknamePair(std::string_view Text, int& Pos) {
   return WordMatchForward(NicknamePairKeys, Text, Pos, IsLetterOrDigit);

@@ -4,8 +4,8 @@
 
 #include "capture/heuristics/zanOrganisationKeywords.h"
 #include "components/lexicons/zanFieldLabels.h"
-#include "components/base/kvrCharClass.h"
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrCharClass.h"
+#include "components/base/text/kvrStrUtils.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "capture/heuristics/zanWordsBeforeName.h"
 #include "components/lexicons/zanOrganisationWords.h"
 #include "components/records/ixoParserTypes.h"
-#include "components/base/kvrCharClass.h"
-#include "components/base/kvrStrUtils.h"
-#include "components/base/kvrWordMatcher.h"
+#include "components/base/text/kvrCharClass.h"
+#include "components/base/text/kvrStrUtils.h"
+#include "components/base/text/kvrWordMatcher.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "capture/mapservices/Tova_MapServices.h"
 
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 
 namespace {
 

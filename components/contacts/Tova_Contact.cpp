@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <climits>
 
-#include "components/base/kvrStrUtils.h"
-#include "components/base/zanPhoneTypes.h"
+#include "components/base/text/kvrStrUtils.h"
+#include "components/base/text/zanPhoneTypes.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "components/contacts/Tova_FieldIDs.h"
 
-#include "components/base/kvrCharClass.h"
-#include "components/base/kvrStrUtils.h"
-#include "components/base/kvrWordMatcher.h"
+#include "components/base/text/kvrCharClass.h"
+#include "components/base/text/kvrStrUtils.h"
+#include "components/base/text/kvrWordMatcher.h"
 #include "components/contacts/FieldIds.table.h"
 #include "components/contacts/FieldNames.lex.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "components/records/zanPhoneFormat.h"
-#include "components/base/kvrStrUtils.h"
-#include "components/base/zanPhoneTypes.h"
+#include "components/base/text/kvrStrUtils.h"
+#include "components/base/text/zanPhoneTypes.h"
 
 std::unique_ptr<TkvrContactEntity> CloneEntity(const TkvrContactEntity& Entity) {
   std::unique_ptr<TPersistent> made = Entity.NewInstance();

@@ -18,7 +18,7 @@
 
 #include "components/records/ixoParserTypes.h"
 #include "components/records/kvrVenues.h"
-#include "components/base/kvrObjectLists.h"
+#include "components/base/containers/kvrObjectLists.h"
 #include "platform/classes.h"
 
 // Common base of the record classes.

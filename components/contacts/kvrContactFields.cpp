@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "components/base/kvrStrUtils.h"
-#include "components/base/zanPhoneTypes.h"
+#include "components/base/text/kvrStrUtils.h"
+#include "components/base/text/zanPhoneTypes.h"
 
 // ---- Class operations --------------------------------------------------------------------------
 

@@ -1,6 +1,6 @@
 #include "components/contacts/kvrNumberUtils.h"
 
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "components/base/kvrStrUtils.h"
-#include "components/base/zanCaseNormalize.h"
+#include "components/base/text/kvrStrUtils.h"
+#include "components/base/text/zanCaseNormalize.h"
 #include "components/contacts/kvrNumberUtils.h"
 #include "components/contacts/zanNormalizeScanners.h"
 #include "components/contacts/zanNormalizeSettings.h"

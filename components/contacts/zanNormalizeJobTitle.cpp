@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 #include "components/contacts/kvrListSort.h"
 #include "components/contacts/zanNormalizeScanners.h"
 #include "components/contacts/zanNormalizeSettings.h"

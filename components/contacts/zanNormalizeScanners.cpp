@@ -1,7 +1,7 @@
 #include "components/contacts/zanNormalizeScanners.h"
 
-#include "components/base/kvrCharClass.h"
-#include "components/base/kvrWordMatcher.h"
+#include "components/base/text/kvrCharClass.h"
+#include "components/base/text/kvrWordMatcher.h"
 #include "components/contacts/NormalizerCityWords.lex.h"
 #include "components/contacts/NormalizerCompanyWords.lex.h"
 #include "components/contacts/NormalizerJobTitleCaseWords.lex.h"

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "components/base/kvrCharClass.h"
-#include "components/base/kvrStrUtils.h"
-#include "components/base/zanCaseNormalize.h"
+#include "components/base/text/kvrCharClass.h"
+#include "components/base/text/kvrStrUtils.h"
+#include "components/base/text/zanCaseNormalize.h"
 #include "components/contacts/zanNormalizeScanners.h"
 #include "components/contacts/zanNormalizeSettings.h"
 #include "components/contacts/zanNormalizeTokens.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "components/base/kvrCharClass.h"
+#include "components/base/text/kvrCharClass.h"
 #include "components/contacts/zanNormalizerConfig.h"
 #include "platform/ansicase.h"
 

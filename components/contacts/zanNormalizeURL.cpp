@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 #include "components/contacts/zanNormalizeSettings.h"
 #include "components/contacts/zanNormalizerConfig.h"
 

@@ -1,7 +1,7 @@
 #include "components/contacts/zanNormalizer.h"
 
 #include "components/records/ixoParserTypes.h"
-#include "components/base/zanPhoneTypes.h"
+#include "components/base/text/zanPhoneTypes.h"
 #include "components/contacts/kvrContact.h"
 #include "components/contacts/zanNormalizerScheme.h"
 

@@ -4,7 +4,7 @@
 #include <map>
 #include <typeindex>
 
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 #include "components/contacts/zanNormalizerScheme.h"
 
 namespace {

@@ -17,8 +17,8 @@
 #include <typeinfo>
 #include <vector>
 
-#include "components/base/kvrConfigBlueprint.h"
-#include "components/base/kvrHashMaps.h"
+#include "components/base/settings/kvrConfigBlueprint.h"
+#include "components/base/containers/kvrHashMaps.h"
 #include "platform/classes.h"
 
 class TNormalizerScheme;

@@ -4,9 +4,9 @@
 #include <exception>
 #include <vector>
 
-#include "components/base/kvrMemIniFile.h"
-#include "components/base/kvrStrUtils.h"
-#include "components/base/zanStreamUtils.h"
+#include "components/base/settings/kvrMemIniFile.h"
+#include "components/base/text/kvrStrUtils.h"
+#include "components/base/codecs/zanStreamUtils.h"
 #include "components/contacts/zanNormalizerConfig.h"
 #include "platform/fileutils.h"
 #include "platform/http.h"

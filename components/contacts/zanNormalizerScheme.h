@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "components/base/kvrConfigBlueprint.h"
+#include "components/base/settings/kvrConfigBlueprint.h"
 #include "platform/stream.h"
 
 // Kinds of scheme.

@@ -1,6 +1,6 @@
 #include "components/lexicons/zanCityBeforePostalCode.h"
 
-#include "components/base/kvrCharClass.h"
+#include "components/base/text/kvrCharClass.h"
 
 namespace {
 

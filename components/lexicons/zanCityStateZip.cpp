@@ -4,10 +4,10 @@
 
 #include "components/lexicons/CityNameWords.lex.h"
 #include "components/lexicons/zanZipCodeScan.h"
-#include "components/base/kvrCharClass.h"
-#include "components/base/kvrStrUtils.h"
-#include "components/base/kvrWordMatcher.h"
-#include "components/base/zanContactStateScan.h"
+#include "components/base/text/kvrCharClass.h"
+#include "components/base/text/kvrStrUtils.h"
+#include "components/base/text/kvrWordMatcher.h"
+#include "components/base/text/zanContactStateScan.h"
 
 namespace {
 

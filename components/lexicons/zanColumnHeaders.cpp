@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "components/lexicons/ColumnHeaders.lex.h"
-#include "components/base/kvrCharClass.h"
-#include "components/base/kvrStrUtils.h"
-#include "components/base/kvrWordMatcher.h"
+#include "components/base/text/kvrCharClass.h"
+#include "components/base/text/kvrStrUtils.h"
+#include "components/base/text/kvrWordMatcher.h"
 
 int MatchColumnHeader(std::string_view Text, int& Pos) {
   return WordMatchForward(ColumnHeaders, Text, Pos, IsLetterOrDigit);

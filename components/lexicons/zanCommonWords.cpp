@@ -2,7 +2,7 @@
 
 #include "components/lexicons/CommonWords100.lex.h"
 #include "components/lexicons/CommonWords1000.lex.h"
-#include "components/base/kvrWordMatcher.h"
+#include "components/base/text/kvrWordMatcher.h"
 
 bool IsCommonWord100(std::string_view Word) { return WordMatchWhole(CommonWords100, Word) != 0; }
 

@@ -1,6 +1,6 @@
 #include "components/lexicons/zanCompanyNames.h"
 
 #include "components/lexicons/KnownCompanies.lex.h"
-#include "components/base/kvrWordMatcher.h"
+#include "components/base/text/kvrWordMatcher.h"
 
 bool IsKnownCompanyName(std::string_view Text) { return WordMatchWhole(KnownCompanies, Text) != 0; }

@@ -3,8 +3,8 @@
 #include "components/lexicons/CompanyConnectors.lex.h"
 #include "components/lexicons/CompanyKeywords.lex.h"
 #include "components/lexicons/IndustryTerms.lex.h"
-#include "components/base/kvrCharClass.h"
-#include "components/base/kvrWordMatcher.h"
+#include "components/base/text/kvrCharClass.h"
+#include "components/base/text/kvrWordMatcher.h"
 
 int MatchIndustryTerm(std::string_view Text, int& Pos) {
   return WordMatchForward(IndustryTerms, Text, Pos, IsLetterOrDigit);

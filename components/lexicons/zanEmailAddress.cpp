@@ -1,6 +1,6 @@
 #include "components/lexicons/zanEmailAddress.h"
 
-#include "components/base/kvrCharClass.h"
+#include "components/base/text/kvrCharClass.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "components/lexicons/CareerMovePhrases.lex.h"
 #include "components/lexicons/ContactLabels.lex.h"
 #include "components/lexicons/EmploymentPhrases.lex.h"
-#include "components/base/kvrCharClass.h"
-#include "components/base/kvrWordMatcher.h"
+#include "components/base/text/kvrCharClass.h"
+#include "components/base/text/kvrWordMatcher.h"
 
 int MatchCareerMovePhrase(std::string_view Text, int& Pos) {
   return WordMatchForward(CareerMovePhrases, Text, Pos, IsLetterOrDigit);

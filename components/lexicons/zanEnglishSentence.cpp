@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "components/lexicons/zanEnglishPhrases.h"
-#include "components/base/kvrCharClass.h"
+#include "components/base/text/kvrCharClass.h"
 
 namespace {
 

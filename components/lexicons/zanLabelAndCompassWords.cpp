@@ -2,8 +2,8 @@
 
 #include "components/lexicons/CompassWords.lex.h"
 #include "components/lexicons/ContactWordLabels.lex.h"
-#include "components/base/kvrCharClass.h"
-#include "components/base/kvrWordMatcher.h"
+#include "components/base/text/kvrCharClass.h"
+#include "components/base/text/kvrWordMatcher.h"
 
 int MatchContactLabelBackward(std::string_view Text, int& Pos) {
   return WordMatchBackward(ContactWordLabelsBackward, Text, Pos, IsLetterOrDigit);

@@ -2,7 +2,7 @@
 
 #include "components/lexicons/MonthNames.lex.h"
 #include "components/lexicons/USStateNameWords.lex.h"
-#include "components/base/kvrWordMatcher.h"
+#include "components/base/text/kvrWordMatcher.h"
 
 bool IsMonthName(std::string_view Text) { return WordMatchWhole(MonthNames, Text) != 0; }
 

@@ -1,8 +1,8 @@
 #include "components/lexicons/zanNorthAmericanPlaces.h"
 
 #include "components/lexicons/NorthAmericanPlaces.lex.h"
-#include "components/base/kvrCharClass.h"
-#include "components/base/kvrWordMatcher.h"
+#include "components/base/text/kvrCharClass.h"
+#include "components/base/text/kvrWordMatcher.h"
 
 int MatchNorthAmericanPlace(std::string_view Text, int& Pos) {
   return WordMatchForward(NorthAmericanPlaces, Text, Pos, IsLetterOrDigit);

@@ -4,9 +4,9 @@
 
 #include "components/lexicons/OfficerTitles.lex.h"
 #include "components/lexicons/OfficialTitles.lex.h"
-#include "components/base/kvrCharClass.h"
-#include "components/base/kvrStrUtils.h"
-#include "components/base/kvrWordMatcher.h"
+#include "components/base/text/kvrCharClass.h"
+#include "components/base/text/kvrStrUtils.h"
+#include "components/base/text/kvrWordMatcher.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "components/lexicons/zanOrganisationWords.h"
 
 #include "components/lexicons/OrganisationWords.lex.h"
-#include "components/base/kvrCharClass.h"
-#include "components/base/kvrScannerWordChars.h"
-#include "components/base/kvrStrUtils.h"
-#include "components/base/kvrWordMatcher.h"
+#include "components/base/text/kvrCharClass.h"
+#include "components/base/text/kvrScannerWordChars.h"
+#include "components/base/text/kvrStrUtils.h"
+#include "components/base/text/kvrWordMatcher.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "components/lexicons/zanPlaceNames.h"
 
 #include "components/lexicons/PlaceNames.lex.h"
-#include "components/base/kvrWordMatcher.h"
+#include "components/base/text/kvrWordMatcher.h"
 
 bool IsKnownPlaceName(std::string_view Text) { return WordMatchWhole(PlaceNames, Text) != 0; }

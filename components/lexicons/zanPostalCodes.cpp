@@ -2,8 +2,8 @@
 
 #include "components/lexicons/AustralianPostcodes.lex.h"
 #include "components/lexicons/UKPostcodeAreas.lex.h"
-#include "components/base/kvrCharClass.h"
-#include "components/base/kvrWordMatcher.h"
+#include "components/base/text/kvrCharClass.h"
+#include "components/base/text/kvrWordMatcher.h"
 
 namespace {
 

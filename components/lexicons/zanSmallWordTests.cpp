@@ -4,7 +4,7 @@
 #include "components/lexicons/DateOrTimeWords.lex.h"
 #include "components/lexicons/FacilityWords.lex.h"
 #include "components/lexicons/WordThe.lex.h"
-#include "components/base/kvrWordMatcher.h"
+#include "components/base/text/kvrWordMatcher.h"
 
 // The two folding lists fold A-Z as the walker reads, so no lower-cased copy is made.
 bool IsWordThe(std::string_view Word) { return WordMatchWhole(WordThe, Word) != 0; }

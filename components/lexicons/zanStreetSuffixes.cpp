@@ -2,7 +2,7 @@
 
 #include "components/lexicons/StreetSuffixWords.lex.h"
 #include "components/lexicons/UnitDesignatorWords.lex.h"
-#include "components/base/kvrWordMatcher.h"
+#include "components/base/text/kvrWordMatcher.h"
 
 namespace {
 

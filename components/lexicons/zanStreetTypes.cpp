@@ -1,8 +1,8 @@
 #include "components/lexicons/zanStreetTypes.h"
 
 #include "components/lexicons/StreetTypeWords.lex.h"
-#include "components/base/kvrCharClass.h"
-#include "components/base/kvrWordMatcher.h"
+#include "components/base/text/kvrCharClass.h"
+#include "components/base/text/kvrWordMatcher.h"
 
 int MatchStreetType(std::string_view Text, int& Pos) {
   return WordMatchForward(StreetTypeWords, Text, Pos, IsLetterOrDigit);

@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "components/lexicons/TitleTerms.lex.h"
-#include "components/base/kvrCharClass.h"
-#include "components/base/kvrWordMatcher.h"
+#include "components/base/text/kvrCharClass.h"
+#include "components/base/text/kvrWordMatcher.h"
 
 namespace {
 

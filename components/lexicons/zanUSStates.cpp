@@ -3,8 +3,8 @@
 #include "components/lexicons/USStateCodeWords.lex.h"
 #include "components/lexicons/USStateNameWords.lex.h"
 #include "components/lexicons/USStateRows.table.h"
-#include "components/base/kvrCharClass.h"
-#include "components/base/kvrWordMatcher.h"
+#include "components/base/text/kvrCharClass.h"
+#include "components/base/text/kvrWordMatcher.h"
 
 // The codes of both word lists are rows of the table; the lists are held in lower case and the
 // walker folds A-Z as it reads.

@@ -1,9 +1,9 @@
 #include "components/lexicons/zanWebDomains.h"
 
 #include "components/lexicons/TopLevelDomains.lex.h"
-#include "components/base/kvrCharClass.h"
-#include "components/base/kvrStrUtils.h"
-#include "components/base/kvrWordMatcher.h"
+#include "components/base/text/kvrCharClass.h"
+#include "components/base/text/kvrStrUtils.h"
+#include "components/base/text/kvrWordMatcher.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include "components/lexicons/StateOrProvinceNames.lex.h"
 #include "components/lexicons/ZipPrefixes.table.h"
-#include "components/base/kvrCharClass.h"
-#include "components/base/kvrStrUtils.h"
-#include "components/base/kvrWordMatcher.h"
+#include "components/base/text/kvrCharClass.h"
+#include "components/base/text/kvrStrUtils.h"
+#include "components/base/text/kvrWordMatcher.h"
 
 namespace {
 

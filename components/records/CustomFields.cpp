@@ -5,10 +5,10 @@
 #include <unordered_map>
 
 #include "components/records/zanFileUtils.h"
-#include "components/base/kvrCharClass.h"
-#include "components/base/kvrMemIniFile.h"
-#include "components/base/kvrStrUtils.h"
-#include "components/base/zanStreamUtils.h"
+#include "components/base/text/kvrCharClass.h"
+#include "components/base/settings/kvrMemIniFile.h"
+#include "components/base/text/kvrStrUtils.h"
+#include "components/base/codecs/zanStreamUtils.h"
 #include "platform/fileutils.h"
 #include "platform/stream.h"
 

@@ -1,7 +1,7 @@
 #include "components/records/KovraCommon.h"
 
 #include "components/records/VersionInfo.h"
-#include "components/base/kvrSysUtils.h"
+#include "components/base/process/kvrSysUtils.h"
 #include "platform/exception.h"
 #include "platform/fileutils.h"
 #include "platform/registry.h"

@@ -4,7 +4,7 @@
 
 #include "components/records/OwnedItemList.h"
 #include "components/records/kvrNameOps.h"
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 
 namespace {
 

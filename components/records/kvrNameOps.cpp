@@ -4,9 +4,9 @@
 
 #include "components/records/CredentialWords.lex.h"
 #include "components/records/HonorificWords.lex.h"
-#include "components/base/kvrCharClass.h"
-#include "components/base/kvrStrUtils.h"
-#include "components/base/kvrWordMatcher.h"
+#include "components/base/text/kvrCharClass.h"
+#include "components/base/text/kvrStrUtils.h"
+#include "components/base/text/kvrWordMatcher.h"
 
 namespace {
 

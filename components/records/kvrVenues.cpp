@@ -5,9 +5,9 @@
 
 #include "components/records/VenueServiceNames.lex.h"
 #include "components/records/VenueTypeWords.lex.h"
-#include "components/base/kvrCharClass.h"
-#include "components/base/kvrStrUtils.h"
-#include "components/base/kvrWordMatcher.h"
+#include "components/base/text/kvrCharClass.h"
+#include "components/base/text/kvrStrUtils.h"
+#include "components/base/text/kvrWordMatcher.h"
 
 // ---- TVenue and TVenueList --------------------------------------------------------------------
 

@@ -16,7 +16,7 @@
 #include <string_view>
 
 #include "components/records/zanDynamicScan.h"
-#include "components/base/kvrObjectLists.h"
+#include "components/base/containers/kvrObjectLists.h"
 
 // The automation type library publishes the same values.
 enum VenueType : uint8_t {

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "components/records/OwnedItemList.h"
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 
 #include "components/records/ixoParserTypes.h"
 #include "components/records/kvrVenues.h"
-#include "components/base/kvrObjectLists.h"
+#include "components/base/containers/kvrObjectLists.h"
 
 // One phone number with its kind (0..6 of zanPhoneTypes).
 struct TzanPhoneNumber {

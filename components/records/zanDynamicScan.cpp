@@ -1,6 +1,6 @@
 #include "components/records/zanDynamicScan.h"
 
-#include "components/base/kvrCharClass.h"
+#include "components/base/text/kvrCharClass.h"
 
 void TDynamicScanner::Add(std::string_view S, int32_t Value) { InsertNode(S, 1, Value, 1); }
 

@@ -9,7 +9,7 @@
 
 #include "components/records/VersionInfo.h"
 #include "components/records/zanRegPaths.h"
-#include "components/base/kvrSysUtils.h"
+#include "components/base/process/kvrSysUtils.h"
 #include "platform/fileutils.h"
 #include "platform/registry.h"
 #include "platform/shell.h"

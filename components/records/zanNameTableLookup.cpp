@@ -12,9 +12,9 @@
 #include <shared_mutex>
 
 #include "components/records/KovraCommon.h"
-#include "components/base/kvrHashMaps.h"
-#include "components/base/kvrStrUtils.h"
-#include "components/base/kvrSysUtils.h"
+#include "components/base/containers/kvrHashMaps.h"
+#include "components/base/text/kvrStrUtils.h"
+#include "components/base/process/kvrSysUtils.h"
 #include "namedb/zanNameTableEncoding.h"
 #include "platform/digest.h"
 #include "platform/fileutils.h"

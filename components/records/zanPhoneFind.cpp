@@ -8,9 +8,9 @@
 
 #include "components/records/PhoneLabels.lex.h"
 #include "components/records/zanPhoneFormat.h"
-#include "components/base/kvrCharClass.h"
-#include "components/base/kvrStrUtils.h"
-#include "components/base/kvrWordMatcher.h"
+#include "components/base/text/kvrCharClass.h"
+#include "components/base/text/kvrStrUtils.h"
+#include "components/base/text/kvrWordMatcher.h"
 
 namespace {
 

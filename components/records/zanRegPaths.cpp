@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 
 bool DevModeEnabled = false;
 

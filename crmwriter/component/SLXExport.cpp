@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 #include "crmwriter/component/AddressItem.h"
 #include "crmwriter/component/DravikObjects.h"
 #include "crmwriter/component/EmailData.h"

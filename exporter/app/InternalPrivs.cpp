@@ -3,8 +3,8 @@
 #include <atomic>
 
 #include "components/records/KovraCommon.h"
-#include "components/base/kvrMemIniFile.h"
-#include "components/base/kvrStrUtils.h"
+#include "components/base/settings/kvrMemIniFile.h"
+#include "components/base/text/kvrStrUtils.h"
 #include "platform/fileutils.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <memory>
 
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 #include "components/contacts/zanNormalizerConfig.h"
 #include "exporter/app/InternalPrivs.h"
 #include "exporter/app/XELTPendingTargets.h"

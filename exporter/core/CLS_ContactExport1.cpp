@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "components/base/kvrExportSession.h"
-#include "components/base/kvrStrUtils.h"
+#include "components/base/process/kvrExportSession.h"
+#include "components/base/text/kvrStrUtils.h"
 #include "components/contacts/Tova_Contact.h"
 #include "components/contacts/Tova_FieldIDs.h"
 #include "exporter/core/CLS_ContactList.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 #include "exporter/core/Tova_ConnectorBase.h"
 #include "exporter/core/Tova_ConnectorConfig.h"
 #include "exporter/core/XELTExportConfig.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 #include "exporter/core/LegacyTypes.h"
 
 namespace {

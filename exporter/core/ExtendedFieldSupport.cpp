@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 #include "exporter/core/Tova_Typecasting.h"
 #include "exporter/core/zanDateScanning.h"
 

@@ -3,8 +3,8 @@
 #include <atomic>
 #include <memory>
 
-#include "components/base/kvrObjectLists.h"
-#include "components/base/zanPhoneTypes.h"
+#include "components/base/containers/kvrObjectLists.h"
+#include "components/base/text/zanPhoneTypes.h"
 #include "components/contacts/Tova_Contact.h"
 #include "platform/interfacelist.h"
 

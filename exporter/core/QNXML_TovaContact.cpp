@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 #include "components/contacts/Tova_Contact.h"
 #include "components/contacts/kvrListSort.h"
 

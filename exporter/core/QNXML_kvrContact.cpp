@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 #include "components/contacts/kvrContact.h"
 
 namespace {

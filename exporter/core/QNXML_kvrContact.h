@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "components/base/zanSimpleXML.h"
+#include "components/base/settings/zanSimpleXML.h"
 #include "exporter/core/QNXML_Types.h"
 #include "platform/classes.h"
 

@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "components/base/kvrStrUtils.h"
-#include "components/base/zanHash.h"
-#include "components/base/zanSimpleXML.h"
+#include "components/base/text/kvrStrUtils.h"
+#include "components/base/codecs/zanHash.h"
+#include "components/base/settings/zanSimpleXML.h"
 #include "exporter/core/CLS_ContactExport1.h"
 #include "exporter/core/Tova_ConnectorBase.h"
 #include "exporter/core/XELTExportConfig.h"

@@ -1,8 +1,8 @@
 #include "exporter/core/Tova_ConnectorBase.h"
 
-#include "components/base/kvrLogWriter.h"
-#include "components/base/kvrStrUtils.h"
-#include "components/base/zanGlobalProxySettings.h"
+#include "components/base/process/kvrLogWriter.h"
+#include "components/base/text/kvrStrUtils.h"
+#include "components/base/settings/zanGlobalProxySettings.h"
 
 void RaiseInvalidSettingsType() { throw Exception("Tova connector: Invalid settings type"); }
 

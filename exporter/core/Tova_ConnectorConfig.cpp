@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <typeinfo>
 
-#include "components/base/Tova_DefPWEncrypt.h"
-#include "components/base/kvrSkipjackWrapper.h"
-#include "components/base/kvrStrUtils.h"
-#include "components/base/zanHistoryList.h"
+#include "components/base/codecs/Tova_DefPWEncrypt.h"
+#include "components/base/codecs/kvrSkipjackWrapper.h"
+#include "components/base/text/kvrStrUtils.h"
+#include "components/base/settings/zanHistoryList.h"
 #include "platform/classes.h"
 #include "platform/registry.h"
 #include "platform/stream.h"

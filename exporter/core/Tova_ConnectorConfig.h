@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "components/base/zanPersistent.h"
+#include "components/base/settings/zanPersistent.h"
 
 class TRegistry;
 class TStringList;

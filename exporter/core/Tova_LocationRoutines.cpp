@@ -1,10 +1,10 @@
 #include "exporter/core/Tova_LocationRoutines.h"
 
-#include "components/base/kvrCharClass.h"
-#include "components/base/kvrStrUtils.h"
-#include "components/base/kvrWordMatcher.h"
-#include "components/base/zanCaseNormalize.h"
-#include "components/base/zanContactStateScan.h"
+#include "components/base/text/kvrCharClass.h"
+#include "components/base/text/kvrStrUtils.h"
+#include "components/base/text/kvrWordMatcher.h"
+#include "components/base/text/zanCaseNormalize.h"
+#include "components/base/text/zanContactStateScan.h"
 #include "exporter/core/CityPrefixes.lex.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <system_error>
 
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 #include "exporter/core/zanDateScanning.h"
 #include "platform/ansicase.h"
 

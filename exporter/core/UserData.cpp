@@ -1,6 +1,6 @@
 #include "exporter/core/UserData.h"
 
-#include "components/base/kvrSysUtils.h"
+#include "components/base/process/kvrSysUtils.h"
 #include "exporter/core/ixoDBConnectorAds.h"
 #include "platform/fileutils.h"
 #include "platform/localdb/localdb.h"

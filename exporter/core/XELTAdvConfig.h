@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "components/base/Tova_AdvConfig.h"
+#include "components/base/settings/Tova_AdvConfig.h"
 
 class TRegistry;
 

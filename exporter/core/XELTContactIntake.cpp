@@ -1,6 +1,6 @@
 #include "exporter/core/XELTContactIntake.h"
 
-#include "components/base/zanPhoneTypes.h"
+#include "components/base/text/zanPhoneTypes.h"
 #include "components/contacts/Tova_Contact.h"
 #include "components/contacts/Tova_FieldIDs.h"
 #include "exporter/core/CLS_Contact2.h"

@@ -1,7 +1,7 @@
 #include "exporter/core/XELTDebugReportExporter.h"
 
-#include "components/base/kvrSysUtils.h"
-#include "components/base/zanPhoneTypes.h"
+#include "components/base/process/kvrSysUtils.h"
+#include "components/base/text/zanPhoneTypes.h"
 #include "exporter/core/LegacyTypes.h"
 #include "platform/classes.h"
 #include "platform/privatetemp.h"

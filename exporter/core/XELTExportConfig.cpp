@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 #include "platform/registry.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 #include "exporter/core/XELTExportTargets.h"
 #include "platform/registry.h"
 

@@ -1,7 +1,7 @@
 #include "exporter/core/XELTInputDelivery.h"
 
-#include "components/base/kvrStrUtils.h"
-#include "components/base/zanSimpleXML.h"
+#include "components/base/text/kvrStrUtils.h"
+#include "components/base/settings/zanSimpleXML.h"
 #include "components/contacts/Tova_Contact.h"
 #include "exporter/core/QNXML_TovaContact.h"
 #include "exporter/core/XELTContactIntake.h"

@@ -2,8 +2,8 @@
 
 #include <mutex>
 
-#include "components/base/kvrHashMaps.h"
-#include "components/base/kvrStrUtils.h"
+#include "components/base/containers/kvrHashMaps.h"
+#include "components/base/text/kvrStrUtils.h"
 #include "platform/exception.h"
 
 namespace {

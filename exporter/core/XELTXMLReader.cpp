@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 #include "exporter/core/CLS_ContactList.h"
 #include "exporter/core/Tova_ConnectorBase.h"
 #include "platform/codepage.h"

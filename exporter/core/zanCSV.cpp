@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "components/base/zanStreamUtils.h"
+#include "components/base/codecs/zanStreamUtils.h"
 #include "platform/stream.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "exporter/core/zanCompanyNameCompare.h"
 
-#include "components/base/kvrCharClass.h"
+#include "components/base/text/kvrCharClass.h"
 #include "platform/ansicase.h"
 
 std::string NormalizeCompanyText(std::string_view text) {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <climits>
 
-#include "components/base/kvrCharClass.h"
-#include "components/base/kvrWordMatcher.h"
+#include "components/base/text/kvrCharClass.h"
+#include "components/base/text/kvrWordMatcher.h"
 #include "platform/ansicase.h"
 #include "exporter/core/MonthNames.lex.h"
 

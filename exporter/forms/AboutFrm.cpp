@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "components/records/VersionInfo.h"
-#include "components/base/kvrSysUtils.h"
+#include "components/base/process/kvrSysUtils.h"
 #include "ui/uiStrings.h"
 
 std::string AboutVersionLine() {

@@ -12,9 +12,9 @@
 #include <climits>
 
 #include "components/records/VersionInfo.h"
-#include "components/base/kvrLogWriter.h"
-#include "components/base/kvrStrUtils.h"
-#include "components/base/kvrSysUtils.h"
+#include "components/base/process/kvrLogWriter.h"
+#include "components/base/text/kvrStrUtils.h"
+#include "components/base/process/kvrSysUtils.h"
 #include "exporter/core/XELTAdvConfig.h"
 #include "platform/clipboard.h"
 #include "platform/fileutils.h"

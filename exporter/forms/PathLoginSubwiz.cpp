@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <QStackedWidget>
 
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 #include "exporter/forms/zanAsyncAnim.h"
 #include "ui/kvrFileDialogs.h"
 #include "ui/kvrFilenameCombo.h"

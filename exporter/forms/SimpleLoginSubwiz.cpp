@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QStackedWidget>
 
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 #include "ui/GlobalProxySettingsFrm.h"
 #include "ui/uiStrings.h"
 

@@ -20,8 +20,8 @@
 #include <algorithm>
 
 #include "components/records/VersionInfo.h"
-#include "components/base/Tova_AdvConfig.h"
-#include "components/base/kvrSysUtils.h"
+#include "components/base/settings/Tova_AdvConfig.h"
+#include "components/base/process/kvrSysUtils.h"
 #include "exporter/core/Normalizer.h"
 #include "exporter/core/Tova_ConnectorConfig.h"
 #include "exporter/core/XELTExportConfig.h"

@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "components/base/kvrSysUtils.h"
+#include "components/base/process/kvrSysUtils.h"
 #include "exporter/forms/BrowseForFolder.h"
 #include "exporter/forms/ixoDBPathPromptAdsFRM.h"
 #include "platform/ansicase.h"

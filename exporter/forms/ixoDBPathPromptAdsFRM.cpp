@@ -7,7 +7,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "components/base/kvrSysUtils.h"
+#include "components/base/process/kvrSysUtils.h"
 #include "exporter/core/ixoDBController.h"
 #include "exporter/forms/BrowseForFolder.h"
 #include "ui/uiStrings.h"

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "components/base/kvrStartup.h"
+#include "components/base/process/kvrStartup.h"
 #include "testing/qt/desktopTestSupport.h"
 #include "testing/scratchRegistry.h"
 #include "testing/support/xvfbserver.h"

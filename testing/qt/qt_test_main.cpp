@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "components/base/kvrStartup.h"
+#include "components/base/process/kvrStartup.h"
 #include "testing/scratchRegistry.h"
 
 int main(int argc, char** argv) {

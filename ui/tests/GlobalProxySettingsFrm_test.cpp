@@ -16,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-#include "components/base/zanGlobalProxySettings.h"
+#include "components/base/settings/zanGlobalProxySettings.h"
 #include "platform/http.h"
 #include "platform/registry.h"
 #include "testing/support/os_test_helpers.h"

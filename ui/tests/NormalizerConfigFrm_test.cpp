@@ -27,7 +27,7 @@
 
 #include <gtest/gtest.h>
 
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 #include "components/contacts/zanNormalizerConfig.h"
 #include "components/contacts/zanNormalizerScheme.h"
 #include "components/contacts/zanNormalizerSchemeList.h"

@@ -1,7 +1,7 @@
 #include "capture/app/automation/CLS_Avenor.h"
 
 #include "capture/app/automation/CLS_Capture.h"
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 
 using namespace Lumivox;
 

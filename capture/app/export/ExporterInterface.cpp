@@ -11,9 +11,9 @@
 #include "capture/parser/snapshots/LVEExtendedTypes.h"
 #include "components/records/CustomFields.h"
 #include "components/records/zanPhoneFind.h"
-#include "components/base/kvrCharClass.h"
-#include "components/base/kvrStrUtils.h"
-#include "components/base/zanPhoneTypes.h"
+#include "components/base/text/kvrCharClass.h"
+#include "components/base/text/kvrStrUtils.h"
+#include "components/base/text/zanPhoneTypes.h"
 #include "platform/automation/dispatch.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "components/records/KovraCommon.h"
 #include "components/records/zanFileUtils.h"
-#include "components/base/kvrSysUtils.h"
+#include "components/base/process/kvrSysUtils.h"
 #include "platform/fileutils.h"
 #include "ui/uiStrings.h"
 

@@ -8,7 +8,7 @@
 #include "capture/app/VersionCheckThread.h"
 #include "capture/app/forms/kvrTrayAlerts.h"
 #include "components/records/zanRegPaths.h"
-#include "components/base/kvrSysUtils.h"
+#include "components/base/process/kvrSysUtils.h"
 #include "ui/uiStrings.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "capture/app/forms/UserTagCtrls.h"
 #include "components/records/zanRegPaths.h"
 #include "platform/ansicase.h"
-#include "components/base/zanHistoryList.h"
+#include "components/base/settings/zanHistoryList.h"
 #include "platform/classes.h"
 #include "platform/codepage.h"
 

@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 #include "components/records/zanRegPaths.h"
-#include "components/base/zanHistoryList.h"
+#include "components/base/settings/zanHistoryList.h"
 #include "platform/classes.h"
 #include "platform/codepage.h"
 #include "platform/memtable/memtable.h"

@@ -12,7 +12,7 @@
 
 #include "capture/app/GridLayouts.h"
 #include "capture/app/LumivoxPrompt.h"
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 #include "ui/uiStrings.h"
 
 bool PromptGridLayoutName(std::string& Name, QWidget* Parent) {

@@ -20,7 +20,7 @@
 #include "capture/app/forms/TransposeDialogFrm.h"
 #include "capture/app/forms/lvcxGrid.h"
 #include "capture/parser/preprocessor/FindSupport.h"
-#include "components/base/kvrRegExpr.h"
+#include "components/base/text/kvrRegExpr.h"
 #include "platform/ansicase.h"
 #include "platform/memtable/memtable.h"
 #include "ui/kvrMemTableModel.h"

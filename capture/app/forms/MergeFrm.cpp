@@ -15,7 +15,7 @@
 
 #include "components/records/CustomFields.h"
 #include "components/records/zanContact.h"
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 #include "ui/uiStrings.h"
 
 namespace {

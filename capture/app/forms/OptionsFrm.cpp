@@ -34,7 +34,7 @@
 #include "capture/app/forms/UserTagManagerFrm.h"
 #include "components/records/zanFileUtils.h"
 #include "components/records/zanRegPaths.h"
-#include "components/base/kvrSysUtils.h"
+#include "components/base/process/kvrSysUtils.h"
 #include "platform/exception.h"
 #include "ui/NormalizerConfigFrm.h"
 #include "ui/uiStrings.h"

@@ -16,8 +16,8 @@
 
 #include "capture/parser/preprocessor/LVEPreprocessor.h"
 #include "components/records/zanRegPaths.h"
-#include "components/base/kvrRegExpr.h"
-#include "components/base/zanHistoryList.h"
+#include "components/base/text/kvrRegExpr.h"
+#include "components/base/settings/zanHistoryList.h"
 #include "platform/classes.h"
 #include "platform/registry.h"
 #include "ui/uiStrings.h"

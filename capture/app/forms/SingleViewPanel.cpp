@@ -25,7 +25,7 @@
 #include "capture/app/forms/UserTagCtrls.h"
 #include "capture/app/kvrSizers.h"
 #include "components/records/CustomFields.h"
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 #include "ui/kvcxDBEdit.h"
 #include "ui/uiStrings.h"
 

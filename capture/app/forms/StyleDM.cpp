@@ -6,7 +6,7 @@
 #include <QStyleFactory>
 #include <QWidget>
 
-#include "components/base/kvrSysUtils.h"
+#include "components/base/process/kvrSysUtils.h"
 
 namespace {
 

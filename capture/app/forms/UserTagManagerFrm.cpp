@@ -14,7 +14,7 @@
 
 #include "capture/app/UserTags.h"
 #include "capture/app/forms/UserTagPresetsFrm.h"
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 #include "ui/uiStrings.h"
 
 namespace {

@@ -13,7 +13,7 @@
 
 #include <algorithm>
 
-#include "components/base/kvrSysUtils.h"
+#include "components/base/process/kvrSysUtils.h"
 #include "ui/uiStrings.h"
 
 namespace {

@@ -11,8 +11,8 @@
 
 #include <algorithm>
 
-#include "components/base/kvrMemIniFile.h"
-#include "components/base/zanStreamUtils.h"
+#include "components/base/settings/kvrMemIniFile.h"
+#include "components/base/codecs/zanStreamUtils.h"
 #include "platform/fileutils.h"
 #include "platform/registry.h"
 #include "ui/uiStrings.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "capture/app/forms/lvcxGrid.h"
-#include "components/base/zanStreamUtils.h"
+#include "components/base/codecs/zanStreamUtils.h"
 #include "platform/stream.h"
 
 namespace {

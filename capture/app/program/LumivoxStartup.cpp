@@ -53,7 +53,7 @@
 #include "components/records/zanFileUtils.h"
 #include "components/records/zanNameTableLookup.h"
 #include "components/records/zanRegPaths.h"
-#include "components/base/kvrStartup.h"
+#include "components/base/process/kvrStartup.h"
 #include "components/contacts/Tova_Contact.h"
 #include "components/contacts/kvrContactFields.h"
 #include "components/contacts/zanNormalizerConfig.h"

@@ -17,7 +17,7 @@
 #include "capture/parser/engine/LumivoxEngine.h"
 #include "components/records/CustomFields.h"
 #include "components/records/zanContact.h"
-#include "components/base/zanStreamUtils.h"
+#include "components/base/codecs/zanStreamUtils.h"
 #include "platform/clipboard.h"
 #include "platform/mainthread.h"
 #include "testing/support/loopbackhttp.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "MainDMShell.h"
-#include "components/base/zanStreamUtils.h"
+#include "components/base/codecs/zanStreamUtils.h"
 #include "platform/fileutils.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "capture/app/Normalization.h"
 #include "capture/app/tests/MainDMShell.h"
 #include "components/records/zanContact.h"
-#include "components/base/zanStreamUtils.h"
+#include "components/base/codecs/zanStreamUtils.h"
 #include "components/contacts/zanNormalizerConfig.h"
 #include "components/contacts/zanNormalizerScheme.h"
 #include "components/contacts/zanNormalizerSchemeList.h"

@@ -5,8 +5,8 @@
 #include "capture/app/tests/MainDMShell.h"
 #include "capture/parser/preprocessor/FindSupport.h"
 #include "components/records/CustomFields.h"
-#include "components/base/kvrRegExpr.h"
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrRegExpr.h"
+#include "components/base/text/kvrStrUtils.h"
 
 namespace maindmtest {
 namespace {

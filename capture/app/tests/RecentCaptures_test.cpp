@@ -7,7 +7,7 @@
 #include "capture/app/tests/MainDMShell.h"
 #include "capture/parser/engine/LumivoxEngine.h"
 #include "components/records/zanContact.h"
-#include "components/base/zanStreamUtils.h"
+#include "components/base/codecs/zanStreamUtils.h"
 
 namespace {
 

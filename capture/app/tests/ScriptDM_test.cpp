@@ -16,7 +16,7 @@
 #include "components/records/zanContact.h"
 #include "components/records/zanFileUtils.h"
 #include "components/records/zanRegPaths.h"
-#include "components/base/kvrMemIniFile.h"
+#include "components/base/settings/kvrMemIniFile.h"
 #include "platform/automation/dispatch.h"
 #include "platform/automation/guid.h"
 #include "platform/registry.h"

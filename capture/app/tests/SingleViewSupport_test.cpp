@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "capture/app/SingleViewSupport.h"
-#include "components/base/kvrObjectLists.h"
+#include "components/base/containers/kvrObjectLists.h"
 #include "platform/exception.h"
 
 // The tips belong to the forms library; the registry only keeps their addresses.

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "capture/app/UserTags.h"
-#include "components/base/zanStreamUtils.h"
+#include "components/base/codecs/zanStreamUtils.h"
 
 namespace {
 

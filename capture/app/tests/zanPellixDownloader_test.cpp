@@ -10,7 +10,7 @@
 #include "capture/app/LumivoxWebAddresses.h"
 #include "capture/app/zanHTTPDownloadSupport.h"
 #include "components/records/KovraCommon.h"
-#include "components/base/kvrMemIniFile.h"
+#include "components/base/settings/kvrMemIniFile.h"
 #include "platform/digest.h"
 #include "platform/fileutils.h"
 #include "platform/mainthread.h"

@@ -13,7 +13,7 @@
 #include "capture/heuristics/zanNamePunctuation.h"
 #include "capture/heuristics/zanNicknames.h"
 #include "components/records/ixoParserTypes.h"
-#include "components/base/kvrStartup.h"
+#include "components/base/process/kvrStartup.h"
 
 namespace {
 

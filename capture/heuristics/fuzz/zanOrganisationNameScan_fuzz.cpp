@@ -12,8 +12,8 @@
 
 #include "capture/heuristics/zanOrganisationKeywords.h"
 #include "capture/heuristics/zanOrganisationNameScan.h"
-#include "components/base/kvrStartup.h"
-#include "components/base/kvrStrUtils.h"
+#include "components/base/process/kvrStartup.h"
+#include "components/base/text/kvrStrUtils.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "capture/heuristics/zanWordsAfterName.h"
 #include "capture/heuristics/zanWordsBeforeName.h"
 #include "components/records/ixoParserTypes.h"
-#include "components/base/kvrStartup.h"
-#include "components/base/kvrStrUtils.h"
+#include "components/base/process/kvrStartup.h"
+#include "components/base/text/kvrStrUtils.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "capture/heuristics/tests/heuristicsTestSupport.h"
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 
 namespace {
 

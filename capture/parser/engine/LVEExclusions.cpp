@@ -5,8 +5,8 @@
 
 #include "capture/heuristics/zanNicknames.h"
 #include "components/records/zanPhoneFind.h"
-#include "components/base/kvrCharClass.h"
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrCharClass.h"
+#include "components/base/text/kvrStrUtils.h"
 
 namespace {
 

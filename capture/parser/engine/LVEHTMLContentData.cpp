@@ -1,6 +1,6 @@
 #include "capture/parser/engine/LVEHTMLContentData.h"
 
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "capture/parser/engine/LVESimpleFilters.h"
 
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 
 TSimpleFilter::TSimpleFilter(std::string_view Text) { SetText(Text); }
 

@@ -7,7 +7,7 @@
 #include "capture/parser/extractor/ixoParser.h"
 #include "components/records/zanPhoneFind.h"
 #include "components/records/zanStrAdv.h"
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "components/lexicons/zanZipCodeScan.h"
 #include "capture/parser/extractor/ixoParser.h"
 #include "components/records/zanContact.h"
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 
 // ---- Grouping ----
 

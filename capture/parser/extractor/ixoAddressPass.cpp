@@ -12,7 +12,7 @@
 #include "components/lexicons/zanUSStates.h"
 #include "capture/parser/extractor/ixoParser.h"
 #include "capture/parser/extractor/ixoZipCodeDataSet.h"
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 
 namespace {
 

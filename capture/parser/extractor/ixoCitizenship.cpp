@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 
 namespace {
 

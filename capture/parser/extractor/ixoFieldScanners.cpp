@@ -2,7 +2,7 @@
 
 #include "capture/parser/extractor/ixoParser.h"
 #include "components/records/zanPhoneFormat.h"
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 #include "platform/classes.h"
 
 namespace {

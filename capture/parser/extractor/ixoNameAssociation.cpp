@@ -7,7 +7,7 @@
 #include "capture/parser/titles/zanHtmlTextUtils.h"
 #include "capture/parser/titles/zanTitleCompanyFinder.h"
 #include "components/records/kvrNameOps.h"
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "components/lexicons/zanSmallWordTests.h"
 #include "capture/parser/extractor/ixoParser.h"
 #include "capture/parser/titles/zanHtmlTextUtils.h"
-#include "components/base/kvrCharClass.h"
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrCharClass.h"
+#include "components/base/text/kvrStrUtils.h"
 
 namespace {
 

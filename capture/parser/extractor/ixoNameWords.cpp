@@ -10,9 +10,9 @@
 #include "capture/parser/ForcedNameWords.lex.h"
 #include "capture/parser/extractor/ixoParser.h"
 #include "capture/parser/titles/zanHtmlTextUtils.h"
-#include "components/base/kvrCharClass.h"
-#include "components/base/kvrStrUtils.h"
-#include "components/base/kvrWordMatcher.h"
+#include "components/base/text/kvrCharClass.h"
+#include "components/base/text/kvrStrUtils.h"
+#include "components/base/text/kvrWordMatcher.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "components/records/zanContact.h"
 #include "components/records/zanNameTableLookup.h"
 #include "components/records/zanPhoneFind.h"
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 #include "platform/automation/variant.h"
 
 namespace {

@@ -24,16 +24,16 @@
 #include "components/lexicons/zanUKRegions.h"
 #include "capture/parser/titles/zanCompanyFinder.h"
 #include "capture/parser/titles/zanTitleParser.h"
-#include "components/base/zanContactStateScan.h"
+#include "components/base/text/zanContactStateScan.h"
 #include "capture/parser/extractor/ixoParser.h"
 #include "capture/parser/extractor/zanCredentialPunctuation.h"
 #include "capture/parser/table/zanStringTable.h"
 #include "components/records/kvrVenues.h"
 #include "components/records/zanPhoneFind.h"
 #include "components/records/zanStrAdv.h"
-#include "components/base/kvrCharClass.h"
-#include "components/base/kvrHashMaps.h"
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrCharClass.h"
+#include "components/base/containers/kvrHashMaps.h"
+#include "components/base/text/kvrStrUtils.h"
 
 namespace {
 

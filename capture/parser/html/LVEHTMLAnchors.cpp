@@ -1,9 +1,9 @@
 #include "capture/parser/html/LVEHTMLAnchors.h"
 
 #include "capture/parser/AnchorLabels.lex.h"
-#include "components/base/kvrCharClass.h"
-#include "components/base/kvrStrUtils.h"
-#include "components/base/kvrWordMatcher.h"
+#include "components/base/text/kvrCharClass.h"
+#include "components/base/text/kvrStrUtils.h"
+#include "components/base/text/kvrWordMatcher.h"
 
 bool IsAnchorLabel(std::string_view Text) {
   const std::string lower = LowerCase(TrimView(Text));

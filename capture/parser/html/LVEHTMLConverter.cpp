@@ -3,7 +3,7 @@
 #include "capture/parser/html/LVEHTMLAnchors.h"
 #include "capture/parser/html/LVEPPGoogleMaps.h"
 #include "capture/parser/html/LVEPPSkype.h"
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "capture/parser/html/zanHTMLStructure.h"
 #include "components/records/zanRegPaths.h"
 #include "components/records/zanStrAdv.h"
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 #include "platform/registry.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "capture/parser/html/LVEPPSkype.h"
 
 #include "components/records/zanStrAdv.h"
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 
 namespace {
 

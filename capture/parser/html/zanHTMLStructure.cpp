@@ -3,7 +3,7 @@
 #include <initializer_list>
 
 #include "capture/parser/html/zanDataStructs.h"
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 
 // ---- the classes as classes ----------------------------------------------------------------
 

@@ -8,9 +8,9 @@
 #include <utility>
 
 #include "capture/parser/ScriptKeywords.lex.h"
-#include "components/base/kvrStrUtils.h"
-#include "components/base/kvrWordMatcher.h"
-#include "components/base/zanStreamUtils.h"
+#include "components/base/text/kvrStrUtils.h"
+#include "components/base/text/kvrWordMatcher.h"
+#include "components/base/codecs/zanStreamUtils.h"
 #include "platform/mainthread.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "components/base/kvrRegExpr.h"
+#include "components/base/text/kvrRegExpr.h"
 #include "platform/classes.h"
 #include "platform/exception.h"
 #include "platform/stream.h"

@@ -21,7 +21,7 @@
 
 #include "capture/parser/snapshots/LVEExtendedTypes.h"
 #include "capture/parser/snapshots/LVEShellIntf.h"
-#include "components/base/kvrHashMaps.h"
+#include "components/base/containers/kvrHashMaps.h"
 
 class TElement;
 class TCustomFieldSlot;

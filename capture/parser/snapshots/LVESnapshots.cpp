@@ -4,7 +4,7 @@
 
 #include "capture/parser/engine/LumivoxEngine.h"
 #include "components/records/CustomFields.h"
-#include "components/base/zanStreamUtils.h"
+#include "components/base/codecs/zanStreamUtils.h"
 #include "platform/memtable/memtable.h"
 
 namespace {

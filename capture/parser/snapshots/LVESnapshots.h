@@ -21,7 +21,7 @@
 
 #include "capture/parser/snapshots/LVEExtendedTypes.h"
 #include "capture/parser/snapshots/LVEShellIntf.h"
-#include "components/base/zanSimpleXML.h"
+#include "components/base/settings/zanSimpleXML.h"
 #include "platform/classes.h"
 #include "platform/stream.h"
 

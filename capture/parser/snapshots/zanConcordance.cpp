@@ -1,7 +1,7 @@
 #include "capture/parser/snapshots/zanConcordance.h"
 
-#include "components/base/kvrCharClass.h"
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrCharClass.h"
+#include "components/base/text/kvrStrUtils.h"
 
 TConcordance::TConcordance(int32_t BucketCount) : FBucketCount(BucketCount < 1 ? 1 : BucketCount), FBuckets(0) {
   InitBuckets();

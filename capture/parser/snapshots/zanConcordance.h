@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "components/base/kvrHashMaps.h"
+#include "components/base/containers/kvrHashMaps.h"
 #include "platform/classes.h"
 
 class TWordNode : public TObject {

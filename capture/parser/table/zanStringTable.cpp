@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 
 TzanStringTableRow::TzanStringTableRow(int32_t CellCount) { SetCount(CellCount); }
 

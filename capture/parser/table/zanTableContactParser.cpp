@@ -19,8 +19,8 @@
 #include "components/records/zanPhoneFind.h"
 #include "components/records/zanPhoneFormat.h"
 #include "components/records/zanStrAdv.h"
-#include "components/base/kvrStrUtils.h"
-#include "components/base/zanContactStateScan.h"
+#include "components/base/text/kvrStrUtils.h"
+#include "components/base/text/zanContactStateScan.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "components/lexicons/zanCompanyTerms.h"
 #include "components/lexicons/zanEmploymentPhrases.h"
 #include "components/lexicons/zanNorthAmericanPlaces.h"
-#include "components/base/kvrCharClass.h"
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrCharClass.h"
+#include "components/base/text/kvrStrUtils.h"
 
 namespace {
 

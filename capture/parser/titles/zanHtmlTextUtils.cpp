@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <span>
 
-#include "components/base/kvrCharClass.h"
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrCharClass.h"
+#include "components/base/text/kvrStrUtils.h"
 
 namespace {
 

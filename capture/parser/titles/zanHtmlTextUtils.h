@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "components/base/zanCaseNormalize.h"
+#include "components/base/text/zanCaseNormalize.h"
 
 // Written around the value in a context text; the title and company search finds the value by
 // them again.

@@ -8,9 +8,9 @@
 #include "capture/parser/titles/zanCompanyFinder.h"
 #include "capture/parser/titles/zanHtmlTextUtils.h"
 #include "capture/parser/titles/zanTitleParser.h"
-#include "components/base/kvrCharClass.h"
-#include "components/base/kvrStrUtils.h"
-#include "components/base/zanCaseNormalize.h"
+#include "components/base/text/kvrCharClass.h"
+#include "components/base/text/kvrStrUtils.h"
+#include "components/base/text/zanCaseNormalize.h"
 
 namespace {
 

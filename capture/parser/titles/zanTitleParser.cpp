@@ -6,8 +6,8 @@
 #include "components/lexicons/zanTitleTerms.h"
 #include "components/lexicons/zanTitleWordTests.h"
 #include "capture/parser/extractor/ixoParser.h"
-#include "components/base/kvrCharClass.h"
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrCharClass.h"
+#include "components/base/text/kvrStrUtils.h"
 
 TTitleTermMatcher TitleTermMatcher = MatchTitleTermAt;
 

@@ -3,11 +3,11 @@
 
 #include <string>
 
-#include "components/base/SkipjackTools.h"
-#include "components/base/kvrSkipjackWrapper.h"
-#include "components/base/kvrStartup.h"
-#include "components/base/zanDynamicScan.h"
-#include "components/base/zanEncoding.h"
+#include "components/base/codecs/SkipjackTools.h"
+#include "components/base/codecs/kvrSkipjackWrapper.h"
+#include "components/base/process/kvrStartup.h"
+#include "components/base/text/zanDynamicScan.h"
+#include "components/base/codecs/zanEncoding.h"
 
 namespace {
 

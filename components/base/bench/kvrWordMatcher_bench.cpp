@@ -10,8 +10,8 @@
 
 #include "components/base/BenchSmallWords.lex.h"
 #include "components/base/BenchWords.lex.h"
-#include "components/base/kvrStartup.h"
-#include "components/base/kvrWordMatcher.h"
+#include "components/base/process/kvrStartup.h"
+#include "components/base/text/kvrWordMatcher.h"
 
 namespace {
 

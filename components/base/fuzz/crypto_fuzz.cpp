@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "components/base/SkipjackTools.h"
-#include "components/base/Tova_DefPWEncrypt.h"
-#include "components/base/kvrSkipjackWrapper.h"
-#include "components/base/kvrStartup.h"
-#include "components/base/zanEncoding.h"
-#include "components/base/zanStreamUtils.h"
+#include "components/base/codecs/SkipjackTools.h"
+#include "components/base/codecs/Tova_DefPWEncrypt.h"
+#include "components/base/codecs/kvrSkipjackWrapper.h"
+#include "components/base/process/kvrStartup.h"
+#include "components/base/codecs/zanEncoding.h"
+#include "components/base/codecs/zanStreamUtils.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   InitFoundation();

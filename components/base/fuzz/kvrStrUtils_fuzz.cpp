@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "components/base/kvrStartup.h"
-#include "components/base/kvrStrUtils.h"
-#include "components/base/zanPhoneTypes.h"
+#include "components/base/process/kvrStartup.h"
+#include "components/base/text/kvrStrUtils.h"
+#include "components/base/text/zanPhoneTypes.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 
 #include "components/base/FuzzFoldedWords.lex.h"
 #include "components/base/FuzzWords.lex.h"
-#include "components/base/kvrScannerWordChars.h"
-#include "components/base/kvrStartup.h"
-#include "components/base/kvrWordMatcher.h"
+#include "components/base/text/kvrScannerWordChars.h"
+#include "components/base/process/kvrStartup.h"
+#include "components/base/text/kvrWordMatcher.h"
 
 namespace {
 

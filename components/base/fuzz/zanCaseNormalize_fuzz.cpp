@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "components/base/kvrStartup.h"
-#include "components/base/kvrStrUtils.h"
-#include "components/base/zanCaseNormalize.h"
+#include "components/base/process/kvrStartup.h"
+#include "components/base/text/kvrStrUtils.h"
+#include "components/base/text/zanCaseNormalize.h"
 
 namespace {
 

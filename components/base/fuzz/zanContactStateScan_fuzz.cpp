@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "components/base/StateForms.lex.h"
-#include "components/base/kvrStartup.h"
-#include "components/base/kvrWordMatcher.h"
-#include "components/base/zanContactStateScan.h"
+#include "components/base/process/kvrStartup.h"
+#include "components/base/text/kvrWordMatcher.h"
+#include "components/base/text/zanContactStateScan.h"
 
 namespace {
 

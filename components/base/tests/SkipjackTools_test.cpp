@@ -1,8 +1,8 @@
-#include "components/base/SkipjackTools.h"
+#include "components/base/codecs/SkipjackTools.h"
 
 #include <gtest/gtest.h>
 
-#include "components/base/zanStreamUtils.h"
+#include "components/base/codecs/zanStreamUtils.h"
 
 namespace {
 

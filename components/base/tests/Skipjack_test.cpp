@@ -1,4 +1,4 @@
-#include "components/base/Skipjack.h"
+#include "components/base/codecs/Skipjack.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "components/base/Tova_AdvConfig.h"
+#include "components/base/settings/Tova_AdvConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "components/base/kvrLogWriter.h"
-#include "components/base/kvrStrUtils.h"
-#include "components/base/kvrSysUtils.h"
+#include "components/base/process/kvrLogWriter.h"
+#include "components/base/text/kvrStrUtils.h"
+#include "components/base/process/kvrSysUtils.h"
 #include "testing/support/os_test_helpers.h"
 
 #include <sched.h>

@@ -1,9 +1,9 @@
-#include "components/base/Tova_DefPWEncrypt.h"
+#include "components/base/codecs/Tova_DefPWEncrypt.h"
 
 #include <gtest/gtest.h>
 
-#include "components/base/SkipjackTools.h"
-#include "components/base/kvrSkipjackWrapper.h"
+#include "components/base/codecs/SkipjackTools.h"
+#include "components/base/codecs/kvrSkipjackWrapper.h"
 
 namespace {
 

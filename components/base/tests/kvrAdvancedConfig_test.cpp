@@ -1,4 +1,4 @@
-#include "components/base/kvrAdvancedConfig.h"
+#include "components/base/settings/kvrAdvancedConfig.h"
 
 #include <gtest/gtest.h>
 

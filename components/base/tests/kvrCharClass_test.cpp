@@ -1,4 +1,4 @@
-#include "components/base/kvrCharClass.h"
+#include "components/base/text/kvrCharClass.h"
 
 #include <gtest/gtest.h>
 

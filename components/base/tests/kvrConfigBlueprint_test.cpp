@@ -1,9 +1,9 @@
-#include "components/base/kvrConfigBlueprint.h"
+#include "components/base/settings/kvrConfigBlueprint.h"
 
 #include <gtest/gtest.h>
 
-#include "components/base/kvrMemIniFile.h"
-#include "components/base/kvrStrUtils.h"
+#include "components/base/settings/kvrMemIniFile.h"
+#include "components/base/text/kvrStrUtils.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "components/base/kvrExportSession.h"
+#include "components/base/process/kvrExportSession.h"
 
 #include <thread>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "components/base/kvrHashMaps.h"
+#include "components/base/containers/kvrHashMaps.h"
 
 #include <gtest/gtest.h>
 

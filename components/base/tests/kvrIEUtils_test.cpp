@@ -1,4 +1,4 @@
-#include "components/base/kvrIEUtils.h"
+#include "components/base/settings/kvrIEUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "components/base/kvrLogWriter.h"
+#include "components/base/process/kvrLogWriter.h"
 
 #include <sys/stat.h>
 #include <time.h>

@@ -1,4 +1,4 @@
-#include "components/base/kvrMemIniFile.h"
+#include "components/base/settings/kvrMemIniFile.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

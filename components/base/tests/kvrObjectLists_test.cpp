@@ -1,4 +1,4 @@
-#include "components/base/kvrObjectLists.h"
+#include "components/base/containers/kvrObjectLists.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "components/base/kvrRegExpr.h"
+#include "components/base/text/kvrRegExpr.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "components/base/kvrScannerWordChars.h"
+#include "components/base/text/kvrScannerWordChars.h"
 
 #include <gtest/gtest.h>
 

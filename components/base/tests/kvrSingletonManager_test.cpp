@@ -1,4 +1,4 @@
-#include "components/base/kvrSingletonManager.h"
+#include "components/base/process/kvrSingletonManager.h"
 
 #include <atomic>
 #include <chrono>

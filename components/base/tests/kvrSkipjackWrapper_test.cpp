@@ -1,11 +1,11 @@
-#include "components/base/kvrSkipjackWrapper.h"
+#include "components/base/codecs/kvrSkipjackWrapper.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "components/base/Skipjack.h"
-#include "components/base/zanStreamUtils.h"
+#include "components/base/codecs/Skipjack.h"
+#include "components/base/codecs/zanStreamUtils.h"
 
 namespace {
 

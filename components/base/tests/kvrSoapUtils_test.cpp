@@ -1,4 +1,4 @@
-#include "components/base/kvrSoapUtils.h"
+#include "components/base/process/kvrSoapUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 
 #include <gtest/gtest.h>
 

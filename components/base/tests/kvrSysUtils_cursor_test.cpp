@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "components/base/kvrSysUtils.h"
+#include "components/base/process/kvrSysUtils.h"
 #include "platform/exception.h"
 #include "platform/mainthread.h"
 

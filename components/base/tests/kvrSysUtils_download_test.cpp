@@ -1,7 +1,7 @@
 // DownloadURLToFile against loopback servers: a failed download is reported and leaves no file.
 #include <gtest/gtest.h>
 
-#include "components/base/kvrSysUtils.h"
+#include "components/base/process/kvrSysUtils.h"
 #include "platform/exception.h"
 #include "platform/fileutils.h"
 #include "testing/support/os_test_helpers.h"

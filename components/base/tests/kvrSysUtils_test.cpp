@@ -1,4 +1,4 @@
-#include "components/base/kvrSysUtils.h"
+#include "components/base/process/kvrSysUtils.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

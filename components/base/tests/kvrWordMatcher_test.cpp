@@ -1,4 +1,4 @@
-#include "components/base/kvrWordMatcher.h"
+#include "components/base/text/kvrWordMatcher.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include "components/base/FoldedWords.lex.h"
 #include "components/base/PropertyLowerWords.lex.h"
 #include "components/base/PropertyWords.lex.h"
-#include "components/base/kvrScannerWordChars.h"
+#include "components/base/text/kvrScannerWordChars.h"
 #include "platform/codepage.h"
 
 namespace {

@@ -1,10 +1,10 @@
-#include "components/base/zanCaseNormalize.h"
+#include "components/base/text/zanCaseNormalize.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 
 namespace {
 

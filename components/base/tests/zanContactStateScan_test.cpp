@@ -1,4 +1,4 @@
-#include "components/base/zanContactStateScan.h"
+#include "components/base/text/zanContactStateScan.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "components/base/zanDynamicScan.h"
+#include "components/base/text/zanDynamicScan.h"
 
 #include <gtest/gtest.h>
 

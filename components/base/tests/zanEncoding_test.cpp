@@ -1,10 +1,10 @@
-#include "components/base/zanEncoding.h"
+#include "components/base/codecs/zanEncoding.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "components/base/zanStreamUtils.h"
+#include "components/base/codecs/zanStreamUtils.h"
 
 TEST(Base64, Rfc4648TestVectors) {
   struct Case { const char* input; const char* base64; } cases[] = {

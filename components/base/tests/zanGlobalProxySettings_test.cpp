@@ -1,10 +1,10 @@
-#include "components/base/zanGlobalProxySettings.h"
+#include "components/base/settings/zanGlobalProxySettings.h"
 
 #include <fstream>
 
 #include <gtest/gtest.h>
 
-#include "components/base/kvrSkipjackWrapper.h"
+#include "components/base/codecs/kvrSkipjackWrapper.h"
 #include "platform/registry.h"
 #include "platform/stream.h"
 #include "testing/support/os_test_helpers.h"

@@ -1,4 +1,4 @@
-#include "components/base/zanHash.h"
+#include "components/base/codecs/zanHash.h"
 
 #include <gtest/gtest.h>
 

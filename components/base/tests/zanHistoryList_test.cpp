@@ -1,4 +1,4 @@
-#include "components/base/zanHistoryList.h"
+#include "components/base/settings/zanHistoryList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "components/base/zanPersistent.h"
+#include "components/base/settings/zanPersistent.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "components/base/zanPhoneTypes.h"
+#include "components/base/text/zanPhoneTypes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "components/base/zanStreamUtils.h"
+#include "components/base/codecs/zanStreamUtils.h"
 
 #include <gtest/gtest.h>
 

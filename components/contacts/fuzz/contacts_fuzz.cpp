@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "components/base/kvrStartup.h"
+#include "components/base/process/kvrStartup.h"
 #include "components/contacts/Tova_Contact.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "components/base/kvrStartup.h"
-#include "components/base/kvrStrUtils.h"
+#include "components/base/process/kvrStartup.h"
+#include "components/base/text/kvrStrUtils.h"
 #include "components/contacts/zanNormalizeCompanyName.h"
 #include "components/contacts/zanNormalizeScanners.h"
 #include "components/contacts/zanNormalizeSettings.h"

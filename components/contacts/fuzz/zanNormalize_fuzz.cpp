@@ -10,7 +10,7 @@
 #include <string>
 
 #include "components/records/ixoParserTypes.h"
-#include "components/base/kvrStartup.h"
+#include "components/base/process/kvrStartup.h"
 #include "components/contacts/zanNormalize.h"
 #include "components/contacts/zanNormalizeSettings.h"
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "components/base/kvrStartup.h"
+#include "components/base/process/kvrStartup.h"
 #include "components/contacts/zanNormalizerConfig.h"
 #include "components/contacts/zanNormalizerScheme.h"
 

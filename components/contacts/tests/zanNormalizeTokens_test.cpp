@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "components/base/zanCaseNormalize.h"
+#include "components/base/text/zanCaseNormalize.h"
 #include "components/contacts/zanNormalizerConfig.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "components/base/zanStreamUtils.h"
+#include "components/base/codecs/zanStreamUtils.h"
 #include "components/contacts/zanNormalizerConfig.h"
 #include "testing/support/loopbackhttp.h"
 #include "testing/support/os_test_helpers.h"

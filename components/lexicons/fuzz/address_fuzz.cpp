@@ -13,7 +13,7 @@
 #include "components/lexicons/zanCityStateZip.h"
 #include "components/lexicons/zanColumnHeaders.h"
 #include "components/lexicons/zanZipCodeScan.h"
-#include "components/base/kvrStartup.h"
+#include "components/base/process/kvrStartup.h"
 
 namespace {
 

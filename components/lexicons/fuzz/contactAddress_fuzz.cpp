@@ -11,7 +11,7 @@
 
 #include "components/lexicons/zanEmailAddress.h"
 #include "components/lexicons/zanWebDomains.h"
-#include "components/base/kvrStartup.h"
+#include "components/base/process/kvrStartup.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include "components/lexicons/zanLabelledNames.h"
 #include "components/records/ixoParserTypes.h"
-#include "components/base/kvrCharClass.h"
-#include "components/base/kvrStartup.h"
+#include "components/base/text/kvrCharClass.h"
+#include "components/base/process/kvrStartup.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "components/lexicons/zanStreetAddressLines.h"
 #include "components/lexicons/zanStreetSuffixes.h"
 #include "components/lexicons/zanUSStates.h"
-#include "components/base/kvrCharClass.h"
-#include "components/base/kvrStartup.h"
+#include "components/base/text/kvrCharClass.h"
+#include "components/base/process/kvrStartup.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "components/base/kvrWordMatcher.h"
+#include "components/base/text/kvrWordMatcher.h"
 
 inline std::vector<std::string> WordTrieEntries(const TWordTrie& trie) {
   std::vector<std::string> out;

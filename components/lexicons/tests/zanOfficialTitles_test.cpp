@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "components/lexicons/tests/lexiconTestSupport.h"
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 
 namespace {
 

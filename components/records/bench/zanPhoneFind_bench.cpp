@@ -10,7 +10,7 @@
 #include <string>
 
 #include "components/records/zanPhoneFind.h"
-#include "components/base/kvrStartup.h"
+#include "components/base/process/kvrStartup.h"
 
 namespace {
 

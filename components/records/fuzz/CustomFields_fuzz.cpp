@@ -10,7 +10,7 @@
 
 #include "components/records/CustomFields.h"
 #include "components/records/zanStrAdv.h"
-#include "components/base/kvrStartup.h"
+#include "components/base/process/kvrStartup.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   InitFoundation();

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "components/records/kvrNameOps.h"
-#include "components/base/kvrStartup.h"
+#include "components/base/process/kvrStartup.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   InitFoundation();

@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "components/records/kvrVenues.h"
-#include "components/base/kvrStartup.h"
-#include "components/base/kvrStrUtils.h"
+#include "components/base/process/kvrStartup.h"
+#include "components/base/text/kvrStrUtils.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   InitFoundation();

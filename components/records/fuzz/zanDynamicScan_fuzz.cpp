@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "components/records/zanDynamicScan.h"
-#include "components/base/kvrStartup.h"
+#include "components/base/process/kvrStartup.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   InitFoundation();

@@ -11,7 +11,7 @@
 #include "components/records/tests/PhoneFindReference.h"
 #include "components/records/zanPhoneFind.h"
 #include "components/records/zanPhoneFormat.h"
-#include "components/base/kvrStartup.h"
+#include "components/base/process/kvrStartup.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   InitFoundation();

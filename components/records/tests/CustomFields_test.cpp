@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "components/records/zanFileUtils.h"
-#include "components/base/zanStreamUtils.h"
+#include "components/base/codecs/zanStreamUtils.h"
 #include "platform/registry.h"
 #include "testing/support/os_test_helpers.h"
 

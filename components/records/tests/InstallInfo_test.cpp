@@ -11,7 +11,7 @@
 #include "components/records/VersionInfo.h"
 #include "components/records/zanFileUtils.h"
 #include "components/records/zanRegPaths.h"
-#include "components/base/kvrSysUtils.h"
+#include "components/base/process/kvrSysUtils.h"
 #include "platform/fileutils.h"
 #include "platform/stream.h"
 #include "platform/registry.h"

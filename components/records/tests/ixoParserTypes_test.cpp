@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "components/base/kvrObjectLists.h"
+#include "components/base/containers/kvrObjectLists.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 
 TEST(Venues, TypeWordsAndDisplayWords) {
   const struct {

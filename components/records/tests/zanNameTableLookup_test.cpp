@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 #include "platform/digest.h"
 #include "platform/mainthread.h"
 #include "platform/registry.h"

@@ -9,7 +9,7 @@
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QSystemTrayIcon>
 
-#include "components/base/kvrExportSession.h"
+#include "components/base/process/kvrExportSession.h"
 #include "exporter/app/XELTProgram.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMessageBox>
 
-#include "components/base/kvrStartup.h"
+#include "components/base/process/kvrStartup.h"
 #include "exporter/app/XELTProgram.h"
 #include "exporter/app/program/MainFrm.h"
 #include "exporter/app/program/XELTAutomationClasses.h"

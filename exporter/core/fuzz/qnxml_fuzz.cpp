@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "components/base/kvrStartup.h"
-#include "components/base/kvrStrUtils.h"
-#include "components/base/zanSimpleXML.h"
+#include "components/base/process/kvrStartup.h"
+#include "components/base/text/kvrStrUtils.h"
+#include "components/base/settings/zanSimpleXML.h"
 #include "components/contacts/Tova_Contact.h"
 #include "exporter/core/QNXML_TovaContact.h"
 #include "exporter/core/XELTInputDelivery.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "components/base/kvrStartup.h"
+#include "components/base/process/kvrStartup.h"
 #include "exporter/core/Tova_Typecasting.h"
 #include "exporter/core/zanDateScanning.h"
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "components/base/kvrStartup.h"
+#include "components/base/process/kvrStartup.h"
 #include "exporter/core/CLS_ContactList.h"
 #include "exporter/core/Tova_ConnectorBase.h"
 #include "exporter/core/XELTXMLReader.h"

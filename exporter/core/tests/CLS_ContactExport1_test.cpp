@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "components/base/kvrExportSession.h"
+#include "components/base/process/kvrExportSession.h"
 #include "components/contacts/Tova_Contact.h"
-#include "components/base/zanSimpleXML.h"
+#include "components/base/settings/zanSimpleXML.h"
 #include "exporter/core/CLS_ContactExport2.h"
 #include "exporter/core/CLS_ContactExport3.h"
 #include "exporter/core/CLS_ExportBuffer.h"

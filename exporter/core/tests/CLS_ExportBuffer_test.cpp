@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "components/base/zanSimpleXML.h"
+#include "components/base/settings/zanSimpleXML.h"
 #include "components/contacts/Tova_Contact.h"
 
 namespace {

@@ -24,7 +24,7 @@
 #include <string_view>
 #include <vector>
 
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 #include "components/contacts/Tova_Contact.h"
 
 namespace contactsketch {

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "components/base/zanSimpleXML.h"
+#include "components/base/settings/zanSimpleXML.h"
 #include "components/contacts/Tova_Contact.h"
 #include "components/contacts/zanNormalizer.h"
 #include "components/contacts/zanNormalizerScheme.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "components/base/zanSimpleXML.h"
+#include "components/base/settings/zanSimpleXML.h"
 #include "components/contacts/Tova_Contact.h"
 #include "exporter/core/CLS_ContactExport1.h"
 #include "exporter/core/CLS_ContactList.h"

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "components/base/kvrLogWriter.h"
+#include "components/base/process/kvrLogWriter.h"
 #include "testing/support/os_test_helpers.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "components/base/Tova_DefPWEncrypt.h"
-#include "components/base/kvrSkipjackWrapper.h"
+#include "components/base/codecs/Tova_DefPWEncrypt.h"
+#include "components/base/codecs/kvrSkipjackWrapper.h"
 #include "platform/registry.h"
 #include "platform/stream.h"
 #include "exporter/core/tests/TestTargetConfigurations.h"

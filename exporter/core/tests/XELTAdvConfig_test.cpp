@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 #include "platform/registry.h"
 #include "testing/support/os_test_helpers.h"
 

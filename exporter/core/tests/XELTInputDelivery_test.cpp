@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "components/base/zanSimpleXML.h"
+#include "components/base/settings/zanSimpleXML.h"
 #include "components/contacts/Tova_Contact.h"
 #include "exporter/core/CLS_Contact2.h"
 #include "exporter/core/CLS_ContactList.h"

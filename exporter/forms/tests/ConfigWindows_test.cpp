@@ -25,7 +25,7 @@
 
 #include <gtest/gtest.h>
 
-#include "components/base/zanGlobalProxySettings.h"
+#include "components/base/settings/zanGlobalProxySettings.h"
 #include "components/contacts/zanNormalizerConfig.h"
 #include "components/contacts/zanNormalizerScheme.h"
 #include "components/contacts/zanNormalizerSchemeList.h"

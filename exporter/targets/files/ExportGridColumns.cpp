@@ -2,7 +2,7 @@
 
 #include <unordered_map>
 
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 #include "components/contacts/Tova_FieldIDs.h"
 #include "exporter/targets/files/DefaultFieldLabelRows.table.h"
 

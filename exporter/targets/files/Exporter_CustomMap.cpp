@@ -1,6 +1,6 @@
 #include "exporter/targets/files/Exporter_CustomMap.h"
 
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 #include "exporter/core/LegacyTypes.h"
 #include "exporter/core/zanCSV.h"
 #include "platform/automation/comobj.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <utility>
 
-#include "components/base/zanStreamUtils.h"
+#include "components/base/codecs/zanStreamUtils.h"
 #include "exporter/core/LegacyTypes.h"
 #include "exporter/core/XELTTargetHooks.h"
 #include "platform/codepage.h"

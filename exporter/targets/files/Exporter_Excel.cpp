@@ -9,8 +9,8 @@
 #include <ctime>
 
 #include "components/lexicons/zanWebDomains.h"
-#include "components/base/kvrStrUtils.h"
-#include "components/base/kvrSysUtils.h"
+#include "components/base/text/kvrStrUtils.h"
+#include "components/base/process/kvrSysUtils.h"
 #include "tovaconn/ExcelConstants.h"
 #include "exporter/core/Tova_ConnectorBase.h"
 #include "platform/automation/comobj.h"

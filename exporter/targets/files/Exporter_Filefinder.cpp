@@ -2,7 +2,7 @@
 
 #include "components/records/kvrNameOps.h"
 #include "components/records/zanPhoneFormat.h"
-#include "components/base/zanStreamUtils.h"
+#include "components/base/codecs/zanStreamUtils.h"
 #include "exporter/core/LegacyTypes.h"
 #include "exporter/core/zanCSV.h"
 

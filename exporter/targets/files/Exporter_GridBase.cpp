@@ -1,6 +1,6 @@
 #include "exporter/targets/files/Exporter_GridBase.h"
 
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 #include "components/contacts/Tova_FieldIDs.h"
 #include "exporter/core/LegacyTypes.h"
 

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "components/base/kvrStrUtils.h"
-#include "components/base/kvrSysUtils.h"
-#include "components/base/zanSimpleXML.h"
+#include "components/base/text/kvrStrUtils.h"
+#include "components/base/process/kvrSysUtils.h"
+#include "components/base/settings/zanSimpleXML.h"
 #include "exporter/core/zanCSV.h"
 #include "exporter/targets/files/ExportClipboard.h"
 #include "platform/clipboard.h"

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "components/base/zanContactStateScan.h"
+#include "components/base/text/zanContactStateScan.h"
 #include "exporter/core/zanCSV.h"
 #include "exporter/targets/files/FixedLayoutCSV.h"
 

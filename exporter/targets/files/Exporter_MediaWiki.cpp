@@ -1,7 +1,7 @@
 #include "exporter/targets/files/Exporter_MediaWiki.h"
 
-#include "components/base/kvrStrUtils.h"
-#include "components/base/kvrSysUtils.h"
+#include "components/base/text/kvrStrUtils.h"
+#include "components/base/process/kvrSysUtils.h"
 #include "exporter/core/zanCSV.h"
 #include "exporter/targets/files/ExportClipboard.h"
 #include "platform/clipboard.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "components/base/kvrStrUtils.h"
-#include "components/base/kvrSysUtils.h"
+#include "components/base/text/kvrStrUtils.h"
+#include "components/base/process/kvrSysUtils.h"
 #include "exporter/targets/files/FixedLayoutCSV.h"
 #include "platform/xls.h"
 

@@ -4,8 +4,8 @@
 
 #include "components/records/kvrVenues.h"
 #include "components/records/zanStrAdv.h"
-#include "components/base/kvrStrUtils.h"
-#include "components/base/kvrSysUtils.h"
+#include "components/base/text/kvrStrUtils.h"
+#include "components/base/process/kvrSysUtils.h"
 #include "components/contacts/kvrContactFields.h"
 #include "exporter/core/zanCSV.h"
 #include "exporter/targets/files/Tova_NormalizerTest.h"

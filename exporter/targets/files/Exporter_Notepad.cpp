@@ -1,6 +1,6 @@
 #include "exporter/targets/files/Exporter_Notepad.h"
 
-#include "components/base/kvrSysUtils.h"
+#include "components/base/process/kvrSysUtils.h"
 #include "platform/fileutils.h"
 #include "platform/privatetemp.h"
 #include "platform/stream.h"

@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "components/base/zanSimpleXML.h"
-#include "components/base/zanStreamUtils.h"
+#include "components/base/settings/zanSimpleXML.h"
+#include "components/base/codecs/zanStreamUtils.h"
 #include "exporter/core/QNXML_TovaContact.h"
 #include "exporter/core/QNXML_Types.h"
 #include "exporter/core/Tova_ConnectorConfig.h"

@@ -4,8 +4,8 @@
 
 #include "components/records/VersionInfo.h"
 #include "components/records/zanStrAdv.h"
-#include "components/base/zanSimpleXML.h"
-#include "components/base/zanStreamUtils.h"
+#include "components/base/settings/zanSimpleXML.h"
+#include "components/base/codecs/zanStreamUtils.h"
 #include "exporter/core/LegacyTypes.h"
 #include "exporter/core/Tova_ConnectorConfig.h"
 #include "platform/classes.h"

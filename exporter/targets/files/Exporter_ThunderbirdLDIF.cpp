@@ -5,9 +5,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "components/base/kvrStrUtils.h"
-#include "components/base/zanEncoding.h"
-#include "components/base/zanStreamUtils.h"
+#include "components/base/text/kvrStrUtils.h"
+#include "components/base/codecs/zanEncoding.h"
+#include "components/base/codecs/zanStreamUtils.h"
 #include "exporter/core/LegacyTypes.h"
 #include "platform/codepage.h"
 #include "platform/fileutils.h"

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "components/records/kvrNameOps.h"
-#include "components/base/kvrStrUtils.h"
-#include "components/base/zanStreamUtils.h"
+#include "components/base/text/kvrStrUtils.h"
+#include "components/base/codecs/zanStreamUtils.h"
 #include "exporter/core/LegacyTypes.h"
 #include "platform/ansicase.h"
 #include "platform/fileutils.h"

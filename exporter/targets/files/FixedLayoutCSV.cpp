@@ -1,6 +1,6 @@
 #include "exporter/targets/files/FixedLayoutCSV.h"
 
-#include "components/base/kvrSysUtils.h"
+#include "components/base/process/kvrSysUtils.h"
 #include "exporter/core/Tova_ConnectorConfig.h"
 #include "exporter/core/zanCSV.h"
 

@@ -11,9 +11,9 @@
 #include <charconv>
 #include <stdexcept>
 
-#include "components/base/kvrStrUtils.h"
-#include "components/base/kvrWordMatcher.h"
-#include "components/base/zanStreamUtils.h"
+#include "components/base/text/kvrStrUtils.h"
+#include "components/base/text/kvrWordMatcher.h"
+#include "components/base/codecs/zanStreamUtils.h"
 #include "exporter/targets/files/OutputMapFieldNames.lex.h"
 
 namespace {

@@ -7,9 +7,9 @@
 
 #include "components/lexicons/zanPostalCodes.h"
 #include "components/records/kvrVenues.h"
-#include "components/base/kvrStrUtils.h"
-#include "components/base/kvrSysUtils.h"
-#include "components/base/zanStreamUtils.h"
+#include "components/base/text/kvrStrUtils.h"
+#include "components/base/process/kvrSysUtils.h"
+#include "components/base/codecs/zanStreamUtils.h"
 #include "exporter/core/ExtendedFieldSupport.h"
 #include "exporter/core/LegacyTypes.h"
 #include "exporter/targets/files/SampleEvaluatorRules.table.h"

@@ -89,7 +89,7 @@ TEST(IncludeLayers, RulesOfTheLayerOrder) {
   const Case cases[] = {
       {"components/contacts/zanNormalizer.cpp", "components/records/ixoParserTypes.h", true},
       {"components/records/zanContact.cpp", "components/contacts/CLS_Contact.h", false},
-      {"components/base/kvrStrUtils.cpp", "capture/parser/engine/x.h", false},
+      {"components/base/text/kvrStrUtils.cpp", "capture/parser/engine/x.h", false},
       {"platform/registry.cpp", "ui/Alerts.h", false},
       {"platform/registry_test.cpp", "testing/support/os_test_helpers.h", true},
       {"exporter/core/a.cpp", "capture/parser/b.h", false},

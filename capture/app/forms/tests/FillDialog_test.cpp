@@ -11,7 +11,7 @@
 #include "capture/app/forms/FillDialogFrm.h"
 #include "capture/app/forms/UserTagCtrls.h"
 #include "components/records/zanRegPaths.h"
-#include "components/base/zanHistoryList.h"
+#include "components/base/settings/zanHistoryList.h"
 #include "platform/classes.h"
 #include "platform/memtable/memtable.h"
 

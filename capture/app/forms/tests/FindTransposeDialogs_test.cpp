@@ -7,7 +7,7 @@
 #include "capture/app/forms/FindDialogFrm.h"
 #include "capture/app/forms/TransposeDialogFrm.h"
 #include "components/records/zanRegPaths.h"
-#include "components/base/zanHistoryList.h"
+#include "components/base/settings/zanHistoryList.h"
 #include "platform/classes.h"
 #include "platform/memtable/memtable.h"
 

@@ -33,7 +33,7 @@
 #include "components/records/zanContact.h"
 #include "components/records/zanFileUtils.h"
 #include "components/records/zanRegPaths.h"
-#include "components/base/zanStreamUtils.h"
+#include "components/base/codecs/zanStreamUtils.h"
 #include "components/contacts/zanNormalizerConfig.h"
 #include "platform/fileutils.h"
 #include "platform/mainthread.h"

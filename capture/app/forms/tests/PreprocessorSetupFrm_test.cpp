@@ -18,8 +18,8 @@
 
 #include "capture/app/forms/PrepExpFrm.h"
 #include "capture/parser/preprocessor/LVEPreprocessor.h"
-#include "components/base/kvrRegExpr.h"
-#include "components/base/zanHistoryList.h"
+#include "components/base/text/kvrRegExpr.h"
+#include "components/base/settings/zanHistoryList.h"
 #include "platform/classes.h"
 #include "platform/registry.h"
 #include "testing/qt/qtTestSupport.h"

@@ -11,7 +11,7 @@
 #include "capture/parser/engine/LVEClipboard.h"
 #include "capture/parser/engine/LVEHTMLContentData.h"
 #include "capture/parser/engine/zanContactParser.h"
-#include "components/base/kvrStartup.h"
+#include "components/base/process/kvrStartup.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "capture/parser/extractor/fuzz/ScratchNameLibraryEnv.h"
 #include "capture/parser/extractor/ixoParser.h"
-#include "components/base/kvrStartup.h"
+#include "components/base/process/kvrStartup.h"
 
 namespace {
 

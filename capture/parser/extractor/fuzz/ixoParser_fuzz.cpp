@@ -15,8 +15,8 @@
 #include "components/records/zanContact.h"
 #include "capture/parser/extractor/zanCredentialPunctuation.h"
 #include "capture/parser/titles/zanHtmlTextUtils.h"
-#include "components/base/kvrStartup.h"
-#include "components/base/kvrStrUtils.h"
+#include "components/base/process/kvrStartup.h"
+#include "components/base/text/kvrStrUtils.h"
 
 namespace {
 

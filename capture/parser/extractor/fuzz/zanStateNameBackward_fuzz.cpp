@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "capture/parser/extractor/zanStateNameBackward.h"
-#include "components/base/kvrStartup.h"
-#include "components/base/zanContactStateScan.h"
+#include "components/base/process/kvrStartup.h"
+#include "components/base/text/zanContactStateScan.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "capture/parser/extractor/ixoParser.h"
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 
 namespace {
 

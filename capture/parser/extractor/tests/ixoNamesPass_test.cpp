@@ -11,7 +11,7 @@
 #include "capture/parser/extractor/tests/ScratchNameLibrary.h"
 #include "capture/parser/titles/zanHtmlTextUtils.h"
 #include "components/records/zanContact.h"
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 
 namespace {
 

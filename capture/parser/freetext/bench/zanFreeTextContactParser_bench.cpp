@@ -10,7 +10,7 @@
 #include "capture/parser/engine/LumivoxEngine.h"
 #include "capture/parser/engine/tests/RecordingClient.h"
 #include "capture/parser/extractor/fuzz/ScratchNameLibraryEnv.h"
-#include "components/base/kvrStartup.h"
+#include "components/base/process/kvrStartup.h"
 #include "platform/mainthread.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "capture/parser/html/LVEHTMLConverter.h"
 #include "capture/parser/html/zanHTMLStructure.h"
-#include "components/base/kvrStartup.h"
+#include "components/base/process/kvrStartup.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "capture/parser/html/LVEPPGoogleMaps.h"
 #include "capture/parser/html/LVEPPSkype.h"
 #include "capture/parser/html/zanHTMLStructure.h"
-#include "components/base/kvrStartup.h"
+#include "components/base/process/kvrStartup.h"
 #include "platform/htmltok.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "capture/parser/html/LVEHTMLConverter.h"
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 
 namespace fs = std::filesystem;
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "capture/parser/preprocessor/LVEPreprocessor.h"
-#include "components/base/kvrStartup.h"
+#include "components/base/process/kvrStartup.h"
 
 namespace {
 

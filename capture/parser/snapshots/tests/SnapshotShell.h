@@ -15,7 +15,7 @@
 #include "capture/parser/engine/LumivoxEngine.h"
 #include "capture/parser/snapshots/LVEShellIntf.h"
 #include "components/records/CustomFields.h"
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 #include "platform/memtable/memtable.h"
 
 namespace snapshottest {

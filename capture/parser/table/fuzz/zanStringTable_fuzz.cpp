@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "capture/parser/table/zanStringTable.h"
-#include "components/base/kvrStartup.h"
-#include "components/base/kvrStrUtils.h"
+#include "components/base/process/kvrStartup.h"
+#include "components/base/text/kvrStrUtils.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "capture/parser/extractor/fuzz/ScratchNameLibraryEnv.h"
 #include "capture/parser/table/zanStringTable.h"
 #include "capture/parser/table/zanTableContactParser.h"
-#include "components/base/kvrStartup.h"
+#include "components/base/process/kvrStartup.h"
 #include "platform/mainthread.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "capture/parser/extractor/tests/ScratchNameLibrary.h"
 #include "components/records/zanContact.h"
 #include "components/records/zanPhoneFormat.h"
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 #include "platform/mainthread.h"
 #include "testing/support/os_test_helpers.h"
 

@@ -14,7 +14,7 @@
 #include "capture/parser/titles/zanHtmlTextUtils.h"
 #include "capture/parser/titles/zanTitleCompanyFinder.h"
 #include "capture/parser/titles/zanTitleParser.h"
-#include "components/base/kvrStartup.h"
+#include "components/base/process/kvrStartup.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
 
-#include "components/base/kvrExportSession.h"
+#include "components/base/process/kvrExportSession.h"
 
 QApplication& XELTTestApp();
 

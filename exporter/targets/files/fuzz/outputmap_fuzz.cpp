@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "components/base/kvrStartup.h"
+#include "components/base/process/kvrStartup.h"
 #include "exporter/targets/files/OutputMap.h"
 
 namespace {

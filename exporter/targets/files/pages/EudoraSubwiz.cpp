@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <QStackedWidget>
 
-#include "components/base/kvrMemIniFile.h"
-#include "components/base/kvrStrUtils.h"
+#include "components/base/settings/kvrMemIniFile.h"
+#include "components/base/text/kvrStrUtils.h"
 #include "exporter/targets/files/Exporter_Eudora.h"
 #include "platform/fileutils.h"
 #include "platform/registry.h"

@@ -8,7 +8,7 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 #include "exporter/forms/zanAsyncAnim.h"
 #include "exporter/targets/files/Exporter_Excel.h"
 #include "ui/uiStrings.h"

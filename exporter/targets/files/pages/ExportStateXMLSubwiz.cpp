@@ -1,6 +1,6 @@
 #include "exporter/targets/files/pages/ExportStateXMLSubwiz.h"
 
-#include "components/base/kvrSysUtils.h"
+#include "components/base/process/kvrSysUtils.h"
 #include "exporter/targets/files/Tova_ExportStateXML.h"
 #include "platform/fileutils.h"
 

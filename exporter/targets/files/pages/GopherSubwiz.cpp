@@ -1,6 +1,6 @@
 #include "exporter/targets/files/pages/GopherSubwiz.h"
 
-#include "components/base/kvrSysUtils.h"
+#include "components/base/process/kvrSysUtils.h"
 #include "exporter/targets/files/Tova_Gopher.h"
 #include "platform/fileutils.h"
 

@@ -6,7 +6,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 #include "exporter/targets/files/ExportGridColumns.h"
 #include "ui/kvrFileDialogs.h"
 #include "ui/uiStrings.h"

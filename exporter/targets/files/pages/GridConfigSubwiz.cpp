@@ -15,7 +15,7 @@
 #include <set>
 #include <sstream>
 
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 #include "exporter/core/zanCSV.h"
 #include "exporter/forms/zanAsyncAnim.h"
 #include "exporter/targets/files/ExportGridColumns.h"

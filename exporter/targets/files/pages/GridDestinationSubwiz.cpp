@@ -8,7 +8,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 #include "exporter/targets/files/ExportGridColumns.h"
 #include "exporter/targets/files/pages/GridConfigSubwiz.h"
 #include "ui/kvrFileDialogs.h"

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 #include "exporter/targets/files/Exporter_CustomMap.h"
 #include "platform/fileutils.h"
 #include "platform/shell.h"

@@ -9,8 +9,8 @@
 
 #include <array>
 
-#include "components/base/kvrStrUtils.h"
-#include "components/base/kvrSysUtils.h"
+#include "components/base/text/kvrStrUtils.h"
+#include "components/base/process/kvrSysUtils.h"
 #include "exporter/forms/zanAsyncAnim.h"
 #include "exporter/targets/files/Exporter_NetSuite.h"
 #include "ui/kvrFileDialogs.h"

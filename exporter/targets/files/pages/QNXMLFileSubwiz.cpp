@@ -1,6 +1,6 @@
 #include "exporter/targets/files/pages/QNXMLFileSubwiz.h"
 
-#include "components/base/kvrSysUtils.h"
+#include "components/base/process/kvrSysUtils.h"
 #include "exporter/targets/files/Tova_QNXMLFile.h"
 #include "platform/fileutils.h"
 

@@ -1,6 +1,6 @@
 #include "exporter/targets/files/pages/SampleEvaluatorSubwiz.h"
 
-#include "components/base/kvrSysUtils.h"
+#include "components/base/process/kvrSysUtils.h"
 #include "exporter/targets/files/Tova_SampleEvaluator.h"
 
 TSampleEvaluatorSubwizard::TSampleEvaluatorSubwizard(QWidget* Owner) : TSimpleTargetFileSubwizard(Owner) {

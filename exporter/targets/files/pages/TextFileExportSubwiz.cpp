@@ -7,7 +7,7 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 #include "exporter/targets/files/Exporter_TextFile.h"
 #include "ui/kvrFilenameCombo.h"
 #include "ui/uiStrings.h"

@@ -1,6 +1,6 @@
 #include "exporter/targets/files/pages/ThunderbirdLDIFSubwiz.h"
 
-#include "components/base/kvrSysUtils.h"
+#include "components/base/process/kvrSysUtils.h"
 #include "exporter/targets/files/Exporter_ThunderbirdLDIF.h"
 #include "platform/fileutils.h"
 

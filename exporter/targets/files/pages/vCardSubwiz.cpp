@@ -9,8 +9,8 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 
-#include "components/base/kvrStrUtils.h"
-#include "components/base/kvrSysUtils.h"
+#include "components/base/text/kvrStrUtils.h"
+#include "components/base/process/kvrSysUtils.h"
 #include "exporter/targets/files/Exporter_vCard.h"
 #include "platform/ansicase.h"
 #include "platform/fileutils.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "components/base/zanPersistent.h"
+#include "components/base/settings/zanPersistent.h"
 #include "exporter/targets/files/tests/FileTargetRun.h"
 #include "platform/localdb/localdb.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "components/base/kvrStrUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 #include "components/contacts/Tova_Contact.h"
 #include "exporter/core/tests/ContactSketch.h"
 

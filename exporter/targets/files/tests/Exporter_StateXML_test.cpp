@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "components/base/zanSimpleXML.h"
-#include "components/base/zanStreamUtils.h"
+#include "components/base/settings/zanSimpleXML.h"
+#include "components/base/codecs/zanStreamUtils.h"
 #include "components/contacts/Tova_Contact.h"
 #include "exporter/core/CLS_ContactList.h"
 #include "exporter/core/LegacyTypes.h"

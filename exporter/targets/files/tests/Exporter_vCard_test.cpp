@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "components/base/zanPersistent.h"
+#include "components/base/settings/zanPersistent.h"
 #include "platform/stream.h"
 #include "exporter/targets/files/tests/FileTargetRun.h"
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "components/base/zanPersistent.h"
+#include "components/base/settings/zanPersistent.h"
 #include "exporter/targets/files/Exporter_Eudora.h"
 #include "exporter/targets/files/Exporter_Filefinder.h"
 #include "exporter/targets/files/Exporter_ThunderbirdLDIF.h"

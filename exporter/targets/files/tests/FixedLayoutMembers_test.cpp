@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "components/base/zanPersistent.h"
+#include "components/base/settings/zanPersistent.h"
 #include "exporter/core/tests/FakeOpener.h"
 #include "exporter/targets/files/Exporter_Akken.h"
 #include "exporter/targets/files/Exporter_Organizer.h"

@@ -24,7 +24,7 @@
 #include <sstream>
 #include <string>
 
-#include "components/base/zanSimpleXML.h"
+#include "components/base/settings/zanSimpleXML.h"
 #include "components/contacts/Tova_Contact.h"
 #include "exporter/core/LegacyTypes.h"
 #include "exporter/core/QNXML_TovaContact.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "components/base/zanStreamUtils.h"
+#include "components/base/codecs/zanStreamUtils.h"
 #include "components/contacts/Tova_Contact.h"
 #include "exporter/core/Normalizer.h"
 #include "exporter/core/tests/ContactSketch.h"

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "components/base/kvrSysUtils.h"
+#include "components/base/process/kvrSysUtils.h"
 #include "exporter/targets/files/Exporter_COATS.h"
 #include "exporter/targets/files/Exporter_Exact.h"
 #include "exporter/targets/files/Tova_Gopher.h"

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "components/base/kvrSysUtils.h"
+#include "components/base/process/kvrSysUtils.h"
 #include "exporter/targets/files/Tova_ExportStateXML.h"
 #include "testing/qt/qtTestSupport.h"
 #include "ui/kvrFilenameCombo.h"

@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "components/base/kvrSysUtils.h"
+#include "components/base/process/kvrSysUtils.h"
 #include "exporter/targets/files/Exporter_Eudora.h"
 #include "exporter/targets/files/Exporter_Filefinder.h"
 #include "exporter/targets/files/Exporter_ThunderbirdLDIF.h"

@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-#include "components/base/kvrSysUtils.h"
+#include "components/base/process/kvrSysUtils.h"
 #include "exporter/targets/files/Exporter_Akken.h"
 #include "exporter/targets/files/Exporter_Jigsaw.h"
 #include "exporter/targets/files/Exporter_Organizer.h"

@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "components/base/kvrSysUtils.h"
+#include "components/base/process/kvrSysUtils.h"
 #include "exporter/targets/files/Exporter_Jigsaw.h"
 #include "exporter/targets/files/Exporter_Trevin.h"
 #include "exporter/targets/files/Exporter_ProHire.h"

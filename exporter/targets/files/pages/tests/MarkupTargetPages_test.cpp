@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "components/base/kvrSysUtils.h"
+#include "components/base/process/kvrSysUtils.h"
 #include "exporter/targets/files/Exporter_HTMLTable.h"
 #include "exporter/targets/files/Exporter_MediaWiki.h"
 #include "exporter/targets/files/Tova_QNXMLFile.h"

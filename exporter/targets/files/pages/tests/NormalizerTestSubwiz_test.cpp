@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "components/base/kvrSysUtils.h"
+#include "components/base/process/kvrSysUtils.h"
 #include "exporter/targets/files/Tova_NormalizerTest.h"
 #include "testing/qt/qtTestSupport.h"
 #include "ui/kvrFilenameCombo.h"

@@ -1,0 +1,73 @@
+#pragma once
+// The exporter's advanced settings: the keys the connectors and targets read, with their
+// defaults, and the typed accessors they call. Every accessor asks AdvConfigQueryHandler, so it
+// sees the stored value at that moment; with no store attached the texts are empty and the
+// switches off ("SmartSearch.UseSSL" on).
+
+#include <string>
+
+#include "components/base/settings/kvrAdvancedConfig.h"
+
+// The registration of the exporter's keys; the exporter's store descends from it.
+class TTovaConnAdvConfig : public TAdvancedConfigBase {
+public:
+  void RegisterKeys() override;
+};
+
+// ";"-separated further folders searched for normaliser schemes.
+void AdvNormalizerPresetsSearchPath(std::string& Text);
+// Replacement service addresses; empty means none.
+void AdvWinSearchASPOverridesURL(std::string& Text);
+void AdvBigBillerOverridesURL(std::string& Text);
+void AdvBullhornOverridesBaseURL(std::string& Text);
+
+bool AdvSendoutsDisableUpload();
+// True when the path is set.
+bool AdvSendoutsLocalSaveXMLPath(std::string& Path);
+
+// The PCRecruiter ASP debug-logging switch; when on, Folder is the vendor application-data
+// folder + "XELT_PCRecruiterASPDebugLog/" (not created here), else empty.
+bool AdvPCRecruiterASPDebugLogFolder(std::string& Folder);
+
+bool AdvSmartSearchDebugLogging();
+bool AdvSmartSearchDebugLoggingCumulative();
+bool AdvSmartSearchUseSSL();
+bool AdvDynamicsCRMDebugLogging();
+bool AdvDynamicsCRMDebugLoggingCumulative();
+// True when the file is set.
+bool AdvDynamicsCRMCustomizationConfigFile(std::string& Path);
+bool AdvITRISDebugLogging();
+bool AdvITRISDebugLoggingCumulative();
+// True when the file is set.
+bool AdvOncontactCustomizationConfigFile(std::string& Path);
+bool AdvACTDebugLogging();
+bool AdvACTDebugLoggingCumulative();
+bool AdvGoldmineDebugLogging();
+bool AdvGoldmineDebugLoggingCumulative();
+bool AdvBullhornDebugLogging();
+bool AdvBullhornDebugLoggingCumulative();
+bool AdvBullhornUseSSL();
+// Both texts; true when either is set.
+bool AdvGmailDebugProxy(std::string& Server, std::string& Port);
+bool AdvBondAdaptDebugLogging();
+bool AdvBondAdaptDebugLoggingCumulative();
+bool AdvSugarCRMDebugLogging();
+bool AdvSugarCRMDebugLoggingCumulative();
+bool AdvREADebugLogging();
+bool AdvREADebugLoggingCumulative();
+bool AdvErecruitDebugLogging();
+bool AdvErecruitDebugLoggingCumulative();
+
+// The diagnostic targets: on only when the key is on and the user logs on in the maker's own
+// domain. The domain is looked up only when the key is on.
+bool AdvDiagnosticsSampleEvaluatorEnabled();
+bool AdvDiagnosticsInputReportEnabled();
+bool AdvDiagnosticsNormalizerTestEnabled();
+
+// The process user's logon domain, upper-cased, is the maker's (MakerDomainName); false when
+// the account cannot be looked up.
+bool IsMakerDomainUser();
+// IsMakerDomainUser, asked on the first call and kept for the rest of the run.
+bool IsMakerDomainUserCached();
+// The maker's domain in upper case, a build setting (VELMORA_MAKER_DOMAIN).
+extern const char* const MakerDomainName;
