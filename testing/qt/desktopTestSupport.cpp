@@ -1,5 +1,11 @@
 #include "testing/qt/desktopTestSupport.h"
 
+#include <QApplication>
+#include <QPoint>
+#include <QWidget>
+
+#include "testing/qt/qtTestSupport.h"
+
 // Last: Xlib's macros would clash with the names of other headers.
 #include <X11/Xlib.h>
 #include <X11/XKBlib.h>
@@ -69,6 +75,18 @@ void TDesktopUser::Type(const std::string& Text) {
     if (key == 0) continue;
     Press(sym, false, XkbKeycodeToKeysym(x, key, 0, 0) != sym);
   }
+}
+
+bool TDesktopUser::ClickOn(QWidget* Widget, const QPoint* At, int DeadlineMs) {
+  QPoint global;
+  const bool there = PumpEventsUntil(
+      [&] {
+        global = Widget->mapToGlobal(At ? *At : Widget->rect().center());
+        return Widget->isEnabled() && QApplication::widgetAt(global) == Widget;
+      },
+      DeadlineMs);
+  if (there) Click(global.x(), global.y());
+  return there;
 }
 
 }  // namespace testsupport

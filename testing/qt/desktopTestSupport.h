@@ -4,6 +4,9 @@
 
 #include <string>
 
+class QPoint;
+class QWidget;
+
 namespace testsupport {
 
 // The private server's display (":N"); empty when Xvfb is not installed or did not come up,
@@ -26,6 +29,11 @@ public:
   void Press(unsigned long KeySym, bool Ctrl = false, bool Shift = false);
   // A left click at a point of the screen.
   void Click(int ScreenX, int ScreenY);
+  // A left click on a point of a widget (its centre when At is null), made once the program
+  // itself finds the enabled widget at that point of the screen: its layout has settled and
+  // its window is mapped where Qt thinks. False, with no click, when that never happens within
+  // DeadlineMs.
+  bool ClickOn(QWidget* Widget, const QPoint* At = nullptr, int DeadlineMs = 30000);
   // The window manager's close request (the title bar's close button) to a top-level window.
   void CloseWindow(unsigned long WindowId);
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -367,7 +368,8 @@ void TMainForm::CreateControls() {
 void TMainForm::CreateRibbon() {
   Ribbon = new QTabWidget(this);
   Ribbon->setObjectName("Ribbon");
-  Ribbon->setMaximumHeight(90);
+  // As high as its tallest tab needs, never more.
+  Ribbon->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
   auto tab = [this](const char* name, const char* caption) {
     auto* bar = new QToolBar(Ribbon);
     bar->setObjectName(name);
@@ -376,19 +378,40 @@ void TMainForm::CreateRibbon() {
     Ribbon->addTab(bar, caption);
     return bar;
   };
+  // The lesser commands of a tab stand small, three to a column, so that a window of the
+  // default width shows every command of the tab without an overflow button.
+  auto smallGroup = [](QToolBar* bar, const char* name, std::initializer_list<QAction*> actions) {
+    auto* group = new QWidget(bar);
+    group->setObjectName(name);
+    auto* grid = new QGridLayout(group);
+    grid->setContentsMargins(2, 0, 2, 0);
+    grid->setHorizontalSpacing(2);
+    grid->setVerticalSpacing(0);
+    int index = 0;
+    for (QAction* action : actions) {
+      auto* button = new QToolButton(group);
+      button->setDefaultAction(action);
+      button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+      button->setIconSize(QSize(16, 16));
+      button->setAutoRaise(true);
+      button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+      grid->addWidget(button, index % 3, index / 3);
+      ++index;
+    }
+    bar->addWidget(group);
+  };
   TdmActions& a = *FActions;
   QToolBar* home = tab("rtHome", "Home");
   for (QAction* action : {a.actRibbonCaptureFromClipboard, a.actRibbonExportAll, a.actRibbonExportSelected})
     home->addAction(action);
   home->addSeparator();
-  for (QAction* action : {a.actRibbonNavigatorFirst, a.actRibbonNavigatorPrev, a.actRibbonNavigatorNext,
-                          a.actRibbonNavigatorLast, a.actRibbonNavigatorNew, a.actRibbonNavigatorDelete,
-                          a.actRibbonClearAll, a.actRibbonSelectAllRecords})
-    home->addAction(action);
+  smallGroup(home, "grpNavigator",
+             {a.actRibbonNavigatorFirst, a.actRibbonNavigatorPrev, a.actRibbonNavigatorNext, a.actRibbonNavigatorLast,
+              a.actRibbonNavigatorNew, a.actRibbonNavigatorDelete, a.actRibbonClearAll, a.actRibbonSelectAllRecords});
   home->addSeparator();
-  for (QAction* action : {a.actRibbonFillField, a.actRibbonClearField, a.actRibbonTranspose, a.actRibbonMergeRecords,
-                          a.actRibbonFind, a.actRibbonFindNext, a.actRibbonFindPrev})
-    home->addAction(action);
+  smallGroup(home, "grpEditing",
+             {a.actRibbonFillField, a.actRibbonClearField, a.actRibbonTranspose, a.actRibbonMergeRecords,
+              a.actRibbonFind, a.actRibbonFindNext, a.actRibbonFindPrev});
 
   QToolBar* view = tab("rtView", "View");
   bbtnSingleView = AddButton(view, "bbtnSingleView", "Single View", true);

@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -126,7 +127,12 @@ TSingleViewPanel::TSingleViewPanel(TdmMain* DataModule, QWidget* Parent)
   splContext = new QSplitter(Qt::Horizontal, this);
   splContext->setObjectName("splContext");
   splContext->setChildrenCollapsible(false);
-  pnlFields = new QWidget(splContext);
+  // The fields scroll where the window is smaller than they are (a small or scaled screen).
+  scrFields = new QScrollArea(splContext);
+  scrFields->setObjectName("scrFields");
+  scrFields->setFrameShape(QFrame::NoFrame);
+  scrFields->setWidgetResizable(true);
+  pnlFields = new QWidget;
   pnlFields->setObjectName("pnlFields");
   auto* fieldsLayout = new QHBoxLayout(pnlFields);
   fieldsLayout->setContentsMargins(0, 0, 0, 0);
@@ -154,7 +160,8 @@ TSingleViewPanel::TSingleViewPanel(TdmMain* DataModule, QWidget* Parent)
   memContext->setReadOnly(true);
   memContext->setMouseTracking(true);
   contextLayout->addWidget(memContext);
-  splContext->addWidget(pnlFields);
+  scrFields->setWidget(pnlFields);
+  splContext->addWidget(scrFields);
   splContext->addWidget(pnlContext);
   // The fields never fold away; the context folds shut when dragged to the right edge.
   splContext->setCollapsible(0, false);

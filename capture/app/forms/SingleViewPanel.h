@@ -23,6 +23,7 @@ class QActionGroup;
 class QGroupBox;
 class QMenu;
 class QPlainTextEdit;
+class QScrollArea;
 class QSplitter;
 class QTextEdit;
 class QTimer;
@@ -150,6 +151,7 @@ public:
   QWidget* pnlUserTagsHost = nullptr;
   // The fields and the tag panel on the left of the context splitter, the context on its right.
   QSplitter* splContext = nullptr;
+  QScrollArea* scrFields = nullptr;
   QWidget* pnlFields = nullptr;
   QWidget* pnlContext = nullptr;
   QTextEdit* memContext = nullptr;

@@ -271,14 +271,11 @@ TEST_F(CaptureClientTest, WithoutTheSettingNothingIsRemembered) {
 
 // ---- the capture commands, with the real engine ----
 
-const char* const kSmallText =
-    "Ann Lee\nSales Manager\nAcme Widgets Inc\n1 Main Street\nSpringfield, IL 62701\nPhone: 217-555-0100\n"
-    "ann.lee@acme-widgets.example\n";
 
 TEST_F(CaptureClientTest, ACapturedFileLandsInTheTableAndIsRemembered) {
   Settings().SetRememberRecentCaptures(true);
   const std::string file = data.File("input.csv");
-  WriteStringToFile(file, kSmallText);
+  WriteStringToFile(file, kAnnLeeSignature);
   dm->CaptureFile(file);
   WaitIdle();
   ASSERT_GE(Table().RecordCount(), 1);
@@ -290,7 +287,7 @@ TEST_F(CaptureClientTest, ACapturedFileLandsInTheTableAndIsRemembered) {
   ASSERT_EQ(files.size(), 1u);
   EXPECT_EQ(form.CallsOf("AddRecentCapture"), std::vector<std::string>{"AddRecentCapture " + files[0]});
   EXPECT_EQ(files[0].substr(files[0].size() - 4), ".txt");
-  EXPECT_EQ(ReadFileToString(files[0]), kSmallText);
+  EXPECT_EQ(ReadFileToString(files[0]), kAnnLeeSignature);
 }
 
 TEST_F(CaptureClientTest, AMissingFileRaisesAndCapturesNothing) {
@@ -327,7 +324,7 @@ TEST_F(CaptureClientTest, TheClipboardFromTheTrayShowsTheWindow) {
   auto board = std::make_shared<clipboard::TMemoryClipboard>();
   clipboard::SetBackend(board);
   clipboard::Open();
-  clipboard::SetText(clipboard::FormatText, kSmallText);
+  clipboard::SetText(clipboard::FormatText, kAnnLeeSignature);
   clipboard::Close();
   dm->CaptureClipboard(true);
   WaitIdle();

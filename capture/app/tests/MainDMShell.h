@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "capture/app/LumivoxPrompt.h"
+#include "capture/app/tests/ScriptedPrompt.h"
 #include "capture/app/Lumivox_TLB.h"
 #include "capture/app/MainDM.h"
 #include "components/records/zanFileUtils.h"
@@ -165,33 +166,7 @@ public:
   std::vector<std::string> Calls;
 };
 
-// Answers from a script; a question beyond it is answered No (and recorded).
-class TScriptedPrompt : public ILumivoxPrompt {
-public:
-  TScriptedPrompt() { SetLumivoxPrompt(this); }
-  ~TScriptedPrompt() override { SetLumivoxPrompt(nullptr); }
-  TScriptedPrompt(const TScriptedPrompt&) = delete;
-  TScriptedPrompt& operator=(const TScriptedPrompt&) = delete;
-
-  bool ConfirmYesNo(std::string_view Text) override {
-    Questions.emplace_back(Text);
-    if (Answers.empty()) return false;
-    const bool answer = Answers.front();
-    Answers.erase(Answers.begin());
-    return answer;
-  }
-  int32_t ShowAccumulatorDialog(int32_t ItemCount) override {
-    Questions.push_back("Accumulator " + std::to_string(ItemCount));
-    if (Choices.empty()) return 0;
-    const int32_t choice = Choices.front();
-    Choices.erase(Choices.begin());
-    return choice;
-  }
-
-  std::vector<bool> Answers;
-  std::vector<int32_t> Choices;
-  std::vector<std::string> Questions;
-};
+using ::TScriptedPrompt;
 
 // ---- automation contact records ----
 

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "capture/app/MainDM.h"
+#include "capture/app/automation/CLS_Capture.h"
 #include "capture/app/kvrKeyHook.h"
 #include "capture/app/forms/ActionDM.h"
 #include "capture/app/forms/ImageDM.h"
@@ -215,18 +216,9 @@ protected:
     return QTest::qWaitFor([&] { return Actions().actRibbonCaptureFromClipboard->isEnabled() == Enabled; },
                                         kDeadlineMs);
   }
-  // A click where the widget shows on the screen, once the program itself finds the widget
-  // there (its layout has settled and the window is mapped where Qt thinks).
   void Click(QWidget* Widget, QPoint At) {
-    QPoint p;
-    const bool there = QTest::qWaitFor(
-        [&] {
-          p = Widget->mapToGlobal(At);
-          return QApplication::widgetAt(p) == Widget && Widget->isEnabled();
-        },
-        kDeadlineMs);
-    if (!there) TDesktopProgram::Failure = Widget->objectName().toStdString() + " is not on the screen";
-    User.Click(p.x(), p.y());
+    if (!User.ClickOn(Widget, &At, kDeadlineMs))
+      TDesktopProgram::Failure = Widget->objectName().toStdString() + " is not on the screen";
   }
   // Clicks the item once the menu shows. A menu may open in a loop of its own (the application
   // menu's button runs one until an item is chosen), so the click comes from a timer of the
@@ -327,7 +319,7 @@ TEST_F(ClipboardCaptureOnX, TheCommandFollowsWhatAnotherProgramOffers) {
   }
 }
 
-enum class TCapturePath { Ribbon, ApplicationMenu, TrayMenu };
+enum class TCapturePath { Ribbon, ApplicationMenu, TrayMenu, Automation };
 
 struct TPathCase {
   const char* Name;
@@ -340,7 +332,8 @@ void PrintTo(const TPathCase& Case, std::ostream* Out) { *Out << Case.Name; }
 
 class ClipboardCaptureByClick : public ClipboardCaptureOnX, public ::testing::WithParamInterface<TPathCase> {};
 
-// A person copies a signature in another program and clicks "Capture from Clipboard".
+// A person copies a signature in another program and clicks "Capture from Clipboard"; or a
+// program asks for the same capture.
 TEST_P(ClipboardCaptureByClick, TheSignatureOnTheClipboardReachesTheGrid) {
   const TPathCase& c = GetParam();
   TClipboardHolder holder;
@@ -370,6 +363,10 @@ TEST_P(ClipboardCaptureByClick, TheSignatureOnTheClipboardReachesTheGrid) {
       mainthread::PostMainWindowMessage(WM_LV_TRAYICON, 0, 516);
       break;
     }
+    case TCapturePath::Automation:
+      // Another program's call through the served capture class, as the bus delivers it.
+      CoCapture::Create()->CaptureFromClipboard();
+      break;
   }
   ASSERT_TRUE(WaitForContact());
   ExpectTheSignature();
@@ -380,7 +377,9 @@ INSTANTIATE_TEST_SUITE_P(Paths, ClipboardCaptureByClick,
                          ::testing::Values(TPathCase{"Ribbon", TCapturePath::Ribbon, "text/plain", kSignatureText},
                                            TPathCase{"ApplicationMenu", TCapturePath::ApplicationMenu, "text/html",
                                                      kSignatureHTML},
-                                           TPathCase{"TrayMenu", TCapturePath::TrayMenu, "text/plain", kSignatureText}),
+                                           TPathCase{"TrayMenu", TCapturePath::TrayMenu, "text/plain", kSignatureText},
+                                           TPathCase{"Automation", TCapturePath::Automation, "text/html",
+                                                     kSignatureHTML}),
                          [](const ::testing::TestParamInfo<TPathCase>& Info) { return std::string(Info.param.Name); });
 
 // The hot key: Ctrl held, C tapped twice, anywhere on the desktop.

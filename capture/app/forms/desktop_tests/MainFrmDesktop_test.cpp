@@ -12,6 +12,9 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QSystemTrayIcon>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <memory>
 #include <string>
@@ -22,6 +25,7 @@
 #include "capture/app/forms/ActionDM.h"
 #include "capture/app/forms/FindDialogFrm.h"
 #include "capture/app/forms/SingleViewPanel.h"
+#include "capture/app/tests/ScriptedPrompt.h"
 #include "capture/parser/engine/LumivoxEngine.h"
 #include "capture/parser/extractor/tests/ScratchNameLibrary.h"
 #include "components/records/zanFileUtils.h"
@@ -39,17 +43,7 @@
 
 namespace {
 
-class TDesktopQuietPrompt : public ILumivoxPrompt {
-public:
-  TDesktopQuietPrompt() { SetLumivoxPrompt(this); }
-  ~TDesktopQuietPrompt() override { SetLumivoxPrompt(nullptr); }
-  bool ConfirmYesNo(std::string_view) override { return true; }
-  int32_t ShowAccumulatorDialog(int32_t) override { return 0; }
-};
 
-const char* const kDesktopContactText =
-    "Ann Lee\nSales Manager\nAcme Widgets Inc\n1 Main Street\nSpringfield, IL 62701\nPhone: 217-555-0100\n"
-    "ann.lee@acme-widgets.example\n";
 
 // Long enough for a loaded machine; every wait ends as soon as its event has happened.
 constexpr int kDesktopDeadlineMs = 30000;
@@ -119,15 +113,20 @@ protected:
     Table().Post();
   }
   void ClickInto(QWidget* Box) {
-    const QPoint centre = Box->mapToGlobal(Box->rect().center());
-    user.Click(centre.x(), centre.y());
+    // The fields settle where they stay first: the panel arranges them a moment after its
+    // size changed, and what the window posted to itself runs, as both happen long before a
+    // person's hand reaches the next box.
+    if (auto* arrange = form->findChild<QTimer*>("tmrArrange"))
+      ASSERT_TRUE(WaitFor([&] { return !arrange->isActive(); })) << "the fields were never arranged";
+    mainthread::ProcessPending();
+    ASSERT_TRUE(user.ClickOn(Box, nullptr, kDesktopDeadlineMs)) << Box->objectName().toStdString() << " is not on the screen";
   }
 
   TScratchNameLibrary names;
   ostest::TempDir dataDir;
   ostest::TempDir documentsDir;
   ostest::ScopedEnv documents{"XDG_DOCUMENTS_DIR", documentsDir.path().c_str()};
-  TDesktopQuietPrompt prompt;
+  TScriptedPrompt prompt{true};  // every question answered Yes
   testsupport::TDesktopUser user;
   std::unique_ptr<TdmMain> dm;
   std::unique_ptr<TdmActions> actions;
@@ -154,7 +153,7 @@ TEST_F(MainFormOnDesktop, ClosingWithoutATrayKeepsTheContactsForTheNextStart) {
 }
 
 TEST_F(MainFormOnDesktop, CaptureFromFileTypedIntoTheDialogFillsTheGrid) {
-  ostest::WriteFile(documentsDir.path() + "/contact.txt", kDesktopContactText);
+  ostest::WriteFile(documentsDir.path() + "/contact.txt", kAnnLeeSignature);
   Start();
   form->ShowGridView();
   std::string dialogName, dialogFolder;
@@ -181,6 +180,39 @@ TEST_F(MainFormOnDesktop, CaptureFromFileTypedIntoTheDialogFillsTheGrid) {
       << "the grid never held the captured contact";
   EXPECT_EQ(Table().FieldByName("Company").AsString(), "Acme Widgets Inc");
   EXPECT_EQ(Table().FieldByName("FirstName").AsString(), "Ann");
+}
+
+TEST_F(MainFormOnDesktop, SingleViewTypingIsWrittenToTheNewRecordAndCounted) {
+  Start();
+  form->ShowSingleView();
+  actions->actRibbonNavigatorNew->trigger();
+  TSingleViewPanel* panel = form->SingleViewPanel();
+  ASSERT_NE(panel, nullptr);
+  struct TTyped {
+    TkvcxDBEdit* Box;
+    const char* Field;
+    std::string Text;
+  };
+  const std::vector<TTyped> typed = {
+      {panel->ebFirstName, "FirstName", "Ann"},        {panel->ebLastName, "LastName", "Lee"},
+      {panel->ebTitle, "Title", "Sales Manager"},      {panel->ebCompany, "Company", "Acme Widgets"},
+      {panel->ebPhone[0], "Phone1", "217-555-0100"},   {panel->ebEmail, "Email", "ann@acme.example"},
+  };
+  for (size_t i = 0; i < typed.size(); ++i) {
+    ClickInto(typed[i].Box);
+    ASSERT_TRUE(WaitFor([&] { return typed[i].Box->hasFocus(); })) << typed[i].Field << " never took the focus";
+    // Leaving the first box made the new record one of the table's.
+    if (i == 1) EXPECT_EQ(Table().RecordCount(), 1);
+    user.Type(typed[i].Text);
+    ASSERT_TRUE(WaitFor([&] { return typed[i].Box->text().toStdString() == typed[i].Text; })) << typed[i].Field;
+  }
+  user.Press(XK_F6);  // to the grid, straight from the last box
+  ASSERT_TRUE(WaitFor([&] { return form->GetActiveView() == 1; }));
+  ASSERT_EQ(Table().RecordCount(), 1);
+  EXPECT_EQ(form->GridModel->rowCount(), 1);
+  Table().First();
+  for (const TTyped& t : typed) EXPECT_EQ(Table().FieldByName(t.Field).AsString(), t.Text) << t.Field;
+  EXPECT_TRUE(WaitFor([&] { return form->StatusPanelText(0).endsWith("/ 1"); })) << form->StatusPanelText(0).toStdString();
 }
 
 TEST_F(MainFormOnDesktop, CtrlFPutsTheKeyboardInTheFindText) {
@@ -210,6 +242,14 @@ TEST_F(MainFormOnDesktop, TheFirstSizeFitsTheScreen) {
       StoreValue(GetAppRegKeyLayout(), "height", stored[1]);
     }
     Start();
+    // A 1600x1000 screen at twice the scale offers 800x500: the window must be able to shrink
+    // to it, in either view.
+    for (int view : {0, 1}) {
+      form->SetActiveView(view);
+      EXPECT_TRUE(QSize(800, 500).expandedTo(form->minimumSizeHint()) == QSize(800, 500))
+          << "view " << view << ": at least " << form->minimumSizeHint().width() << "x"
+          << form->minimumSizeHint().height();
+    }
     EXPECT_TRUE(area.contains(form->frameGeometry()))
         << "stored " << stored.size() << ": " << form->frameGeometry().width() << "x" << form->frameGeometry().height()
         << " at " << form->frameGeometry().x() << "," << form->frameGeometry().y() << " on " << area.width() << "x"
@@ -219,3 +259,28 @@ TEST_F(MainFormOnDesktop, TheFirstSizeFitsTheScreen) {
 }
 
 }  // namespace
+
+TEST_F(MainFormOnDesktop, TheHomeTabShowsEveryCommandAtTheDefaultSize) {
+  Start();
+  ASSERT_EQ(form->width(), 1000);  // the default width; the height is the screen's
+  auto* home = form->Ribbon->findChild<QToolBar*>("rtHome");
+  ASSERT_NE(home, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return home->isVisible(); }));
+  const TdmActions& a = *actions;
+  for (QAction* action :
+       {a.actRibbonCaptureFromClipboard, a.actRibbonExportAll, a.actRibbonExportSelected, a.actRibbonNavigatorFirst,
+        a.actRibbonNavigatorPrev, a.actRibbonNavigatorNext, a.actRibbonNavigatorLast, a.actRibbonNavigatorNew,
+        a.actRibbonNavigatorDelete, a.actRibbonClearAll, a.actRibbonSelectAllRecords, a.actRibbonFillField,
+        a.actRibbonClearField, a.actRibbonTranspose, a.actRibbonMergeRecords, a.actRibbonFind, a.actRibbonFindNext,
+        a.actRibbonFindPrev}) {
+    // The button that runs the command, wherever the tab placed it, inside the visible tab.
+    QToolButton* shown = nullptr;
+    for (QToolButton* button : home->findChildren<QToolButton*>())
+      if (button->defaultAction() == action && button->isVisibleTo(home)) shown = button;
+    ASSERT_NE(shown, nullptr) << action->text().toStdString() << " has no visible button";
+    const QRect place(shown->mapTo(home, QPoint(0, 0)), shown->size());
+    EXPECT_TRUE(home->rect().contains(place)) << action->text().toStdString() << " lies outside the tab";
+    EXPECT_GE(shown->width(), shown->fontMetrics().horizontalAdvance(action->iconText()))
+        << action->text().toStdString() << " is clipped";
+  }
+}

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -304,7 +305,9 @@ TEST_F(MainFormSingleView, ContextSplitterOpeningOrClosingPostsTheContextPanelMe
   Pump();
   QSplitter* splitter = panel->splContext;
   ASSERT_EQ(splitter->count(), 2);
-  EXPECT_EQ(splitter->widget(0), panel->pnlFields);
+  // The fields scroll inside the splitter's first pane.
+  EXPECT_EQ(splitter->widget(0), panel->scrFields);
+  EXPECT_EQ(panel->scrFields->widget(), panel->pnlFields);
   EXPECT_EQ(splitter->widget(1), panel->pnlContext);
   EXPECT_TRUE(panel->pnlFields->isAncestorOf(panel->grpContact));
   EXPECT_TRUE(panel->pnlFields->isAncestorOf(panel->pnlUserTagsHost));

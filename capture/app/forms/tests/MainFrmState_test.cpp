@@ -20,6 +20,7 @@
 
 #include "capture/app/GridLayouts.h"
 #include "capture/app/LumivoxPrompt.h"
+#include "capture/app/tests/ScriptedPrompt.h"
 #include "capture/app/MainDM.h"
 #include "capture/app/Normalization.h"
 #include "capture/app/ProgramSettings.h"
@@ -43,13 +44,6 @@
 
 namespace {
 
-class TQuietPrompt : public ILumivoxPrompt {
-public:
-  TQuietPrompt() { SetLumivoxPrompt(this); }
-  ~TQuietPrompt() override { SetLumivoxPrompt(nullptr); }
-  bool ConfirmYesNo(std::string_view) override { return true; }
-  int32_t ShowAccumulatorDialog(int32_t) override { return 0; }
-};
 
 class WindowState : public ::testing::Test {
 protected:
@@ -149,7 +143,7 @@ protected:
   }
 
   ostest::TempDir dir;
-  TQuietPrompt prompt;
+  TScriptedPrompt prompt{true};  // every question answered Yes
   std::unique_ptr<TdmMain> dm;
   std::unique_ptr<TdmActions> actions;
   std::unique_ptr<TMainForm> form;

@@ -18,6 +18,7 @@
 
 #include "capture/app/KeywordManager.h"
 #include "capture/app/LumivoxPrompt.h"
+#include "capture/app/tests/ScriptedPrompt.h"
 #include "capture/app/MainDM.h"
 #include "capture/app/ProgramSettings.h"
 #include "capture/app/UserIntfTypes.h"
@@ -47,17 +48,7 @@
 
 namespace {
 
-class TMainFrmTrayQuietPrompt : public ILumivoxPrompt {
-public:
-  TMainFrmTrayQuietPrompt() { SetLumivoxPrompt(this); }
-  ~TMainFrmTrayQuietPrompt() override { SetLumivoxPrompt(nullptr); }
-  bool ConfirmYesNo(std::string_view) override { return false; }
-  int32_t ShowAccumulatorDialog(int32_t) override { return 0; }
-};
 
-const char* const kSmallText =
-    "Ann Lee\nSales Manager\nAcme Widgets Inc\n1 Main Street\nSpringfield, IL 62701\nPhone: 217-555-0100\n"
-    "ann.lee@acme-widgets.example\n";
 
 // The window over a contacts table of the test's own data folder, without a hot-key library
 // (no display, nothing trusted); messages are recorded as they are pumped.
@@ -114,7 +105,7 @@ protected:
 
   ostest::ScopedEnv noDisplay{"DISPLAY", nullptr};
   ostest::TempDir dir;
-  TMainFrmTrayQuietPrompt prompt;
+  TScriptedPrompt prompt;
   std::unique_ptr<TdmMain> dm;
   std::unique_ptr<TdmActions> actions;
   std::unique_ptr<TMainForm> form;
@@ -250,7 +241,7 @@ TEST_F(MainFormMessages, NoHookSetsUpOnlyTheTrayIcon) {
 TEST_F(MainFormMessages, TheHotKeyIsRefusedWhileTheOptionsAreOpen) {
   MakeForm();
   auto board = std::make_shared<clipboard::TMemoryClipboard>();
-  board->Put(clipboard::FormatText, kSmallText);
+  board->Put(clipboard::FormatText, kAnnLeeSignature);
   clipboard::SetBackend(board);
   std::string refused;
   form->OnApplicationException = [&](std::exception_ptr E) {
@@ -400,7 +391,7 @@ protected:
   // The name library and the hook library trusted in the scratch machine hive.
   TScratchNameLibrary names;
   ostest::TempDir dir;
-  TMainFrmTrayQuietPrompt prompt;
+  TScriptedPrompt prompt;
   std::unique_ptr<TdmMain> dm;
   std::unique_ptr<TdmActions> actions;
   std::unique_ptr<TMainForm> form;
@@ -439,7 +430,7 @@ TEST_F(MainFormHotKeyOnX, CtrlCTwicePostsTheHotKeyAndTheWindowCapturesTheClipboa
   actions = std::make_unique<TdmActions>();
   form = std::make_unique<TMainForm>(actions.get());
   auto board = std::make_shared<clipboard::TMemoryClipboard>();
-  board->Put(clipboard::FormatText, kSmallText);
+  board->Put(clipboard::FormatText, kAnnLeeSignature);
   clipboard::SetBackend(board);
   int hotKeys = 0;
   const int recorder = mainthread::HookMainWindow([&](unsigned Message, std::uintptr_t, std::intptr_t) {

@@ -20,6 +20,7 @@
 
 #include "capture/app/KeywordManager.h"
 #include "capture/app/LumivoxPrompt.h"
+#include "capture/app/tests/ScriptedPrompt.h"
 #include "capture/app/MainDM.h"
 #include "capture/app/ProgramSettings.h"
 #include "capture/app/UserIntfTypes.h"
@@ -58,19 +59,6 @@ public:
 };
 
 [[maybe_unused]] ::testing::Environment* const kEnvironment = ::testing::AddGlobalTestEnvironment(new MainFormEnvironment);
-
-class TScriptedPrompt : public ILumivoxPrompt {
-public:
-  TScriptedPrompt() { SetLumivoxPrompt(this); }
-  ~TScriptedPrompt() override { SetLumivoxPrompt(nullptr); }
-  bool ConfirmYesNo(std::string_view Text) override {
-    Questions.emplace_back(Text);
-    return Answer;
-  }
-  int32_t ShowAccumulatorDialog(int32_t) override { return 0; }
-  bool Answer = false;
-  std::vector<std::string> Questions;
-};
 
 class TCountingHook : public IBusyKeyboardHook {
 public:
@@ -232,7 +220,7 @@ TEST_F(MainForm, SharedRecordsReachTheDispatcherAsOneCommand) {
   EXPECT_EQ(Posted(WM_LV_SHOWOPTIONS), (std::vector<std::intptr_t>{0, 0, 2}));
 
   AddThree();
-  prompt.Answer = true;
+  prompt.Unscripted = true;
   dm->GetSettings().SetConfirmDelete(true);
   actions->actGridDeleteRecords->trigger();
   actions->actRibbonNavigatorDelete->trigger();
@@ -409,7 +397,7 @@ TEST_F(MainForm, RecordCommands) {
   form->ShowGridView();
   Pump();
   SelectRows({1});
-  prompt.Answer = true;
+  prompt.Unscripted = true;
   form->DeleteRecord();
   EXPECT_EQ(prompt.Questions.back(), "Delete all selected records?");
   EXPECT_EQ(Table().RecordCount(), 2);
@@ -435,11 +423,11 @@ TEST_F(MainForm, RecordCommands) {
   EXPECT_EQ(form->GridModel->Text(form->GridModel->IndexOfBookmark(form->GridSelection->SelectedBookmarks()[0]), "Company"),
             "Corvid Ltd");
 
-  prompt.Answer = false;
+  prompt.Unscripted = false;
   actions->actRibbonClearAll->trigger();
   EXPECT_EQ(prompt.Questions.back(), "Delete all contacts?");
   EXPECT_EQ(Table().RecordCount(), 2);
-  prompt.Answer = true;
+  prompt.Unscripted = true;
   actions->actRibbonClearAll->trigger();
   EXPECT_EQ(Table().RecordCount(), 0);
 }
