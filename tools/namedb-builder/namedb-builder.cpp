@@ -3,12 +3,12 @@
 // Each line of the list is: name, TAB, A, TAB, B, TAB, C, TAB, D; lines starting with "#" are
 // comments. A value outside the range the library's callers expect fails the build. The names are encoded into keys with the same encoder the capture program uses.
 // The image is checked and every name looked up again before it is written.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -52,12 +52,24 @@ int main(int argc, char** argv) {
 
   std::vector<TNameDbEntry> entries;
   std::vector<std::string> names;
+  // Room for the whole list at once: growing the vectors entry by entry copies the list over
+  // and over, which with a few hundred thousand names is most of the builder's time.
+  in.seekg(0, std::ios::end);
+  const auto listBytes = static_cast<size_t>(std::max<std::streamoff>(in.tellg(), 0));
+  in.seekg(0);
+  entries.reserve(listBytes / 16);
+  names.reserve(listBytes / 16);
   std::string line;
+  std::vector<std::string> fields;
   for (size_t lineNo = 1; std::getline(in, line); ++lineNo) {
     if (line.empty() || line[0] == '#') continue;
-    std::vector<std::string> fields;
-    std::stringstream ss(line);
-    for (std::string f; std::getline(ss, f, '\t');) fields.push_back(f);
+    fields.clear();
+    for (size_t from = 0;;) {
+      const size_t tab = line.find('\t', from);
+      fields.emplace_back(line, from, tab == std::string::npos ? std::string::npos : tab - from);
+      if (tab == std::string::npos) break;
+      from = tab + 1;
+    }
     const std::string where = std::string(argv[1]) + ":" + std::to_string(lineNo) + ": ";
     long a, b, c, d;
     if (fields.size() != 5 || !ParseNumber(fields[1], -32768, 32767, a) ||
@@ -66,12 +78,12 @@ int main(int argc, char** argv) {
       Fail(where + "expected a name and four values in range");
     if (const std::string why = OutOfRange(a, b, c, d); !why.empty()) Fail(where + why);
     TNameDbEntry e;
-    const std::string name = codepage::Utf8ToCp1252(fields[0]);
+    std::string name = codepage::Utf8ToCp1252(fields[0]);
     if (!EncodeNameTableKey(name, e.Key)) Fail(where + "name does not encode: " + fields[0]);
     e.Record = {static_cast<int16_t>(a), static_cast<int16_t>(b), static_cast<uint8_t>(c),
                 static_cast<uint8_t>(d)};
     entries.push_back(std::move(e));
-    names.push_back(name);
+    names.push_back(std::move(name));
   }
   if (argc == 5) {
     long expected;
