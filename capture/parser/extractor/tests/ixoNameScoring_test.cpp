@@ -70,8 +70,8 @@ TEST_F(NameCandidates, StopIndexAndScoreOfAPlainName) {
   EXPECT_EQ(c.Name, "John Walker");
   EXPECT_EQ(c.Stop, 1);
   // Both are also ordinary words in the database (100 - 45) and first names, so both weigh 5:
-  // John + 85 (above 600,000), Walker + 75 (above 200,000).
-  EXPECT_EQ(c.Score, (140 * 5 + 130 * 5) / 10);
+  // John + 85 (above 600,000), Walker + 80 (above 400,000).
+  EXPECT_EQ(c.Score, (140 * 5 + 135 * 5) / 10);
   // "Smith" alone from entry 1 is no name; the stop index moves on by one.
   const TCandidate alone = From("John Walker", 1);
   EXPECT_EQ(alone.Name, "");

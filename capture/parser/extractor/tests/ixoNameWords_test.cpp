@@ -83,7 +83,7 @@ TEST_F(NameWordClasses, WordsOfTheDatabaseAndTheWordLists) {
       {"John", "FLO/-1"},  // the database also lists "john" as an ordinary word
       {"Smith", "FLO/-1"},
       {"Mary", "FL/-1"},
-      {"Zhang", "L/-1"},
+      {"Kowalski", "L/-1"},
       {"April", "FLOT/-1"},
       {"North", "FLOD/-1"},
       {"Lane", "FLOW/-1"},
