@@ -1,9 +1,12 @@
-// One million lookups through the library's export, over a mix of stored names and misses.
+// One million lookups through the library's export, over a mix of stored names and misses, and
+// the library's start-up: loading it, its database included, and unloading it again.
+// PELLIX_BENCH_LIBRARY names another build of the library to measure, for a before and after.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -13,8 +16,13 @@ namespace {
 
 using TLookupName = uint8_t (*)(const char*, int16_t*, int16_t*, uint8_t*, uint8_t*);
 
+const char* LibraryPath() {
+  const char* other = std::getenv("PELLIX_BENCH_LIBRARY");
+  return other && *other ? other : PELLIX_LIBRARY_PATH;
+}
+
 void BM_LookupName(benchmark::State& state) {
-  void* handle = dlopen(PELLIX_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
+  void* handle = dlopen(LibraryPath(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
     state.SkipWithError(dlerror());
     return;
@@ -41,5 +49,25 @@ void BM_LookupName(benchmark::State& state) {
   dlclose(handle);
 }
 BENCHMARK(BM_LookupName)->Iterations(1000000);
+
+// Start-up in a process of its own: the load maps the library and the shared libraries it
+// needs, runs its attach, which finds and locks the database, and the first lookup touches it.
+void BM_LoadLibrary(benchmark::State& state) {
+  std::string key;
+  EncodeNameTableKey("james", key);
+  for (auto _ : state) {
+    void* handle = dlopen(LibraryPath(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+      state.SkipWithError(dlerror());
+      return;
+    }
+    auto lookup = reinterpret_cast<TLookupName>(dlsym(handle, "LOOKUPNAME"));
+    int16_t a, b;
+    uint8_t c, d;
+    benchmark::DoNotOptimize(lookup(key.c_str(), &a, &b, &c, &d));
+    dlclose(handle);
+  }
+}
+BENCHMARK(BM_LoadLibrary)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 }  // namespace

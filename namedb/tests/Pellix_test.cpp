@@ -132,6 +132,67 @@ TEST_F(PellixTest, OrdinaryWordsAndPlaces) {
   EXPECT_EQ(r.C, 0);
 }
 
+// A name or place of each source of the list, with its values. A source with counts gives
+// its class from them; a list without counts gives class 33, and a list that does not say
+// which kind of name it holds gives 33 as both. The places carry their flags.
+TEST_F(PellixTest, KnowsTheNamesOfEverySource) {
+  struct {
+    const char* Name;  // and the source that brings it
+    int A, B, C, D;
+  } cases[] = {
+      {"jennifer", 0, 0, 53, 42},             // baby-name counts
+      {"arleatha", 0, 0, 39, 0},              // a rare one of them
+      {"aarsvold", 0, 0, 0, 41},              // 1990 census surnames, share from the rank
+      {"abbott", 0, 0, 42, 49},               // the census share of the 1,000 commonest
+      {"laurencelle", 0, 0, 33, 33},          // humannames: no kind given
+      {"borsetti", 0, 0, 33, 33},             // cspell people names: no kind given
+      {"bayraktutan", 0, 0, 0, 33},           // faker (JavaScript), Turkish surnames
+      {"arunthavanathan", 0, 0, 33, 0},       // faker (JavaScript), first names
+      {"caddric", 0, 0, 33, 0},               // stdlib first names
+      {"euphroisine", 0, 0, 33, 0},           // gender-detection-from-name (French)
+      {"chiranjeet", 0, 0, 33, 0},            // random-indian-name
+      {"gozdziewska", 0, 0, 0, 33},           // zxcvbn-ts Polish surnames, accents dropped
+      {"chiho", 0, 0, 33, 0},                 // zxcvbn-ts Japanese first names
+      {"googoosh", 0, 0, 33, 0},              // compromise's lexicon
+      {"cosandey", 0, 0, 0, 33},              // Faker (Python)
+      {"karadzic", 0, 0, 0, 33},              // Faker (PHP), "Karadžić"
+      {"kolbjorn", 0, 0, 33, 0},              // Faker (PHP), "Kolbjørn"
+      {"streefland", 0, 0, 0, 33},            // Faker (Ruby), Dutch surnames
+      {"quisumbing", 0, 0, 0, 33},            // ffaker
+      {"bahringer", 0, 0, 0, 33},             // Data::Faker
+      {"kassens", 0, 0, 33, 33},              // a surname the census lists lacked
+      {"myanmar", 0, 16, 0, 0},               // ISO 3166-1
+      {"burma", 0, 16, 42, 0},                // the lexicon's country names
+      {"texas", 0, 8, 42, 0},                 // ISO 3166-2
+      {"bedfordshire", 0, 8, 0, 0},           // the lexicon's UK regions
+      {"abbeville junction", 0, 4, 0, 0},     // the lexicon's place names
+      {"saint louis", 0, 4, 0, 0},            // the lexicon's prefixed place names
+      {"uvalde", 0, 4, 0, 0},                 // GeoNames US postal places
+      {"moose jaw", 0, 4, 0, 0},              // Canadian postal places
+      {"leeuwarden", 0, 4, 0, 0},             // GeoNames cities abroad
+      {"austin", 0, 4, 51, 50},               // a name and a city of more than 500,000
+      {"roe", 1, 0, 42, 47},                  // a name and only a small town: no city flag
+      {"rose", 1, 0, 51, 50},                 // also an ordinary word
+  };
+  for (const auto& c : cases) {
+    TNameRecord r;
+    ASSERT_TRUE(LookupName(c.Name, r)) << c.Name;
+    EXPECT_EQ(r, (TNameRecord{static_cast<int16_t>(c.A), static_cast<int16_t>(c.B),
+                              static_cast<uint8_t>(c.C), static_cast<uint8_t>(c.D)}))
+        << c.Name;
+  }
+}
+
+// Words that only a list without counts calls names, and that the capture engine's own lists
+// know as street, company, label or common words, or that are ordinary words from a list that
+// does not say what kind of name they are; the gazetteers' places named after such words.
+TEST_F(PellixTest, WordsThatAreNoNamesStayAbsent) {
+  for (const char* word : {"avenue", "of", "inc", "llc", "www", "email", "anguish", "dunno", "nu"}) {
+    TNameRecord r;
+    EXPECT_FALSE(LookupName(word, r)) << word;
+  }
+}
+
 TEST_F(PellixTest, MissesLeaveTheValuesAlone) {
   for (const char* key : {"", "xqzv", "jame", "jamesx", "smithsmithsmithsmith", "\x80", "j\xff"}) {
     int16_t a = 11, b = 12;
@@ -185,7 +246,7 @@ TEST_F(PellixTest, AnswersTheNameList) {
         << name;
     ++checked;
   }
-  EXPECT_GT(checked, 150000u);
+  EXPECT_GT(checked, 430000u);
 }
 
 TEST_F(PellixTest, ThreadsGetTheSameAnswers) {
