@@ -76,19 +76,13 @@ TzanContactToken* TzanContactTokenList::Add(std::string_view Text, uint8_t Kind,
   return added;
 }
 
-void TzanContactTokenList::Extend(TzanContactToken* Token, int32_t NewEnd) {
-  if (!Token || NewEnd <= Token->End) return;
-  int32_t number = 0;
-  for (int i = FTokens.Count() - 1; i >= 0; --i)
-    if (FTokens.Objects(i) == Token) {
-      number = i + 1;
-      break;
-    }
-  if (number == 0) return;
-  const int32_t from = std::max<int32_t>(Token->End, 1);
+void TzanContactTokenList::Extend(int32_t Number, int32_t NewEnd) {
+  TzanContactToken* token = GetToken(Number - 1);
+  if (!token || NewEnd <= token->End) return;
+  const int32_t from = std::max<int32_t>(token->End, 1);
   const int32_t to = std::min<int32_t>(NewEnd, FLength + 1);
-  for (int32_t p = from; p < to; ++p) FIndex[static_cast<size_t>(p)] = number;
-  Token->End = NewEnd;
+  for (int32_t p = from; p < to; ++p) FIndex[static_cast<size_t>(p)] = Number;
+  token->End = NewEnd;
 }
 
 TzanContactToken* TzanContactTokenList::GetToken(int Index) const {

@@ -94,8 +94,9 @@ public:
   TzanContactToken* Add(std::string_view Text, uint8_t Kind, int32_t Start, int32_t End, int32_t Link,
                         int32_t SubKind);
 
-  // Moves a token's end to NewEnd and points the positions it gains at it.
-  void Extend(TzanContactToken* Token, int32_t NewEnd);
+  // Moves the end of the token numbered Number (as IndexAt gives it) to NewEnd and points the
+  // positions it gains at it. The number comes from the index, never from a search of the list.
+  void Extend(int32_t Number, int32_t NewEnd);
 
   int32_t Length() const { return FLength; }
   int Count() const { return FTokens.Count(); }

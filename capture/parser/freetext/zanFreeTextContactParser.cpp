@@ -845,7 +845,7 @@ void TzanFreeTextContactParser::ScanRepeatedLabels() {
     // A noise line right after another joins its token.
     if (hit.LabelStart >= 3 && !Covered(hit.LabelStart - 1) && CharAt(WorkText, hit.LabelStart - 1) == '\r' &&
         Tokens.KindAt(hit.LabelStart - 2) == ctkNoise) {
-      Tokens.Extend(Tokens.TokenAt(hit.LabelStart - 2), hit.LineEnd);
+      Tokens.Extend(Tokens.IndexAt(hit.LabelStart - 2), hit.LineEnd);
       continue;
     }
     AddToken("", ctkNoise, hit.LabelStart, hit.LineEnd);
@@ -2054,8 +2054,8 @@ void TzanFreeTextContactParser::ScanDepartments() {
 void TzanFreeTextContactParser::ExtendTokensOverSeparators() {
   for (const TElement& el : Elements()) {
     if (el.Kind != ctkNone || el.Start <= 1) continue;
-    TzanContactToken* before = Tokens.TokenAt(el.Start - 1);
-    if (!before) continue;
+    const int32_t before = Tokens.IndexAt(el.Start - 1);
+    if (before == 0) continue;
     bool separators = true;
     for (int p = el.Start + 1; p < el.End; ++p) {
       const unsigned char ch = CharAt(WorkText, p);
@@ -2146,7 +2146,8 @@ void TzanFreeTextContactParser::InterpolateCompanies() {
 
 void TzanFreeTextContactParser::InterpolateCompanyBefore(int G, int P, TzanContactToken& Next) {
   const std::string_view T = WorkText;
-  TzanContactToken* previous = G > 1 ? Tokens.TokenAt(G - 1) : nullptr;
+  const int32_t previousNumber = G > 1 ? Tokens.IndexAt(G - 1) : 0;
+  TzanContactToken* previous = previousNumber > 0 ? Tokens.GetToken(previousNumber - 1) : nullptr;
   if (previous && previous->Kind == ctkCompanyMajor) {
     // The company's line goes on into the gap: it takes the rest of that line.
     int q = P;
@@ -2159,8 +2160,8 @@ void TzanFreeTextContactParser::InterpolateCompanyBefore(int G, int P, TzanConta
     for (int p = G; p <= q; ++p)
       if (IsBreak(CharAt(T, p))) broken = true;
     if (q >= G && IsLetterOrDigit(CharAt(T, q)) && !broken) {
-      Tokens.SetTokenText(Tokens.IndexAt(previous->Start) - 1, Source(previous->Start, last + 1));
-      Tokens.Extend(previous, Next.Start);
+      Tokens.SetTokenText(previousNumber - 1, Source(previous->Start, last + 1));
+      Tokens.Extend(previousNumber, Next.Start);
     }
     return;
   }

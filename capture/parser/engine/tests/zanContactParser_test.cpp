@@ -94,6 +94,46 @@ TEST(TokenList, OutsideTheTextIsNoCharacterAndNoToken) {
   EXPECT_EQ(list.Length(), 3);
 }
 
+TEST(TokenList, ExtendGrowsTheTokenItsNumberNames) {
+  // Tokens: 1 = [2, 4), 2 = [4, 6) laid over by 3 = [5, 7), in a text of 12 characters.
+  struct Case {
+    const char* What;
+    int32_t Number, NewEnd;
+    int32_t Grown;     // the number whose token's End becomes NewEnd, 0 for none
+    const char* Index; // the token number at positions 1 to 12 afterwards
+  } cases[] = {
+      {"over a gap", 3, 10, 3, "011233333000"},
+      {"a token partly laid over", 2, 8, 2, "011232200000"},
+      {"past the text", 3, 40, 3, "011233333333"},
+      {"not beyond its end", 1, 3, 0, "011233000000"},
+      {"no token", 0, 9, 0, "011233000000"},
+      {"a number past the list", 4, 9, 0, "011233000000"},
+  };
+  for (const Case& c : cases) {
+    TzanContactTokenList list;
+    list.Reset(12);
+    list.Add("a", ctkTitle, 2, 4, 0, 0);
+    list.Add("b", ctkCompanyMajor, 4, 6, 0, 0);
+    list.Add("c", ctkPhone, 5, 7, 0, 0);
+    const int32_t ends[] = {4, 6, 7};
+    list.Extend(c.Number, c.NewEnd);
+    std::string index;
+    for (int32_t p = 1; p <= 12; ++p) index += static_cast<char>('0' + list.IndexAt(p));
+    EXPECT_EQ(index, c.Index) << c.What;
+    for (int n = 1; n <= 3; ++n)
+      EXPECT_EQ(list.GetToken(n - 1)->End, n == c.Grown ? c.NewEnd : ends[n - 1]) << c.What << " " << n;
+  }
+  // A token whose own positions a later one took grows by its number all the same.
+  TzanContactTokenList list;
+  list.Reset(8);
+  list.Add("a", ctkTitle, 1, 3, 0, 0);
+  list.Add("b", ctkPhone, 1, 3, 0, 0);
+  list.Extend(1, 6);
+  EXPECT_EQ(list.KindAt(2), ctkPhone);
+  EXPECT_EQ(list.TokenAt(4), list.GetToken(0));
+  EXPECT_EQ(list.GetToken(0)->End, 6);
+}
+
 TEST(TokenList, KindPairsMustTouch) {
   TzanContactTokenList list;
   list.Reset(12);
