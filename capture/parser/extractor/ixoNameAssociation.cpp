@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_map>
 
 #include "capture/parser/extractor/ixoFieldScanners.h"
 #include "capture/parser/titles/zanHtmlTextUtils.h"
@@ -27,6 +28,33 @@ std::string NameText(const TixoParser& P, int K) {
 struct TSpan {
   int Start = 0;
   int Length = 0;
+};
+
+// The value of the first line of each name in a name=value list, indexed in one walk: asking
+// the list for "name" + k at every k would search it once per name, which makes a long text
+// cost the square of its names.
+class TFirstValueByName {
+public:
+  explicit TFirstValueByName(const TStringList& List) : FList(List) {
+    for (int i = 0; i < List.Count(); ++i) {
+      const std::string& line = List.Strings(i);
+      const size_t eq = line.find('=');
+      if (eq != std::string::npos) FFirst.try_emplace(Key(std::string_view(line).substr(0, eq)), i);
+    }
+  }
+  // As the list's Values: empty when no line has the name.
+  std::string Values(std::string_view Name) const {
+    const auto it = FFirst.find(Key(Name));
+    return it == FFirst.end() ? std::string() : FList.ValueFromIndex(it->second);
+  }
+
+private:
+  // The list's own comparison ignores the case of ASCII letters unless it is case-sensitive.
+  std::string Key(std::string_view Name) const {
+    return FList.CaseSensitive() ? std::string(Name) : LowerCase(Name);
+  }
+  const TStringList& FList;
+  std::unordered_map<std::string, int> FFirst;
 };
 
 }  // namespace
@@ -57,6 +85,7 @@ void AssociateNameDetails(TixoParser& Parser, std::string_view Text) {
   TixoParserOutputEx& x = Parser.OutputEx();
   const TixoParserOutputType type = Parser.OutputType;
   const int n = NameCount(Parser);
+  const TFirstValueByName contexts(x.Context);
   TSpan previous, current, next;
   if (n > 0) GetNameSpan(Parser, type, 0, current.Start, current.Length);
   for (int k = 0; k < n; ++k) {
@@ -69,7 +98,7 @@ void AssociateNameDetails(TixoParser& Parser, std::string_view Text) {
       c = BuildDefaultHitContext(Text, s, s + m);
       r = BuildDefaultTrailingContext(Text, s, s + m);
     } else {
-      c = x.Context.Values("name" + std::to_string(k));
+      c = contexts.Values("name" + std::to_string(k));
       const int close = Pos("</b>", c);
       r = close > 0 ? c.substr(static_cast<size_t>(close - 1)) : std::string();
     }

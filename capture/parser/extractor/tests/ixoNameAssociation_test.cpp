@@ -201,6 +201,35 @@ TEST(NameAssociation, SwitchesDecideWhichListsGrow) {
   }
 }
 
+TEST(NameAssociation, EveryNameOfALongTextFindsItsOwnContextLine) {
+  // Many names, their context lines in reverse order behind lines of other kinds, one of them
+  // written in capitals and one given twice: each name reads the first line of its own name, as
+  // the list's Values would find it, and gets the title beside it.
+  const char* titles[] = {"Director", "Analyst", "Engineer"};
+  std::string marked;
+  for (int k = 0; k < 3000; ++k)
+    marked += std::string(k % 2 ? "[[John Doe]], " : "[[Jane Roe]], ") + titles[k % 3] + "; ";
+  std::vector<TMarkedName> names;
+  const std::string text = Unmark(marked, names);
+  TixoParser p;
+  TixoParserOutputEx& x = p.OutputEx();
+  x.Context.Add("email0=<b>jane@roe.com</b>");
+  x.Context.Add("phone0=<b>555-0100</b>");
+  for (const TMarkedName& n : names) {
+    x.Names.Add(n.Text);
+    x.NamePositions.Add(std::to_string(n.Start) + ":" + std::to_string(n.End));
+  }
+  for (int k = static_cast<int>(names.size()) - 1; k >= 0; --k) {
+    const TMarkedName& n = names[static_cast<size_t>(k)];
+    const std::string context = BuildHitContext(text, n.Start, n.End - 1, 120);
+    x.Context.Add((k == 7 ? "NAME" : "name") + std::to_string(k) + "=" + context);
+    if (k == 4) x.Context.Add("name5=<b>Jane Roe</b>, Chairman");  // behind name5's own line
+  }
+  AssociateNameDetails(p, text);
+  ASSERT_EQ(x.NameTitles.Count(), static_cast<int>(names.size()));
+  for (int k = 0; k < x.NameTitles.Count(); ++k) EXPECT_EQ(x.NameTitles.Strings(k), titles[k % 3]) << k;
+}
+
 TEST(NameAssociation, NameSpanIsOneLengthInBothModes) {
   TixoParser p;
   p.OutputEx().NamePositions.Add("9:19");
