@@ -2481,12 +2481,16 @@ bool TzanFreeTextContactParser::SameCompany(std::string_view A, std::string_view
 }
 
 void TzanFreeTextContactParser::MergeAdjacentContacts() {
+  // Each loop keeps the contacts that stay at the front of the list, [0, kept), and lets the
+  // merged ones fall behind them; they are freed together at the end, since deleting them one
+  // by one would move the whole rest of a long list for each of them. P is always the last
+  // contact kept.
   TzanContactList& list = Contacts();
   if (list.Count() >= 2) {
     // A company line followed by its person.
-    TzanContact* p = list.Items(0);
-    int i = 1;
-    while (i < list.Count()) {
+    int kept = 1;
+    for (int i = 1; i < list.Count(); ++i) {
+      TzanContact* p = list.Items(kept - 1);
       TzanContact* q = list.Items(i);
       if (p && q) {
         const uint16_t pf = p->GetFilledFields();
@@ -2495,49 +2499,43 @@ void TzanFreeTextContactParser::MergeAdjacentContacts() {
             !(p->HasAddress() && q->HasAddress()) && (pf & qf) == 0) {
           p->MergeFrom(*q);
           if (p->Context.size() < q->Context.size()) CopyContext(*p, *q);
-          list.Delete(i);
           continue;
         }
       }
-      p = q;
-      ++i;
+      list.Exchange(kept++, i);
     }
+    list.SetCount(kept);
   }
   if (list.Count() >= 2) {
     // The same person twice, and pieces of one company.
-    TzanContact* p = list.Items(0);
-    int i = 1;
-    while (i < list.Count()) {
+    int kept = 1;
+    for (int i = 1; i < list.Count(); ++i) {
+      TzanContact* p = list.Items(kept - 1);
       TzanContact* q = list.Items(i);
-      if (!p || !q) {
-        p = q;
-        ++i;
-        continue;
+      if (p && q) {
+        const ContactCompareResult r = q->Compare(*p);
+        if (r == lvContactsEqual || r == lvContactIsSuperset) {
+          // Q takes P's place.
+          if (q->Context.size() < p->Context.size()) CopyContext(*q, *p);
+          list.Exchange(kept - 1, i);
+          continue;
+        }
+        if (r == lvContactIsSubset) {
+          if (q->Context.size() > p->Context.size()) CopyContext(*p, *q);
+          continue;
+        }
+        const uint16_t pf = p->GetFilledFields();
+        const uint16_t qf = q->GetFilledFields();
+        if (!(pf & ffLastName) && !(qf & ffLastName) && (pf & ffCompany) && SameCompany(p->Company, q->Company) &&
+            ((pf & qf) & ~ffCompany) == 0) {
+          p->MergeFrom(*q);
+          if (q->Context.size() > p->Context.size()) CopyContext(*p, *q);
+          continue;
+        }
       }
-      const ContactCompareResult r = q->Compare(*p);
-      if (r == lvContactsEqual || r == lvContactIsSuperset) {
-        if (q->Context.size() < p->Context.size()) CopyContext(*q, *p);
-        list.Delete(i - 1);
-        p = q;
-        continue;
-      }
-      if (r == lvContactIsSubset) {
-        if (q->Context.size() > p->Context.size()) CopyContext(*p, *q);
-        list.Delete(i);
-        continue;
-      }
-      const uint16_t pf = p->GetFilledFields();
-      const uint16_t qf = q->GetFilledFields();
-      if (!(pf & ffLastName) && !(qf & ffLastName) && (pf & ffCompany) && SameCompany(p->Company, q->Company) &&
-          ((pf & qf) & ~ffCompany) == 0) {
-        p->MergeFrom(*q);
-        if (q->Context.size() > p->Context.size()) CopyContext(*p, *q);
-        list.Delete(i);
-        continue;
-      }
-      p = q;
-      ++i;
+      list.Exchange(kept++, i);
     }
+    list.SetCount(kept);
   }
 }
 

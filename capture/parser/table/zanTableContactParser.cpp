@@ -329,19 +329,20 @@ void TzanTableContactParser::MergeAddressContinuations() {
            C.Email.empty() && C.Address2.empty() && C.City.empty() && C.State.empty() && C.Zip.empty() &&
            C.Country.empty() && C.Website.empty() && C.Department.empty() && C.PhoneCount() == 0;
   };
-  TzanContact* prev = list.GetItem(0);
-  int i = 1;
-  while (i < list.Count()) {
+  // The rows that stay gather at the front, [0, kept); the merged ones fall behind them and are
+  // freed together, as deleting each would move the rest of a long table. prev is the last kept.
+  int kept = 1;
+  for (int i = 1; i < list.Count(); ++i) {
+    TzanContact* prev = list.GetItem(kept - 1);
     TzanContact* cur = list.GetItem(i);
     if (prev && cur && !prev->Address1.empty() && prev->Address2.empty() &&
         (!prev->Company.empty() || !prev->Name.Last.empty()) && addressOnly(*cur)) {
       prev->Address2 = cur->Address1;
-      list.Delete(i);
-    } else {
-      prev = cur;
-      ++i;
+      continue;
     }
+    list.Exchange(kept++, i);
   }
+  list.SetCount(kept);
 }
 
 // ---- Choosing columns ----

@@ -329,6 +329,47 @@ struct NoContactCase {
   const char* message;
 };
 
+TEST_F(CaptureEngineTest, ALongTextGivesForEachPieceWhatThePieceGivesAlone) {
+  // A piece of signature blocks repeated many times in one text: the long capture must give the
+  // short one's contacts once per piece. In the first piece the repeated block merges into its
+  // twin; the blocks of the second all merge into one contact. (A long text's blank lines are
+  // paragraph breaks, which the contexts leave out.)
+  TScratchNameLibrary names;
+  const std::string ann = "Ann Lee\nSales Manager\nAcme Inc.\nann@acme.com\n\n";
+  const std::string bob = "Bob Stone\nPlant Engineer\nZenith Corp.\nbob@zenith.com\n\n";
+  struct Case {
+    std::string Piece;
+    int Times;
+    int PiecesPerResult;  // how many pieces the short capture's contacts stand for
+  } cases[] = {
+      {ann + ann + bob, 5000, 1},
+      {"Ann Lee\nSales Manager\nAcme Inc.\n\n", 20000, 20000},
+  };
+  auto capture = [&](const std::string& Text) {
+    NewClient();
+    EXPECT_TRUE(engine->CaptureFromText(Text, true));
+    std::vector<std::string> out;
+    for (int i = 0; i < engine->Contacts().GetCount(); ++i) {
+      const TzanContact& c = *engine->Contacts().GetItem(i);
+      std::string context = c.Context;
+      while (!context.empty() && context.back() == '\r') context.pop_back();
+      out.push_back(c.Name.GetAsString() + "|" + c.JobTitle + "|" + c.Company + "|" + c.Email + "|" + context);
+    }
+    return out;
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string> alone = capture(c.Piece);
+    ASSERT_FALSE(alone.empty());
+    std::string text;
+    for (int i = 0; i < c.Times; ++i) text += c.Piece;
+    const std::vector<std::string> all = capture(text);
+    std::vector<std::string> expected;
+    for (int i = 0; i < c.Times / c.PiecesPerResult; ++i) expected.insert(expected.end(), alone.begin(), alone.end());
+    ASSERT_EQ(all.size(), expected.size()) << c.Piece;
+    EXPECT_TRUE(all == expected) << c.Piece;
+  }
+}
+
 TEST_F(CaptureEngineTest, NoContactFoundTexts) {
   const NoContactCase cases[] = {
       {{}, "No contacts found"},

@@ -253,6 +253,38 @@ TEST_F(TableParserTest, AddressOnlyRowContinuesTheRowBefore) {
   EXPECT_EQ(At(0).Address2, "Floor 12");
 }
 
+TEST_F(TableParserTest, AddressOnlyRowsOfALongTable) {
+  // Each company row with its continuation row, and now and then a second continuation, which
+  // stays a row of its own: a long table gives per group what one group gives.
+  const int groups = 20000;
+  TzanStringTable table(2);
+  auto row = [&](const std::string& Company, const std::string& Address) {
+    TzanStringTableRow* r = table.AddRow();
+    r->SetCell(0, Company);
+    r->SetCell(1, Address);
+  };
+  row("Company", "Address");
+  for (int g = 0; g < groups; ++g) {
+    row("Fabrikam " + std::to_string(g), "200 Park Avenue");
+    row("", "Floor " + std::to_string(g));
+    if (g % 3 == 0) row("", "Suite 9");
+  }
+  parser.SetTable(table);
+  parser.Parse();
+  ASSERT_EQ(Count(), groups + (groups + 2) / 3);
+  int i = 0;
+  for (int g = 0; g < groups; ++g) {
+    ASSERT_EQ(At(i).Company, "Fabrikam " + std::to_string(g)) << g;
+    EXPECT_EQ(At(i).Address2, "Floor " + std::to_string(g)) << g;
+    ++i;
+    if (g % 3 == 0) {
+      EXPECT_EQ(At(i).Address1, "Suite 9") << g;
+      EXPECT_EQ(At(i).Company, "") << g;
+      ++i;
+    }
+  }
+}
+
 TEST_F(TableParserTest, VenueColumnsAddOneVenuePerFilledCell) {
   Run({{"Name", "SMS", "sms", "VoIP"}, {"Ann Lee", "6175550100", "", "ann.voip"}});
   ASSERT_EQ(Count(), 1);
