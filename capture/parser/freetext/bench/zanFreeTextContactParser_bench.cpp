@@ -1,6 +1,7 @@
-// A whole free-text capture through the capture engine of a synthetic text of e-mail
-// signatures (name, title, company, labelled e-mail, phones, web site, a quoted reply line),
-// about 64 KB, with the contacts handed to a client that keeps nothing.
+// Whole free-text captures through the capture engine, with the contacts handed to a client
+// that keeps nothing: a synthetic text of e-mail signatures (name, title, company, labelled
+// e-mail, phones, web site, a quoted reply line), about 64 KB; and one text of N short
+// signature blocks, whose time should grow in step with N.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -47,5 +48,26 @@ void BM_FreeTextCaptureOfSignatures(benchmark::State& state) {
   SetCaptureErrorDisplay(nullptr);
 }
 BENCHMARK(BM_FreeTextCaptureOfSignatures)->Unit(benchmark::kMillisecond);
+
+void BM_FreeTextCaptureOfBlocks(benchmark::State& state) {
+  InitFoundation();
+  UseScratchNameLibrary();
+  SetCaptureErrorDisplay([](std::exception_ptr) {});
+  std::string text;
+  for (int64_t i = 0; i < state.range(0); ++i) text += "Ann Lee\nSales Manager\nAcme Inc.\n\n";
+  auto client = std::make_shared<enginetest::TRecordingClient>();
+  TCaptureEngine engine;
+  engine.SetClient(client);
+  for (auto _ : state) {
+    engine.CaptureFromText(text, true);
+    mainthread::ProcessPending();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+  state.counters["blocks/s"] =
+      benchmark::Counter(static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
+  SetCaptureErrorDisplay(nullptr);
+}
+BENCHMARK(BM_FreeTextCaptureOfBlocks)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
