@@ -41,8 +41,8 @@ TEST(StreetSuffixes, MatchUnitDesignatorPrefix) {
       {"p o box", 2},     {"P. O. Box", 2},   {"p.box 4", 5},    {"P Box 9", 5},
       {"s # 4", 3},       {"S. #4", 4},       {"ap. 3", 3},
       {"postal office box 3", 17}, {"POSTAL OFFICE BOX", 17},
-      // The written-out post-office box is a marker too.
-      {"post office box 3", 15}, {"Post Office Box 12", 15},
+      // The written-out post-office box is no entry: only its "box" is found, further on.
+      {"post office box 3", 0}, {"Post Office Box 12", 0},
       {"ste 5", 0},       {"unit 5", 0},      {"pobox", 0},      {"ap", 0},
       {"post office", 0}, {" apt", 0},        {"", 0},           {"floor 2", 0},
       {"room 2", 0},      {"s#", 0},
@@ -83,12 +83,12 @@ TEST(StreetSuffixes, EveryEntry) {
 // Each designator answers its own length, and only the lengths the address pass expects occur.
 TEST(StreetSuffixes, EveryDesignator) {
   const auto entries = ReadLexiconData("UnitDesignators.txt");
-  ASSERT_EQ(entries.size(), 16u);
+  ASSERT_EQ(entries.size(), 15u);
   for (const TLexiconEntry& e : entries) {
     const int n = static_cast<int>(e.Text.size());
     EXPECT_EQ(MatchUnitDesignatorPrefix(e.Text), n) << e.Text;
     EXPECT_EQ(MatchUnitDesignatorPrefix(e.Text + "x"), n) << e.Text;
-    EXPECT_TRUE(n == 1 || n == 2 || n == 3 || n == 4 || n == 5 || n == 9 || n == 15 || n == 17)
+    EXPECT_TRUE(n == 1 || n == 2 || n == 3 || n == 4 || n == 5 || n == 9 || n == 17)
         << e.Text;
   }
 }
