@@ -89,7 +89,8 @@ bool TCaptureExclusions::IsContactExcluded(const TzanContact& Contact) const {
   if (!email.empty()) {
     if (IsListed(FEmails, email)) return true;
     const size_t at = email.find('@');
-    if (at != std::string::npos && IsListed(FEmails, std::string_view(email).substr(at + 1))) return true;
+    // The domain is compared by its first 40 characters.
+    if (at != std::string::npos && IsListed(FEmails, std::string_view(email).substr(at + 1, 40))) return true;
   }
 
   for (int i = 0; i < Contact.PhoneCount(); ++i)

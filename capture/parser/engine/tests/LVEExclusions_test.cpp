@@ -126,6 +126,7 @@ TEST(Exclusions, ContactTests) {
   const std::string longDomain = "mail.a-very-long-subdomain-name.example-company.com";  // 51 characters
   const std::string longAddress = "ann@" + longDomain;
   const std::string cutDomain = longDomain.substr(0, 40);
+  const std::string cutAddress = "ann@" + cutDomain;
   const ExcludeCase cases[] = {
       {"first name", "Mary", "", "", "", {.first = "Mary", .last = "Smith"}, true},
       {"last name", "Mary", "", "", "", {.first = "Ann", .last = "Mary"}, true},
@@ -142,9 +143,11 @@ TEST(Exclusions, ContactTests) {
       {"domain", "", "example.com", "", "", {.email = "bob@EXAMPLE.com"}, true},
       {"domain of another host", "", "example.com", "", "", {.email = "bob@mail.example.com"}, false},
       {"local part is no entry", "", "bob", "", "", {.email = "bob@example.com"}, false},
-      // The domain is compared whole, however long.
-      {"long domain", "", longDomain.c_str(), "", "", {.email = longAddress.c_str()}, true},
-      {"long domain cut", "", cutDomain.c_str(), "", "", {.email = longAddress.c_str()}, false},
+      // The text after the at sign is cut to 40 characters before it is compared.
+      {"long domain", "", longDomain.c_str(), "", "", {.email = longAddress.c_str()}, false},
+      {"long domain cut", "", cutDomain.c_str(), "", "", {.email = longAddress.c_str()}, true},
+      {"domain of 40 characters", "", cutDomain.c_str(), "", "", {.email = cutAddress.c_str()}, true},
+      {"long address whole", "", longAddress.c_str(), "", "", {.email = longAddress.c_str()}, true},
       {"domain after the first at sign", "", "b@c.example", "", "", {.email = "a@b@c.example"}, true},
       {"phone", "", "", "(212) 555-0147", "", {.phone = "212-555-0147"}, true},
       {"other phone", "", "", "(212) 555-0147", "", {.phone = "212-555-0148"}, false},
