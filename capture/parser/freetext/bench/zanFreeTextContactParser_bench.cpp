@@ -58,6 +58,10 @@ void BM_FreeTextCaptureOfBlocks(benchmark::State& state) {
   auto client = std::make_shared<enginetest::TRecordingClient>();
   TCaptureEngine engine;
   engine.SetClient(client);
+  // The first capture of a size also pays for the memory the process touches for the first
+  // time; the figures are those of the captures after it.
+  engine.CaptureFromText(text, true);
+  mainthread::ProcessPending();
   for (auto _ : state) {
     engine.CaptureFromText(text, true);
     mainthread::ProcessPending();
@@ -67,7 +71,6 @@ void BM_FreeTextCaptureOfBlocks(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
   SetCaptureErrorDisplay(nullptr);
 }
-BENCHMARK(BM_FreeTextCaptureOfBlocks)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+BENCHMARK(BM_FreeTextCaptureOfBlocks)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
