@@ -73,6 +73,8 @@ HRESULT TAutoIntfObject::GetIDsOfNames(std::string_view Name, DISPID& DispId) {
 
 HRESULT TAutoIntfObject::Invoke(DISPID DispId, uint16_t Flags, const TDispArgs& Args, Variant* Result,
                                 TOleErrorInfo* ErrorInfo) {
+  // Flags that ask for no kind of call would otherwise match whatever member comes first.
+  if (!ValidDispatchFlags(Flags)) return DISP_E_TYPEMISMATCH;
   bool known = false;
   const TDispMember* member = FDispIntf->Find(DispId, Flags, known);
   if (!member) return DISP_E_MEMBERNOTFOUND;

@@ -23,6 +23,13 @@ using TDispArgs = std::vector<Variant>;
 inline constexpr uint16_t DISPATCH_METHOD = 1;
 inline constexpr uint16_t DISPATCH_PROPERTYGET = 2;
 inline constexpr uint16_t DISPATCH_PROPERTYPUT = 4;
+// The flags of a call that asks for something: a method, a read or both, or a write alone. Any
+// other bit, or a write together with a read, is no call at all.
+constexpr bool ValidDispatchFlags(uint16_t Flags) {
+  constexpr uint16_t reads = DISPATCH_METHOD | DISPATCH_PROPERTYGET;
+  if (Flags == 0 || (Flags & ~(reads | DISPATCH_PROPERTYPUT)) != 0) return false;
+  return (Flags & DISPATCH_PROPERTYPUT) == 0 || (Flags & reads) == 0;
+}
 
 // {00020400-0000-0000-C000-000000000046}
 inline constexpr TGUID IID_IDispatch = {0x00020400u, 0x0000u, 0x0000u,
@@ -37,9 +44,10 @@ public:
   // S_OK with the member's identifier, or DISP_E_UNKNOWNNAME.
   virtual HRESULT GetIDsOfNames(std::string_view Name, DISPID& DispId) = 0;
   // Calls the member DispId in the way Flags asks for. S_OK with the result in Result (when
-  // given); DISP_E_MEMBERNOTFOUND for an identifier or a kind of call the object does not
-  // have; DISP_E_BADPARAMCOUNT; DISP_E_TYPEMISMATCH or DISP_E_OVERFLOW when an argument does
-  // not convert; DISP_E_EXCEPTION when the member failed, described in ErrorInfo (when given).
+  // given); DISP_E_TYPEMISMATCH for flags that ask for no call (ValidDispatchFlags);
+  // DISP_E_MEMBERNOTFOUND for an identifier or a kind of call the object does not have;
+  // DISP_E_BADPARAMCOUNT; DISP_E_TYPEMISMATCH or DISP_E_OVERFLOW when an argument does not
+  // convert; DISP_E_EXCEPTION when the member failed, described in ErrorInfo (when given).
   virtual HRESULT Invoke(DISPID DispId, uint16_t Flags, const TDispArgs& Args, Variant* Result,
                          TOleErrorInfo* ErrorInfo) = 0;
 

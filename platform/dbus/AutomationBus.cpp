@@ -39,6 +39,40 @@ class TBusDispatchProxy;
 // How long an outgoing call may wait for its answer; an export a client drives can take long.
 constexpr int kCallTimeoutMs = 24 * 60 * 60 * 1000;
 
+[[noreturn]] void RaiseTypeMismatch() {
+  throw EOleSysError(OleSysErrorMessage(DISP_E_TYPEMISMATCH), DISP_E_TYPEMISMATCH);
+}
+
+// The argument signature each member of the object interface takes; a call with any other is
+// refused before one of its arguments is read, since reading a value as a type it does not have
+// is not safe.
+const char* ObjectMemberSignature(const QString& member) {
+  static const std::pair<const char*, const char*> kMembers[] = {
+      {"Invoke", "siqav"}, {"InvokeByRef", "siqav"}, {"GetIDsOfNames", "s"}, {"AddRef", ""},
+      {"Release", ""},     {"Supports", "s"},        {"Advise", "sv"},       {"Unadvise", "su"}};
+  for (const auto& [name, signature] : kMembers)
+    if (member == QLatin1String(name)) return signature;
+  return nullptr;
+}
+
+// A bus name as the bus accepts it: a connection's unique name (":1.42") or a well-known name of
+// two or more elements.
+bool IsBusName(const QString& name) {
+  if (name.isEmpty() || name.size() > 255) return false;
+  const bool unique = name.startsWith(QLatin1Char(':'));
+  const QStringList elements = name.mid(unique ? 1 : 0).split(QLatin1Char('.'));
+  if (elements.size() < 2) return false;
+  auto digit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
+  for (const QString& element : elements) {
+    if (element.isEmpty() || (!unique && digit(element[0]))) return false;
+    for (QChar c : element)
+      if (!(digit(c) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+            c == QLatin1Char('_') || c == QLatin1Char('-')))
+        return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 struct TAutomationBus::TImpl : public QDBusVirtualObject {
@@ -219,16 +253,26 @@ struct TAutomationBus::TImpl : public QDBusVirtualObject {
     for (const Variant& v : args) list << ToWire(v, peer);
     return list;
   }
-  TDispArgs ArgsFromWire(const QVariant& value, const QString& peer) {
-    TDispArgs args;
-    const QDBusArgument arg = qvariant_cast<QDBusArgument>(value);
+  // The items of an array of variants (av), read to its end before any of them is converted:
+  // leaving an array half read loses the message it came in.
+  static QVariantList ReadVariants(const QDBusArgument& arg) {
+    QVariantList items;
     arg.beginArray();
     while (!arg.atEnd()) {
       QDBusVariant item;
       arg >> item;
-      args.push_back(FromWire(item.variant(), peer));
+      items << item.variant();
     }
     arg.endArray();
+    return items;
+  }
+  // Arguments that came as the array of variants (av); anything else is a type mismatch.
+  TDispArgs ArgsFromWire(const QVariant& value, const QString& peer) {
+    if (value.metaType().id() != qMetaTypeId<QDBusArgument>()) RaiseTypeMismatch();
+    const QDBusArgument arg = qvariant_cast<QDBusArgument>(value);
+    if (arg.currentSignature() != QLatin1String("av")) RaiseTypeMismatch();
+    TDispArgs args;
+    for (const QVariant& item : ReadVariants(arg)) args.push_back(FromWire(item, peer));
     return args;
   }
 
@@ -260,9 +304,10 @@ struct TAutomationBus::TImpl : public QDBusVirtualObject {
 
   // ---- calling ----
 
-  // The answer of a call to a peer; a failure raises.
+  // The answer of a call to a peer, whose values have the signature Answers; a failure raises,
+  // and an answer of any other signature is a type mismatch.
   QDBusMessage Call(const QString& service, const QString& path, const char* interface, const char* method,
-                    const QVariantList& args) {
+                    const QVariantList& args, const char* answers) {
     QDBusMessage call = QDBusMessage::createMethodCall(service, path, QString::fromLatin1(interface),
                                                        QString::fromLatin1(method));
     call.setArguments(args);
@@ -270,6 +315,7 @@ struct TAutomationBus::TImpl : public QDBusVirtualObject {
     if (reply.type() == QDBusMessage::ErrorMessage) RaiseReply(reply);
     if (reply.type() != QDBusMessage::ReplyMessage)
       throw EAutomationBusError("The automation server did not answer");
+    if (reply.signature() != QLatin1String(answers)) RaiseTypeMismatch();
     return reply;
   }
 
@@ -330,8 +376,8 @@ public:
   // answers it as IDispatch, the face every events interface has on the bus.
   bool ConfirmEvents(const TGUID& EventsIID) {
     std::string iid = GUIDToString(EventsIID);
-    QDBusMessage reply = FBus->Call(FService, FPath, ObjectInterface, "Supports", {QString::fromStdString(iid)});
-    if (reply.arguments().isEmpty() || !reply.arguments()[0].toBool()) return false;
+    QDBusMessage reply = FBus->Call(FService, FPath, ObjectInterface, "Supports", {QString::fromStdString(iid)}, "b");
+    if (!reply.arguments()[0].toBool()) return false;
     FEventsIID = EventsIID;
     return true;
   }
@@ -373,9 +419,8 @@ public:
   HRESULT GetIDsOfNames(std::string_view Name, DISPID& DispId) override {
     try {
       QDBusMessage reply = FBus->Call(FService, FPath, ObjectInterface, "GetIDsOfNames",
-                                      {ToBus(std::string(Name))});
+                                      {ToBus(std::string(Name))}, "ii");
       const QList<QVariant> args = reply.arguments();
-      if (args.size() < 2) return E_UNEXPECTED_HRESULT;
       if (args[0].toInt() != S_OK) return args[0].toInt();
       DispId = args[1].toInt();
       return S_OK;
@@ -418,17 +463,21 @@ public:
         if (ErrorInfo) *ErrorInfo = info;
         return hr;
       }
-      if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+      if (reply.type() != QDBusMessage::ReplyMessage) {
         if (ErrorInfo) *ErrorInfo = TOleErrorInfo{E_FAIL_HRESULT, "The automation server did not answer", "", "", 0, {}};
         return DISP_E_EXCEPTION;
       }
+      if (reply.signature() != QLatin1String(byRef ? "vav" : "v")) RaiseTypeMismatch();
       Variant value = FBus->FromWire(qvariant_cast<QDBusVariant>(reply.arguments()[0]).variant(), FService);
-      if (byRef && reply.arguments().size() > 1) {
+      if (byRef) {
         TDispArgs outs = FBus->ArgsFromWire(reply.arguments()[1], FService);
         for (size_t i = 0; i < Args.size() && i < outs.size(); ++i) Args[i].SetRefValue(std::move(outs[i]));
       }
       if (Result) *Result = std::move(value);
       return S_OK;
+    } catch (const EOleSysError& e) {
+      if (ErrorInfo) *ErrorInfo = TOleErrorInfo{e.ErrorCode, e.Message, "", "", 0, {}};
+      return DISP_E_EXCEPTION;
     } catch (const Exception& e) {
       if (ErrorInfo) *ErrorInfo = TOleErrorInfo{E_FAIL_HRESULT, e.Message, "", "", 0, {}};
       return DISP_E_EXCEPTION;
@@ -443,8 +492,8 @@ private:
     bool supported = false;
     try {
       QDBusMessage reply = FBus->Call(FService, FPath, ObjectInterface, "Supports",
-                                      {QString::fromStdString(GUIDToString(IID))});
-      supported = !reply.arguments().isEmpty() && reply.arguments()[0].toBool();
+                                      {QString::fromStdString(GUIDToString(IID))}, "b");
+      supported = reply.arguments()[0].toBool();
     } catch (const Exception&) {
       return false;  // a peer that does not answer has nothing; it may answer a later query
     }
@@ -523,8 +572,9 @@ Variant TAutomationBus::TImpl::FromArgument(const QDBusArgument& arg, const QStr
     if (tag == QLatin1String("empty")) return Variant();
     if (tag == QLatin1String("null")) return Variant::Null();
     if (tag == QLatin1String("nothing")) return Variant::Dispatch(nullptr);
-    if (tag == QLatin1String("date")) return Variant::Date(inner.variant().toDouble());
-    throw EOleSysError(OleSysErrorMessage(DISP_E_TYPEMISMATCH), DISP_E_TYPEMISMATCH);
+    if (tag == QLatin1String("date") && inner.variant().metaType().id() == QMetaType::Double)
+      return Variant::Date(inner.variant().toDouble());
+    RaiseTypeMismatch();
   }
   if (signature == QLatin1String("(so)")) {
     QString service;
@@ -537,21 +587,16 @@ Variant TAutomationBus::TImpl::FromArgument(const QDBusArgument& arg, const QStr
       if (!object) throw EOleSysError("The object does not exist", E_INVALIDARG_HRESULT);
       return Variant::Dispatch(object);
     }
+    if (!IsBusName(service)) RaiseTypeMismatch();
     auto self = Selves()[this].lock();
     return Variant::Dispatch(new TBusDispatchProxy(self, service, path.path()));
   }
   if (signature == QLatin1String("av")) {
     std::vector<Variant> items;
-    arg.beginArray();
-    while (!arg.atEnd()) {
-      QDBusVariant item;
-      arg >> item;
-      items.push_back(FromWire(item.variant(), peer));
-    }
-    arg.endArray();
+    for (const QVariant& item : ReadVariants(arg)) items.push_back(FromWire(item, peer));
     return Variant::Array(std::move(items));
   }
-  throw EOleSysError(OleSysErrorMessage(DISP_E_TYPEMISMATCH), DISP_E_TYPEMISMATCH);
+  RaiseTypeMismatch();
 }
 
 Variant TAutomationBus::TImpl::FromWire(const QVariant& value, const QString& peer) {
@@ -577,7 +622,7 @@ Variant TAutomationBus::TImpl::FromWire(const QVariant& value, const QString& pe
     case QMetaType::QByteArray: return Variant::Bytes(value.toByteArray().toStdString());
     default: break;
   }
-  throw EOleSysError(OleSysErrorMessage(DISP_E_TYPEMISMATCH), DISP_E_TYPEMISMATCH);
+  RaiseTypeMismatch();
 }
 
 QString TAutomationBus::TImpl::introspect(const QString& path) const {
@@ -613,6 +658,7 @@ bool TAutomationBus::TImpl::handleMessage(const QDBusMessage& message, const QDB
   const QString path = message.path();
   const QString member = message.member();
   const QString peer = message.service();
+  const QString signature = message.signature();
   const QList<QVariant> args = message.arguments();
   auto fail = [&](HRESULT hr, const std::string& text) {
     TOleErrorInfo info;
@@ -621,10 +667,12 @@ bool TAutomationBus::TImpl::handleMessage(const QDBusMessage& message, const QDB
     ReplyError(message, info, hr);
     return true;
   };
+  auto mismatch = [&] { return fail(DISP_E_TYPEMISMATCH, OleSysErrorMessage(DISP_E_TYPEMISMATCH)); };
   try {
     if (path == QLatin1String(FactoryPath)) {
-      if (member != QLatin1String("CreateObject") || args.size() != 1)
+      if (member != QLatin1String("CreateObject"))
         return fail(DISP_E_MEMBERNOTFOUND, OleSysErrorMessage(DISP_E_MEMBERNOTFOUND));
+      if (signature != QLatin1String("s")) return mismatch();
       const std::string name = FromBus(args[0].toString());
       TGUID clsid{};
       const bool byGuid = TryTextToGUID(name, clsid);
@@ -641,6 +689,9 @@ bool TAutomationBus::TImpl::handleMessage(const QDBusMessage& message, const QDB
     auto entry = Objects.find(path);
     if (entry == Objects.end()) return fail(E_INVALIDARG_HRESULT, "The object does not exist");
     TInterfaceRef<IDispatch> object = entry->second.Object;
+    const char* expected = ObjectMemberSignature(member);
+    if (!expected) return fail(DISP_E_MEMBERNOTFOUND, OleSysErrorMessage(DISP_E_MEMBERNOTFOUND));
+    if (signature != QLatin1String(expected)) return mismatch();
     if (member == QLatin1String("Release")) {
       ReleaseRef(path, peer);
       Connection.send(message.createReply());
@@ -651,7 +702,7 @@ bool TAutomationBus::TImpl::handleMessage(const QDBusMessage& message, const QDB
       Connection.send(message.createReply());
       return true;
     }
-    if (member == QLatin1String("Supports") && args.size() == 1) {
+    if (member == QLatin1String("Supports")) {
       TGUID iid{};
       bool supported = false;
       if (TryTextToGUID(args[0].toString().toStdString(), iid)) {
@@ -662,7 +713,7 @@ bool TAutomationBus::TImpl::handleMessage(const QDBusMessage& message, const QDB
       Connection.send(message.createReply(QVariant(supported)));
       return true;
     }
-    if ((member == QLatin1String("Advise") || member == QLatin1String("Unadvise")) && args.size() == 2) {
+    if (member == QLatin1String("Advise") || member == QLatin1String("Unadvise")) {
       // The sink lives in the caller: the point calls it back over the bus. Taken first, so that
       // every refusal gives back the reference the caller counted for it.
       const Variant sink = member == QLatin1String("Advise") ? FromWire(args[1], peer) : Variant();
@@ -690,38 +741,37 @@ bool TAutomationBus::TImpl::handleMessage(const QDBusMessage& message, const QDB
       Connection.send(message.createReply(QVariant::fromValue(cookie)));
       return true;
     }
-    if (member == QLatin1String("GetIDsOfNames") && args.size() == 1) {
+    if (member == QLatin1String("GetIDsOfNames")) {
       DISPID id = 0;
       const HRESULT hr = object->GetIDsOfNames(FromBus(args[0].toString()), id);
       Connection.send(message.createReply(QVariantList{static_cast<int>(hr), static_cast<int>(id)}));
       return true;
     }
-    if ((member == QLatin1String("Invoke") || member == QLatin1String("InvokeByRef")) && args.size() == 4) {
-      const std::string name = FromBus(args[0].toString());
-      DISPID id = args[1].toInt();
-      const uint16_t flags = static_cast<uint16_t>(args[2].toUInt());
-      if (!name.empty() && object->GetIDsOfNames(name, id) != S_OK)
-        return fail(DISP_E_UNKNOWNNAME, "Method '" + name + "' not supported by automation object");
-      TDispArgs callArgs = ArgsFromWire(args[3], peer);
-      // By reference every argument is a variable of the caller: the member may write it, and
-      // the answer gives all of them back.
-      const bool byRef = member == QLatin1String("InvokeByRef");
-      TDispArgs refs;
-      if (byRef)
-        for (Variant& a : callArgs) refs.push_back(Variant::Ref(a));
-      Variant result;
-      TOleErrorInfo info;
-      const HRESULT hr = object->Invoke(id, flags, byRef ? refs : callArgs, &result, &info);
-      if (hr < 0) {
-        ReplyError(message, info, hr);
-        return true;
-      }
-      QVariantList reply{QVariant::fromValue(QDBusVariant(ToWire(result, peer)))};
-      if (byRef) reply << QVariant::fromValue(ArgsToWire(callArgs, peer));
-      Connection.send(message.createReply(reply));
+    // Invoke, InvokeByRef
+    const uint16_t flags = static_cast<uint16_t>(args[2].toUInt());
+    if (!ValidDispatchFlags(flags)) return mismatch();
+    const std::string name = FromBus(args[0].toString());
+    DISPID id = args[1].toInt();
+    if (!name.empty() && object->GetIDsOfNames(name, id) != S_OK)
+      return fail(DISP_E_UNKNOWNNAME, "Method '" + name + "' not supported by automation object");
+    TDispArgs callArgs = ArgsFromWire(args[3], peer);
+    // By reference every argument is a variable of the caller: the member may write it, and
+    // the answer gives all of them back.
+    const bool byRef = member == QLatin1String("InvokeByRef");
+    TDispArgs refs;
+    if (byRef)
+      for (Variant& a : callArgs) refs.push_back(Variant::Ref(a));
+    Variant result;
+    TOleErrorInfo info;
+    const HRESULT hr = object->Invoke(id, flags, byRef ? refs : callArgs, &result, &info);
+    if (hr < 0) {
+      ReplyError(message, info, hr);
       return true;
     }
-    return fail(DISP_E_MEMBERNOTFOUND, OleSysErrorMessage(DISP_E_MEMBERNOTFOUND));
+    QVariantList reply{QVariant::fromValue(QDBusVariant(ToWire(result, peer)))};
+    if (byRef) reply << QVariant::fromValue(ArgsToWire(callArgs, peer));
+    Connection.send(message.createReply(reply));
+    return true;
   } catch (const Exception& e) {
     const auto* sys = dynamic_cast<const EOleSysError*>(&e);
     return fail(sys ? sys->ErrorCode : E_UNEXPECTED_HRESULT, e.Message);
@@ -801,8 +851,7 @@ TInterfaceRef<IDispatch> TAutomationBus::CreateObject(const std::string& Service
   if (!Connected()) throw EAutomationBusError("The session bus cannot be reached");
   const QString service = QString::fromStdString(Service);
   QDBusMessage reply = FImpl->Call(service, QString::fromLatin1(FactoryPath), FactoryInterface, "CreateObject",
-                                   {ToBus(ProgIDOrCLSID)});
-  if (reply.arguments().isEmpty()) throw EAutomationBusError("The automation server did not answer");
+                                   {ToBus(ProgIDOrCLSID)}, "o");
   const QString path = qvariant_cast<QDBusObjectPath>(reply.arguments()[0]).path();
   return TInterfaceRef<IDispatch>(new TBusDispatchProxy(FImpl, service, path));
 }
@@ -864,15 +913,15 @@ uint32_t TAutomationBus::Advise(IDispatch* Object, const TGUID& EventsIID, IDisp
   if (!Sink) throw EOleSysError(OleSysErrorMessage(E_POINTER_HRESULT), E_POINTER_HRESULT);
   const QVariant sink = FImpl->ToWire(Variant::Dispatch(Sink), remote.Service());
   QDBusMessage reply = FImpl->Call(remote.Service(), remote.Path(), ObjectInterface, "Advise",
-                                   {QString::fromStdString(GUIDToString(EventsIID)), QVariant::fromValue(QDBusVariant(sink))});
-  if (reply.arguments().isEmpty()) throw EAutomationBusError("The automation server did not answer");
+                                   {QString::fromStdString(GUIDToString(EventsIID)), QVariant::fromValue(QDBusVariant(sink))},
+                                   "u");
   return reply.arguments()[0].toUInt();
 }
 
 void TAutomationBus::Unadvise(IDispatch* Object, const TGUID& EventsIID, uint32_t Cookie) {
   TBusDispatchProxy& remote = RemoteObject(Object);
   FImpl->Call(remote.Service(), remote.Path(), ObjectInterface, "Unadvise",
-              {QString::fromStdString(GUIDToString(EventsIID)), QVariant::fromValue(Cookie)});
+              {QString::fromStdString(GUIDToString(EventsIID)), QVariant::fromValue(Cookie)}, "");
 }
 
 #include "AutomationBus.moc"

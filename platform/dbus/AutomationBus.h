@@ -24,6 +24,9 @@
 //   the caller's own object too), and the values
 //   without a bus type as a tagged struct (sv): ("empty", ""), ("null", ""), ("nothing", ""),
 //   ("date", d);
+// - a call whose arguments do not have the member's signature, or whose flags ask for no kind of
+//   call (platform/automation/idispatch.h, ValidDispatchFlags), fails with DISP_E_TYPEMISMATCH
+//   before any argument is read;
 // - a failed call is an error whose message (its one text) is the failure's description and
 //   whose name is ErrorName followed by ".C" and the result code in 8 hex digits, ".I" and the
 //   interface's IID in 32 hex digits, and, when the failure names a source, ".S" and the

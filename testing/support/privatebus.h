@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,9 +16,13 @@ public:
   TPrivateBus() {
     int out[2];
     if (pipe(out) != 0) return;
+    const pid_t parent = getpid();
     pid_ = fork();
     if (pid_ == 0) {
       close(out[0]);
+      // A test that crashes takes its bus with it rather than leaving it behind.
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
+      if (getppid() != parent) _exit(127);
       const std::string fd = "--print-address=" + std::to_string(out[1]);
       execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--nopidfile", fd.c_str(),
              static_cast<char*>(nullptr));

@@ -204,6 +204,37 @@ TEST_F(Dispatch, FailedCalls) {
   EXPECT_EQ(id, 5);
 }
 
+// Flags that ask for no kind of call run nothing: before, any bit picked whatever member of the
+// identifier came first.
+TEST_F(Dispatch, FlagsThatAskForNoCallRunNothing) {
+  TInterfaceRef<IGreeter> g = new TGreeter();
+  g->Set_Name("Ann");
+  const struct {
+    uint16_t flags;
+    DISPID id;
+    TDispArgs args;
+  } cases[] = {
+      {0, 1, {}},
+      {0xffff, 1, {}},
+      {0xffff, 1, {Variant("Bo")}},
+      {0xffff, 10, {Variant("x"), Variant(1)}},
+      {8, 1, {Variant("Bo")}},
+      {DISPATCH_PROPERTYGET | DISPATCH_PROPERTYPUT, 1, {Variant("Bo")}},
+      {DISPATCH_METHOD | DISPATCH_PROPERTYPUT, 1, {Variant("Bo")}},
+      {0x8001, 10, {Variant("x"), Variant(1)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.flags);
+    Variant result("untouched");
+    EXPECT_EQ(g->Invoke(c.id, c.flags, c.args, &result, nullptr), DISP_E_TYPEMISMATCH);
+    EXPECT_EQ(result.AsString(), "untouched");
+    EXPECT_EQ(g->Get_Name(), "Ann");
+  }
+  EXPECT_FALSE(ValidDispatchFlags(0));
+  EXPECT_TRUE(ValidDispatchFlags(DISPATCH_METHOD | DISPATCH_PROPERTYGET));
+  EXPECT_TRUE(ValidDispatchFlags(DISPATCH_PROPERTYPUT));
+}
+
 TEST_F(Dispatch, QueryInterface) {
   TInterfaceRef<IGreeter> plain = new TGreeter();
   TInterfaceRef<IGreeter> derived = new TGreeter2();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
+#include <QtDBus/QDBusArgument>
 #include <QtDBus/QDBusConnection>
 #include <QtDBus/QDBusError>
 #include <QtDBus/QDBusMessage>
@@ -15,6 +16,7 @@
 #include "platform/automation/guid.h"
 #include "platform/automation/classfactory.h"
 #include "platform/dbus/BusRegistration.h"
+#include "testing/support/malformedbuscalls.h"
 #include "testing/support/os_test_helpers.h"
 #include "testing/support/privatebus.h"
 
@@ -538,6 +540,63 @@ TEST_F(AutomationBusTest, APeerWithoutInvokeByRefIsCalledByValue) {
   EXPECT_EQ(DispInvoke(object.Get(), 1, DISPATCH_METHOD, {Variant::Ref(out)}).AsInteger(), 5);
   EXPECT_EQ(out.AsString(), "kept");
   EXPECT_EQ(peer.Calls, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A connection of its own that sends whatever it is given, as a raw client would.
+class RawClientTest : public AutomationBusTest {
+protected:
+  void SetUp() override {
+    AutomationBusTest::SetUp();
+    raw = std::make_unique<QDBusConnection>(
+        QDBusConnection::connectToBus(QString::fromStdString(bus.Address()), QStringLiteral("raw-client")));
+    ASSERT_TRUE(raw->isConnected());
+    QDBusMessage made = Send(Factory(), "CreateObject", {QStringLiteral("Test.Thing")}, automationbus::FactoryInterface);
+    ASSERT_EQ(made.type(), QDBusMessage::ReplyMessage) << made.errorMessage().toStdString();
+    object = qvariant_cast<QDBusObjectPath>(made.arguments().value(0)).path();
+    ASSERT_FALSE(object.isEmpty());
+  }
+  void TearDown() override {
+    raw.reset();
+    QDBusConnection::disconnectFromBus(QStringLiteral("raw-client"));
+    AutomationBusTest::TearDown();
+  }
+  QDBusMessage Send(const QString& Path, const char* Member, const QVariantList& Args,
+                    const char* Interface = automationbus::ObjectInterface) {
+    return malformedbus::SendRaw(*raw, "com.velmora.Test", Path, Interface, Member, Args);
+  }
+  QDBusMessage SendToObject(const char* Member, const QVariantList& Args) { return Send(object, Member, Args); }
+  static QString Factory() { return QString::fromLatin1(automationbus::FactoryPath); }
+
+  std::unique_ptr<QDBusConnection> raw;
+  QString object;
+};
+
+TEST_F(RawClientTest, ArgumentsOfTheWrongTypeAreATypeMismatchAndTheServerGoesOn) {
+  using namespace malformedbus;
+  const QString none;
+  for (const TMalformedCall& c : MalformedObjectCalls(QStringLiteral("Echo"), 2)) {
+    SCOPED_TRACE(c.What);
+    const QDBusMessage reply = SendToObject(c.Member, c.Args);
+    ASSERT_EQ(reply.type(), QDBusMessage::ErrorMessage);
+    EXPECT_TRUE(reply.errorName().startsWith(QLatin1String(TypeMismatchError)))
+        << reply.errorName().toStdString() << ": " << reply.errorMessage().toStdString();
+  }
+  // A ProgID that is no text, at the factory.
+  const QDBusMessage made = Send(Factory(), "CreateObject", {7}, automationbus::FactoryInterface);
+  EXPECT_TRUE(made.errorName().startsWith(QLatin1String(TypeMismatchError))) << made.errorName().toStdString();
+
+  // The server still serves the same object.
+  const QDBusMessage put = SendToObject("Invoke", {none, 1, Flags(DISPATCH_PROPERTYPUT),
+                                                  QVariantList{Boxed(QStringLiteral("still here"))}});
+  ASSERT_EQ(put.type(), QDBusMessage::ReplyMessage) << put.errorMessage().toStdString();
+  const QDBusMessage get = SendToObject("Invoke", {QStringLiteral("Text"), 0, Flags(DISPATCH_PROPERTYGET), QVariantList{}});
+  ASSERT_EQ(get.type(), QDBusMessage::ReplyMessage) << get.errorMessage().toStdString();
+  EXPECT_EQ(qvariant_cast<QDBusVariant>(get.arguments().value(0)).variant().toString(), QStringLiteral("still here"));
+  EXPECT_EQ(Alive, 1);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "platform/dbus/AutomationBus.h"
 #include "platform/dbus/BusRegistration.h"
 #include "platform/registry.h"
+#include "testing/support/malformedbuscalls.h"
 #include "testing/support/os_test_helpers.h"
 #include "testing/support/privatebus.h"
 
@@ -166,6 +167,37 @@ TEST_F(LumivoxServerTest, CaptureFillsTheSharedTableAndAFailedCaptureFailsTheCal
   EXPECT_EQ(Count(list.Get()), 0);
   DispCall(capture2.Get(), "CaptureFromText", {Variant(Fixture("signature.txt"))});
   EXPECT_EQ(Count(list.Get()), 1);
+}
+
+// Calls no member can take, as a client of another language may send them to a Capture object:
+// each fails as a type mismatch, and the program and its contacts stay.
+TEST_F(LumivoxServerTest, CallsOfTheWrongShapeFailAndTheContactsStay) {
+  StartServer();
+  const pid_t program = Running.back();
+  auto list = Create("Lumivox.ContactList");
+  DispCall(list.Get(), "Clear");
+  DispCall(Create("Lumivox.Capture").Get(), "CaptureFromText", {Variant(Fixture("signature.txt"))});
+  ASSERT_EQ(Count(list.Get()), 1);
+
+  QDBusConnection raw = QDBusConnection::connectToBus(QString::fromStdString(Bus->Address()), QStringLiteral("raw"));
+  const QDBusMessage made = malformedbus::SendRaw(raw, "com.velmora.Lumivox", QString::fromLatin1(automationbus::FactoryPath),
+                                                  automationbus::FactoryInterface, "CreateObject",
+                                                  {QStringLiteral("Lumivox.Capture")});
+  const QString capture = qvariant_cast<QDBusObjectPath>(made.arguments().value(0)).path();
+  ASSERT_FALSE(capture.isEmpty()) << made.errorMessage().toStdString();
+  for (const auto& c : malformedbus::MalformedObjectCalls(QStringLiteral("CaptureFromText"),
+                                                          Lumivox::DispIdCapture::CaptureFromText)) {
+    SCOPED_TRACE(c.What);
+    const QDBusMessage reply =
+        malformedbus::SendRaw(raw, "com.velmora.Lumivox", capture, automationbus::ObjectInterface, c.Member, c.Args);
+    ASSERT_EQ(reply.type(), QDBusMessage::ErrorMessage) << "no answer: the program is gone";
+    EXPECT_TRUE(reply.errorName().startsWith(QLatin1String(malformedbus::TypeMismatchError)))
+        << reply.errorName().toStdString() << ": " << reply.errorMessage().toStdString();
+  }
+  EXPECT_EQ(waitpid(program, nullptr, WNOHANG), 0) << "the program ended";
+  EXPECT_EQ(Count(list.Get()), 1);
+  raw = QDBusConnection(QString());
+  QDBusConnection::disconnectFromBus(QStringLiteral("raw"));
 }
 
 TEST_F(LumivoxServerTest, ContactRecordsGoInAndOutOfTheTable) {

@@ -21,6 +21,7 @@
 #include "exporter/core/CLS_Contact.h"
 #include "platform/automation/guid.h"
 #include "platform/dbus/AutomationBus.h"
+#include "testing/support/malformedbuscalls.h"
 #include "testing/support/privatebus.h"
 
 namespace {
@@ -292,6 +293,32 @@ TEST_F(XELTBusClientTest, ContactExport3SendsNoEvents) {
   EXPECT_FALSE(DispCall(exporter.Get(), "RunWizard").AsBoolean());
   EXPECT_EQ(DispGet(exporter.Get(), "ErrorCode").AsInteger(), 2);
   EXPECT_EQ(sink->Calls, 0);
+}
+
+// Calls no member can take, as a client of another language may send them: each fails as a type
+// mismatch, and the server serves on.
+TEST_F(XELTBusClientTest, CallsOfTheWrongShapeFailAndTheServerServesOn) {
+  auto kept = Create();
+  DispPut(kept.Get(), "SourceName", "Kept");
+  QDBusConnection raw = QDBusConnection::connectToBus(QString::fromStdString(bus.Address()), QStringLiteral("raw"));
+  const QDBusMessage made = malformedbus::SendRaw(raw, XELTServiceName, QString::fromLatin1(automationbus::FactoryPath),
+                                                  automationbus::FactoryInterface, "CreateObject",
+                                                  {QStringLiteral("XELT.ContactExport1")});
+  const QString exporter = qvariant_cast<QDBusObjectPath>(made.arguments().value(0)).path();
+  ASSERT_FALSE(exporter.isEmpty()) << made.errorMessage().toStdString();
+  for (const auto& c : malformedbus::MalformedObjectCalls(QStringLiteral("DisableTarget"),
+                                                          XELT::DispIdContactExport1::DisableTarget)) {
+    SCOPED_TRACE(c.What);
+    const QDBusMessage reply =
+        malformedbus::SendRaw(raw, XELTServiceName, exporter, automationbus::ObjectInterface, c.Member, c.Args);
+    ASSERT_EQ(reply.type(), QDBusMessage::ErrorMessage) << "no answer: the server is gone";
+    EXPECT_TRUE(reply.errorName().startsWith(QLatin1String(malformedbus::TypeMismatchError)))
+        << reply.errorName().toStdString() << ": " << reply.errorMessage().toStdString();
+  }
+  raw = QDBusConnection(QString());
+  QDBusConnection::disconnectFromBus(QStringLiteral("raw"));
+  EXPECT_EQ(waitpid(server, nullptr, WNOHANG), 0) << "the server ended";
+  EXPECT_EQ(DispGet(kept.Get(), "SourceName").AsString(), "Kept");
 }
 
 }  // namespace
