@@ -668,11 +668,16 @@ bool TAutomationBus::TImpl::handleMessage(const QDBusMessage& message, const QDB
     return true;
   };
   auto mismatch = [&] { return fail(DISP_E_TYPEMISMATCH, OleSysErrorMessage(DISP_E_TYPEMISMATCH)); };
+  // A name beyond the bound is refused before any work on it, and never echoed back.
+  auto tooLong = [&](const QVariant& name) { return name.toString().size() > MaxNameLength; };
+  const std::string bound = std::to_string(MaxNameLength);
   try {
     if (path == QLatin1String(FactoryPath)) {
       if (member != QLatin1String("CreateObject"))
         return fail(DISP_E_MEMBERNOTFOUND, OleSysErrorMessage(DISP_E_MEMBERNOTFOUND));
       if (signature != QLatin1String("s")) return mismatch();
+      if (tooLong(args[0]))
+        return fail(REGDB_E_CLASSNOTREG, "The class name is longer than " + bound + " characters");
       const std::string name = FromBus(args[0].toString());
       TGUID clsid{};
       const bool byGuid = TryTextToGUID(name, clsid);
@@ -742,12 +747,15 @@ bool TAutomationBus::TImpl::handleMessage(const QDBusMessage& message, const QDB
       return true;
     }
     if (member == QLatin1String("GetIDsOfNames")) {
+      if (tooLong(args[0]))
+        return fail(DISP_E_UNKNOWNNAME, "The member name is longer than " + bound + " characters");
       DISPID id = 0;
       const HRESULT hr = object->GetIDsOfNames(FromBus(args[0].toString()), id);
       Connection.send(message.createReply(QVariantList{static_cast<int>(hr), static_cast<int>(id)}));
       return true;
     }
     // Invoke, InvokeByRef
+    if (tooLong(args[0])) return fail(DISP_E_UNKNOWNNAME, "The member name is longer than " + bound + " characters");
     const uint16_t flags = static_cast<uint16_t>(args[2].toUInt());
     if (!ValidDispatchFlags(flags)) return mismatch();
     const std::string name = FromBus(args[0].toString());

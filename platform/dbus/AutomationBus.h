@@ -26,7 +26,8 @@
 //   ("date", d);
 // - a call whose arguments do not have the member's signature, or whose flags ask for no kind of
 //   call (platform/automation/idispatch.h, ValidDispatchFlags), fails with DISP_E_TYPEMISMATCH
-//   before any argument is read;
+//   before any argument is read; a member name or a class name longer than MaxNameLength
+//   characters is refused at once, with an error that does not repeat it;
 // - a failed call is an error whose message (its one text) is the failure's description and
 //   whose name is ErrorName followed by ".C" and the result code in 8 hex digits, ".I" and the
 //   interface's IID in 32 hex digits, and, when the failure names a source, ".S" and the
@@ -54,6 +55,8 @@ inline constexpr const char* ObjectRoot = "/com/velmora/Automation/Object";
 inline constexpr const char* FactoryInterface = "com.velmora.Automation.Factory";
 inline constexpr const char* ObjectInterface = "com.velmora.Automation.Object";
 inline constexpr const char* ErrorName = "com.velmora.Automation.Error";
+// The longest member name (Invoke, GetIDsOfNames) and class name (CreateObject) a server takes.
+inline constexpr int MaxNameLength = 4096;
 // A registered message sent to every program of the session (what a broadcast to all top-level
 // windows was) is the signal of that name at BroadcastPath, on BroadcastInterface, with its two
 // parameters (t wParam, x lParam).

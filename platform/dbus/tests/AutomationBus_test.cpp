@@ -600,3 +600,45 @@ TEST_F(RawClientTest, ArgumentsOfTheWrongTypeAreATypeMismatchAndTheServerGoesOn)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RawClientTest, NamesBeyondTheBoundAreRefusedWithoutBeingEchoed) {
+  using malformedbus::Flags;
+  const auto name = [](int Length) { return QString(Length, QLatin1Char('q')); };
+  const QString factory = Factory();
+  const struct {
+    const char* what;
+    QString path;
+    const char* member;
+    QVariantList args;
+    const char* code;  // of the error, in its name
+  } cases[] = {
+      {"a member name to call", object, "Invoke", {name(1 << 20), 0, Flags(1), QVariantList{}}, "C80020006"},
+      {"the same by reference", object, "InvokeByRef", {name(1 << 20), 0, Flags(1), QVariantList{}}, "C80020006"},
+      {"a member name to look up", object, "GetIDsOfNames", {name(1 << 20)}, "C80020006"},
+      {"a class name", factory, "CreateObject", {name(1 << 20)}, "C80040154"},
+      {"one character beyond the bound", object, "GetIDsOfNames", {name(automationbus::MaxNameLength + 1)},
+       "C80020006"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QDBusMessage reply =
+        Send(c.path, c.member, c.args, c.path == factory ? automationbus::FactoryInterface : automationbus::ObjectInterface);
+    ASSERT_EQ(reply.type(), QDBusMessage::ErrorMessage);
+    EXPECT_TRUE(reply.errorName().contains(QLatin1String(c.code))) << reply.errorName().toStdString();
+    EXPECT_LT(reply.errorMessage().size(), 200);
+    EXPECT_FALSE(reply.errorMessage().contains(QStringLiteral("qqqq"))) << reply.errorMessage().left(200).toStdString();
+    EXPECT_TRUE(reply.errorMessage().contains(QString::number(automationbus::MaxNameLength)))
+        << reply.errorMessage().left(200).toStdString();
+  }
+  // A name at the bound is looked up as any other.
+  const QDBusMessage atBound = SendToObject("GetIDsOfNames", {name(automationbus::MaxNameLength)});
+  ASSERT_EQ(atBound.type(), QDBusMessage::ReplyMessage) << atBound.errorMessage().left(200).toStdString();
+  EXPECT_EQ(atBound.arguments().value(0).toInt(), DISP_E_UNKNOWNNAME);
+  const QDBusMessage text = SendToObject("GetIDsOfNames", {QStringLiteral("text")});
+  EXPECT_EQ(text.arguments().value(0).toInt(), S_OK);
+  EXPECT_EQ(text.arguments().value(1).toInt(), 1);
+}
+
+}  // namespace
