@@ -123,6 +123,13 @@ unsigned RegisterWindowMessage(const std::string& name) {
   return it->second;
 }
 
+unsigned RegisteredWindowMessage(const std::string& name) {
+  if (name.empty()) return 0;
+  std::lock_guard<std::mutex> guard(messageLock);
+  const auto it = registered.find(AsciiLowerCase(name));
+  return it == registered.end() ? 0 : it->second;
+}
+
 int HookMainWindow(MainWindowHook hook) {
   std::lock_guard<std::mutex> guard(hookLock);
   int id = nextHookId++;

@@ -44,6 +44,9 @@ void SetWakeUpHandler(std::function<void()> handler);
 // The number of a registered message name (ASCII case ignored), from 0xC000 up; 0 for an
 // empty name or when all numbers are used.
 unsigned RegisterWindowMessage(const std::string& name);
+// The number of a name registered before (ASCII case ignored), 0 for any other name; registers
+// nothing, so that names from outside the process never fill the table.
+unsigned RegisteredWindowMessage(const std::string& name);
 
 // A hook of the main window: true when it handled the message.
 using MainWindowHook = std::function<bool(unsigned message, std::uintptr_t wParam, std::intptr_t lParam)>;

@@ -155,6 +155,15 @@ TEST(RegisteredMessages, SameNameSameNumber) {
   EXPECT_EQ(mainthread::RegisterWindowMessage(""), 0u);
 }
 
+TEST(RegisteredMessages, LookingANameUpRegistersNothing) {
+  const unsigned release = mainthread::RegisterWindowMessage("PellixRelease");
+  EXPECT_EQ(mainthread::RegisteredWindowMessage("pellixrelease"), release);
+  EXPECT_EQ(mainthread::RegisteredWindowMessage("VelmoraNeverRegistered"), 0u);
+  EXPECT_EQ(mainthread::RegisteredWindowMessage(""), 0u);
+  // Still unknown after the look-up: it took no number.
+  EXPECT_EQ(mainthread::RegisteredWindowMessage("VelmoraNeverRegistered"), 0u);
+}
+
 TEST_F(MainThreadTest, PostedMessageReachesTheHooksNewestFirstUntilHandled) {
   unsigned release = mainthread::RegisterWindowMessage("PellixRelease");
   std::vector<std::string> seen;

@@ -39,7 +39,8 @@ uid_t SenderUid(const QDBusMessage& Message, const QDBusConnection& Connection) 
 
 // The instance object: PostMessage(u message, t wParam, x lParam) queues a main-window
 // message; SendMessage(s name, t wParam, x lParam) -> b hands the registered message of that
-// name to the hooks at once and answers whether one handled it.
+// name to the hooks at once and answers whether one handled it (false for a name the program
+// has not registered).
 struct TLumivoxInstance::TImpl : QDBusVirtualObject {
   TLumivoxInstance* Owner = nullptr;
 
@@ -56,8 +57,10 @@ struct TLumivoxInstance::TImpl : QDBusVirtualObject {
       return true;
     }
     if (Message.member() == QLatin1String("SendMessage") && args.size() == 3) {
+      // Only a name this program registered reaches its hooks; any other is handled by none,
+      // and registering it would let a client fill the table for good.
       const std::string name = args[0].toString().toStdString();
-      const unsigned msg = name.empty() ? 0 : mainthread::RegisterWindowMessage(name);
+      const unsigned msg = mainthread::RegisteredWindowMessage(name);
       bool handled = false;
       if (msg != 0)
         handled = mainthread::DispatchMainWindowMessageFrom(uid, msg, static_cast<std::uintptr_t>(args[1].toULongLong()),
