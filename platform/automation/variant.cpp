@@ -14,6 +14,10 @@ namespace {
 constexpr double kMinOleDate = -657434.0;
 constexpr double kMaxOleDate = 2958466.0;
 
+// The dates a conversion takes: the range above with the last day before it, whose days the
+// calendar arithmetic holds (and no NaN).
+bool InDateRange(double value) { return value > kMinOleDate - 1 && value < kMaxOleDate; }
+
 std::string_view TrimBlanks(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
@@ -200,7 +204,9 @@ std::string Variant::AsString() const {
     case varInt64:
     case varByte: return std::to_string(int_);
     case varDouble: return FloatToStrGeneral(double_);
-    case varDate: return OleDateToStr(double_);
+    case varDate:
+      if (!InDateRange(double_)) OverflowError(varOleStr);
+      return OleDateToStr(double_);
     case varBoolean: return int_ != 0 ? "True" : "False";
     case varOleStr: return text_;
     default: CastError(varOleStr);
@@ -297,7 +303,7 @@ double Variant::AsDate() const {
     return v;
   }
   const double v = NumberFor(varDate);
-  if (!(v > kMinOleDate - 1 && v < kMaxOleDate)) OverflowError(varDate);
+  if (!InDateRange(v)) OverflowError(varDate);
   return v;
 }
 
@@ -369,6 +375,7 @@ double EncodeOleDate(int year, int month, int day, int hour, int minute, int sec
 }
 
 TOleDateParts DecodeOleDate(double value) {
+  if (!InDateRange(value)) throw EConvertError("'" + FloatToStrGeneral(value) + "' is not a valid date and time");
   TOleDateParts p{};
   double whole = std::trunc(value);
   int64_t ms = std::llround(std::fabs(value - whole) * 86400000.0);

@@ -156,6 +156,9 @@ double EncodeOleDate(int year, int month, int day, int hour = 0, int minute = 0,
 struct TOleDateParts {
   int Year, Month, Day, Hour, Minute, Second, MSec;
 };
+// The parts of a date that a variant converts (after the day before 1 January 100, before
+// 1 January 10000); any other value fails with EConvertError, as does OleDateToStr. A date
+// variant outside that range converts to text with EVariantOverflowError.
 TOleDateParts DecodeOleDate(double value);
 // The date as the class library's DateTimeToStr wrote it in US English: "m/d/yyyy", followed by
 // " h:nn:ss AM" or " PM" when the time of day is not midnight.

@@ -235,6 +235,14 @@ TEST_F(Dispatch, FlagsThatAskForNoCallRunNothing) {
   EXPECT_TRUE(ValidDispatchFlags(DISPATCH_PROPERTYPUT));
 }
 
+// A date no calendar holds, where a member takes text, is the argument's conversion error.
+TEST_F(Dispatch, ADateOutsideTheCalendarIsTheArgumentsOverflow) {
+  TInterfaceRef<IGreeter> g = new TGreeter();
+  EXPECT_EQ(OleCallRaised([&] { DispCall(g.Get(), "Greet", {Variant::Date(1.5e155), Variant(1)}); }),
+            "EOleException 8002000A: Overflow while converting variant of type (Date) into type (OleStr)");
+  EXPECT_EQ(DispCall(g.Get(), "Greet", {Variant::Date(2.0), Variant(1)}).AsString(), "Hello 1/1/1900!");
+}
+
 TEST_F(Dispatch, QueryInterface) {
   TInterfaceRef<IGreeter> plain = new TGreeter();
   TInterfaceRef<IGreeter> derived = new TGreeter2();

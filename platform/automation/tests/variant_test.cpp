@@ -130,6 +130,27 @@ TEST(Variant, ConversionErrors) {
   }
 }
 
+// A date far outside the calendar, as a client may send one, is a conversion error wherever it
+// is read, never arithmetic on a day that does not exist.
+TEST(Variant, DatesOutsideTheCalendarAreAConversionError) {
+  const double dates[] = {1.5e155, -1.5e155, 2958466.0, -657435.0, 1e19, std::nan(""), INFINITY, -INFINITY};
+  for (double date : dates) {
+    SCOPED_TRACE(date);
+    const Variant v = Variant::Date(date);
+    const char* overflow = "EVariantOverflowError: Overflow while converting variant of type (Date) into type (OleStr)";
+    EXPECT_EQ(Raised([&] { (void)v.AsString(); }), overflow);
+    EXPECT_EQ(Raised([&] { (void)VarToStr(v); }), overflow);
+    EXPECT_EQ(Raised([&] { (void)v.ChangeType(varOleStr); }), overflow);
+    EXPECT_EQ(Raised([&] { (void)v.AsDate(); }),
+              "EVariantOverflowError: Overflow while converting variant of type (Date) into type (Date)");
+    EXPECT_THROW(DecodeOleDate(date), EConvertError);
+    EXPECT_THROW(OleDateToStr(date), EConvertError);
+  }
+  // The edges of the calendar still read.
+  EXPECT_EQ(Variant::Date(2958465.999988426).AsString(), "12/31/9999 11:59:59 PM");
+  EXPECT_EQ(Variant::Date(-657434.0).AsString(), "1/1/0100");
+}
+
 TEST(Variant, DatesRoundTrip) {
   EXPECT_DOUBLE_EQ(EncodeOleDate(1899, 12, 30), 0.0);
   EXPECT_DOUBLE_EQ(EncodeOleDate(1900, 1, 1), 2.0);
