@@ -25,6 +25,17 @@ bool IsUsableBase(const std::string& Path) {
   return !Path.empty() && Path[0] == '/' && stat(Path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// Folder in the file system's own bytes: made with mode 0700 unless it exists, then accepted only
+// as a real folder (not a link) of the user's.
+void MakePrivateFolderOs(const std::string& folder) {
+  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) Fail("Cannot create folder", folder, errno);
+  struct stat st;
+  if (lstat(folder.c_str(), &st) != 0) Fail("Cannot open folder", folder, errno);
+  if (!S_ISDIR(st.st_mode) || st.st_uid != geteuid()) Fail("Cannot use folder", folder, EPERM);
+  // Ours, but opened up by someone: close it again.
+  if ((st.st_mode & 077) != 0 && chmod(folder.c_str(), 0700) != 0) Fail("Cannot use folder", folder, errno);
+}
+
 // The folder in the file system's own bytes; it goes to the program converted (fileutils).
 std::string PrivateTempDirOs() {
   const std::string runtime = shell::GetEnv("XDG_RUNTIME_DIR");
@@ -36,18 +47,27 @@ std::string PrivateTempDirOs() {
     while (base.size() > 1 && base.back() == '/') base.pop_back();
     folder = base + "/velmora-" + std::to_string(geteuid());
   }
-  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) Fail("Cannot create folder", folder, errno);
-  struct stat st;
-  if (lstat(folder.c_str(), &st) != 0) Fail("Cannot open folder", folder, errno);
-  if (!S_ISDIR(st.st_mode) || st.st_uid != geteuid()) Fail("Cannot use folder", folder, EPERM);
-  // Ours, but opened up by someone: close it again.
-  if ((st.st_mode & 077) != 0 && chmod(folder.c_str(), 0700) != 0) Fail("Cannot use folder", folder, errno);
+  MakePrivateFolderOs(folder);
   return folder;
 }
 
 }  // namespace
 
 std::string GetPrivateTempDir() { return fileutils::FromSystemName(PrivateTempDirOs()); }
+
+void MakePrivateFolder(const std::string& Folder) { MakePrivateFolderOs(fileutils::ToSystemName(Folder)); }
+
+std::string MakeFreshPrivateFolder(const std::string& Prefix) {
+  std::string name = fileutils::ToSystemName(Prefix) + "XXXXXX";
+  if (!mkdtemp(name.data())) Fail("Cannot create folder", name, errno);
+  return fileutils::FromSystemName(name);
+}
+
+bool IsOwnFolder(const std::string& Folder) {
+  struct stat st;
+  return lstat(fileutils::ToSystemName(Folder).c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
+         (st.st_mode & 022) == 0;
+}
 
 std::string WritePrivateTempFile(const std::string& FileName, const std::string& Contents) {
   if (FileName.empty() || FileName.find('/') != std::string::npos || FileName == "." || FileName == "..")

@@ -17,6 +17,16 @@ namespace privatetemp {
 // or is not safe to use.
 std::string GetPrivateTempDir();
 
+// Makes Folder (one level) with mode 0700 unless it exists, and accepts it only as a real folder
+// of the user's, closed to others (closed again when it was opened up). EInOutError when it
+// cannot be made or is a link or someone else's.
+void MakePrivateFolder(const std::string& Folder);
+// A new folder of the user's alone, Prefix followed by six characters no one can foretell
+// (mkdtemp, mode 0700); its path. EInOutError when it cannot be made.
+std::string MakeFreshPrivateFolder(const std::string& Prefix);
+// True when Folder is a real folder (not a link) of the user's that no one else may write into.
+bool IsOwnFolder(const std::string& Folder);
+
 // Writes Contents to FileName (a plain name, no folder part) inside the private folder,
 // replacing an earlier file, and answers the full path. EInOutError on failure; an earlier file
 // stays as it was then.

@@ -19,6 +19,7 @@
 #include "platform/digest.h"
 #include "platform/dynlib.h"
 #include "platform/fileutils.h"
+#include "platform/privatetemp.h"
 #include "platform/stream.h"
 #include "platform/sysobjects.h"
 
@@ -176,9 +177,17 @@ std::string GetUpdaterTempDir() {
   TkvrMemIniFile Ini;
   if (fileutils::FileExists(IniName)) Ini.LoadFromFile(IniName);
   std::string Dir = Ini.ReadString("paths", "tempdir", "");
-  if (Dir.empty() || !fileutils::DirectoryExists(Dir)) {
-    Dir = GetTempDir() + "Velmora Updater";
-    fileutils::ForceDirectories(Dir);
+  // The index read from the folder decides what is downloaded: a folder that someone else may
+  // write into, or could have made in advance, is not used.
+  if (Dir.empty() || !fileutils::DirectoryExists(Dir) || !privatetemp::IsOwnFolder(Dir)) {
+    const std::string Temp = GetTempDir();
+    Dir = Temp + "Velmora Updater";
+    try {
+      privatetemp::MakePrivateFolder(Dir);
+    } catch (const EInOutError&) {
+      // The name is taken by someone else: a folder of this user's beside it.
+      Dir = privatetemp::MakeFreshPrivateFolder(Temp + "Velmora Updater-");
+    }
     Ini.WriteString("paths", "tempdir", Dir);
     SaveIni(Ini, IniName);
   }

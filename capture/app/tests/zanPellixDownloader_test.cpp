@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -289,6 +294,64 @@ TEST_F(PellixDownload, TheDownloadFolderComesFromUpdaterIni) {
   Ini.LoadFromFile(Common / "updater.ini");
   EXPECT_EQ(Ini.ReadString("paths", "tempdir", "<none>"), "<none>");
   EXPECT_EQ(Ini.ReadString("other", "key", ""), "1");
+}
+
+// The folder the index is downloaded into is the user's alone: never a folder of a shared
+// temporary folder that someone else made (or linked) first, nor one that others may write.
+TEST_F(PellixDownload, TheDownloadFolderIsTheUsersAlone) {
+  ostest::TempDir Shared, Elsewhere;
+  ASSERT_EQ(chmod(Shared.path().c_str(), 01777), 0);
+  const std::string Updater = Shared / "Velmora Updater";
+  const std::string Private = Temp / "velmora/Velmora Updater/";
+  const struct {
+    const char* What;
+    const char* TmpVar;  // null: TMP and TEMP unset, the shared folder is TMPDIR
+    std::function<void()> Prepare;
+    std::function<bool(const std::string&)> Expected;
+  } Cases[] = {
+      {"no TMP or TEMP", nullptr, [] {}, [&](const std::string& Dir) { return Dir == Private; }},
+      {"a link planted under the name", "shared",
+       [&] { ASSERT_EQ(symlink(Elsewhere.path().c_str(), Updater.c_str()), 0); },
+       [&](const std::string& Dir) { return Dir.rfind(Updater + "-", 0) == 0 && Dir != Updater + "/"; }},
+      {"a folder of the user's open to all", "shared", [&] {
+         ASSERT_EQ(mkdir(Updater.c_str(), 0700), 0);
+         ASSERT_EQ(chmod(Updater.c_str(), 0777), 0);
+       },
+       [&](const std::string& Dir) { return Dir == Updater + "/"; }},
+      {"a stored folder that others may write", "shared",
+       [&] {
+         ASSERT_EQ(chmod(Elsewhere.path().c_str(), 0777), 0);
+         ostest::WriteFile(Common / "updater.ini", "[paths]\r\ntempdir=" + Elsewhere.path() + "\r\n");
+       },
+       [&](const std::string& Dir) { return Dir == Updater + "/"; }},
+      {"a stored folder that is a link", "shared",
+       [&] {
+         ASSERT_EQ(symlink(Elsewhere.path().c_str(), (Shared / "link").c_str()), 0);
+         ostest::WriteFile(Common / "updater.ini", "[paths]\r\ntempdir=" + Shared / "link" + "\r\n");
+       },
+       [&](const std::string& Dir) { return Dir == Updater + "/"; }},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.What);
+    unlink((Common / "updater.ini").c_str());
+    ASSERT_EQ(system(("rm -rf '" + Shared.path() + "'/* '" + Temp.path() + "/velmora'").c_str()), 0);
+    ASSERT_EQ(chmod(Elsewhere.path().c_str(), 0700), 0);
+    ostest::ScopedEnv TmpDir("TMPDIR", Shared.path());
+    ostest::ScopedEnv TmpVar("TMP", Case.TmpVar ? Shared.path().c_str() : nullptr);
+    ostest::ScopedEnv TempVar("TEMP", nullptr);
+    Case.Prepare();
+    const std::string Dir = GetUpdaterTempDir();
+    EXPECT_TRUE(Case.Expected(Dir)) << Dir;
+    struct stat St;
+    ASSERT_EQ(lstat(Dir.c_str(), &St), 0) << Dir;
+    EXPECT_TRUE(S_ISDIR(St.st_mode));
+    EXPECT_EQ(St.st_uid, geteuid());
+    EXPECT_EQ(St.st_mode & 077, 0u) << std::oct << St.st_mode;
+    // The folder chosen is the one written back for the next run.
+    TkvrMemIniFile Ini;
+    Ini.LoadFromFile(Common / "updater.ini");
+    EXPECT_EQ(Ini.ReadString("paths", "tempdir", "") + "/", Dir);
+  }
 }
 
 TEST_F(PellixDownload, InflateChecksTheStreamAndItsLength) {

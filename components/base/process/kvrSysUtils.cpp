@@ -17,6 +17,7 @@
 #include "platform/fileutils.h"
 #include "platform/http.h"
 #include "platform/mainthread.h"
+#include "platform/privatetemp.h"
 #include "platform/shell.h"
 #include "platform/stream.h"
 #include "platform/sysobjects.h"
@@ -149,9 +150,16 @@ std::string GetTempDir() {
       break;
     }
   }
-  // Where Windows fell back on its own folder, this platform has a temporary folder that every
-  // user may write.
-  if (dir.empty()) dir = shell::GetTempPath();
+  // Where Windows fell back on its own folder, which other users cannot write, this platform's
+  // counterpart is the program's private temporary folder; the shared one that every user may
+  // write is the last resort.
+  if (dir.empty()) {
+    try {
+      dir = privatetemp::GetPrivateTempDir();
+    } catch (const EInOutError&) {
+      dir = shell::GetTempPath();
+    }
+  }
   return dir.empty() ? dir : IncludeTrailingPathDelimiter(dir);
 }
 

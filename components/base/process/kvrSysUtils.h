@@ -56,8 +56,9 @@ std::string PrependToPath(const std::string& folder);
 // The library folders that stand in for the Windows and system folders; no trailing delimiter.
 std::string GetWindowsDir();
 std::string GetSystemDir();
-// TMP when it names an existing folder, else TEMP likewise, else the platform's temporary
-// folder; with a trailing delimiter.
+// TMP when it names an existing folder, else TEMP likewise, else the program's private
+// temporary folder (platform/privatetemp), else the platform's shared one; with a trailing
+// delimiter.
 std::string GetTempDir();
 // The folder of the running program's file, with a trailing delimiter.
 std::string GetExeDir();

@@ -38,10 +38,11 @@ TEST(SysUtils, GetEnvVar) {
   EXPECT_EQ(GetEnvVar("VELMORA_SYSUTILS_UNSET"), "");
 }
 
-TEST(SysUtils, GetTempDirPrefersTmpThenTempThenThePlatformFolder) {
-  TempDir tmp, temp, fallback;
+TEST(SysUtils, GetTempDirPrefersTmpThenTempThenThePrivateFolder) {
+  TempDir tmp, temp, fallback, runtime;
   const std::string missing = tmp / "missing";
   ScopedEnv tmpdir("TMPDIR", fallback.path());
+  ScopedEnv runtimeDir("XDG_RUNTIME_DIR", runtime.path());
   {
     ScopedEnv a("TMP", tmp.path()), b("TEMP", temp.path());
     EXPECT_EQ(GetTempDir(), tmp.path() + "/");
@@ -51,8 +52,9 @@ TEST(SysUtils, GetTempDirPrefersTmpThenTempThenThePlatformFolder) {
     EXPECT_EQ(GetTempDir(), temp.path() + "/");  // no second delimiter
   }
   {
+    // Not the shared temporary folder, where anyone could have made the names first.
     ScopedEnv a("TMP", missing), b("TEMP", nullptr);
-    EXPECT_EQ(GetTempDir(), fallback.path() + "/");
+    EXPECT_EQ(GetTempDir(), runtime.path() + "/velmora/");
   }
 }
 
