@@ -21,7 +21,7 @@
 #include "capture/app/MainDMIntf.h"
 #include "capture/app/automation/CLS_Capture.h"
 #include "capture/app/automation/LumivoxServer.h"
-#include "components/base/kvrStartup.h"
+#include "components/base/process/kvrStartup.h"
 #include "exporter/core/CLS_ContactExport1.h"
 #include "exporter/core/CLS_ContactExport2.h"
 #include "exporter/core/CLS_ContactExport3.h"
