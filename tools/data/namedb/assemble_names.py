@@ -9,7 +9,7 @@ unpack them):
 
 where DIR/node_modules holds the npm packages and ROOT is the folder the Debian packages were
 unpacked into with dpkg -x (their files under ROOT/usr/...). The place lists of the lexicons are
-read from capture/lexicons/data in this tree.
+read from components/lexicons/data in this tree.
 
 Each output line is: key name, TAB, A, TAB, B, TAB, C, TAB, D.
   A  1 when the name is also an ordinary (lower-case) English word, else 0
@@ -410,7 +410,7 @@ def ordinary_words(root):
 
 
 def lexicon_entries(name):
-    """The entries of a word list of capture/lexicons/data, without their codes."""
+    """The entries of a word list of components/lexicons/data, without their codes."""
     out = []
     for line in open(os.path.join(LEXICONS, name), encoding='utf-8'):
         if line.startswith('#') or not line.strip():
