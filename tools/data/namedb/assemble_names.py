@@ -45,7 +45,7 @@ import yaml
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TREE = os.path.normpath(os.path.join(HERE, '..', '..', '..'))
-LEXICONS = os.path.join(TREE, 'capture', 'lexicons', 'data')
+LEXICONS = os.path.join(TREE, 'components', 'lexicons', 'data')
 ENCODER = os.path.join(TREE, 'namedb', 'zanNameTableEncoding.cpp')
 sys.path.insert(0, os.path.join(HERE, '..', 'places'))
 import places_common as pc  # noqa: E402
