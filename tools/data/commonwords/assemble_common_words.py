@@ -29,7 +29,7 @@ from wordsources import (dale_chall, read_list, regular_bases, scowl_words,  # n
                          select_by_margins, subtlex_ranks, wikipedia_ranks)
 
 TREE = os.path.normpath(os.path.join(HERE, "..", "..", ".."))
-DATA = os.path.join(TREE, "capture", "lexicons", "data")
+DATA = os.path.join(TREE, "components", "lexicons", "data")
 
 COUNT = 997
 LENGTHS = dict(zip(range(2, 12), [25, 127, 327, 235, 148, 78, 40, 10, 6, 1]))

@@ -33,7 +33,7 @@ from wordsources import (json_strings, name_classes, read_list, regular_bases,  
 
 TREE = os.path.normpath(os.path.join(HERE, "..", "..", ".."))
 NAMES = os.path.join(TREE, "namedb", "data", "names.txt")
-DATA = os.path.join(TREE, "capture", "lexicons", "data")
+DATA = os.path.join(TREE, "components", "lexicons", "data")
 FOREIGN = ["french", "spanish", "italian", "ngerman", "dutch"]
 PROPERNAMES = "/usr/share/dict/propernames.gz"
 WORDNET_NOUNS = "/usr/share/wordnet/data.noun"
