@@ -10,6 +10,10 @@
 
 #include "platform/fileutils.h"
 
+EWriteError FileWriteError(const std::string& fileName, int error) {
+  return EWriteError("Cannot write file \"" + fileName + "\". " + std::strerror(error != 0 ? error : EIO));
+}
+
 int64_t TStream::Size() {
   const int64_t position = Seek(0, soCurrent);
   const int64_t size = Seek(0, soEnd);
@@ -35,11 +39,13 @@ void TStream::WriteBuffer(const void* buffer, int64_t count) {
   const char* in = static_cast<const char*>(buffer);
   while (count > 0) {
     const int64_t n = Write(in, count);
-    if (n <= 0) throw EWriteError("Stream write error");
+    if (n <= 0) throw WriteError();
     in += n;
     count -= n;
   }
 }
+
+EWriteError TStream::WriteError() const { return EWriteError("Stream write error"); }
 
 // --- memory streams ---
 
@@ -130,9 +136,14 @@ int64_t TFileStream::Write(const void* buffer, int64_t count) {
   for (;;) {
     const ssize_t n = ::write(FHandle, buffer, static_cast<size_t>(count));
     if (n >= 0) return n;
-    if (errno != EINTR) return 0;
+    if (errno != EINTR) {
+      FWriteErrno = errno;
+      return 0;
+    }
   }
 }
+
+EWriteError TFileStream::WriteError() const { return FileWriteError(FFileName, FWriteErrno); }
 
 int64_t TFileStream::Seek(int64_t offset, TSeekOrigin origin) {
   const int whence = origin == soBeginning ? SEEK_SET : origin == soCurrent ? SEEK_CUR : SEEK_END;

@@ -16,6 +16,10 @@ VELMORA_EXCEPTION(EWriteError, EStreamError);
 VELMORA_EXCEPTION(EFCreateError, EStreamError);
 VELMORA_EXCEPTION(EFOpenError, EStreamError);
 
+// The error of a write to a file, naming it: "Cannot write file "name". reason" (the reason of
+// the system error code, e.g. "No space left on device").
+EWriteError FileWriteError(const std::string& fileName, int error);
+
 enum TSeekOrigin { soBeginning, soCurrent, soEnd };
 
 class TStream {
@@ -38,8 +42,13 @@ public:
 
   // Exactly count bytes, or EReadError "Stream read error".
   void ReadBuffer(void* buffer, int64_t count);
-  // Exactly count bytes, or EWriteError "Stream write error".
+  // Exactly count bytes, or EWriteError: "Stream write error", or for a file the error that
+  // names it (FileWriteError).
   void WriteBuffer(const void* buffer, int64_t count);
+
+protected:
+  // The error WriteBuffer raises when Write moved no byte.
+  virtual EWriteError WriteError() const;
 };
 
 // A stream over a block someone else owns; reading and seeking only. Derived classes decide
@@ -101,7 +110,11 @@ public:
   const std::string& FileName() const { return FFileName; }
   int Handle() const { return FHandle; }
 
+protected:
+  EWriteError WriteError() const override;
+
 private:
   std::string FFileName;
   int FHandle = -1;
+  int FWriteErrno = 0;  // of the last write that failed
 };

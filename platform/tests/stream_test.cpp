@@ -75,3 +75,23 @@ TEST(Stream, FileStreamCreatesReadsAndReportsMissingFiles) {
   EXPECT_THROW(TFileStream((dir / "no/such/dir").string(), fmCreate), EFCreateError);
   std::filesystem::remove_all(dir);
 }
+
+// A write the file system refuses names the file and says why; a memory stream has no file.
+TEST(Stream, AFailedFileWriteNamesTheFile) {
+  // Every write to /dev/full fails as on a full disk, whoever writes.
+  TFileStream full("/dev/full", fmOpenWrite);
+  try {
+    full.WriteBuffer("abc", 3);
+    FAIL();
+  } catch (const EWriteError& e) {
+    EXPECT_EQ(e.Message, "Cannot write file \"/dev/full\". No space left on device");
+    EXPECT_STREQ(e.ClassName(), "EWriteError");
+  }
+  TMemoryStream memory;
+  try {
+    memory.WriteBuffer("abc", -1);
+    FAIL();
+  } catch (const EWriteError& e) {
+    EXPECT_EQ(e.Message, "Stream write error");
+  }
+}

@@ -64,23 +64,27 @@ void WriteStringToFile(const std::string& fileName, const std::string& text) {
   }
   const char* p = text.data();
   size_t left = text.size();
-  bool ok = true;
+  int error = 0;  // of the step that failed
   while (left > 0) {
     const ssize_t n = ::write(fd, p, left);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      ok = false;
+      error = n < 0 ? errno : ENOSPC;
       break;
     }
     p += n;
     left -= static_cast<size_t>(n);
   }
-  if (ok && ::fsync(fd) != 0) ok = false;
-  if (::close(fd) != 0) ok = false;
-  if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
+  if (error == 0 && ::fsync(fd) != 0) error = errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  // The old file stays as it was: the text goes nowhere but the temporary file.
+  if (error != 0) {
+    ::unlink(temp.c_str());
+    throw FileWriteError(fileName, error);
+  }
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
     const std::string reason = std::strerror(errno);
     ::unlink(temp.c_str());
-    if (!ok) throw EWriteError("Stream write error");
     throw EFCreateError("Cannot create file \"" + fileName + "\". " + reason);
   }
 }

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 
 namespace {
@@ -96,4 +98,30 @@ TEST_F(TempDir, WriteKeepsTheModeOfAnExistingFile) {
 TEST_F(TempDir, MissingFilesAndFoldersRaise) {
   EXPECT_THROW(ReadFileToString(File("missing.txt")), EFOpenError);
   EXPECT_THROW(WriteStringToFile(File("no/such/folder.txt"), "x"), EFCreateError);
+}
+
+// A disk that fills up during the write (here a file-size limit, which binds root as well): the
+// error names the file and the old content stays, with no temporary file left beside it.
+TEST_F(TempDir, AFullDiskNamesTheFileAndKeepsTheOldContent) {
+  const std::string name = File("kept.txt");
+  WriteStringToFile(name, "old");
+  struct rlimit saved {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  struct rlimit small = saved;
+  small.rlim_cur = 64;
+  auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  std::string message;
+  try {
+    WriteStringToFile(name, std::string(1000, 'x'));
+  } catch (const EWriteError& e) {
+    message = e.Message;
+  }
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(message, "Cannot write file \"" + name + "\". File too large");
+  EXPECT_EQ(ReadFileToString(name), "old");
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) files += entry.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(files, 1);
 }

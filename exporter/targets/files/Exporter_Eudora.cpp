@@ -203,7 +203,8 @@ void TEudoraAddressBookExporter::Export() {
     if (text->empty()) continue;
     std::FILE* file = std::fopen(Native(*path).c_str(), "ab");
     if (!file) throw EFOpenError("Cannot open file \"" + *path + "\". " + std::strerror(errno));
-    const bool ok = std::fwrite(text->data(), 1, text->size(), file) == text->size();
-    if (std::fclose(file) != 0 || !ok) throw EWriteError("Stream write error");
+    int error = std::fwrite(text->data(), 1, text->size(), file) == text->size() ? 0 : errno;
+    if (std::fclose(file) != 0 && error == 0) error = errno;
+    if (error != 0) throw FileWriteError(*path, error);
   }
 }
