@@ -18,3 +18,7 @@ int32_t ShowAccumulatorDialog(int32_t ItemCount) {
 }
 
 bool WarningAbortIgnore(std::string_view Text) { return GPrompt && GPrompt->WarningAbortIgnore(Text); }
+
+void ShowError(std::string_view Text) {
+  if (GPrompt) GPrompt->ShowError(Text);
+}

@@ -21,6 +21,8 @@ public:
     (void)Text;
     return false;
   }
+  // An error box with one OK button; a prompt that shows none tells nobody.
+  virtual void ShowError(std::string_view Text) { (void)Text; }
 };
 
 // Not owned; null removes it.
@@ -31,3 +33,4 @@ ILumivoxPrompt* LumivoxPrompt();
 bool ConfirmYesNo(std::string_view Text);
 int32_t ShowAccumulatorDialog(int32_t ItemCount);
 bool WarningAbortIgnore(std::string_view Text);
+void ShowError(std::string_view Text);

@@ -22,6 +22,7 @@
 #include "components/base/text/kvrStrUtils.h"
 #include "components/base/codecs/zanStreamUtils.h"
 #include "platform/http.h"
+#include "platform/mainthread.h"
 
 namespace {
 
@@ -235,8 +236,18 @@ void TdmMain::CaptureFinished(int32_t Count, bool SkipRemembering) {
     if (remember && form) form->AddRecentCapture(FReplayName);
     FReplayName.clear();
   } else if (remember && !SkipRemembering) {
+    // The contacts stand whatever becomes of their copy: a copy that cannot be written (a full
+    // disk) is not remembered, and the error naming its file is shown once the capture is over.
     std::string fileName;
-    if (FRecentCaptures->SaveCapture(*FEngine, fileName) && form) form->AddRecentCapture(fileName);
+    bool saved = false;
+    try {
+      saved = FRecentCaptures->SaveCapture(*FEngine, fileName);
+    } catch (const std::exception& e) {
+      const std::string message =
+          "The capture could not be kept among the recent captures.\r\n" + std::string(e.what());
+      mainthread::Post([message] { ShowError(message); });
+    }
+    if (saved && form) form->AddRecentCapture(fileName);
   }
   if (!form) return;
   const int records = tblContacts.RecordCount();

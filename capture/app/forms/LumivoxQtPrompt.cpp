@@ -28,6 +28,13 @@ bool TLumivoxQtPrompt::WarningAbortIgnore(std::string_view Text) {
   return box.exec() == QMessageBox::Ignore;
 }
 
+void TLumivoxQtPrompt::ShowError(std::string_view Text) {
+  QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), ToQString(Text), QMessageBox::Ok,
+                  FOwner.data());
+  box.setObjectName("ShowError");
+  box.exec();
+}
+
 TAccumulatorForm* TLumivoxQtPrompt::AccumulatorForm() {
   // Not a child of the owner: the prompt owns the form and may outlive the window's children.
   if (!FAccumulatorForm) FAccumulatorForm = std::make_unique<TAccumulatorForm>();

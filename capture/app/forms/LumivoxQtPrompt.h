@@ -20,6 +20,7 @@ public:
 
   bool ConfirmYesNo(std::string_view Text) override;
   bool WarningAbortIgnore(std::string_view Text) override;
+  void ShowError(std::string_view Text) override;
   int32_t ShowAccumulatorDialog(int32_t ItemCount) override;
 
   // Created on first use and reused for every showing.

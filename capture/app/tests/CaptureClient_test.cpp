@@ -4,9 +4,13 @@
 
 #include "capture/parser/extractor/tests/ScratchNameLibrary.h"
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "capture/app/LumivoxPrompt.h"
@@ -44,7 +48,9 @@ public:
     Questions.emplace_back(Text);
     return Ignore;
   }
+  void ShowError(std::string_view Text) override { Errors.emplace_back(Text); }
   bool Ignore = false;
+  std::vector<std::string> Errors;
 };
 
 bool PumpUntil(const std::function<bool()>& Done, int TimeoutMs = 10000) {
@@ -288,6 +294,70 @@ TEST_F(CaptureClientTest, ACapturedFileLandsInTheTableAndIsRemembered) {
   EXPECT_EQ(form.CallsOf("AddRecentCapture"), std::vector<std::string>{"AddRecentCapture " + files[0]});
   EXPECT_EQ(files[0].substr(files[0].size() - 4), ".txt");
   EXPECT_EQ(ReadFileToString(files[0]), kAnnLeeSignature);
+}
+
+// A copy for the recent captures that cannot be written leaves the captured contacts standing
+// and the capture ends as usual; the error, naming the copy's file, is shown after it.
+TEST_F(CaptureClientTest, AFailedRecentCopyLeavesTheCaptureAndNamesItsFile) {
+  Settings().SetRememberRecentCaptures(true);
+  Settings().SetAutoSingleView(true);
+  const std::string input = data.File("input.txt");
+  WriteStringToFile(input, kSmallText);
+  const std::string folder = dm->GetRecentCaptures().Folder();
+  const std::filesystem::path folderPath = folder.substr(0, folder.size() - 1);
+  struct rlimit saved {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  struct Case {
+    const char* Name;
+    std::function<void()> Break;
+    std::function<void()> Mend;
+    const char* Reason;
+  };
+  const Case cases[] = {
+      {"its folder is a file",
+       [&] {
+         std::filesystem::remove_all(folderPath);
+         std::ofstream(folderPath) << "x";
+       },
+       [&] {
+         std::filesystem::remove(folderPath);
+         std::filesystem::create_directory(folderPath);
+       },
+       "Not a directory"},
+      // A file-size limit stands in for a full disk, for root as well.
+      {"the disk is full",
+       [&] {
+         std::signal(SIGXFSZ, SIG_IGN);
+         struct rlimit small = saved;
+         small.rlim_cur = 16;
+         setrlimit(RLIMIT_FSIZE, &small);
+       },
+       [&] {
+         setrlimit(RLIMIT_FSIZE, &saved);
+         std::signal(SIGXFSZ, SIG_DFL);
+       },
+       "File too large"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    dm->ClearRecords();
+    form.Calls.clear();
+    prompt.Errors.clear();
+    c.Break();
+    EXPECT_NO_THROW(dm->CaptureFile(input));
+    WaitIdle();
+    c.Mend();
+    EXPECT_EQ(Table().RecordCount(), 1);
+    EXPECT_EQ(Table().FieldByName("Company").AsString(), "Acme Widgets Inc") << DumpTable();
+    EXPECT_EQ(form.CallsOf("ShowSingleView").size(), 1u);
+    EXPECT_TRUE(form.CallsOf("AddRecentCapture").empty());
+    EXPECT_TRUE(RecentFiles().empty());
+    ASSERT_TRUE(PumpUntil([&] { return !prompt.Errors.empty(); }, 30000));
+    ASSERT_EQ(prompt.Errors.size(), 1u);
+    EXPECT_NE(prompt.Errors[0].find("\"" + folder), std::string::npos) << prompt.Errors[0];
+    EXPECT_NE(prompt.Errors[0].find(".txt\". "), std::string::npos) << prompt.Errors[0];
+    EXPECT_NE(prompt.Errors[0].find(c.Reason), std::string::npos) << prompt.Errors[0];
+  }
 }
 
 TEST_F(CaptureClientTest, AMissingFileRaisesAndCapturesNothing) {
