@@ -4,10 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string_view>
 
 #include "platform/fileutils.h"
@@ -22,7 +26,7 @@ constexpr size_t MaxKeyName = 255;
 constexpr size_t MaxValueName = 16383;
 constexpr size_t MaxDepth = 512;
 constexpr int64_t RootId = 1;
-constexpr int BusyTimeoutMs = 10000;
+std::atomic<int> BusyTimeoutMs{10000};
 
 enum Stmt {
   sFindChild, sKeyAlive, sInsertKey, sListKeys, sListValues, sGetValue, sPutValue, sDeleteValue,
@@ -76,11 +80,67 @@ std::string Fold(std::string_view name) {
   return f;
 }
 
+// Another connection holds the lock: the hive is busy, not read-only.
+bool IsBusy(int rc) {
+  rc &= 0xff;
+  return rc == SQLITE_BUSY || rc == SQLITE_LOCKED;
+}
+
+bool IsDamaged(int rc) {
+  rc &= 0xff;
+  return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB;
+}
+
+// The per-user hives: the user may always write them, so a failing write is worth telling.
+bool IsUserHive(HKEY root) { return root == HKEY_CURRENT_USER || root == HKEY_CLASSES_ROOT; }
+
+// The registry's reports: each goes to the error output and to the program's display. A hive
+// whose write failed is reported once, until one of its writes succeeds again.
+struct Reports {
+  std::mutex m;
+  std::function<void(const std::string&)> display;
+  std::set<std::string> failing;
+  std::atomic<int> failingCount{0};
+};
+
+Reports& TheReports() {
+  static Reports* reports = new Reports;  // used by writes up to the process's very end
+  return *reports;
+}
+
+void Say(const std::string& text) {
+  std::fprintf(stderr, "registry: %s\n", text.c_str());
+  std::function<void(const std::string&)> display;
+  {
+    std::lock_guard<std::mutex> lk(TheReports().m);
+    display = TheReports().display;
+  }
+  if (display) display(fileutils::FromSystemName(text));
+}
+
+void WriteFailed(const std::string& file, const std::string& why) {
+  Reports& r = TheReports();
+  {
+    std::lock_guard<std::mutex> lk(r.m);
+    if (!r.failing.insert(file).second) return;
+    ++r.failingCount;
+  }
+  Say("The settings cannot be saved in \"" + file + "\": " + (why.empty() ? "unknown error" : why) + ".");
+}
+
+void WriteSucceeded(const std::string& file) {
+  Reports& r = TheReports();
+  if (r.failingCount.load() == 0) return;
+  std::lock_guard<std::mutex> lk(r.m);
+  if (r.failing.erase(file) > 0) --r.failingCount;
+}
+
 }  // namespace
 
 class Hive {
 public:
-  Hive(sqlite3* db, bool writable) : db(db), writable(writable), pid(getpid()) {}
+  Hive(sqlite3* db, bool writable, std::string path)
+      : db(db), writable(writable), pid(getpid()), path(std::move(path)) {}
   ~Hive() {
     for (sqlite3_stmt* s : stmts) sqlite3_finalize(s);
     sqlite3_close(db);
@@ -132,10 +192,14 @@ public:
     return q.Step() == SQLITE_DONE;
   }
 
+  // The reason of the last failed step, for the report.
+  std::string Error() const { return sqlite3_errmsg(db); }
+
   std::mutex m;
   sqlite3* db;
   bool writable;
   pid_t pid;
+  std::string path;  // the file, in the file system's bytes
 
 private:
   sqlite3_stmt* stmts[StmtCount] = {};
@@ -146,6 +210,8 @@ namespace {
 struct HiveTable {
   std::mutex m;
   std::map<std::string, Hive*> hives;
+  // Damaged hive files already told of.
+  std::set<std::string> damagedSaid;
   pid_t pid = getpid();
 
   ~HiveTable() {
@@ -176,7 +242,10 @@ std::string HiveDir(HKEY root) {
   return fileutils::ToSystemName(shell::GetXdgConfigHome()) + "/velmora";
 }
 
-Hive* OpenHive(HKEY root, const std::string& dir, const std::string& path) {
+// Opens the hive file; null when it cannot be opened or has no tables, with the reason in why,
+// and damaged set when the file is no database or a broken one.
+Hive* OpenHive(HKEY root, const std::string& dir, const std::string& path, std::string& why, bool& damaged) {
+  damaged = false;
   // The machine folder is created only by whoever may write it; everybody else reads.
   fileutils::os::ForceDirectories(dir, root == HKEY_LOCAL_MACHINE ? 0755 : 0700);
   sqlite3* db = nullptr;
@@ -186,18 +255,19 @@ Hive* OpenHive(HKEY root, const std::string& dir, const std::string& path) {
     sqlite3_close(db);
     db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+      why = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
       sqlite3_close(db);
       return nullptr;
     }
   }
-  sqlite3_busy_timeout(db, BusyTimeoutMs);
+  sqlite3_busy_timeout(db, BusyTimeoutMs.load());
   sqlite3_extended_result_codes(db, 1);
   bool writable = sqlite3_db_readonly(db, "main") == 0;
   if (writable) {
     // Per-user hives run in WAL mode, so readers never wait for a writer. The machine hive keeps
     // a rollback journal: readers who may not write its folder could not open a WAL database.
     const char* mode = root == HKEY_LOCAL_MACHINE ? "PRAGMA journal_mode=DELETE" : "PRAGMA journal_mode=WAL";
-    sqlite3_exec(db, mode, nullptr, nullptr, nullptr);
+    if (IsDamaged(sqlite3_exec(db, mode, nullptr, nullptr, nullptr))) damaged = true;
     sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     // Every user reads the machine hive, whatever umask its writer had.
     struct stat st;
@@ -205,40 +275,103 @@ Hive* OpenHive(HKEY root, const std::string& dir, const std::string& path) {
         (st.st_mode & 0444) != 0444)
       chmod(path.c_str(), (st.st_mode & 0777) | 0444);
     std::string script = std::string("BEGIN IMMEDIATE;") + Schema + "COMMIT;";
-    if (sqlite3_exec(db, script.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+    rc = sqlite3_exec(db, script.c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+      why = sqlite3_errmsg(db);
       sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-      // A database we may open but not write (its folder is closed to us) is still readable.
-      writable = false;
+      if (IsDamaged(rc)) damaged = true;
+      // A hive another process keeps locked stays writable: its writes wait for the lock
+      // themselves, and the first one after it is released succeeds. A database we may open
+      // but not write (its folder is closed to us) is still readable.
+      else if (!IsBusy(rc)) writable = false;
     }
   }
   // Without its tables (a new file nobody could write) the hive counts as missing.
   sqlite3_stmt* check = nullptr;
-  bool hasSchema = sqlite3_prepare_v2(db, "SELECT 1 FROM keys WHERE id = 1", -1, &check, nullptr) == SQLITE_OK &&
-                   sqlite3_step(check) == SQLITE_ROW;
+  rc = sqlite3_prepare_v2(db, "SELECT 1 FROM keys WHERE id = 1", -1, &check, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_step(check);
   sqlite3_finalize(check);
-  if (!hasSchema) {
+  if (rc != SQLITE_ROW) {
+    if (IsDamaged(rc)) damaged = true;
+    if (why.empty()) why = sqlite3_errmsg(db);
     sqlite3_close(db);
     return nullptr;
   }
-  return new Hive(db, writable);
+  if (damaged) {
+    // Its tables read, but writing them found damage.
+    sqlite3_close(db);
+    return nullptr;
+  }
+  return new Hive(db, writable, path);
 }
 
-Hive* GetHive(HKEY root) {
-  const char* file = HiveFile(root);
-  if (file == nullptr) return nullptr;
-  std::string dir = HiveDir(root);
-  std::string path = dir + "/" + file;
-  HiveTable& t = Table();
-  std::lock_guard<std::mutex> lk(t.m);
-  if (t.pid != getpid()) {
-    // After a fork the inherited connections belong to the parent: forget them unclosed.
-    t.hives.clear();
-    t.pid = getpid();
+// Moves a damaged hive file, with its write-ahead log, to the first free name beside it; the
+// new name, or empty when it cannot be moved. Only a file that is still the one found damaged
+// moves: another process may have replaced it meanwhile.
+std::string MoveAside(const std::string& path, ino_t damagedInode) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0 || st.st_ino != damagedInode) return {};
+  for (int n = 1; n < 1000; ++n) {
+    const std::string aside = path + ".damaged" + (n > 1 ? "-" + std::to_string(n) : std::string());
+    // A hard link takes the new name only when it is free.
+    if (link(path.c_str(), aside.c_str()) != 0) {
+      if (errno == EEXIST || access(aside.c_str(), F_OK) == 0) continue;
+      // A file system without hard links: the name was free a moment ago.
+      if (rename(path.c_str(), aside.c_str()) != 0) return {};
+    } else if (unlink(path.c_str()) != 0) {
+      unlink(aside.c_str());
+      return {};
+    }
+    // The log belongs to the damaged file: left behind, it would be replayed into the new one.
+    for (const char* part : {"-wal", "-journal"}) rename((path + part).c_str(), (aside + part).c_str());
+    unlink((path + "-shm").c_str());
+    return aside;
   }
-  auto it = t.hives.find(path);
-  if (it != t.hives.end()) return it->second;
-  Hive* h = OpenHive(root, dir, path);  // not remembered when missing: a later call tries again
-  if (h != nullptr) t.hives.emplace(path, h);
+  return {};
+}
+
+Hive* GetHive(HKEY root, std::string* file = nullptr, std::string* why = nullptr) {
+  const char* name = HiveFile(root);
+  if (name == nullptr) return nullptr;
+  std::string dir = HiveDir(root);
+  std::string path = dir + "/" + name;
+  if (file != nullptr) *file = path;
+  std::string note;
+  Hive* h = nullptr;
+  {
+    HiveTable& t = Table();
+    std::lock_guard<std::mutex> lk(t.m);
+    if (t.pid != getpid()) {
+      // After a fork the inherited connections belong to the parent: forget them unclosed.
+      t.hives.clear();
+      t.pid = getpid();
+    }
+    auto it = t.hives.find(path);
+    if (it != t.hives.end()) return it->second;
+    struct stat before;
+    const bool existed = stat(path.c_str(), &before) == 0;
+    std::string reason;
+    bool damaged = false;
+    h = OpenHive(root, dir, path, reason, damaged);  // not remembered when missing: a later call tries again
+    if (h == nullptr && damaged && existed && IsUserHive(root)) {
+      const std::string aside = MoveAside(path, before.st_ino);
+      struct stat now;
+      const bool replaced = stat(path.c_str(), &now) != 0 || now.st_ino != before.st_ino;
+      if (replaced) {
+        reason.clear();
+        h = OpenHive(root, dir, path, reason, damaged);
+      }
+      if (!aside.empty())
+        note = "The settings file \"" + path + "\" was damaged. It is kept as \"" + aside +
+               "\" and new settings were started.";
+      else if (!replaced)
+        note = "The settings file \"" + path + "\" is damaged and cannot be replaced: " + reason + ".";
+      if (!note.empty() && !t.damagedSaid.insert(path).second) note.clear();
+    }
+    if (h != nullptr) t.hives.emplace(path, h);
+    if (why != nullptr) *why = reason;
+  }
+  if (!note.empty()) Say(note);
   return h;
 }
 
@@ -277,9 +410,13 @@ int64_t FindKey(Hive& h, int64_t base, const std::vector<std::string_view>& part
   return id;
 }
 
-// Finds or creates the keys along parts in one transaction; 0 on failure.
-int64_t CreateKey(Hive& h, int64_t base, const std::vector<std::string_view>& parts) {
-  if (!h.Exec(sBegin)) return 0;
+// Finds or creates the keys along parts in one transaction; 0 on failure, with the database's
+// reason in why when it was the database that failed (empty when the base key is gone).
+int64_t CreateKey(Hive& h, int64_t base, const std::vector<std::string_view>& parts, std::string& why) {
+  if (!h.Exec(sBegin)) {
+    why = h.Error();
+    return 0;
+  }
   int64_t id = FindKey(h, base, {});
   for (size_t i = 0; id != 0 && i < parts.size(); ++i) {
     std::string fold = Fold(parts[i]);
@@ -290,18 +427,23 @@ int64_t CreateKey(Hive& h, int64_t base, const std::vector<std::string_view>& pa
       continue;
     }
     if (rc != SQLITE_DONE) {
+      why = h.Error();
       id = 0;
       break;
     }
     Hive::Query ins(h, sInsertKey);
-    id = ins.Bind(1, id).Bind(2, parts[i]).Bind(3, fold).Step() == SQLITE_DONE
-             ? sqlite3_last_insert_rowid(h.db)
-             : 0;
+    if (ins.Bind(1, id).Bind(2, parts[i]).Bind(3, fold).Step() == SQLITE_DONE) {
+      id = sqlite3_last_insert_rowid(h.db);
+    } else {
+      why = h.Error();
+      id = 0;
+    }
   }
-  if (id == 0 || !h.Exec(sCommit)) {
-    h.Exec(sRollback);
-    return 0;
+  if (id != 0 && !h.Exec(sCommit)) {
+    why = h.Error();
+    id = 0;
   }
+  if (id == 0) h.Exec(sRollback);
   return id;
 }
 
@@ -314,6 +456,14 @@ std::string Quoted(const char* what, const std::string& name) {
 
 using registry_detail::Hive;
 
+void SetRegistryErrorDisplay(std::function<void(const std::string& Message)> Display) {
+  registry_detail::Reports& r = registry_detail::TheReports();
+  std::lock_guard<std::mutex> lk(r.m);
+  r.display = std::move(Display);
+}
+
+void SetRegistryBusyTimeout(int Milliseconds) { registry_detail::BusyTimeoutMs = Milliseconds < 0 ? 0 : Milliseconds; }
+
 TRegistry::TRegistry() = default;
 TRegistry::TRegistry(uint32_t access) : access_(access) {}
 TRegistry::~TRegistry() { CloseKey(); }
@@ -324,7 +474,16 @@ void TRegistry::SetRootKey(HKEY root) {
   root_ = root;
 }
 
-registry_detail::Hive* TRegistry::hive() { return registry_detail::GetHive(root_); }
+registry_detail::Hive* TRegistry::hive(std::string* file, std::string* why) {
+  return registry_detail::GetHive(root_, file, why);
+}
+
+void TRegistry::CannotWrite(Hive* h, const std::string& file, const std::string& why) const {
+  // The machine hive refuses the user who may not write it, as Windows denies access.
+  if (!registry_detail::IsUserHive(root_) || (h == nullptr && file.empty())) return;
+  if (h == nullptr) registry_detail::WriteFailed(file, why);
+  else registry_detail::WriteFailed(h->path, "the file cannot be written");
+}
 
 void TRegistry::CloseKey() {
   currentKey_ = 0;
@@ -340,10 +499,13 @@ bool TRegistry::ResolveFrom(const std::string& key, int64_t& base, std::vector<s
 }
 
 bool TRegistry::OpenKey(const std::string& key, bool canCreate) {
-  Hive* h = hive();
-  if (h == nullptr) return false;
   const bool write = registry_detail::WantsWrite(access_) || canCreate;
-  if (write && !h->writable) return false;  // access denied
+  std::string file, why;
+  Hive* h = hive(&file, &why);
+  if (h == nullptr || (write && !h->writable)) {  // access denied when it cannot be written
+    if (write) CannotWrite(h, file, why);
+    return false;
+  }
 
   int64_t base;
   bool relative;
@@ -351,10 +513,15 @@ bool TRegistry::OpenKey(const std::string& key, bool canCreate) {
   if (!ResolveFrom(key, base, parts, relative)) return false;
 
   int64_t id;
+  why.clear();
+  const bool creating = canCreate && !parts.empty();
   {
     std::lock_guard<std::mutex> lk(h->m);
-    id = canCreate && !parts.empty() ? registry_detail::CreateKey(*h, base, parts)
-                                     : registry_detail::FindKey(*h, base, parts);
+    id = creating ? registry_detail::CreateKey(*h, base, parts, why) : registry_detail::FindKey(*h, base, parts);
+  }
+  if (creating) {
+    if (id != 0) registry_detail::WriteSucceeded(h->path);
+    else if (!why.empty()) registry_detail::WriteFailed(h->path, why);
   }
   if (id == 0) return false;
 
@@ -393,30 +560,44 @@ bool TRegistry::KeyExists(const std::string& key) {
 }
 
 bool TRegistry::DeleteKey(const std::string& key) {
-  Hive* h = hive();
-  if (h == nullptr || !h->writable) return false;
+  std::string file, why;
+  Hive* h = hive(&file, &why);
+  if (h == nullptr || !h->writable) {
+    CannotWrite(h, file, why);
+    return false;
+  }
   int64_t base;
   bool relative;
   std::vector<std::string_view> parts;
   if (!ResolveFrom(key, base, parts, relative) || parts.empty()) return false;
 
-  std::lock_guard<std::mutex> lk(h->m);
-  if (!h->Exec(registry_detail::sBegin)) return false;
-  int64_t id = registry_detail::FindKey(*h, base, parts);
-  bool ok = id != 0 && id != registry_detail::RootId;
-  if (ok) {
-    Hive::Query vals(*h, registry_detail::sDeleteTreeValues);
-    ok = vals.Bind(1, id).Step() == SQLITE_DONE;
+  bool ok = false;
+  {
+    std::lock_guard<std::mutex> lk(h->m);
+    if (!h->Exec(registry_detail::sBegin)) {
+      why = h->Error();
+    } else {
+      int64_t id = registry_detail::FindKey(*h, base, parts);
+      ok = id != 0 && id != registry_detail::RootId;
+      if (ok) {
+        Hive::Query vals(*h, registry_detail::sDeleteTreeValues);
+        ok = vals.Bind(1, id).Step() == SQLITE_DONE;
+        if (ok) {
+          Hive::Query keys(*h, registry_detail::sDeleteTreeKeys);
+          ok = keys.Bind(1, id).Step() == SQLITE_DONE;
+        }
+        if (!ok) why = h->Error();
+      }
+      if (ok && !h->Exec(registry_detail::sCommit)) {
+        why = h->Error();
+        ok = false;
+      }
+      if (!ok) h->Exec(registry_detail::sRollback);
+    }
   }
-  if (ok) {
-    Hive::Query keys(*h, registry_detail::sDeleteTreeKeys);
-    ok = keys.Bind(1, id).Step() == SQLITE_DONE;
-  }
-  if (!ok || !h->Exec(registry_detail::sCommit)) {
-    h->Exec(registry_detail::sRollback);
-    return false;
-  }
-  return true;
+  if (ok) registry_detail::WriteSucceeded(h->path);
+  else if (!why.empty()) registry_detail::WriteFailed(h->path, why);
+  return ok;
 }
 
 // Names below the open key, in the order the statement gives them.
@@ -454,13 +635,20 @@ void TRegistry::WriteValue(const std::string& name, uint32_t type, const void* d
   Hive* h = currentKey_ != 0 && currentWritable_ ? hive() : nullptr;
   bool ok = h != nullptr && h->writable && name.size() <= registry_detail::MaxValueName &&
             size <= 0x7FFFFFFFu;
+  std::string why;
   if (ok) {
-    std::lock_guard<std::mutex> lk(h->m);
-    std::string fold = registry_detail::Fold(name);
-    Hive::Query q(*h, registry_detail::sPutValue);
-    q.Bind(1, currentKey_).Bind(2, name).Bind(3, fold).Bind(4, static_cast<int64_t>(type));
-    q.Bind(5, std::string_view(static_cast<const char*>(data), size));
-    ok = q.Step() == SQLITE_DONE && sqlite3_changes(h->db) > 0;
+    {
+      std::lock_guard<std::mutex> lk(h->m);
+      std::string fold = registry_detail::Fold(name);
+      Hive::Query q(*h, registry_detail::sPutValue);
+      q.Bind(1, currentKey_).Bind(2, name).Bind(3, fold).Bind(4, static_cast<int64_t>(type));
+      q.Bind(5, std::string_view(static_cast<const char*>(data), size));
+      if (q.Step() != SQLITE_DONE) why = h->Error();
+      // No row changed: another process deleted the key, which takes no more values.
+      ok = why.empty() && sqlite3_changes(h->db) > 0;
+    }
+    if (why.empty()) registry_detail::WriteSucceeded(h->path);
+    else registry_detail::WriteFailed(h->path, why);
   }
   if (!ok) throw ERegistryException(registry_detail::Quoted("Failed to set data for", name));
 }
@@ -497,10 +685,18 @@ int TRegistry::GetDataSize(const std::string& name) {
 bool TRegistry::DeleteValue(const std::string& name) {
   Hive* h = currentKey_ != 0 && currentWritable_ ? hive() : nullptr;
   if (h == nullptr || !h->writable) return false;
-  std::lock_guard<std::mutex> lk(h->m);
-  std::string fold = registry_detail::Fold(name);
-  Hive::Query q(*h, registry_detail::sDeleteValue);
-  return q.Bind(1, currentKey_).Bind(2, fold).Step() == SQLITE_DONE && sqlite3_changes(h->db) > 0;
+  std::string why;
+  bool ok;
+  {
+    std::lock_guard<std::mutex> lk(h->m);
+    std::string fold = registry_detail::Fold(name);
+    Hive::Query q(*h, registry_detail::sDeleteValue);
+    if (q.Bind(1, currentKey_).Bind(2, fold).Step() != SQLITE_DONE) why = h->Error();
+    ok = why.empty() && sqlite3_changes(h->db) > 0;
+  }
+  if (why.empty()) registry_detail::WriteSucceeded(h->path);
+  else registry_detail::WriteFailed(h->path, why);
+  return ok;
 }
 
 std::string TRegistry::ReadString(const std::string& name) {

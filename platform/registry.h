@@ -15,10 +15,18 @@
 // once, and every write is one transaction, so processes writing at the same time never lose
 // or corrupt each other's work.
 //
+// A write that fails for a reason of the database (a hive another process keeps locked past the
+// wait, a full disk, a file that cannot be written) raises or answers false as before, and is
+// also reported: once for each hive until one of its writes succeeds again. A per-user hive whose
+// file is damaged is kept beside it under a new name ("HKCU.db.damaged", then "-2" ...) and a new
+// one is started; that is said once. Reports go to the error output and to the display the
+// program sets. A machine hive the user may not write is access denied, as on Windows: no report.
+//
 // Text values hold their bytes (Windows-1252) exactly as written. Paths use "\" between
 // key names; a path with a leading "\" starts at the root, any other at the current key.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -51,6 +59,13 @@ enum TRegDataType { rdUnknown, rdString, rdInteger, rdBinary };
 namespace registry_detail {
 class Hive;
 }
+
+// Where the registry's reports are shown besides the error output; called on the thread whose
+// access failed, never while the registry holds a lock. Null shows them nowhere else.
+void SetRegistryErrorDisplay(std::function<void(const std::string& Message)> Display);
+// How long an access waits for a hive another connection keeps locked (10 s unless set);
+// hives opened later wait that long.
+void SetRegistryBusyTimeout(int Milliseconds);
 
 class TRegistry {
 public:
@@ -111,7 +126,10 @@ public:
   void WriteBinaryData(const std::string& name, const std::string& data);
 
 private:
-  registry_detail::Hive* hive();
+  // The hive of the root key; when it cannot be opened, null, with its file and the reason.
+  registry_detail::Hive* hive(std::string* file = nullptr, std::string* why = nullptr);
+  // Reports that a write wanted by OpenKey or DeleteKey cannot start on this hive.
+  void CannotWrite(registry_detail::Hive* h, const std::string& file, const std::string& why) const;
   // The key to start from and the key names of the path (views into key); false for a
   // malformed path.
   bool ResolveFrom(const std::string& key, int64_t& base, std::vector<std::string_view>& parts,

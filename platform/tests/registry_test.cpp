@@ -5,6 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -396,6 +399,141 @@ TEST_F(Registry, MachineHiveWithoutWriteAccess) {
   reg.SetRootKey(HKEY_LOCAL_MACHINE);
   ASSERT_TRUE(reg.OpenKeyReadOnly("Software\\Velmora Technologies"));
   EXPECT_EQ(reg.ReadString("Common"), "/opt/velmora");
+}
+
+// What the registry reports, while a test runs.
+class RegistryReports {
+public:
+  RegistryReports() {
+    SetRegistryErrorDisplay([this](const std::string& Message) { said.push_back(Message); });
+    SetRegistryBusyTimeout(100);
+  }
+  ~RegistryReports() {
+    SetRegistryErrorDisplay(nullptr);
+    SetRegistryBusyTimeout(10000);
+  }
+  std::vector<std::string> said;
+};
+
+bool Mentions(const std::string& Text, const std::string& Part) { return Text.find(Part) != std::string::npos; }
+
+std::string FileText(const std::string& Path) {
+  std::ifstream in(Path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A hive another connection keeps locked past the wait, as when another process holds it at
+// start-up: reads go on, every write waits and fails, the first failure is reported; once the
+// lock is released the next write succeeds, and a later failure is reported again.
+TEST_F(Registry, ABusyHiveIsTriedAgainAndAFailedWriteIsReportedOnce) {
+  RegistryReports reports;
+  // The hive of an earlier run, made by another process so that this one opens it afresh.
+  ASSERT_EQ(ostest::RunChild([] {
+    TRegistry reg;
+    if (!reg.OpenKey("Software\\Busy", true)) return 1;
+    reg.WriteString("v", "0");
+    return 0;
+  }), 0);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((dir / "HKCU.db").c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKey("Software\\Busy", false));
+  EXPECT_EQ(reg.ReadString("v"), "0");
+  EXPECT_EQ(MessageOf([&] { reg.WriteString("v", "1"); }), "Failed to set data for 'v'");
+  EXPECT_EQ(MessageOf([&] { reg.WriteInteger("n", 1); }), "Failed to set data for 'n'");
+  TRegistry more;
+  EXPECT_FALSE(more.OpenKey("Software\\Busy\\New", true));
+  EXPECT_FALSE(more.DeleteKey("Software\\Busy"));
+  ASSERT_TRUE(more.OpenKey("Software\\Busy", false));
+  EXPECT_FALSE(more.DeleteValue("v"));
+  ASSERT_EQ(reports.said.size(), 1u);
+  EXPECT_TRUE(Mentions(reports.said[0], dir / "HKCU.db")) << reports.said[0];
+  EXPECT_TRUE(Mentions(reports.said[0], "locked")) << reports.said[0];
+
+  ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+  reg.WriteString("v", "1");
+  EXPECT_EQ(reg.ReadString("v"), "1");
+  EXPECT_TRUE(more.OpenKey("Software\\Busy\\New", true));
+  EXPECT_EQ(reports.said.size(), 1u);
+
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  EXPECT_THROW(reg.WriteString("v", "2"), ERegistryException);
+  EXPECT_EQ(reports.said.size(), 2u);
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_EQ(reg.ReadString("v"), "1");
+}
+
+// A damaged per-user hive (with its log) is kept beside it under the first free name, a new one
+// takes the writes, and that is said once.
+TEST_F(Registry, ADamagedHiveIsKeptAsideAndANewOneStarted) {
+  // A real hive of one value, its log folded in, then bytes at Offset overwritten.
+  auto broken = [](std::size_t Offset) {
+    return [Offset](const std::string& Dir) {
+      ASSERT_EQ(ostest::RunChild([] {
+        TRegistry reg;
+        if (!reg.OpenKey("Software\\Old", true)) return 1;
+        reg.WriteString("v", "old");
+        return 0;
+      }), 0);
+      sqlite3* db = nullptr;
+      ASSERT_EQ(sqlite3_open((Dir + "/HKCU.db").c_str(), &db), SQLITE_OK);
+      ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr), SQLITE_OK);
+      sqlite3_close(db);
+      std::fstream file(Dir + "/HKCU.db", std::ios::in | std::ios::out | std::ios::binary);
+      file.seekp(static_cast<std::streamoff>(Offset));
+      file << std::string(4096 - Offset % 4096, '\xA5');
+    };
+  };
+  struct Case {
+    const char* Name;
+    std::function<void(const std::string& Dir)> Damage;
+    bool EarlierCopy;  // a damaged copy of an earlier run already lies beside it
+  };
+  const Case cases[] = {
+      // A stale log must not be replayed into the new hive.
+      {"garbage with a log",
+       [](const std::string& Dir) {
+         std::string noise;
+         for (int i = 0; i < 5000; ++i) noise += static_cast<char>((i * 131 + 7) % 251);
+         std::ofstream(Dir + "/HKCU.db", std::ios::binary) << noise;
+         std::ofstream(Dir + "/HKCU.db-wal", std::ios::binary) << noise.substr(0, 1000);
+       },
+       false},
+      {"broken first page", broken(100), true},
+      {"broken table page", broken(4096), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ostest::TempDir folder;
+    ostest::ScopedEnv here("VELMORA_REGISTRY_DIR", folder.path());
+    c.Damage(folder.path());
+    const std::string damaged = FileText(folder / "HKCU.db");
+    if (c.EarlierCopy) std::ofstream(folder / "HKCU.db.damaged") << "earlier";
+    const std::string aside = folder / (c.EarlierCopy ? "HKCU.db.damaged-2" : "HKCU.db.damaged");
+    RegistryReports reports;
+
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("Software\\New", true));
+    reg.WriteString("v", "new");
+    EXPECT_EQ(reg.ReadString("v"), "new");
+    EXPECT_FALSE(reg.KeyExists("\\Software\\Old"));
+    // The kept file is the damaged one; opening it may have set its journal mode in the header.
+    EXPECT_EQ(FileText(aside).substr(100), damaged.substr(100));
+    if (c.EarlierCopy) {
+      EXPECT_EQ(FileText(folder / "HKCU.db.damaged"), "earlier");
+    }
+    TRegistry again;
+    EXPECT_TRUE(again.OpenKey("Software\\New", false));
+    EXPECT_EQ(again.ReadString("v"), "new");
+    ASSERT_EQ(reports.said.size(), 1u);
+    EXPECT_TRUE(Mentions(reports.said[0], folder / "HKCU.db\"")) << reports.said[0];
+    EXPECT_TRUE(Mentions(reports.said[0], aside)) << reports.said[0];
+  }
 }
 
 }  // namespace

@@ -63,6 +63,7 @@
 #include "platform/exception.h"
 #include "platform/fileutils.h"
 #include "platform/mainthread.h"
+#include "platform/registry.h"
 #include "platform/sysobjects.h"
 #include "ui/QtClipboard.h"
 
@@ -272,6 +273,14 @@ int LumivoxMain(int argc, char** argv) {
     QMetaObject::invokeMethod(qApp, [] { mainthread::ProcessPending(); }, Qt::QueuedConnection);
   });
   InitProgramUnits(argc, argv);
+  // The registry's reports (settings that cannot be saved, a damaged hive replaced) go to the
+  // error output at once and into a box once the loop runs, never holding up the access.
+  SetRegistryErrorDisplay([](const std::string& Text) {
+    mainthread::Post([Text] {
+      if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        QMessageBox::critical(nullptr, QStringLiteral("Lumivox"), ToQt(Text));
+    });
+  });
 
   // 1. Seed and program folder.
   std::srand(static_cast<unsigned>(std::time(nullptr)));
@@ -311,6 +320,7 @@ int LumivoxMain(int argc, char** argv) {
   std::unique_ptr<TSplashForm> splash;
   auto endSequence = [&](int Status) {
     log.Write();
+    SetRegistryErrorDisplay(nullptr);
     SetCaptureFailureDisplay(nullptr);
     if (hookId) mainthread::UnhookMainWindow(hookId);
     StopVersionCheck();

@@ -28,6 +28,7 @@
 #include "platform/codepage.h"
 #include "platform/dbus/AutomationBus.h"
 #include "platform/mainthread.h"
+#include "platform/registry.h"
 #include "ui/QtClipboard.h"
 
 namespace {
@@ -74,6 +75,14 @@ int XELTMain(int argc, char** argv, TExporterRegistrationTable Table) {
   SetShowErrorHook([](const std::string& Text) {
     QMessageBox::critical(nullptr, QString::fromLatin1(XELTApplicationTitle), ToQt(Text));
   });
+  // The registry's reports (settings that cannot be saved, a damaged hive replaced), already on
+  // the error output, in the error box once the loop runs: an export thread's access never waits.
+  // Nobody could answer a box on the offscreen platform.
+  SetRegistryErrorDisplay([](const std::string& Text) {
+    mainthread::Post([Text] {
+      if (QGuiApplication::platformName() != QLatin1String("offscreen")) ShowErrorBox(Text);
+    });
+  });
   SetConfirmHook([](const std::string& Caption, const std::string& Message) {
     return QMessageBox::warning(nullptr, ToQt(Caption), ToQt(Message), QMessageBox::Ok | QMessageBox::Cancel) ==
            QMessageBox::Ok;
@@ -115,6 +124,7 @@ int XELTMain(int argc, char** argv, TExporterRegistrationTable Table) {
   TMainForm::SetLiveObjectCount([&bus] { return bus ? bus->LiveObjectCount() : 0; });
   const int rc = RunXELT(args, QCoreApplication::applicationFilePath().toStdString(), Table, hooks);
   TMainForm::SetLiveObjectCount(nullptr);
+  SetRegistryErrorDisplay(nullptr);
   mainForm.reset();
   bus.reset();
   SetExportRunHooks({});
