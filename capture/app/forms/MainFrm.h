@@ -29,6 +29,7 @@ class QPlainTextEdit;
 class QSplitter;
 class QTabWidget;
 class QTextCursor;
+class QTimer;
 class QToolButton;
 class TControlManager;
 class TLVcxGridDBTableView;
@@ -38,6 +39,9 @@ class TMemTableSelectionModel;
 class TScreenTipController;
 class TUserActionInfo;
 class TMainGridColumn;
+namespace memtable {
+class TMemTableLink;
+}
 class TMainGridLink;
 class TMainGridPopupItem;
 class TMainMemoControl;
@@ -386,6 +390,10 @@ public:
   // The exit's auto-save snapshot (when "auto_save" is on or the SaveOnExit flag is set) and
   // the preprocessor script.
   void SaveOnExitFiles();
+  // With "auto_save" on, the same snapshot is also written soon after contacts come or go, once
+  // for a burst of changes, so that a crash loses no more than the capture in progress. It
+  // starts once LoadPreviousContacts has read the last run's snapshot.
+  void ScheduleAutoSave();
   // The recent captures of the application menu, top first.
   std::vector<std::string> RecentCaptureNames() const;
   void RecentCaptureClick(const std::string& FileName);
@@ -436,6 +444,11 @@ private:
   // The context memos' places read at the start, kept for a page that is not showing at the
   // exit (a hidden page has no layout of its own).
   std::map<std::string, int> FRestoredContextPlaces;
+  void AutoSaveNow();
+  std::shared_ptr<memtable::TMemTableLink> FAutoSaveLink;
+  QTimer* FAutoSaveTimer = nullptr;
+  bool FAutoSaveStarted = false;
+  bool FAutoSaveFailed = false;
 
   // --- Window messages, hot key, tray icon and session end (MainFrmTray.cpp) ---
 public:

@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -51,6 +52,9 @@
 
 namespace {
 
+// How long after a change of the contacts the auto-save snapshot is written: the changes of
+// that time (a capture's rows, a deletion of many) are written once.
+constexpr int kAutoSaveDelayMs = 500;
 // The recent captures a start reads at most.
 constexpr int kRecentCaptureCap = 10;
 // The first builds whose bar and grid layout files this build can read.
@@ -110,6 +114,16 @@ void Quietly(F&& Step) {
 }
 
 QString MenuText(const std::string& FileName) { return ToQString(FileName).replace('&', "&&"); }
+
+// Rows came or went (or the view of them changed): the auto-save snapshot is due.
+class TAutoSaveLink : public memtable::TMemTableLink {
+public:
+  explicit TAutoSaveLink(TMainForm& Form) : FForm(Form) {}
+  void DataSetChanged() override { FForm.ScheduleAutoSave(); }
+
+private:
+  TMainForm& FForm;
+};
 
 }  // namespace
 
@@ -197,12 +211,22 @@ void TMainForm::InitWindowState() {
 
   FGridLayouts = std::make_unique<TGridLayoutList>();
   Quietly([this] { FGridLayouts->Load(); });
+  FAutoSaveTimer = new QTimer(this);
+  FAutoSaveTimer->setObjectName("tmAutoSave");
+  FAutoSaveTimer->setSingleShot(true);
+  FAutoSaveTimer->setInterval(kAutoSaveDelayMs);
+  connect(FAutoSaveTimer, &QTimer::timeout, this, [this] { AutoSaveNow(); });
+  FAutoSaveLink = std::make_shared<TAutoSaveLink>(*this);
+  dmMain->tblContacts.AddLink(FAutoSaveLink.get());
   // The ribbon takes the colour scheme of the skin the window starts with.
   mainthread::PostMainWindowMessage(WM_LV_SKINCHANGED);
 }
 
 void TMainForm::DoneWindowState() {
+  FAutoSaveStarted = false;
+  if (FAutoSaveTimer) FAutoSaveTimer->stop();
   if (!dmMain) return;
+  if (FAutoSaveLink) dmMain->tblContacts.RemoveLink(FAutoSaveLink.get());
   Quietly([this] { SaveOnExitFiles(); });
   Quietly([this] { StoreRecentCaptures(); });
   Quietly([this] { StoreWindowState(); });
@@ -373,6 +397,8 @@ void TMainForm::LoadPreviousContacts() {
     reg.DeleteValue("SuspendedSnapshotFile");
     reg.CloseKey();
   }
+  // From now on a snapshot written while the program runs can only hold this run's contacts.
+  FAutoSaveStarted = true;
 }
 
 void TMainForm::SaveOnExitFiles() {
@@ -394,6 +420,25 @@ void TMainForm::SaveOnExitFiles() {
   }
   if (TCaptureEngine* engine = dmMain->GetEngine())
     Quietly([&] { engine->Preprocessor().Script().SaveToFile(PreprocessorFileName()); });
+}
+
+void TMainForm::ScheduleAutoSave() {
+  // A running timer already covers this change: a steady stream of changes still writes.
+  if (!FAutoSaveStarted || !FAutoSaveTimer || FAutoSaveTimer->isActive()) return;
+  if (dmMain && dmMain->GetSettings().AutoSave()) FAutoSaveTimer->start();
+}
+
+void TMainForm::AutoSaveNow() {
+  if (!FAutoSaveStarted || !dmMain || !dmMain->GetSettings().AutoSave()) return;
+  // The snapshot is written through a temporary file: a failed write keeps the last one. The
+  // exit tries again; a failure is told once, on the error output, not in a box every time.
+  try {
+    SaveSnapshot(AutoSaveFileName());
+    FAutoSaveFailed = false;
+  } catch (const std::exception& e) {
+    if (!FAutoSaveFailed) std::fprintf(stderr, "lumivox: the auto-save snapshot was not written: %s\n", e.what());
+    FAutoSaveFailed = true;
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

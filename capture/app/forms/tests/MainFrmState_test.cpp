@@ -11,7 +11,13 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QTabWidget>
+#include <QTimer>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -345,6 +351,83 @@ TEST_F(WindowState, AutoSaveReloadsEveryStartAndABrokenSnapshotIsPassedOver) {
   Start();
   EXPECT_NO_THROW(form->LoadPreviousContacts());
   EXPECT_EQ(dm->tblContacts.RecordCount(), 0);
+}
+
+// A run that ends without its exit (killed, crashed) keeps the contacts it had: the snapshot is
+// written soon after contacts come or go, and the next start loads it.
+TEST_F(WindowState, ContactsOfARunThatNeverExitedComeBackAtTheNextStart) {
+  Setting("auto_save", true);
+  Start();
+  AddRow({{"FirstName", "Old"}});
+  Exit();
+  const std::string snapshot = Data("autosave.cvxml");
+  const std::string before = ReadFileToString(snapshot);
+  // The run that dies: it ends by SIGKILL once its snapshot holds the changes, or by status 1
+  // when none comes within the deadline.
+  const pid_t child = ostest::StartChild([&] {
+    Start();
+    form->LoadPreviousContacts();
+    if (dm->tblContacts.RecordCount() != 1 || ReadFileToString(snapshot) != before) return 2;
+    AddRow({{"FirstName", "Ann"}});
+    AddRow({{"FirstName", "Bob"}});
+    AddRow({{"FirstName", "Cy"}});
+    dm->tblContacts.First();
+    dm->tblContacts.Delete();  // "Old"
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+      const std::string text = fileutils::FileExists(snapshot) ? ReadFileToString(snapshot) : std::string();
+      if (text.find("Cy") != std::string::npos) {
+        if (text.find("Old") != std::string::npos || text.find("Ann") == std::string::npos) return 3;
+        raise(SIGKILL);
+      }
+      mainthread::ProcessPending();
+      QApplication::processEvents();
+      usleep(1000);
+    }
+    return 1;
+  });
+  ASSERT_GT(child, 0);
+  int status = 0;
+  pid_t ended = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while ((ended = waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+    usleep(10000);
+  if (ended == 0) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    FAIL() << "the child never ended";
+  }
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+      << "exit status " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+
+  Start();
+  form->LoadPreviousContacts();
+  std::vector<std::string> names;
+  for (dm->tblContacts.First(); !dm->tblContacts.Eof(); dm->tblContacts.Next())
+    names.push_back(dm->tblContacts.FieldByName("FirstName").AsString());
+  EXPECT_EQ(names, (std::vector<std::string>{"Ann", "Bob", "Cy"}));
+}
+
+// Nothing is written before the last run's snapshot is loaded, nor with "auto_save" off.
+TEST_F(WindowState, TheRunningSnapshotWaitsForTheLoadAndTheSetting) {
+  Setting("auto_save", false);
+  Start();
+  form->LoadPreviousContacts();
+  AddRow({{"FirstName", "Ann"}});
+  QTimer* timer = form->findChild<QTimer*>("tmAutoSave");
+  ASSERT_NE(timer, nullptr);
+  EXPECT_FALSE(timer->isActive());
+  Exit();
+  EXPECT_FALSE(fileutils::FileExists(Data("autosave.cvxml")));
+  Setting("auto_save", true);
+  Start();
+  AddRow({{"FirstName", "Bob"}});
+  timer = form->findChild<QTimer*>("tmAutoSave");
+  ASSERT_NE(timer, nullptr);
+  EXPECT_FALSE(timer->isActive());
+  form->LoadPreviousContacts();
+  AddRow({{"FirstName", "Cy"}});
+  EXPECT_TRUE(timer->isActive());
 }
 
 TEST_F(WindowState, ASavedGridLayoutComesBackFromTheGallery) {
