@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "components/base/process/kvrSysUtils.h"
 #include "platform/exception.h"
@@ -13,7 +14,10 @@
 
 namespace {
 
-[[noreturn]] void RaiseInOutError(int err) { throw EInOutError("I/O error " + std::to_string(err)); }
+// The platform's input/output error, naming the file and the reason.
+[[noreturn]] void RaiseInOutError(const char* What, const std::string& FileName, int Err) {
+  throw EInOutError(std::string(What) + " \"" + FileName + "\". " + std::strerror(Err != 0 ? Err : EIO));
+}
 
 }  // namespace
 
@@ -128,7 +132,7 @@ void TLogFileWriter::SetFileName(const std::string& Name) {
 
 void TLogFileWriter::Open() {
   FFile = std::fopen(fileutils::ToSystemName(FFileName).c_str(), "ab");
-  if (FFile == nullptr) RaiseInOutError(errno);
+  if (FFile == nullptr) RaiseInOutError("Cannot open file", FFileName, errno);
   FOpen = true;
 }
 
@@ -137,12 +141,13 @@ void TLogFileWriter::Close() {
   std::FILE* file = FFile;
   FFile = nullptr;
   FOpen = false;
-  if (std::fclose(file) != 0) RaiseInOutError(errno);
+  // Buffered lines reach the disk here: a full disk shows at the close.
+  if (std::fclose(file) != 0) RaiseInOutError("Cannot write file", FFileName, errno);
 }
 
 void TLogFileWriter::WriteLine(const std::string& Line) {
   if (std::fwrite(Line.data(), 1, Line.size(), FFile) != Line.size() || std::fwrite("\r\n", 1, 2, FFile) != 2)
-    RaiseInOutError(errno);
+    RaiseInOutError("Cannot write file", FFileName, errno);
 }
 
 bool TLogFileWriter::Clear() {

@@ -157,6 +157,25 @@ TEST(LogWriter, OpenFailureRaisesAndTheWriterStaysUsable) {
   EXPECT_EQ(MaskTimeStamps(ReadFile(dir / "missing/x.log")), "MM/DD/YY HH:NN:SS: kept\r\n");
 }
 
+// A file that cannot be opened or written (a full disk: /dev/full, whoever writes) is named in
+// the error, with the reason.
+TEST(LogWriter, ErrorsNameTheFile) {
+  TempDir dir;
+  const std::pair<std::string, std::string> cases[] = {
+      {dir / "missing/x.log", "Cannot open file \"" + (dir / "missing/x.log") + "\". No such file or directory"},
+      {"/dev/full", "Cannot write file \"/dev/full\". No space left on device"},
+  };
+  for (const auto& [file, message] : cases) {
+    TLogFileWriter log(file);
+    try {
+      log.Log("lost");
+      ADD_FAILURE() << file;
+    } catch (const EInOutError& e) {
+      EXPECT_EQ(e.Message, message);
+    }
+  }
+}
+
 TEST(LogWriter, WritesOfSeveralThreadsStayWhole) {
   TempDir dir;
   TLogFileWriter log(dir / "threads.log");

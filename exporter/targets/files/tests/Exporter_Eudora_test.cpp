@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <string>
 
 #include "components/base/settings/zanPersistent.h"
 #include "exporter/core/XELTTargetHooks.h"
 #include "exporter/targets/files/tests/FileTargetRun.h"
+#include "platform/stream.h"
 
 using namespace filetargets;
 
@@ -62,6 +66,28 @@ TEST(Eudora, TheTableOfContentsPointsAtTheEntriesAfterEachExport) {
   ASSERT_EQ(second.ExitCode, 0) << second.Output;
   EXPECT_EQ(second.Output, once + "Cy Dee | cy@x.example | <name:Cy Dee><first:Cy><last:Dee>\n");
   EXPECT_EQ(ostest::ReadFile(run.Txt()).substr(0, txtBefore.size()), txtBefore);
+}
+
+// An append that the disk refuses (a file-size limit stands in for a full disk, for root as
+// well) names the file it could not write.
+TEST(Eudora, AFailedAppendNamesItsFile) {
+  EudoraRun run;
+  run.Run("person Ann Lee\n");
+  struct rlimit saved {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  struct rlimit small = saved;
+  small.rlim_cur = static_cast<rlim_t>(fs::file_size(run.Txt()));
+  auto* handler = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  std::string message;
+  try {
+    run.Run("person Bo Ek\n");
+  } catch (const EWriteError& e) {
+    message = e.Message;
+  }
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, handler);
+  EXPECT_EQ(message, "Cannot write file \"" + run.Txt() + "\". File too large");
 }
 
 TEST(Eudora, AMissingOrInvalidTableOfContentsStartsBothFilesAnew) {
