@@ -302,7 +302,7 @@ TEST_F(CaptureClientTest, AFailedRecentCopyLeavesTheCaptureAndNamesItsFile) {
   Settings().SetRememberRecentCaptures(true);
   Settings().SetAutoSingleView(true);
   const std::string input = data.File("input.txt");
-  WriteStringToFile(input, kSmallText);
+  WriteStringToFile(input, kAnnLeeSignature);
   const std::string folder = dm->GetRecentCaptures().Folder();
   const std::filesystem::path folderPath = folder.substr(0, folder.size() - 1);
   struct rlimit saved {};
