@@ -1,0 +1,27 @@
+#pragma once
+// What a person finds wrong with a window on the screen, as a test can measure it: a visible
+// button's, check box's, radio button's, group box's or label's text that does not fit the room
+// the widget gives it (the widget's font metrics against its contents rectangle), a control cut
+// off by the edge of a widget around it, and two controls on top of each other. Only what shows
+// counts: hidden widgets, the inner parts of combo boxes, spin boxes and lists, and whatever
+// scrolls inside a scroll area are left out.
+
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace testsupport {
+
+// One line per fault, naming the control (its object name, else its class and text) and what
+// is wrong with it, for the widgets that show inside Root.
+std::vector<std::string> LayoutFaults(QWidget* Root);
+
+// The widget as a fault names it: "QPushButton btnBrowse "&Browse..."".
+std::string DescribeWidget(const QWidget* Widget);
+
+// Saves a picture of the window that holds Widget under the test executable's folder,
+// screenshots/<Folder>/<Name>.png; false when it could not be written.
+bool SaveWindowPicture(QWidget* Widget, const std::string& Folder, const std::string& Name);
+
+}  // namespace testsupport
