@@ -1,53 +1,59 @@
 #include "ui/kvrFilenameCombo.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QSignalBlocker>
 
 #include "platform/classes.h"
 #include "ui/uiStrings.h"
 
-namespace {
-constexpr int ButtonWidth = 75;
-constexpr int ButtonHeight = 25;
-constexpr int Gap = 5;
-}  // namespace
-
 TkvrCustomFilenameCombo::TkvrCustomFilenameCombo(QWidget* Parent) : QWidget(Parent) {
-  resize(300, 32);
   cbFilename = new QComboBox(this);
   cbFilename->setObjectName("cbFilename");
-  cbFilename->setEditable(false);  // the user only picks items
+  // A name can be typed or pasted as well as picked; it never becomes an entry by itself (the
+  // history decides that), and no history entry is filled in over what is being typed.
+  cbFilename->setEditable(true);
+  cbFilename->setInsertPolicy(QComboBox::NoInsert);
+  cbFilename->setCompleter(nullptr);
   cbFilename->setFocusPolicy(Qt::StrongFocus);
+  cbFilename->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  cbFilename->setMinimumContentsLength(20);
+  cbFilename->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   btnBrowse = new QPushButton("&Browse...", this);
   btnBrowse->setObjectName("btnBrowse");
   btnBrowse->setAutoDefault(false);
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(2, 2, 5, 2);
+  row->setSpacing(5);
+  row->addWidget(cbFilename, 1);
+  row->addWidget(btnBrowse);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   setTabOrder(cbFilename, btnBrowse);
   connect(cbFilename, &QComboBox::activated, this, [this](int Index) { ComboActivated(Index); });
+  connect(cbFilename->lineEdit(), &QLineEdit::textEdited, this, [this] { FilenameChanged(); });
   connect(btnBrowse, &QPushButton::clicked, this, [this] { BrowseClick(); });
-  LayoutControls();
   SetFilename("");
 }
 
 TkvrCustomFilenameCombo::~TkvrCustomFilenameCombo() = default;
 
-void TkvrCustomFilenameCombo::LayoutControls() {
-  const int buttonLeft = width() - Gap - ButtonWidth;
-  btnBrowse->setGeometry(buttonLeft, 2, ButtonWidth, ButtonHeight);
-  cbFilename->setGeometry(2, 4, std::max(0, buttonLeft - Gap - 2), cbFilename->sizeHint().height());
-}
-
-void TkvrCustomFilenameCombo::resizeEvent(QResizeEvent* Event) {
-  QWidget::resizeEvent(Event);
-  LayoutControls();
+void TkvrCustomFilenameCombo::ClearPlaceholderText() {
+  cbFilename->lineEdit()->setPlaceholderText(ToQString(FEmptySelectionText));
+  if (FPlaceholderState == fpsPlaceholder && cbFilename->currentIndex() == 0) cbFilename->lineEdit()->clear();
 }
 
 std::string TkvrCustomFilenameCombo::Filename() const {
-  const int index = cbFilename->currentIndex();
-  if (index < 0 || (index == 0 && FPlaceholderState == fpsPlaceholder)) return "";
-  return FromQString(cbFilename->itemText(index));
+  const QString text = cbFilename->currentText();
+  // The placeholder item is no name, whatever the edit shows while it is picked.
+  if (FPlaceholderState == fpsPlaceholder && cbFilename->currentIndex() == 0 &&
+      text == ToQString(FEmptySelectionText))
+    return "";
+  return FromQString(text);
 }
 
 void TkvrCustomFilenameCombo::SetItem0(const std::string& Text) {
@@ -57,12 +63,15 @@ void TkvrCustomFilenameCombo::SetItem0(const std::string& Text) {
   else
     cbFilename->insertItem(0, ToQString(Text));
   cbFilename->setCurrentIndex(0);
+  // An editable combo shows the current item's text even when the index did not change.
+  cbFilename->setEditText(ToQString(Text));
 }
 
 void TkvrCustomFilenameCombo::SetFilename(const std::string& Name) {
   if (Name.empty()) {
     SetItem0(FEmptySelectionText);
     FPlaceholderState = fpsPlaceholder;
+    ClearPlaceholderText();
   } else {
     // Linux file names differ by case, so the lookup is exact.
     int found = cbFilename->findText(ToQString(Name), Qt::MatchExactly | Qt::MatchCaseSensitive);
@@ -78,6 +87,7 @@ void TkvrCustomFilenameCombo::SetFilename(const std::string& Name) {
       FPlaceholderState = fpsNone;
     } else {
       cbFilename->setCurrentIndex(found);
+      cbFilename->setEditText(cbFilename->itemText(found));
     }
   }
   FilenameChanged();
@@ -88,7 +98,10 @@ void TkvrCustomFilenameCombo::SetEmptySelectionText(const std::string& Text) {
   FEmptySelectionText = Text;
   if (FPlaceholderState == fpsPlaceholder) {
     SetItem0(Text);
+    ClearPlaceholderText();
     cbFilename->update();
+  } else {
+    cbFilename->lineEdit()->setPlaceholderText(ToQString(Text));
   }
 }
 
@@ -104,7 +117,9 @@ void TkvrCustomFilenameCombo::ComboActivated(int Index) {
     const QSignalBlocker block(cbFilename);
     cbFilename->removeItem(0);
     cbFilename->setCurrentIndex(Index - 1);
+    cbFilename->setEditText(cbFilename->itemText(Index - 1));
   }
+  ClearPlaceholderText();
   FilenameChanged();
 }
 
@@ -127,16 +142,14 @@ void TkvrCustomFilenameCombo::SaveHistory(TStringList& Items) {
   Items.Clear();
   Items.SetCaseSensitive(true);
   for (int i = 0; i < cbFilename->count(); i++) Items.Add(FromQString(cbFilename->itemText(i)));
-  if (FPlaceholderState == fpsPlaceholder) {
-    if (Items.Count() > 0) Items.Delete(0);
-  } else {
-    const std::string text = FromQString(cbFilename->currentText());
-    if (!text.empty()) {
-      const int at = Items.IndexOf(text);
-      if (at != 0) {
-        if (at > 0) Items.Delete(at);
-        Items.Insert(0, text);
-      }
+  if (FPlaceholderState == fpsPlaceholder && Items.Count() > 0) Items.Delete(0);
+  // The name shown goes on top: picked, set, or typed over the placeholder or an entry.
+  const std::string text = Filename();
+  if (!text.empty()) {
+    const int at = Items.IndexOf(text);
+    if (at != 0) {
+      if (at > 0) Items.Delete(at);
+      Items.Insert(0, text);
     }
   }
   while (Items.Count() > FilenameHistoryMax) Items.Delete(Items.Count() - 1);
@@ -154,6 +167,15 @@ void TkvrCustomFilenameCombo::LoadHistory(const TStringList& Items) {
     for (int i = 0; i < Items.Count(); i++) cbFilename->addItem(ToQString(Items.Strings(i)));
   }
   SetFilename(remembered);
+}
+
+std::string MissingFolderMessage(const std::string& Path, bool PathIsFolder) {
+  const QString path = ToQString(Path).trimmed();
+  if (path.isEmpty()) return "";
+  const QFileInfo info(path);
+  const QString folder = PathIsFolder ? info.absoluteFilePath() : info.absolutePath();
+  if (QFileInfo(folder).isDir()) return "";
+  return "The folder \"" + FromQString(QDir::toNativeSeparators(folder)) + "\" does not exist.";
 }
 
 // ---- TkvrFilenameCombo ------------------------------------------------------------------------

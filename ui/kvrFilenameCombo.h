@@ -1,8 +1,10 @@
 #pragma once
-// A file-name picker: a drop-down list of recently used names beside a Browse button. Until a
-// name is set, item 0 shows a placeholder text and the file name reads empty; a name set from
-// outside that is not in the list shows as a temporary item 0 until the user picks a stored
-// entry. The list is kept by the page that owns the combo, as its history.
+// A file-name picker: a list of recently used names beside a Browse button, into which a name
+// can also be typed or pasted. Until a name is set, item 0 holds a placeholder text (shown as
+// the grey hint of the empty edit) and the file name reads empty; a name set from outside that
+// is not in the list shows as a temporary item 0 until the user picks a stored entry; a typed
+// name is the file name as it stands. The list is kept by the page that owns the combo, as its
+// history. The panel's size follows its font: the combo takes the width the button leaves.
 
 #include <QWidget>
 
@@ -15,7 +17,6 @@
 class QComboBox;
 class QFileDialog;
 class QPushButton;
-class QResizeEvent;
 
 // PlaceholderState: item 0 is the placeholder text (-1), a name set but not taken from the
 // list (1), or an ordinary entry like the rest (0).
@@ -35,7 +36,7 @@ public:
   explicit TkvrCustomFilenameCombo(QWidget* Parent = nullptr);
   ~TkvrCustomFilenameCombo() override;
 
-  // The selected item; "" when nothing is selected or the placeholder shows.
+  // The name typed or picked; "" when nothing is selected or the placeholder shows untouched.
   std::string Filename() const;
   // Selects the name (adding it as a temporary item 0 when it is not listed); "" shows the
   // placeholder. Always ends by firing OnFilenameChanged.
@@ -65,17 +66,23 @@ public:
 protected:
   // Lets the user choose a name, starting from Filename; true with the choice.
   virtual bool Browse(std::string& Filename) = 0;
-  void resizeEvent(QResizeEvent* Event) override;
 
 private:
   void ComboActivated(int Index);
   void FilenameChanged();
   void SetItem0(const std::string& Text);
-  void LayoutControls();
+  // With the placeholder as item 0 the edit stays empty, so that the hint shows and typing
+  // starts on a clean line.
+  void ClearPlaceholderText();
 
   std::string FEmptySelectionText = DefaultEmptySelectionText;
   int8_t FPlaceholderState = fpsNone;
 };
+
+// The message for a path whose folder is missing: for a file (PathIsFolder false) the folder
+// that would hold it, for a folder the folder itself; "" when that folder exists or the path is
+// blank. The message names the folder: The folder "/x/y" does not exist.
+std::string MissingFolderMessage(const std::string& Path, bool PathIsFolder);
 
 // The combo with its own save dialog, a child named "SaveDialog".
 class TkvrFilenameCombo : public TkvrCustomFilenameCombo {

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QtTest/QTest>
 
 #include <string>
 #include <vector>
@@ -48,7 +49,10 @@ TEST(FilenameCombo, AFreshComboShowsOnlyThePlaceholder) {
   EXPECT_EQ(combo.Filename(), "");
   EXPECT_EQ(combo.PlaceholderState(), fpsPlaceholder);
   EXPECT_EQ(combo.BrowseButtonCaption(), "&Browse...");
-  EXPECT_FALSE(combo.cbFilename->isEditable());
+  // A name can be typed too; the edit itself stays empty, the placeholder is its hint.
+  EXPECT_TRUE(combo.cbFilename->isEditable());
+  EXPECT_EQ(combo.cbFilename->currentText(), "");
+  EXPECT_EQ(combo.cbFilename->lineEdit()->placeholderText().toStdString(), DefaultEmptySelectionText);
   EXPECT_EQ(combo.SaveDialog()->objectName(), "SaveDialog");
 }
 
@@ -125,6 +129,68 @@ TEST(FilenameCombo, SavedHistoryLeavesOutThePlaceholderAndPutsTheShownNameFirst)
   ASSERT_EQ(saved.Count(), FilenameHistoryMax);
   EXPECT_EQ(saved.Strings(0), "/new");
   EXPECT_EQ(saved.Strings(23), "/f22");
+}
+
+// A person types or pastes a name: it is the file name at once, each change is told, and the
+// history takes it on top.
+TEST(FilenameCombo, ATypedOrPastedNameIsTheFilename) {
+  struct Case {
+    const char* What;
+    std::vector<std::string> Stored;
+    const char* Set;  // set from outside first; nullptr for none
+    bool Paste;
+    std::vector<std::string> Saved;
+  };
+  const Case cases[] = {
+      {"typed over the placeholder", {"/a.csv", "/b.csv"}, nullptr, false, {"/t/typed.csv", "/a.csv", "/b.csv"}},
+      {"pasted over the placeholder", {}, nullptr, true, {"/t/typed.csv"}},
+      {"typed over a stored entry", {"/a.csv", "/b.csv"}, "/b.csv", false, {"/t/typed.csv", "/a.csv", "/b.csv"}},
+      {"typed over a temporary name", {"/a.csv"}, "/set.csv", false, {"/t/typed.csv", "/set.csv", "/a.csv"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    TkvrFilenameCombo combo;
+    TStringList stored, saved;
+    combo.LoadHistory(ListOf(stored, c.Stored));
+    if (c.Set) combo.SetFilename(c.Set);
+    std::vector<std::string> seen;
+    combo.OnFilenameChanged = [&](QObject*) { seen.push_back(combo.Filename()); };
+    QLineEdit* edit = combo.cbFilename->lineEdit();
+    edit->selectAll();
+    if (c.Paste) {
+      edit->insert("/t/typed.csv");  // as a paste inserts the clipboard's text
+      emit edit->textEdited(edit->text());
+    } else {
+      QTest::keyClicks(edit, "/t/typed.csv");
+    }
+    EXPECT_EQ(combo.Filename(), "/t/typed.csv");
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), "/t/typed.csv");
+    combo.SaveHistory(saved);
+    EXPECT_EQ(Lines(saved), c.Saved);
+    // Erased again: no name.
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    EXPECT_EQ(combo.Filename(), "");
+    EXPECT_EQ(seen.back(), "");
+  }
+}
+
+TEST(FilenameCombo, AMissingFolderIsNamed) {
+  ostest::TempDir dir;
+  struct Case {
+    std::string Path;
+    bool IsFolder;
+    std::string Message;
+  };
+  const Case cases[] = {
+      {dir / "out.csv", false, ""},
+      {dir.path(), true, ""},
+      {dir / "gone/out.csv", false, "The folder \"" + (dir / "gone") + "\" does not exist."},
+      {dir / "gone", true, "The folder \"" + (dir / "gone") + "\" does not exist."},
+      {"  ", false, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MissingFolderMessage(c.Path, c.IsFolder), c.Message) << c.Path;
 }
 
 TEST(FilenameCombo, CustomBrowseDecidesTheName) {
