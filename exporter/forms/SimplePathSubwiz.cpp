@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QStackedWidget>
+#include <QVBoxLayout>
 
 #include "components/base/text/kvrStrUtils.h"
 #include "exporter/forms/zanAsyncAnim.h"
@@ -16,20 +17,23 @@
 
 TSimplePathSubwizard::TSimplePathSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
   setObjectName("SimplePathSubwizard");
-  resize(440, 200);
   pcMain = new QStackedWidget(this);
   pcMain->setObjectName("pcMain");
-  pcMain->setGeometry(0, 0, 440, 200);
+  auto* pageLayout = new QVBoxLayout(this);
+  pageLayout->setContentsMargins(0, 0, 0, 0);
+  pageLayout->addWidget(pcMain);
   tsPath = new QWidget(pcMain);
   tsPath->setObjectName("tsPath");
   pcMain->addWidget(tsPath);
 
+  auto* sheet = new QVBoxLayout(tsPath);
+  sheet->setContentsMargins(16, 16, 16, 16);
   lblPath = new QLabel("Filename", tsPath);
   lblPath->setObjectName("lblPath");
-  lblPath->setGeometry(16, 16, 400, 16);
+  sheet->addWidget(lblPath);
   cbPath = new TkvrFilenameCombo(tsPath);
   cbPath->setObjectName("cbPath");
-  cbPath->setGeometry(12, 34, 410, 32);
+  sheet->addWidget(cbPath);
   cbPath->SetBrowseButtonCaption("&Browse...");
   cbPath->SetEmptySelectionText(DefaultEmptySelectionText);
   cbPath->OnFilenameChanged = [this](QObject*) { cbPathFilenameChanged(); };
@@ -38,11 +42,12 @@ TSimplePathSubwizard::TSimplePathSubwizard(QWidget* Owner) : TcxPageControlSubwi
   };
   chkAutoOpen = new QCheckBox("Auto open", tsPath);
   chkAutoOpen->setObjectName("chkAutoOpen");
-  chkAutoOpen->setGeometry(16, 74, 400, 20);
+  sheet->addWidget(chkAutoOpen);
   lblNote = new QLabel("[Note]", tsPath);
   lblNote->setObjectName("lblNote");
-  lblNote->setGeometry(16, 102, 400, 60);
   lblNote->setWordWrap(true);
+  sheet->addWidget(lblNote);
+  sheet->addStretch(1);
 
   SaveDialog = new QFileDialog(this);
   SaveDialog->setObjectName("SaveDialog");
@@ -115,7 +120,15 @@ void TSimplePathSubwizard::AutoAdvance() {
   ShowPage(tsPath);
 }
 
-void TSimplePathSubwizard::NextPage() { Finish(); }
+void TSimplePathSubwizard::NextPage() {
+  // A path typed into a folder that is not there is told now, not by a failed export.
+  const std::string missing = MissingFolderMessage(GetPath(), PathKind == pkFolder);
+  if (!missing.empty()) {
+    ShowErrorMessage(missing);
+    return;
+  }
+  Finish();
+}
 
 bool TSimplePathSubwizard::IsPageComplete(QWidget*) { return IsPathValid(GetPath()); }
 

@@ -3,6 +3,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QStackedWidget>
+#include <QVBoxLayout>
 
 #include "components/base/settings/kvrMemIniFile.h"
 #include "components/base/text/kvrStrUtils.h"
@@ -30,20 +31,23 @@ std::string LocateEudoraNicknameFolder() {
 
 TEudoraSubwizard::TEudoraSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
   setObjectName("EudoraSubwizard");
-  resize(440, 200);
   pcMain = new QStackedWidget(this);
   pcMain->setObjectName("pcMain");
-  pcMain->setGeometry(0, 0, 440, 200);
+  auto* pageLayout = new QVBoxLayout(this);
+  pageLayout->setContentsMargins(0, 0, 0, 0);
+  pageLayout->addWidget(pcMain);
   tsPath = new QWidget(pcMain);
   tsPath->setObjectName("tsPath");
   pcMain->addWidget(tsPath);
+  auto* sheet = new QVBoxLayout(tsPath);
+  sheet->setContentsMargins(16, 16, 16, 16);
 
   lblPath = new QLabel("Eudora Address Book Path", tsPath);
   lblPath->setObjectName("lblPath");
-  lblPath->setGeometry(16, 16, 400, 16);
+  sheet->addWidget(lblPath);
   cbPath = new TkvrFilenameCombo(tsPath);
   cbPath->setObjectName("cbPath");
-  cbPath->setGeometry(12, 34, 410, 32);
+  sheet->addWidget(cbPath);
   cbPath->SetBrowseButtonCaption("&Browse..");
   cbPath->SetEmptySelectionText("");
   cbPath->OnFilenameChanged = [this](QObject*) { UpdateButtons(); };
@@ -55,17 +59,19 @@ TEudoraSubwizard::TEudoraSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Own
   };
   grpWarning = new QGroupBox("Warning", tsPath);
   grpWarning->setObjectName("grpWarning");
-  grpWarning->setGeometry(12, 80, 410, 100);
+  sheet->addWidget(grpWarning);
+  sheet->addStretch(1);
+  auto* warnings = new QVBoxLayout(grpWarning);
   lblWarning1 = new QLabel(
       "Make sure your Eudora address book is not currently open, or the exported data could be lost.", grpWarning);
   lblWarning1->setObjectName("lblWarning1");
   lblWarning1->setWordWrap(true);
-  lblWarning1->setGeometry(8, 20, 394, 36);
+  warnings->addWidget(lblWarning1);
   lblWarning2 = new QLabel("You may have to restart Eudora after the export before you can see the new data.",
                            grpWarning);
   lblWarning2->setObjectName("lblWarning2");
   lblWarning2->setWordWrap(true);
-  lblWarning2->setGeometry(8, 58, 394, 36);
+  warnings->addWidget(lblWarning2);
   FolderDialog = new TSelectFolderDialog(this);
   FolderDialog->SetTitle("Select Location of Eudora Address Book");
 }

@@ -1,12 +1,15 @@
 #include "exporter/targets/files/pages/ExcelExportSubwiz.h"
 
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QVBoxLayout>
 
 #include "components/base/text/kvrStrUtils.h"
 #include "exporter/forms/zanAsyncAnim.h"
@@ -18,29 +21,39 @@ TExcelExportSubwizard::TExcelExportSubwizard(QWidget* Owner) : TGridBasedExportS
   tsExcelFile = new QWidget(pcMain);
   tsExcelFile->setObjectName("tsExcelFile");
   pcMain->addWidget(tsExcelFile);
+  auto* sheet = new QVBoxLayout(tsExcelFile);
+  sheet->setContentsMargins(16, 16, 16, 16);
   auto* question = new QLabel("Export to Excel directly, or to a file?", tsExcelFile);
-  question->setGeometry(16, 16, 480, 16);
+  question->setWordWrap(true);
+  sheet->addWidget(question);
   rbDirect = new QRadioButton("Export directly to Excel", tsExcelFile);
   rbDirect->setObjectName("rbDirect");
-  rbDirect->setGeometry(32, 40, 300, 20);
   rbDirect->setChecked(true);
   rbFile = new QRadioButton("Export to XLS file: ", tsExcelFile);
   rbFile->setObjectName("rbFile");
-  rbFile->setGeometry(32, 64, 300, 20);
+  for (QRadioButton* choice : {rbDirect, rbFile}) {
+    auto* row = new QHBoxLayout;
+    row->addSpacing(16);
+    row->addWidget(choice, 1);
+    sheet->addLayout(row);
+  }
   gbFilename = new QGroupBox("Filename", tsExcelFile);
   gbFilename->setObjectName("gbFilename");
-  gbFilename->setGeometry(16, 92, 490, 90);
+  auto* file = new QGridLayout(gbFilename);
   ebExcelFilename = new QLineEdit(gbFilename);
   ebExcelFilename->setObjectName("ebExcelFilename");
   ebExcelFilename->setReadOnly(true);
-  ebExcelFilename->setGeometry(12, 22, 370, 24);
+  file->addWidget(ebExcelFilename, 0, 0);
   btnBrowse = new QPushButton("&Browse...", gbFilename);
   btnBrowse->setObjectName("btnBrowse");
-  btnBrowse->setGeometry(390, 20, 88, 28);
+  file->addWidget(btnBrowse, 0, 1);
   chkAutoOpen = new QCheckBox("Automatically open when finished", gbFilename);
   chkAutoOpen->setObjectName("chkAutoOpen");
-  chkAutoOpen->setGeometry(12, 56, 370, 20);
   chkAutoOpen->setChecked(true);
+  file->addWidget(chkAutoOpen, 1, 0, 1, 2);
+  file->setColumnStretch(0, 1);
+  sheet->addWidget(gbFilename);
+  sheet->addStretch(1);
   connect(btnBrowse, &QPushButton::clicked, this, [this] { BrowseForFile(); });
   for (QRadioButton* b : {rbDirect, rbFile})
     connect(b, &QRadioButton::clicked, this, [this] {

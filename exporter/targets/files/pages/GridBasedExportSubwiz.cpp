@@ -12,10 +12,11 @@
 #include "ui/uiStrings.h"
 
 TGridBasedExportSubwizard::TGridBasedExportSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
-  resize(520, 300);
   pcMain = new QStackedWidget(this);
   pcMain->setObjectName("pcMain");
-  pcMain->setGeometry(0, 0, 520, 300);
+  auto* pageLayout = new QVBoxLayout(this);
+  pageLayout->setContentsMargins(0, 0, 0, 0);
+  pageLayout->addWidget(pcMain);
   tsGrid = new QWidget(pcMain);
   tsGrid->setObjectName("tsGrid");
   pcMain->addWidget(tsGrid);

@@ -4,11 +4,14 @@
 #include <QCheckBox>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <fstream>
@@ -118,27 +121,33 @@ void TGridLayoutTable::dropEvent(QDropEvent* Event) {
 TGridConfigSubwizard::TGridConfigSubwizard(QWidget* Owner)
     : TcxPageControlSubwizard(Owner), FDefaultLayout(BuiltInDefaultGridLayout) {
   setObjectName("GridConfigSubwizard");
-  resize(520, 300);
   pcMain = new QStackedWidget(this);
   pcMain->setObjectName("pcMain");
-  pcMain->setGeometry(0, 0, 520, 300);
+  auto* pageLayout = new QVBoxLayout(this);
+  pageLayout->setContentsMargins(0, 0, 0, 0);
+  pageLayout->addWidget(pcMain);
 
+  // The catalogue and the columns share the width; the buttons beside the columns take what
+  // their captions need.
   tsGrid = new QWidget(pcMain);
   tsGrid->setObjectName("tsGrid");
   pcMain->addWidget(tsGrid);
-  auto* lblAll = new QLabel("Available Fields", tsGrid);
-  lblAll->setGeometry(8, 4, 180, 16);
+  auto* gridSheet = new QGridLayout(tsGrid);
+  gridSheet->setContentsMargins(8, 4, 8, 8);
+  gridSheet->addWidget(new QLabel("Available Fields", tsGrid), 0, 0);
   lbAllFields = new TGridFieldList(this, tsGrid);
   lbAllFields->setObjectName("lbAllFields");
-  lbAllFields->setGeometry(8, 22, 180, 240);
+  gridSheet->addWidget(lbAllFields, 1, 0);
   btnAddSelected = new QPushButton("&Add Selected ->", tsGrid);
   btnAddSelected->setObjectName("btnAddSelected");
-  btnAddSelected->setGeometry(8, 266, 180, 26);
-  auto* lblColumns = new QLabel("Columns", tsGrid);
-  lblColumns->setGeometry(196, 4, 220, 16);
+  gridSheet->addWidget(btnAddSelected, 2, 0);
+  gridSheet->addWidget(new QLabel("Columns", tsGrid), 0, 1);
   gridLayout = new TGridLayoutTable(this, tsGrid);
   gridLayout->setObjectName("gridLayout");
-  gridLayout->setGeometry(196, 22, 230, 270);
+  gridSheet->addWidget(gridLayout, 1, 1, 2, 1);
+  gridSheet->setColumnStretch(0, 2);
+  gridSheet->setColumnStretch(1, 3);
+  gridSheet->setRowStretch(1, 1);
   gridLayout->setColumnCount(4);
   gridLayout->setHorizontalHeaderLabels({"#", "Field", "Label", "Field ID"});
   gridLayout->setColumnHidden(colFieldId, true);
@@ -152,17 +161,22 @@ TGridConfigSubwizard::TGridConfigSubwizard(QWidget* Owner)
   gridLayout->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
   gridLayout->horizontalHeader()->setSectionResizeMode(colNumber, QHeaderView::ResizeToContents);
 
-  auto button = [this](const char* caption, const char* name, int y) {
+  auto* buttons = new QVBoxLayout;
+  auto button = [this, buttons](const char* caption, const char* name) {
     auto* b = new QPushButton(caption, tsGrid);
     b->setObjectName(name);
-    b->setGeometry(432, y, 82, 26);
+    buttons->addWidget(b);
     return b;
   };
-  btnMoveUp = button("Move &Up", "btnMoveUp", 22);
-  btnMoveDown = button("Move &Down", "btnMoveDown", 52);
-  btnRemove = button("&Remove", "btnRemove", 92);
-  btnEditLabel = button("&Edit Label", "btnEditLabel", 122);
-  btnDefaults = button("Defaults", "btnDefaults", 162);
+  btnMoveUp = button("Move &Up", "btnMoveUp");
+  btnMoveDown = button("Move &Down", "btnMoveDown");
+  buttons->addSpacing(12);
+  btnRemove = button("&Remove", "btnRemove");
+  btnEditLabel = button("&Edit Label", "btnEditLabel");
+  buttons->addSpacing(12);
+  btnDefaults = button("Defaults", "btnDefaults");
+  buttons->addStretch(1);
+  gridSheet->addLayout(buttons, 1, 2, 2, 1);
   actLoadLayout = new QAction("&Load Layout...", gridLayout);
   actLoadLayout->setObjectName("actLoadLayout");
   actSaveLayout = new QAction("&Save Layout As...", gridLayout);
@@ -174,21 +188,34 @@ TGridConfigSubwizard::TGridConfigSubwizard(QWidget* Owner)
   tsOptions = new QWidget(pcMain);
   tsOptions->setObjectName("tsOptions");
   pcMain->addWidget(tsOptions);
+  auto* optionsSheet = new QVBoxLayout(tsOptions);
+  optionsSheet->setContentsMargins(16, 16, 16, 16);
+  // A check box stands indented under the question it answers.
+  auto indented = [](QVBoxLayout* Column, QWidget* Box) {
+    auto* row = new QHBoxLayout;
+    row->addSpacing(16);
+    row->addWidget(Box, 1);
+    Column->addLayout(row);
+  };
   lblOptions = new QLabel("Please select any of the following formatting options you would like.", tsOptions);
-  lblOptions->setGeometry(16, 16, 490, 16);
+  lblOptions->setWordWrap(true);
+  optionsSheet->addWidget(lblOptions);
   const char* captions[3] = {"Create &separate rows for companies", "Include &header line in export",
                              "[Formatting Option 2]"};
   for (int i = 0; i < 3; ++i) {
     chkOptions[i] = new QCheckBox(captions[i], tsOptions);
     chkOptions[i]->setObjectName(QString("chkOption%1").arg(i));
-    chkOptions[i]->setGeometry(32, 40 + 24 * i, 470, 20);
+    indented(optionsSheet, chkOptions[i]);
   }
   chkOptions[2]->setVisible(false);
+  optionsSheet->addSpacing(12);
   lblAutoUse = new QLabel("Would you like to automatically use your grid settings in subsequent exports?", tsOptions);
-  lblAutoUse->setGeometry(16, 128, 490, 16);
+  lblAutoUse->setWordWrap(true);
+  optionsSheet->addWidget(lblAutoUse);
   chkAutoUseSettings = new QCheckBox("Automatically &use grid settings in future exports", tsOptions);
   chkAutoUseSettings->setObjectName("chkAutoUseSettings");
-  chkAutoUseSettings->setGeometry(32, 152, 470, 20);
+  indented(optionsSheet, chkAutoUseSettings);
+  optionsSheet->addStretch(1);
 
   connect(btnAddSelected, &QPushButton::clicked, this, [this] { AddSelectedFields(true); });
   connect(lbAllFields, &QListWidget::itemDoubleClicked, this, [this] { AddSelectedFields(false); });

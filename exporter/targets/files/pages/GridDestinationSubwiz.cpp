@@ -3,12 +3,16 @@
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "components/base/text/kvrStrUtils.h"
+#include "exporter/forms/zanAsyncAnim.h"
 #include "exporter/targets/files/ExportGridColumns.h"
 #include "exporter/targets/files/pages/GridConfigSubwiz.h"
 #include "ui/kvrFileDialogs.h"
@@ -17,10 +21,11 @@
 
 TGridDestinationSubwizard::TGridDestinationSubwizard(QWidget* Owner, const TDestinationTexts& Texts)
     : TcxPageControlSubwizard(Owner), FTexts(Texts) {
-  resize(520, 380);
   pcMain = new QStackedWidget(this);
   pcMain->setObjectName("pcMain");
-  pcMain->setGeometry(0, 0, 520, 380);
+  auto* pageLayout = new QVBoxLayout(this);
+  pageLayout->setContentsMargins(0, 0, 0, 0);
+  pageLayout->addWidget(pcMain);
 
   tsGrid = new QWidget(pcMain);
   tsGrid->setObjectName("tsGrid");
@@ -31,28 +36,37 @@ TGridDestinationSubwizard::TGridDestinationSubwizard(QWidget* Owner, const TDest
   tsDest = new QWidget(pcMain);
   tsDest->setObjectName("tsDest");
   pcMain->addWidget(tsDest);
+  auto* sheet = new QVBoxLayout(tsDest);
+  sheet->setContentsMargins(16, 16, 16, 16);
   Label1 = new QLabel(ToQString(Texts.Question), tsDest);
   Label1->setObjectName("Label1");
-  Label1->setGeometry(16, 16, 480, 16);
+  Label1->setWordWrap(true);
+  sheet->addWidget(Label1);
   rbDestClipboard = new QRadioButton("To the clipboard", tsDest);
   rbDestClipboard->setObjectName("rbDestClipboard");
-  rbDestClipboard->setGeometry(24, 44, 400, 20);
   rbDestClipboard->setChecked(true);
   rbDestFile = new QRadioButton(ToQString(Texts.FileRadioText), tsDest);
   rbDestFile->setObjectName(ToQString(Texts.FileRadioName));
-  rbDestFile->setGeometry(24, 68, 400, 20);
   grpFilename = new QGroupBox("Filename", tsDest);
   grpFilename->setObjectName("grpFilename");
-  grpFilename->setGeometry(40, 96, 460, 100);
+  // The choices indented under the question, the file's group under its choice.
+  for (auto [control, indent] : {std::pair<QWidget*, int>{rbDestClipboard, 8}, {rbDestFile, 8}, {grpFilename, 24}}) {
+    auto* row = new QHBoxLayout;
+    row->addSpacing(indent);
+    row->addWidget(control, 1);
+    sheet->addLayout(row);
+  }
+  sheet->addStretch(1);
+  auto* file = new QVBoxLayout(grpFilename);
   ebFilename = new TkvrFilenameCombo(grpFilename);
   ebFilename->setObjectName("ebFilename");
-  ebFilename->setGeometry(8, 22, 444, 32);
   ebFilename->SetBrowseButtonCaption("&Browse...");
   ebFilename->SetEmptySelectionText(DefaultEmptySelectionText);
+  file->addWidget(ebFilename);
   chkAutoOpen = new QCheckBox("Automatically open when finished", grpFilename);
   chkAutoOpen->setObjectName("chkAutoOpen");
-  chkAutoOpen->setGeometry(10, 64, 440, 20);
   chkAutoOpen->setChecked(true);
+  file->addWidget(chkAutoOpen);
 
   connect(rbDestClipboard, &QRadioButton::clicked, this, [this] { DestRadioButtonClick(); });
   connect(rbDestFile, &QRadioButton::clicked, this, [this] { DestRadioButtonClick(); });
@@ -159,6 +173,12 @@ void TGridDestinationSubwizard::NextPage() {
       NotifyStepChanged();
     }
   } else if (page == tsDest) {
+    // A file typed into a folder that is not there is told now, not by a failed export.
+    const std::string missing = ToFile() ? MissingFolderMessage(GetFilename(), false) : std::string();
+    if (!missing.empty()) {
+      ShowErrorMessage(missing);
+      return;
+    }
     Finish();
   }
 }

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QVBoxLayout>
 
 #include "components/base/text/kvrStrUtils.h"
 #include "exporter/targets/files/Exporter_CustomMap.h"
@@ -30,13 +31,16 @@ std::string CustomMapsFolder() {
 
 TMappedTextSubwizard::TMappedTextSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
   setObjectName("MappedTextSubwizard");
-  resize(440, 200);
   pcMain = new QStackedWidget(this);
   pcMain->setObjectName("pcMain");
-  pcMain->setGeometry(0, 0, 440, 200);
+  auto* pageLayout = new QVBoxLayout(this);
+  pageLayout->setContentsMargins(0, 0, 0, 0);
+  pageLayout->addWidget(pcMain);
   tsPath = new QWidget(pcMain);
   tsPath->setObjectName("tsPath");
   pcMain->addWidget(tsPath);
+  auto* sheet = new QVBoxLayout(tsPath);
+  sheet->setContentsMargins(16, 16, 16, 16);
 
   SaveDialog = new QFileDialog(this);
   SaveDialog->setObjectName("SaveDialog");
@@ -46,10 +50,10 @@ TMappedTextSubwizard::TMappedTextSubwizard(QWidget* Owner) : TcxPageControlSubwi
 
   Label1 = new QLabel("Map Definition File", tsPath);
   Label1->setObjectName("Label1");
-  Label1->setGeometry(16, 16, 400, 16);
+  sheet->addWidget(Label1);
   ebMapFile = new TkvrFilenameCombo(tsPath);
   ebMapFile->setObjectName("ebMapFile");
-  ebMapFile->setGeometry(12, 34, 410, 32);
+  sheet->addWidget(ebMapFile);
   ebMapFile->SetEmptySelectionText("");
   ebMapFile->SetBrowseButtonCaption("Browse...");
   btnMapFileBrowse = ebMapFile->btnBrowse;
@@ -61,10 +65,12 @@ TMappedTextSubwizard::TMappedTextSubwizard(QWidget* Owner) : TcxPageControlSubwi
 
   Label2 = new QLabel("Target File", tsPath);
   Label2->setObjectName("Label2");
-  Label2->setGeometry(16, 76, 400, 16);
+  sheet->addSpacing(8);
+  sheet->addWidget(Label2);
   ebTargetFile = new TkvrFilenameCombo(tsPath);
   ebTargetFile->setObjectName("ebTargetFile");
-  ebTargetFile->setGeometry(12, 94, 410, 32);
+  sheet->addWidget(ebTargetFile);
+  sheet->addStretch(1);
   ebTargetFile->SetEmptySelectionText("");
   ebTargetFile->SetBrowseButtonCaption("&Browse...");
   btnTargetFileBrowse = ebTargetFile->btnBrowse;

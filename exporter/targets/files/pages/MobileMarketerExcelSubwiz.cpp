@@ -4,47 +4,52 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QVBoxLayout>
 
 #include "exporter/targets/files/Exporter_MobileMarketerExcel.h"
 #include "ui/kvrFilenameCombo.h"
 
 TMobileMarketerExcelSubwizard::TMobileMarketerExcelSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
   setObjectName("MobileMarketerExcelSubwizard");
-  resize(440, 220);
   pcMain = new QStackedWidget(this);
   pcMain->setObjectName("pcMain");
-  pcMain->setGeometry(0, 0, 440, 220);
+  auto* pageLayout = new QVBoxLayout(this);
+  pageLayout->setContentsMargins(0, 0, 0, 0);
+  pageLayout->addWidget(pcMain);
   tsCode = new QWidget(pcMain);
   tsCode->setObjectName("tsCode");
   pcMain->addWidget(tsCode);
+  auto* sheet = new QVBoxLayout(tsCode);
+  sheet->setContentsMargins(16, 12, 16, 12);
 
   Label2 = new QLabel(
       "If you would like to tag all records exported with a specific code or set of keywords, you may specify "
       "them here.",
       tsCode);
   Label2->setObjectName("Label2");
-  Label2->setGeometry(16, 12, 400, 32);
   Label2->setWordWrap(true);
+  sheet->addWidget(Label2);
   Label1 = new QLabel("Code (optional):", tsCode);
   Label1->setObjectName("Label1");
-  Label1->setGeometry(16, 52, 400, 16);
+  sheet->addWidget(Label1);
   ebCode = new TkvrFilenameCombo(tsCode);
   ebCode->setObjectName("ebCode");
-  ebCode->setGeometry(12, 70, 410, 32);
   ebCode->SetEmptySelectionText("");
   ebCode->btnBrowse->hide();
+  sheet->addWidget(ebCode);
   Label3 = new QLabel("Keywords (optional):", tsCode);
   Label3->setObjectName("Label3");
-  Label3->setGeometry(16, 110, 400, 16);
+  sheet->addWidget(Label3);
   ebKeywords = new TkvrFilenameCombo(tsCode);
   ebKeywords->setObjectName("ebKeywords");
-  ebKeywords->setGeometry(12, 128, 410, 32);
   ebKeywords->SetEmptySelectionText("");
   ebKeywords->btnBrowse->hide();
   ebKeywords->OnFilenameChanged = [this](QObject*) { UpdateButtons(); };
+  sheet->addWidget(ebKeywords);
   chkRememberCode = new QCheckBox("&Remember this for every export", tsCode);
   chkRememberCode->setObjectName("chkRememberCode");
-  chkRememberCode->setGeometry(16, 170, 400, 20);
+  sheet->addWidget(chkRememberCode);
+  sheet->addStretch(1);
 }
 
 void TMobileMarketerExcelSubwizard::AfterLoaded() {

@@ -3,9 +3,11 @@
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QVBoxLayout>
 
 #include <array>
 
@@ -30,9 +32,17 @@ QWidget* AddTab(QStackedWidget* Pages, const char* Name) {
   return tab;
 }
 
-QLabel* AddLabel(QWidget* Parent, const char* Text, int Y) {
+// A sheet's controls from the top down, the rest of the height left empty.
+QVBoxLayout* SheetLayout(QWidget* Sheet) {
+  auto* sheet = new QVBoxLayout(Sheet);
+  sheet->setContentsMargins(12, 12, 12, 12);
+  return sheet;
+}
+
+QLabel* AddLabel(QWidget* Parent, const char* Text) {
   auto* label = new QLabel(Text, Parent);
-  label->setGeometry(16, Y, 400, 16);
+  label->setWordWrap(true);
+  static_cast<QVBoxLayout*>(Parent->layout())->addWidget(label);
   return label;
 }
 
@@ -45,69 +55,82 @@ int Index(const std::string& Text, std::span<const std::string> List, int Fallba
 
 TNetSuiteSubwizard::TNetSuiteSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
   setObjectName("NetSuiteSubwizard");
-  resize(440, 240);
   pcMain = new QStackedWidget(this);
   pcMain->setObjectName("pcMain");
-  pcMain->setGeometry(0, 0, 440, 240);
+  auto* pageLayout = new QVBoxLayout(this);
+  pageLayout->setContentsMargins(0, 0, 0, 0);
+  pageLayout->addWidget(pcMain);
 
   tsExportMethod = AddTab(pcMain, "tsExportMethod");
+  QVBoxLayout* method = SheetLayout(tsExportMethod);
   auto* rgMethod = new QGroupBox("Export method", tsExportMethod);
   rgMethod->setObjectName("rgExportMethod");
-  rgMethod->setGeometry(12, 12, 410, 80);
+  auto* methods = new QVBoxLayout(rgMethod);
   rbDirect = new QRadioButton("&Directly using NetSuite web services", rgMethod);
   rbDirect->setObjectName("rbDirect");
-  rbDirect->setGeometry(12, 22, 380, 20);
   rbDirect->setChecked(true);
+  methods->addWidget(rbDirect);
   rbXLS = new QRadioButton("Via &Excel spreadsheet", rgMethod);
   rbXLS->setObjectName("rbXLS");
-  rbXLS->setGeometry(12, 48, 380, 20);
+  methods->addWidget(rbXLS);
+  method->addWidget(rgMethod);
+  method->addStretch(1);
 
   tsSpreadsheetFilename = AddTab(pcMain, "tsSpreadsheetFilename");
-  AddLabel(tsSpreadsheetFilename, "Please select a filename for the spreadsheet.", 12);
-  AddLabel(tsSpreadsheetFilename, "&Filename", 40);
+  QVBoxLayout* spreadsheet = SheetLayout(tsSpreadsheetFilename);
+  AddLabel(tsSpreadsheetFilename, "Please select a filename for the spreadsheet.");
+  AddLabel(tsSpreadsheetFilename, "&Filename");
   cbExcelFilename = new TkvrFilenameCombo(tsSpreadsheetFilename);
   cbExcelFilename->setObjectName("cbExcelFilename");
-  cbExcelFilename->setGeometry(12, 58, 410, 32);
+  spreadsheet->addWidget(cbExcelFilename);
   cbExcelFilename->SetBrowseButtonCaption("&Browse...");
   cbExcelFilename->SaveDialog()->setDefaultSuffix("xls");
   cbExcelFilename->SaveDialog()->setNameFilter(ToQtFileFilter("Microsoft Excel spreadsheets (*.xls)|*.xls"));
   cbExcelFilename->OnFilenameChanged = [this](QObject*) { UpdateButtons(); };
   chkAutoOpen = new QCheckBox("&Automatically open folder when finished", tsSpreadsheetFilename);
   chkAutoOpen->setObjectName("chkAutoOpen");
-  chkAutoOpen->setGeometry(16, 100, 400, 20);
+  spreadsheet->addWidget(chkAutoOpen);
+  spreadsheet->addStretch(1);
 
   tsOptions = AddTab(pcMain, "tsOptions");
+  QVBoxLayout* options = SheetLayout(tsOptions);
+  auto* groups = new QHBoxLayout;
   auto* rgRecord = new QGroupBox("Classify companies as", tsOptions);
   rgRecord->setObjectName("rgCompanyRecordType");
-  rgRecord->setGeometry(12, 8, 200, 100);
   auto* rgMapping = new QGroupBox("Addresses get mapped to", tsOptions);
   rgMapping->setObjectName("rgAddressMapping");
-  rgMapping->setGeometry(222, 8, 200, 100);
+  auto* records = new QVBoxLayout(rgRecord);
+  auto* mappings = new QVBoxLayout(rgMapping);
   const char* const recordCaptions[] = {"Customers", "Leads", "Prospects"};
   const char* const mappingCaptions[] = {"Shipping address", "Billing address", "Both"};
   for (int i = 0; i < 3; ++i) {
     rbRecord[i] = new QRadioButton(recordCaptions[i], rgRecord);
-    rbRecord[i]->setGeometry(12, 20 + 24 * i, 180, 20);
+    records->addWidget(rbRecord[i]);
     rbMapping[i] = new QRadioButton(mappingCaptions[i], rgMapping);
-    rbMapping[i]->setGeometry(12, 20 + 24 * i, 180, 20);
+    mappings->addWidget(rbMapping[i]);
   }
+  groups->addWidget(rgRecord, 1);
+  groups->addWidget(rgMapping, 1);
+  options->addLayout(groups);
   rbRecord[0]->setChecked(true);
   rbMapping[2]->setChecked(true);
   chkPrivate = new QCheckBox("Make contacts private", tsOptions);
   chkPrivate->setObjectName("chkPrivate");
-  chkPrivate->setGeometry(16, 120, 400, 20);
+  options->addWidget(chkPrivate);
+  options->addStretch(1);
 
   tsDescription = AddTab(pcMain, "tsDescription");
-  AddLabel(tsDescription, "If you would like to enter a description of this export batch, you may do so here.", 12)
-      ->setWordWrap(true);
-  AddLabel(tsDescription, "&Description (optional):", 44);
+  QVBoxLayout* description = SheetLayout(tsDescription);
+  AddLabel(tsDescription, "If you would like to enter a description of this export batch, you may do so here.");
+  AddLabel(tsDescription, "&Description (optional):");
   ebDescription = new TkvrFilenameCombo(tsDescription);
   ebDescription->setObjectName("ebDescription");
-  ebDescription->setGeometry(12, 62, 410, 32);
   ebDescription->SetEmptySelectionText("");
+  description->addWidget(ebDescription);
   chkRemember = new QCheckBox("&Remember this for every export", tsDescription);
   chkRemember->setObjectName("chkRemember");
-  chkRemember->setGeometry(16, 104, 400, 20);
+  description->addWidget(chkRemember);
+  description->addStretch(1);
 
   tsWebService = AddTab(pcMain, "tsWebService");
 }

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -18,10 +19,9 @@
 namespace {
 
 QGroupBox* NewRadioGroup(QWidget* Parent, const char* Name, const char* Caption, const char* First,
-                         const char* Second, int X, int Y, int Width) {
+                         const char* Second) {
   auto* group = new QGroupBox(Caption, Parent);
   group->setObjectName(Name);
-  group->setGeometry(X, Y, Width, 70);
   auto* layout = new QVBoxLayout(group);
   for (const char* text : {First, Second}) {
     auto* button = new QRadioButton(text, group);
@@ -35,38 +35,49 @@ QGroupBox* NewRadioGroup(QWidget* Parent, const char* Name, const char* Caption,
 
 TNormalizerTestSubwizard::TNormalizerTestSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
   setObjectName("NormalizerTestSubwizard");
-  resize(440, 330);
   pcMain = new QStackedWidget(this);
   pcMain->setObjectName("pcMain");
-  pcMain->setGeometry(0, 0, 440, 330);
+  auto* pageLayout = new QVBoxLayout(this);
+  pageLayout->setContentsMargins(0, 0, 0, 0);
+  pageLayout->addWidget(pcMain);
   tsOptions = new QWidget(pcMain);
   tsOptions->setObjectName("tsOptions");
   pcMain->addWidget(tsOptions);
+  auto* sheet = new QVBoxLayout(tsOptions);
+  sheet->setContentsMargins(12, 8, 12, 8);
 
   lblFilename = new QLabel("Filename", tsOptions);
   lblFilename->setObjectName("lblFilename");
-  lblFilename->setGeometry(16, 8, 400, 16);
+  sheet->addWidget(lblFilename);
   cbFilename = new TkvrFilenameCombo(tsOptions);
   cbFilename->setObjectName("cbFilename");
-  cbFilename->setGeometry(12, 26, 410, 32);
   cbFilename->SetBrowseButtonCaption("&Browse...");
   cbFilename->SetEmptySelectionText("---Click Browse to specify a filename---");
   cbFilename->OnFilenameChanged = [this](QObject*) { UpdateButtons(); };
+  sheet->addWidget(cbFilename);
   chkAutoOpen = new QCheckBox("Auto open", tsOptions);
   chkAutoOpen->setObjectName("chkAutoOpen");
-  chkAutoOpen->setGeometry(16, 62, 400, 20);
+  sheet->addWidget(chkAutoOpen);
 
-  rgOrientation = NewRadioGroup(tsOptions, "rgOrientation", "Orientation", "Rows", "Columns", 12, 88, 135);
-  rgRecords = NewRadioGroup(tsOptions, "rgRecords", "Records", "All", "Changed only", 152, 88, 135);
-  rgFields = NewRadioGroup(tsOptions, "rgFields", "Fields", "All", "Changed only", 292, 88, 135);
-  rgBeforeItems = NewRadioGroup(tsOptions, "rgBeforeItems", "Before items", "All", "Changed only", 12, 164, 205);
-  rgAfterItems = NewRadioGroup(tsOptions, "rgAfterItems", "After items", "All", "Changed only", 222, 164, 205);
+  // Three choices side by side, then two.
+  auto* firstRow = new QHBoxLayout;
+  rgOrientation = NewRadioGroup(tsOptions, "rgOrientation", "Orientation", "Rows", "Columns");
+  rgRecords = NewRadioGroup(tsOptions, "rgRecords", "Records", "All", "Changed only");
+  rgFields = NewRadioGroup(tsOptions, "rgFields", "Fields", "All", "Changed only");
+  for (QGroupBox* group : {rgOrientation, rgRecords, rgFields}) firstRow->addWidget(group, 1);
+  sheet->addLayout(firstRow);
+  auto* secondRow = new QHBoxLayout;
+  rgBeforeItems = NewRadioGroup(tsOptions, "rgBeforeItems", "Before items", "All", "Changed only");
+  rgAfterItems = NewRadioGroup(tsOptions, "rgAfterItems", "After items", "All", "Changed only");
+  for (QGroupBox* group : {rgBeforeItems, rgAfterItems}) secondRow->addWidget(group, 1);
+  sheet->addLayout(secondRow);
   chkShowChanged = new QCheckBox("Show changed flag", tsOptions);
   chkShowChanged->setObjectName("chkShowChanged");
-  chkShowChanged->setGeometry(16, 242, 400, 20);
+  sheet->addWidget(chkShowChanged);
   chkShowDeltas = new QCheckBox("Show deltas", tsOptions);
   chkShowDeltas->setObjectName("chkShowDeltas");
-  chkShowDeltas->setGeometry(16, 266, 400, 20);
+  sheet->addWidget(chkShowDeltas);
+  sheet->addStretch(1);
 }
 
 int TNormalizerTestSubwizard::ItemIndex(QGroupBox* Group) {

@@ -6,8 +6,10 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QVBoxLayout>
 
 #include "components/base/text/kvrStrUtils.h"
+#include "exporter/forms/zanAsyncAnim.h"
 #include "exporter/targets/files/Exporter_ProHire.h"
 #include "ui/kvrFileDialogs.h"
 #include "ui/kvrFilenameCombo.h"
@@ -21,37 +23,45 @@ const char* const ProHireFilter = "CSV (Comma delimited) (*.csv)|*.csv|Text file
 
 TProHireSubwizard::TProHireSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
   setObjectName("ProHireSubwizard");
-  resize(440, 220);
   pcMain = new QStackedWidget(this);
   pcMain->setObjectName("pcMain");
-  pcMain->setGeometry(0, 0, 440, 220);
+  auto* pageLayout = new QVBoxLayout(this);
+  pageLayout->setContentsMargins(0, 0, 0, 0);
+  pageLayout->addWidget(pcMain);
 
   tsTemplate = new QWidget(pcMain);
   tsTemplate->setObjectName("tsTemplate");
   pcMain->addWidget(tsTemplate);
+  auto* templates = new QVBoxLayout(tsTemplate);
+  templates->setContentsMargins(16, 16, 16, 16);
   lblTemplate = new QLabel("Which ProHire import template would you like to use?", tsTemplate);
   lblTemplate->setObjectName("lblTemplate");
-  lblTemplate->setGeometry(16, 16, 400, 16);
+  lblTemplate->setWordWrap(true);
+  templates->addWidget(lblTemplate);
   rgTemplate = new QGroupBox(tsTemplate);
   rgTemplate->setObjectName("rgTemplate");
-  rgTemplate->setGeometry(12, 40, 410, 76);
+  auto* choices = new QVBoxLayout(rgTemplate);
   rbCandidates = new QRadioButton("Candidates", rgTemplate);
   rbCandidates->setObjectName("rbCandidates");
-  rbCandidates->setGeometry(12, 14, 380, 20);
   rbCandidates->setChecked(true);
+  choices->addWidget(rbCandidates);
   rbClients = new QRadioButton("Clients/Contacts/Offices", rgTemplate);
   rbClients->setObjectName("rbClients");
-  rbClients->setGeometry(12, 42, 380, 20);
+  choices->addWidget(rbClients);
+  templates->addWidget(rgTemplate);
+  templates->addStretch(1);
 
   tsPath = new QWidget(pcMain);
   tsPath->setObjectName("tsPath");
   pcMain->addWidget(tsPath);
+  auto* path = new QVBoxLayout(tsPath);
+  path->setContentsMargins(16, 16, 16, 16);
   lblFilename = new QLabel("Filename", tsPath);
   lblFilename->setObjectName("lblFilename");
-  lblFilename->setGeometry(16, 16, 400, 16);
+  path->addWidget(lblFilename);
   ebFilename = new TkvrFilenameCombo(tsPath);
   ebFilename->setObjectName("ebFilename");
-  ebFilename->setGeometry(12, 34, 410, 32);
+  path->addWidget(ebFilename);
   ebFilename->SetBrowseButtonCaption("&Browse...");
   ebFilename->SetEmptySelectionText("");
   ebFilename->OnFilenameChanged = [this](QObject*) { UpdateButtons(); };
@@ -70,13 +80,14 @@ TProHireSubwizard::TProHireSubwizard(QWidget* Owner) : TcxPageControlSubwizard(O
   };
   lblCompanyDescription = new QLabel("Company Description", tsPath);
   lblCompanyDescription->setObjectName("lblCompanyDescription");
-  lblCompanyDescription->setGeometry(16, 76, 400, 16);
   lblCompanyDescription->hide();
+  path->addWidget(lblCompanyDescription);
   ebCompanyDescription = new TkvrFilenameCombo(tsPath);
   ebCompanyDescription->setObjectName("ebCompanyDescription");
-  ebCompanyDescription->setGeometry(12, 94, 410, 32);
   ebCompanyDescription->SetEmptySelectionText("");
   ebCompanyDescription->hide();
+  path->addWidget(ebCompanyDescription);
+  path->addStretch(1);
 }
 
 int TProHireSubwizard::TemplateIndex() const { return rbClients->isChecked() ? 1 : 0; }
@@ -95,10 +106,14 @@ void TProHireSubwizard::Start() {
 }
 
 void TProHireSubwizard::NextPage() {
-  if (CurrentPage() == tsTemplate)
-    ShowPage(tsPath);
-  else
-    Finish();
+  if (CurrentPage() == tsTemplate) return ShowPage(tsPath);
+  // A name typed into a folder that is not there is told now, not by a failed export.
+  const std::string missing = MissingFolderMessage(ebFilename->Filename(), false);
+  if (!missing.empty()) {
+    ShowErrorMessage(missing);
+    return;
+  }
+  Finish();
 }
 
 bool TProHireSubwizard::IsPageComplete(QWidget* Page) {

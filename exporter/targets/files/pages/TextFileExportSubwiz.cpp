@@ -1,13 +1,17 @@
 #include "exporter/targets/files/pages/TextFileExportSubwiz.h"
 
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QVBoxLayout>
 
 #include "components/base/text/kvrStrUtils.h"
+#include "exporter/forms/zanAsyncAnim.h"
 #include "exporter/targets/files/Exporter_TextFile.h"
 #include "ui/kvrFilenameCombo.h"
 #include "ui/uiStrings.h"
@@ -17,11 +21,13 @@ TTextFileExportSubwizard::TTextFileExportSubwizard(QWidget* Owner) : TGridBasedE
   tsDetails = new QWidget(pcMain);
   tsDetails->setObjectName("tsDetails");
   pcMain->addWidget(tsDetails);
+  auto* sheet = new QVBoxLayout(tsDetails);
+  sheet->setContentsMargins(16, 16, 16, 16);
   auto* lblFilename = new QLabel("Filename", tsDetails);
-  lblFilename->setGeometry(16, 16, 400, 16);
+  sheet->addWidget(lblFilename);
   ebFilename = new TkvrFilenameCombo(tsDetails);
   ebFilename->setObjectName("ebFilename");
-  ebFilename->setGeometry(12, 34, 490, 32);
+  sheet->addWidget(ebFilename);
   ebFilename->SetBrowseButtonCaption("&Browse...");
   ebFilename->OnFilenameChanged = [this](QObject*) { NotifyStateChanged(); };
   ebFilename->OnCustomBrowse = [this](QObject*, std::string&, bool& Accept) {
@@ -31,24 +37,31 @@ TTextFileExportSubwizard::TTextFileExportSubwizard(QWidget* Owner) : TGridBasedE
   };
   chkFixedWidth = new QCheckBox("Fixed width", tsDetails);
   chkFixedWidth->setObjectName("chkFixedWidth");
-  chkFixedWidth->setGeometry(16, 76, 300, 20);
   chkFixedWidth->setChecked(true);
+  sheet->addWidget(chkFixedWidth);
   gbDelimiter = new QGroupBox("Delimiter", tsDetails);
   gbDelimiter->setObjectName("gbDelimiter");
-  gbDelimiter->setGeometry(16, 104, 300, 100);
+  auto* delimiters = new QGridLayout(gbDelimiter);
   rbSpace = new QRadioButton("Space", gbDelimiter);
   rbSpace->setObjectName("rbSpace");
-  rbSpace->setGeometry(12, 20, 200, 20);
   rbSpace->setChecked(true);
+  delimiters->addWidget(rbSpace, 0, 0);
   rbTab = new QRadioButton("Tabulation", gbDelimiter);
   rbTab->setObjectName("rbTab");
-  rbTab->setGeometry(12, 44, 200, 20);
+  delimiters->addWidget(rbTab, 1, 0);
   rbOther = new QRadioButton("Other:", gbDelimiter);
   rbOther->setObjectName("rbOther");
-  rbOther->setGeometry(12, 68, 80, 20);
+  delimiters->addWidget(rbOther, 2, 0);
   ebDelimiter = new QLineEdit(", ", gbDelimiter);
   ebDelimiter->setObjectName("ebDelimiter");
-  ebDelimiter->setGeometry(96, 66, 80, 24);
+  ebDelimiter->setMaximumWidth(ebDelimiter->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 12);
+  delimiters->addWidget(ebDelimiter, 2, 1);
+  delimiters->setColumnStretch(2, 1);
+  auto* delimiterRow = new QHBoxLayout;
+  delimiterRow->addWidget(gbDelimiter);
+  delimiterRow->addStretch(1);
+  sheet->addLayout(delimiterRow);
+  sheet->addStretch(1);
   connect(ebDelimiter, &QLineEdit::textChanged, this, [this] { NotifyStateChanged(); });
 }
 
@@ -73,8 +86,14 @@ void TTextFileExportSubwizard::SubWizardFinished(TSubWizardForm*) {
 }
 
 void TTextFileExportSubwizard::NextPage() {
-  if (CurrentPage() == tsDetails) Finish();
-  else TGridBasedExportSubwizard::NextPage();
+  if (CurrentPage() != tsDetails) return TGridBasedExportSubwizard::NextPage();
+  // A name typed into a folder that is not there is told now, not by a failed export.
+  const std::string missing = MissingFolderMessage(GetFileName(), false);
+  if (!missing.empty()) {
+    ShowErrorMessage(missing);
+    return;
+  }
+  Finish();
 }
 
 bool TTextFileExportSubwizard::IsPageComplete(QWidget* Page) {

@@ -8,9 +8,11 @@
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QVBoxLayout>
 
 #include "components/base/text/kvrStrUtils.h"
 #include "components/base/process/kvrSysUtils.h"
+#include "exporter/forms/zanAsyncAnim.h"
 #include "exporter/targets/files/Exporter_vCard.h"
 #include "platform/ansicase.h"
 #include "platform/fileutils.h"
@@ -27,10 +29,16 @@ QWidget* NewPage(QStackedWidget* Stack, const char* Name) {
   return page;
 }
 
+// A sheet's controls from the top down, the rest of the height left empty.
+QVBoxLayout* NewSheetLayout(QWidget* Page) {
+  auto* sheet = new QVBoxLayout(Page);
+  sheet->setContentsMargins(16, 16, 16, 16);
+  return sheet;
+}
+
 TkvrFilenameCombo* NewCombo(QWidget* Page, const char* Name) {
   auto* combo = new TkvrFilenameCombo(Page);
   combo->setObjectName(Name);
-  combo->setGeometry(12, 34, 410, 32);
   combo->SetBrowseButtonCaption("&Browse...");
   combo->SetEmptySelectionText("");
   return combo;
@@ -40,12 +48,14 @@ TkvrFilenameCombo* NewCombo(QWidget* Page, const char* Name) {
 
 TvCardSubwizard::TvCardSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
   setObjectName("vCardSubwizard");
-  resize(440, 220);
   pcMain = new QStackedWidget(this);
   pcMain->setObjectName("pcMain");
-  pcMain->setGeometry(0, 0, 440, 220);
+  auto* pageLayout = new QVBoxLayout(this);
+  pageLayout->setContentsMargins(0, 0, 0, 0);
+  pageLayout->addWidget(pcMain);
 
   tsGrouping = NewPage(pcMain, "tsGrouping");
+  QVBoxLayout* grouping = NewSheetLayout(tsGrouping);
   lblGroupingNote = new QLabel(
       "Note:  Many applications ignore all but the first contact in a .vcf file.  If you are using such an "
       "application, you can choose \"Multiple Files\" and a separate file will be created for each record in the "
@@ -53,24 +63,40 @@ TvCardSubwizard::TvCardSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner
       tsGrouping);
   lblGroupingNote->setObjectName("lblGroupingNote");
   lblGroupingNote->setWordWrap(true);
-  lblGroupingNote->setGeometry(16, 8, 400, 64);
+  grouping->addWidget(lblGroupingNote);
   rgGrouping = new QGroupBox("Select Export Method", tsGrouping);
   rgGrouping->setObjectName("rgGrouping");
-  rgGrouping->setGeometry(12, 80, 410, 80);
+  auto* methods = new QVBoxLayout(rgGrouping);
   rbMultiple = new QRadioButton("&Multiple files (one file per record)", rgGrouping);
   rbMultiple->setObjectName("rbMultiple");
-  rbMultiple->setGeometry(10, 22, 390, 20);
+  methods->addWidget(rbMultiple);
   rbSingle = new QRadioButton("&One file (all records grouped into one file)", rgGrouping);
   rbSingle->setObjectName("rbSingle");
-  rbSingle->setGeometry(10, 48, 390, 20);
+  methods->addWidget(rbSingle);
   rbMultiple->setChecked(true);
+  grouping->addWidget(rgGrouping);
+  grouping->addStretch(1);
 
   tsDirectory = NewPage(pcMain, "tsDirectory");
+  QVBoxLayout* directory = NewSheetLayout(tsDirectory);
   lblDirectory = new QLabel("Directory to export to", tsDirectory);
   lblDirectory->setObjectName("lblDirectory");
-  lblDirectory->setGeometry(16, 16, 400, 16);
+  directory->addWidget(lblDirectory);
   cbDirectory = NewCombo(tsDirectory, "cbDirectory");
-  cbDirectory->OnFilenameChanged = [this](QObject*) { UpdateButtons(); };
+  directory->addWidget(cbDirectory);
+  // Next stays off while the folder is missing; this line says why.
+  lblDirectoryMissing = new QLabel(tsDirectory);
+  lblDirectoryMissing->setObjectName("lblDirectoryMissing");
+  lblDirectoryMissing->setWordWrap(true);
+  lblDirectoryMissing->hide();
+  directory->addWidget(lblDirectoryMissing);
+  directory->addStretch(1);
+  cbDirectory->OnFilenameChanged = [this](QObject*) {
+    const std::string missing = MissingFolderMessage(cbDirectory->Filename(), true);
+    lblDirectoryMissing->setText(ToQString(missing));
+    lblDirectoryMissing->setVisible(!missing.empty());
+    UpdateButtons();
+  };
   cbDirectory->OnCustomBrowse = [this](QObject*, std::string& Filename, bool& Accept) {
     std::string chosen;
     Accept = FolderDialog->Execute(Filename, chosen);
@@ -79,10 +105,13 @@ TvCardSubwizard::TvCardSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner
   };
 
   tsFile = NewPage(pcMain, "tsFile");
+  QVBoxLayout* file = NewSheetLayout(tsFile);
   lblFilename = new QLabel("Filename", tsFile);
   lblFilename->setObjectName("lblFilename");
-  lblFilename->setGeometry(16, 16, 400, 16);
+  file->addWidget(lblFilename);
   cbFilename = NewCombo(tsFile, "cbFilename");
+  file->addWidget(cbFilename);
+  file->addStretch(1);
   cbFilename->OnFilenameChanged = [this](QObject*) { UpdateButtons(); };
   cbFilename->OnCustomBrowse = [this](QObject*, std::string& Filename, bool& Accept) {
     Accept = false;
@@ -146,6 +175,12 @@ void TvCardSubwizard::NextPage() {
   if (page == tsGrouping) {
     GoToPage(PageAfterGrouping());
   } else if (page == tsFile) {
+    // A name typed into a folder that is not there is told now, not by a failed export.
+    const std::string missing = MissingFolderMessage(cbFilename->Filename(), false);
+    if (!missing.empty()) {
+      ShowErrorMessage(missing);
+      return;
+    }
     Finish();
   } else if (page == tsDirectory) {
     const std::string chosen = AnsiUpperCase(fileutils::IncludeTrailingPathDelimiter(cbDirectory->Filename()));

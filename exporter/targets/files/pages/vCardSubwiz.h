@@ -28,6 +28,8 @@ public:
   QWidget* tsDirectory;
   QLabel* lblDirectory;
   TkvrFilenameCombo* cbDirectory;
+  // The message naming a typed folder that does not exist; hidden otherwise.
+  QLabel* lblDirectoryMissing;
   QWidget* tsFile;
   QLabel* lblFilename;
   TkvrFilenameCombo* cbFilename;
