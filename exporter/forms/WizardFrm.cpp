@@ -53,6 +53,21 @@ constexpr char ShiftKeyChar = '\x10';
 // Grid columns: the margin, the picture, the label.
 constexpr int MarginColumn = 0;
 constexpr int ImageColumn = 1;
+constexpr int LabelColumn = 2;
+
+// The target list: typing finds the target whose label begins with the typed text, whichever
+// cell of the row carries the focus mark (the margin and the picture have no text to match).
+class TTargetGrid : public QTreeView {
+public:
+  using QTreeView::QTreeView;
+  void keyboardSearch(const QString& Search) override {
+    QModelIndex current = currentIndex();
+    if (!current.isValid() && model()) current = static_cast<TMemTableModel*>(model())->FirstRecordIndex();
+    if (current.isValid() && current.column() != LabelColumn)
+      selectionModel()->setCurrentIndex(current.siblingAtColumn(LabelColumn), QItemSelectionModel::NoUpdate);
+    QTreeView::keyboardSearch(Search);
+  }
+};
 
 std::function<void()> TrayIconHook;
 std::function<void(QWidget*)> AboutHook;
@@ -170,7 +185,7 @@ TWizardForm::TWizardForm(QWidget* Parent) : TWizardHostForm(Parent) {
   leftColumn->addWidget(pnlCustomize);
   modeBody->addLayout(leftColumn);
   auto* gridColumn = new QVBoxLayout;
-  gridModes = new QTreeView(tsMode);
+  gridModes = new TTargetGrid(tsMode);
   gridModes->setObjectName("gridModes");
   gridModes->setHeaderHidden(true);
   gridModes->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -819,7 +834,14 @@ bool TWizardForm::eventFilter(QObject* Watched, QEvent* Event) {
   if (Event->type() != QEvent::KeyPress) return false;
   auto* widget = qobject_cast<QWidget*>(Watched);
   if (!widget || widget->window() != this || !isVisible()) return false;
+  // A key that its control leaves travels on to the control's parents: the wizard looks at
+  // each key once, where it starts.
   auto* key = static_cast<QKeyEvent*>(Event);
+  const TSeenKey seen{Event, key->timestamp(), key->key(), static_cast<int>(key->modifiers())};
+  const bool travelling = seen == FLastKey && FLastKeyReceiver && widget->isAncestorOf(FLastKeyReceiver);
+  FLastKey = seen;
+  FLastKeyReceiver = widget;
+  if (travelling) return false;
   if (key->key() == Qt::Key_Escape) {
     EndModal(mrWizardCancel);
     return true;
@@ -834,17 +856,13 @@ bool TWizardForm::eventFilter(QObject* Watched, QEvent* Event) {
     return true;
   }
   if (key->modifiers() & Qt::ShiftModifier) {
-    // Shift and the shifted letters are taken here, so that they do not travel on to the
-    // parents and land in the buffer twice; other shifted keys (Shift+Tab) go on.
-    bool taken = true;
-    if (key->key() == Qt::Key_Shift) {
+    // The shifted letters still reach the list, where they find a target by its label.
+    if (key->key() == Qt::Key_Shift)
       FTypedKeys += ShiftKeyChar;
-    } else if (key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z) {
+    else if (key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z)
       FTypedKeys += static_cast<char>(key->key());
-    } else {
+    else
       FTypedKeys += '\x01';
-      taken = false;
-    }
     if (FTypedKeys.size() >= 3 && FTypedKeys.compare(FTypedKeys.size() - 3, 3, UnlockSequence) == 0) {
       FTypedKeys.clear();
       UserAction([this] {
@@ -854,7 +872,7 @@ bool TWizardForm::eventFilter(QObject* Watched, QEvent* Event) {
       });
       return true;
     }
-    return taken;
+    return false;
   }
   FTypedKeys.clear();
   return false;
@@ -904,8 +922,15 @@ int TWizardForm::ShowModalWithCallback() {
   }
   FModalResult = 0;
   setWindowModality(Qt::ApplicationModal);
-  if (QScreen* screen = QGuiApplication::primaryScreen())
-    move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (!testAttribute(Qt::WA_Resized)) {
+    // The first size is what the tabs and the hosted page ask for in this font, at least the
+    // minimum, within the screen; the user may make it larger.
+    QSize first = sizeHint().expandedTo(minimumSize());
+    if (screen) first = first.boundedTo(screen->availableGeometry().size());
+    resize(first);
+  }
+  if (screen) move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
   show();
   OnShown();
   if (FModalResult == 0) FLoop.exec();

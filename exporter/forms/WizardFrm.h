@@ -5,6 +5,7 @@
 // run), keeps a working copy of the settings, and answers its owner with a modal result.
 
 #include <QEventLoop>
+#include <QPointer>
 
 #include <cstdint>
 #include <functional>
@@ -160,6 +161,16 @@ private:
   TMemTableModel* FModel;
   std::vector<std::string> FStepCaptions;
   std::string FTypedKeys;
+  // The key press the filter saw last and where: the same press reaching a parent is not new.
+  struct TSeenKey {
+    const QEvent* Event = nullptr;
+    quint64 Time = 0;
+    int Key = 0;
+    int Modifiers = 0;
+    bool operator==(const TSeenKey&) const = default;
+  };
+  TSeenKey FLastKey;
+  QPointer<QWidget> FLastKeyReceiver;
   bool FStateXMLUnlocked = false;
   bool FResellerMode = false;
   std::vector<std::string> FResellerClientIDs;

@@ -310,6 +310,36 @@ TEST_F(WizardForm, UnlockSequenceListsTheStateTargetOnce) {
   EXPECT_EQ(rowsOf39(), 1);
 }
 
+// Typing on the list finds the target whose label begins with the typed letters, a capital
+// typed with Shift held as a person types it, whichever cell of the row has the focus mark and
+// in either sort.
+TEST_F(WizardForm, TypingOnTheListFindsTheLabelThatBeginsSo) {
+  FillWith({4, 5, 13, 25, 36});
+  form->show();
+  struct Case {
+    int SortMode;
+    int Column;
+    const char* Typed;
+    const char* Label;
+  } cases[] = {
+      {0, 0, "Text", "Text/CSV File"}, {0, 2, "Text", "Text/CSV File"}, {0, 1, "Exa", "Exact"},
+      {0, 2, "vc", "vCard File(s)"},   {1, 2, "Text", "Text/CSV File"}, {1, 0, "Eu", "Eudora Address Book"},
+  };
+  auto* model = static_cast<TMemTableModel*>(form->gridModes->model());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Typed);
+    form->SetSortMode(c.SortMode);
+    form->gridModes->setCurrentIndex(model->FirstRecordIndex().siblingAtColumn(c.Column));
+    form->gridModes->keyboardSearch(QString());  // a new search, as after a pause
+    for (const char* p = c.Typed; *p; ++p) {
+      const QChar ch = QChar::fromLatin1(*p);
+      Key(form->gridModes, Qt::Key_A + (ch.toUpper().unicode() - 'A'), ch.isUpper() ? Qt::ShiftModifier : Qt::NoModifier,
+          QString(ch));
+    }
+    EXPECT_EQ(model->Text(form->gridModes->currentIndex(), "LABEL"), c.Label);
+  }
+}
+
 TEST_F(WizardForm, NoListedTargetLeavesNextDisabled) {
   FillWith({});
   EXPECT_EQ(form->GetSelectedTargetID(), 0);
