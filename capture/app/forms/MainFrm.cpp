@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QWindow>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSplitter>
@@ -635,6 +636,27 @@ void TMainForm::SetBusy(bool Busy) {
     if (!IsShuttingDown) QCoreApplication::processEvents();
     if (KeyboardHook) KeyboardHook->Resume();
   }
+}
+
+void TMainForm::Hide() {
+  if (isVisible()) FHiddenPlace = {true, geometry(), windowState()};
+  QMainWindow::hide();
+}
+
+void TMainForm::Show() {
+  if (FHiddenPlace.Kept && !isVisible()) {
+    FHiddenPlace.Kept = false;
+    setWindowState(FHiddenPlace.State);
+    // Set on the native window, the place counts as the program's own choice, which the
+    // window manager keeps; the widget's own geometry would leave the choice to it.
+    if (!(FHiddenPlace.State & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+      if (QWindow* native = windowHandle())
+        native->setGeometry(FHiddenPlace.Geometry);
+      else
+        setGeometry(FHiddenPlace.Geometry);
+    }
+  }
+  QMainWindow::show();
 }
 
 void TMainForm::ShowAndActivate() {

@@ -106,13 +106,15 @@ public:
   // --- IMainForm ---
   void BeginBusy() override;
   void EndBusy() override;
-  void Hide() override { QMainWindow::hide(); }
-  void Show() override { QMainWindow::show(); }
+  // Hide keeps the window's place (position, size and state); Show puts it back there, where
+  // a window manager would otherwise place the window again as a new one.
+  void Hide() override;
+  void Show() override;
   void BringToFront() override { raise(); }
   void ShowAndActivate() override;
   uintptr_t GetHandle() override { return static_cast<uintptr_t>(winId()); }
   bool GetVisible() override { return isVisible(); }
-  void SetVisible(bool Visible) override { setVisible(Visible); }
+  void SetVisible(bool Visible) override { Visible ? Show() : Hide(); }
   IGridView* GetGridView() override { return this; }
   IWindowControl* GetDebugMemo() override;
   IGridColumn* CreateGridColumn() override;
@@ -443,6 +445,12 @@ private:
   bool FFillingSchemes = false;
   // The context memos' places read at the start, kept for a page that is not showing at the
   // exit (a hidden page has no layout of its own).
+  // Where the window was when Hide took it off the screen.
+  struct THiddenPlace {
+    bool Kept = false;
+    QRect Geometry;
+    Qt::WindowStates State;
+  } FHiddenPlace;
   std::map<std::string, int> FRestoredContextPlaces;
   void AutoSaveNow();
   std::shared_ptr<memtable::TMemTableLink> FAutoSaveLink;
