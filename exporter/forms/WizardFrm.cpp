@@ -846,7 +846,11 @@ bool TWizardForm::eventFilter(QObject* Watched, QEvent* Event) {
     EndModal(mrWizardCancel);
     return true;
   }
-  if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !qobject_cast<QPushButton*>(widget)) {
+  // Enter is "&Next >>" wherever the keyboard is, except on a button that answers it itself;
+  // a page's buttons do not (they are not in a dialog), so Enter after Browse still goes on.
+  auto* button = qobject_cast<QPushButton*>(widget);
+  if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+      !(button && (button->autoDefault() || button->isDefault()))) {
     if (btnNext->isEnabled()) btnNext->click();
     return true;
   }

@@ -1,8 +1,16 @@
 #include "testing/qt/desktopTestSupport.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QPoint>
 #include <QWidget>
+
+#include <chrono>
+#include <thread>
 
 #include "testing/qt/qtTestSupport.h"
 
@@ -13,6 +21,8 @@
 #include <X11/keysym.h>
 
 namespace testsupport {
+
+void InitDesktopThreads() { XInitThreads(); }
 
 namespace {
 Display* XDisplayOf(void* Handle) { return static_cast<Display*>(Handle); }
@@ -87,6 +97,61 @@ bool TDesktopUser::ClickOn(QWidget* Widget, const QPoint* At, int DeadlineMs) {
       DeadlineMs);
   if (there) Click(global.x(), global.y());
   return there;
+}
+
+namespace {
+const char* const kWindowManager = "/usr/bin/openbox";
+
+// The manager has taken the display once the root window names its check window.
+bool ManagerHasTheDisplay(Display* X) {
+  const Atom check = XInternAtom(X, "_NET_SUPPORTING_WM_CHECK", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const bool found = XGetWindowProperty(X, DefaultRootWindow(X), check, 0, 1, False, AnyPropertyType, &type, &format,
+                                        &count, &after, &data) == Success &&
+                     data && count == 1;
+  if (data) XFree(data);
+  return found;
+}
+}  // namespace
+
+bool TWindowManager::Installed() { return access(kWindowManager, X_OK) == 0; }
+
+TWindowManager::TWindowManager(int DeadlineMs) {
+  if (DesktopDisplay().empty() || !Installed()) return;
+  FPid = fork();
+  if (FPid == 0) {
+    const int devnull = open("/dev/null", O_RDWR);
+    if (devnull >= 0) {
+      dup2(devnull, 0);
+      dup2(devnull, 1);
+      dup2(devnull, 2);
+    }
+    setenv("DISPLAY", DesktopDisplay().c_str(), 1);
+    execl(kWindowManager, kWindowManager, "--sm-disable", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  if (FPid < 0) return;
+  Display* x = XOpenDisplay(DesktopDisplay().c_str());
+  if (!x) return;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(DeadlineMs);
+  while (!(FRunning = ManagerHasTheDisplay(x)) && std::chrono::steady_clock::now() < deadline) {
+    if (waitpid(FPid, nullptr, WNOHANG) == FPid) {
+      FPid = -1;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  XCloseDisplay(x);
+}
+
+TWindowManager::~TWindowManager() {
+  if (FPid > 0) {
+    kill(FPid, SIGTERM);
+    waitpid(FPid, nullptr, 0);
+  }
 }
 
 }  // namespace testsupport

@@ -2,6 +2,8 @@
 // The tests that need a real desktop: one private Xvfb for the whole test executable, Qt on
 // its xcb platform, and a user at the server's keyboard and mouse (XTest) and window manager.
 
+#include <sys/types.h>
+
 #include <string>
 
 class QPoint;
@@ -12,6 +14,10 @@ namespace testsupport {
 // The private server's display (":N"); empty when Xvfb is not installed or did not come up,
 // and while the tests are only being listed.
 const std::string& DesktopDisplay();
+
+// Before the first connection to the server: Xlib then serves several threads, as a test's
+// user on a thread of its own beside the program's windows needs.
+void InitDesktopThreads();
 
 // Key presses and clicks sent through the X server, as a person's would come: keys go to the
 // window with the input focus.
@@ -39,6 +45,24 @@ public:
 
 private:
   void* FDisplay = nullptr;
+};
+
+// A window manager on the private server (openbox), for the tests of what windows do where
+// one frames, places and focuses them. The manager goes when the object goes. Running() is
+// false when none is installed or it did not take the display within the deadline.
+class TWindowManager {
+public:
+  explicit TWindowManager(int DeadlineMs = 30000);
+  ~TWindowManager();
+  TWindowManager(const TWindowManager&) = delete;
+  TWindowManager& operator=(const TWindowManager&) = delete;
+
+  static bool Installed();
+  bool Running() const { return FRunning; }
+
+private:
+  pid_t FPid = -1;
+  bool FRunning = false;
 };
 
 }  // namespace testsupport

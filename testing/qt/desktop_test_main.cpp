@@ -25,6 +25,7 @@ const std::string& DesktopDisplay() { return DesktopDisplayName; }
 }  // namespace testsupport
 
 int main(int argc, char** argv) {
+  testsupport::InitDesktopThreads();
   TScratchRegistry registry;
   InitFoundation();
   bool listing = false;

@@ -4,9 +4,12 @@
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QtTest/QTest>
 
 #include <filesystem>
 #include <string>
@@ -126,6 +129,54 @@ TEST(vCardSubwizard, TheDesktopAsFolderIsConfirmedFirst) {
   EXPECT_NE(text.find("Continue anyway?"), std::string::npos) << text;
   EXPECT_FALSE(page->Finished);
   EXPECT_EQ(page->CurrentPage(), page->tsDirectory);
+}
+
+// A person types the folder or the file: Next follows the text; a folder that is not there is
+// named under the box, and the folder of a typed file that is not there when Next is pressed.
+TEST(vCardSubwizard, TypedPathsDecideNextAndAMissingFolderIsNamed) {
+  TWizardHostForm host;
+  auto* page = TSubWizardForm::Create<TvCardSubwizard>(&host);
+  host.show();
+  ostest::TempDir dir;
+  auto type = [](TkvrFilenameCombo* Combo, const std::string& Text) {
+    QLineEdit* edit = Combo->cbFilename->lineEdit();
+    edit->selectAll();
+    QTest::keyClicks(edit, ToQString(Text));
+  };
+  page->Start();
+  page->NextPage();
+  ASSERT_EQ(page->CurrentPage(), page->tsDirectory);
+  type(page->cbDirectory, dir / "gone");
+  EXPECT_FALSE(page->IsPageComplete(page->tsDirectory));
+  EXPECT_TRUE(page->lblDirectoryMissing->isVisibleTo(page));
+  EXPECT_EQ(FromQString(page->lblDirectoryMissing->text()), "The folder \"" + (dir / "gone") + "\" does not exist.");
+  type(page->cbDirectory, dir.path());
+  EXPECT_TRUE(page->IsPageComplete(page->tsDirectory));
+  EXPECT_FALSE(page->lblDirectoryMissing->isVisibleTo(page));
+
+  page->PreviousPage();
+  page->SetGroupingIndex(1);
+  page->NextPage();
+  ASSERT_EQ(page->CurrentPage(), page->tsFile);
+  type(page->cbFilename, " ");
+  EXPECT_FALSE(page->IsPageComplete(page->tsFile));
+  type(page->cbFilename, dir / "gone/all.vcf");
+  EXPECT_TRUE(page->IsPageComplete(page->tsFile));
+  std::string told;
+  testsupport::WhenModalShows(
+      [&](QWidget* w) {
+        told = FromQString(static_cast<QMessageBox*>(w)->text());
+        static_cast<QMessageBox*>(w)->accept();
+      },
+      "QMessageBox");
+  page->NextPage();
+  EXPECT_EQ(told, "The folder \"" + (dir / "gone") + "\" does not exist.");
+  EXPECT_FALSE(page->Finished);
+  EXPECT_EQ(page->CurrentPage(), page->tsFile);
+  type(page->cbFilename, dir / "all.vcf");
+  page->NextPage();
+  EXPECT_TRUE(page->Finished);
+  EXPECT_EQ(page->cbFilename->Filename(), dir / "all.vcf");
 }
 
 TEST(vCardSubwizard, AnAutomaticRunStopsOnAPageThatIsNotValid) {
