@@ -61,6 +61,18 @@ void TDesktopUser::Click(int ScreenX, int ScreenY) {
   XSync(x, False);
 }
 
+void TDesktopUser::Drag(int FromX, int FromY, int ToX, int ToY) {
+  Display* x = XDisplayOf(FDisplay);
+  if (!x) return;
+  XTestFakeMotionEvent(x, -1, FromX, FromY, 0);
+  XTestFakeButtonEvent(x, 1, True, 0);
+  constexpr int steps = 10;
+  for (int i = 1; i <= steps; ++i)
+    XTestFakeMotionEvent(x, -1, FromX + (ToX - FromX) * i / steps, FromY + (ToY - FromY) * i / steps, 10);
+  XTestFakeButtonEvent(x, 1, False, 10);
+  XSync(x, False);
+}
+
 void TDesktopUser::CloseWindow(unsigned long WindowId) {
   Display* x = XDisplayOf(FDisplay);
   if (!x) return;

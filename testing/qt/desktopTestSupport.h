@@ -40,6 +40,9 @@ public:
   // its window is mapped where Qt thinks. False, with no click, when that never happens within
   // DeadlineMs.
   bool ClickOn(QWidget* Widget, const QPoint* At = nullptr, int DeadlineMs = 30000);
+  // The left button pressed at one point, the pointer moved to another in small steps, and let
+  // go there: how a person drags a window by its title bar.
+  void Drag(int FromX, int FromY, int ToX, int ToY);
   // The window manager's close request (the title bar's close button) to a top-level window.
   void CloseWindow(unsigned long WindowId);
 

@@ -167,6 +167,8 @@ public:
     };
     Objects->dmMain->GetSettings().SetShowExportSuccess(true);
     Objects->dmMain->GetSettings().SetClearAfterExport(false);
+    // Smaller than the screen, so that where it stands is a choice; the window manager places it.
+    Objects->MainForm->resize(640, 400);
     Objects->MainForm->show();
     Objects->MainForm->ShowGridView();
     Exposed = QTest::qWaitForWindowExposed(Objects->MainForm.get(), kDeadlineMs);
@@ -614,9 +616,25 @@ TEST_P(ExportThroughTheWizard, FromExportAllToTheAlertAndTheFileReadsBack) {
   const QString pictures = QCoreApplication::applicationDirPath() + "/screenshots/ExportWizard";
   ASSERT_TRUE(QDir().mkpath(pictures));
 
-  // Where the person left the main window.
-  Form().activateWindow();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return Form().isActiveWindow(); }, kDeadlineMs)) << "the main window never became active";
+  // Where the person left the main window: dragged there by its title bar, so that only the
+  // window manager knows the place, with another program's window beside it, partly under it.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Form().isActiveWindow() || (Form().activateWindow(), false); }, kDeadlineMs))
+      << "the main window never became active";
+  const QRect placed = Form().frameGeometry();
+  const QPoint by(placed.x() < 200 ? 150 : -150, placed.y() < 100 ? 80 : -80);
+  const QPoint title(placed.center().x(), placed.y() + (Form().geometry().y() - placed.y()) / 2);
+  User.Drag(title.x(), title.y(), title.x() + by.x(), title.y() + by.y());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Form().frameGeometry().topLeft() == placed.topLeft() + by; }, kDeadlineMs))
+      << "the drag did not move the window";
+  QWidget another;
+  another.setWindowTitle("Another program");
+  const QRect place = Form().frameGeometry();
+  another.setGeometry(place.x() + place.width() / 2, place.y() + place.height() / 2, 300, 200);
+  another.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&another, kDeadlineMs));
+  Form().raise();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Form().isActiveWindow() || (Form().activateWindow(), false); }, kDeadlineMs))
+      << "the main window never came back to the front";
   const QRect placeBefore = Form().frameGeometry();
   const QRect inside = Form().geometry();
   const Qt::WindowStates stateBefore = Form().windowState();
