@@ -65,6 +65,8 @@ public:
     pcMain->addWidget(Steps[1]);
     ebValue = new QLineEdit(Steps[0]);
     ebValue->setObjectName("ebValue");
+    btnPick = new QPushButton("&Pick...", Steps[0]);
+    btnPick->setObjectName("btnPick");
     connect(ebValue, &QLineEdit::textChanged, this, [this] { UpdateButtons(); });
   }
   bool Prepare() override {
@@ -94,6 +96,7 @@ public:
   QStackedWidget* pcMain;
   QWidget* Steps[2];
   QLineEdit* ebValue;
+  QPushButton* btnPick;
 };
 
 // Counts the records of a run and reports them, with a cancel the user can reach.
@@ -415,6 +418,21 @@ TEST_F(WizardForm, BackAndForthSavesThePageAgainAndKeepsEdits) {
   TExportConfiguration out;
   form->GetConfiguration(out);
   EXPECT_EQ(ValueOf(out, 5), "edited");
+}
+
+// Enter is Next wherever the keyboard is on a page, a page's own button included; Next itself
+// answers it once.
+TEST_F(WizardForm, EnterGoesOnFromAnyControlOfThePage) {
+  FillWith({5});
+  form->show();
+  form->FocusTarget(5);
+  form->btnNext->click();
+  ASSERT_EQ(Tab(), "tsSubwizard");
+  Page()->ebValue->setText("typed");
+  Key(Page()->btnPick, Qt::Key_Return, Qt::NoModifier);
+  EXPECT_EQ(Page()->CurrentPage(), Page()->Steps[1]);
+  Key(form->btnNext, Qt::Key_Return, Qt::NoModifier);
+  EXPECT_EQ(Tab(), "tsDone");
 }
 
 TEST_F(WizardForm, APageThatRefusesToPrepareKeepsTheList) {
