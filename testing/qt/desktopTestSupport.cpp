@@ -61,15 +61,19 @@ void TDesktopUser::Click(int ScreenX, int ScreenY) {
   XSync(x, False);
 }
 
-void TDesktopUser::Drag(int FromX, int FromY, int ToX, int ToY) {
+void TDesktopUser::MoveWindow(unsigned long WindowId, int FrameX, int FrameY) {
   Display* x = XDisplayOf(FDisplay);
   if (!x) return;
-  XTestFakeMotionEvent(x, -1, FromX, FromY, 0);
-  XTestFakeButtonEvent(x, 1, True, 0);
-  constexpr int steps = 10;
-  for (int i = 1; i <= steps; ++i)
-    XTestFakeMotionEvent(x, -1, FromX + (ToX - FromX) * i / steps, FromY + (ToY - FromY) * i / steps, 10);
-  XTestFakeButtonEvent(x, 1, False, 10);
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = WindowId;
+  event.xclient.message_type = XInternAtom(x, "_NET_MOVERESIZE_WINDOW", False);
+  event.xclient.format = 32;
+  // The frame's top-left corner (north-west gravity), x and y given, asked for by a pager.
+  event.xclient.data.l[0] = NorthWestGravity | (1L << 8) | (1L << 9) | (2L << 12);
+  event.xclient.data.l[1] = FrameX;
+  event.xclient.data.l[2] = FrameY;
+  XSendEvent(x, DefaultRootWindow(x), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
   XSync(x, False);
 }
 

@@ -40,9 +40,9 @@ public:
   // its window is mapped where Qt thinks. False, with no click, when that never happens within
   // DeadlineMs.
   bool ClickOn(QWidget* Widget, const QPoint* At = nullptr, int DeadlineMs = 30000);
-  // The left button pressed at one point, the pointer moved to another in small steps, and let
-  // go there: how a person drags a window by its title bar.
-  void Drag(int FromX, int FromY, int ToX, int ToY);
+  // The window manager asked to move a top-level window's frame to a point of the screen, as a
+  // pager or the manager's own move command asks it: the program learns of it only afterwards.
+  void MoveWindow(unsigned long WindowId, int FrameX, int FrameY);
   // The window manager's close request (the title bar's close button) to a top-level window.
   void CloseWindow(unsigned long WindowId);
 

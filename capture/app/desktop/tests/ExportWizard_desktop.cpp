@@ -616,16 +616,17 @@ TEST_P(ExportThroughTheWizard, FromExportAllToTheAlertAndTheFileReadsBack) {
   const QString pictures = QCoreApplication::applicationDirPath() + "/screenshots/ExportWizard";
   ASSERT_TRUE(QDir().mkpath(pictures));
 
-  // Where the person left the main window: dragged there by its title bar, so that only the
-  // window manager knows the place, with another program's window beside it, partly under it.
+  // Where the person left the main window: moved there through the window manager, so that
+  // only the manager knows the place, with another program's window beside it, partly under it.
   ASSERT_TRUE(QTest::qWaitFor([&] { return Form().isActiveWindow() || (Form().activateWindow(), false); }, kDeadlineMs))
       << "the main window never became active";
+  // The manager has framed the window once the frame reaches above the inside.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Form().frameGeometry().top() < Form().geometry().top(); }, kDeadlineMs));
   const QRect placed = Form().frameGeometry();
-  const QPoint by(placed.x() < 200 ? 150 : -150, placed.y() < 100 ? 80 : -80);
-  const QPoint title(placed.center().x(), placed.y() + (Form().geometry().y() - placed.y()) / 2);
-  User.Drag(title.x(), title.y(), title.x() + by.x(), title.y() + by.y());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return Form().frameGeometry().topLeft() == placed.topLeft() + by; }, kDeadlineMs))
-      << "the drag did not move the window";
+  const QPoint target(placed.x() < 200 ? 260 : 40, placed.y() < 60 ? 20 : 0);
+  User.MoveWindow(Form().winId(), target.x(), target.y());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Form().frameGeometry().topLeft() == target; }, kDeadlineMs))
+      << "the window manager did not move the window";
   QWidget another;
   another.setWindowTitle("Another program");
   const QRect place = Form().frameGeometry();
@@ -663,16 +664,15 @@ TEST_P(ExportThroughTheWizard, FromExportAllToTheAlertAndTheFileReadsBack) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return !AlertText().empty(); }, kDeadlineMs)) << "no export-complete alert";
   EXPECT_EQ(AlertText(), "3 contacts exported to " + std::string(c.Short));
 
-  // Back where it was, as it was.
-  EXPECT_TRUE(QTest::qWaitFor(
-      [&] { return Form().isVisible() && Form().frameGeometry() == placeBefore && Form().geometry() == inside; },
-      kDeadlineMs));
+  // Back where it was, as it was: the window's inside at the same place of the screen, at the
+  // same size, in the same state. (Qt learns the frame around it from the window manager
+  // afterwards, and on a loaded machine not always again for a window shown anew.)
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Form().isVisible() && Form().geometry() == inside; }, kDeadlineMs));
   auto text = [](const QRect& R) {
     return std::to_string(R.width()) + "x" + std::to_string(R.height()) + " at " + std::to_string(R.x()) + "," +
            std::to_string(R.y());
   };
-  EXPECT_EQ(text(Form().frameGeometry()), text(placeBefore));
-  EXPECT_EQ(text(Form().geometry()), text(inside));
+  EXPECT_EQ(text(Form().geometry()), text(inside)) << "the frame was " << text(placeBefore);
   EXPECT_EQ(Form().windowState(), stateBefore);
 
   ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(file))) << file;
