@@ -8,7 +8,8 @@
 // bus, where xelt_desktop's probe tells what the exporter's windows show; the program's main
 // thread meanwhile runs the export as the click started it. Each step waits for what a person
 // would wait for on the screen. A picture of every page goes under the test folder's
-// screenshots/ExportWizard.
+// screenshots/ExportWizard. With EXPORT_DESKTOP_TRACE set, the person's steps and the private
+// bus are printed as they come.
 #include <gtest/gtest.h>
 
 #include <QAction>
