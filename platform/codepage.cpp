@@ -50,6 +50,28 @@ std::string Cp1252ToUtf8(std::string_view text) {
   return out;
 }
 
+namespace {
+
+// The code point of the well-formed UTF-8 sequence at text[i] (not ASCII) and its length;
+// false for a malformed one.
+bool DecodeSequence(std::string_view text, size_t i, char32_t& cp, int& len) {
+  const unsigned char b = static_cast<unsigned char>(text[i]);
+  char32_t min = 0;
+  len = 0;
+  if ((b & 0xE0) == 0xC0) { len = 2; cp = b & 0x1F; min = 0x80; }
+  else if ((b & 0xF0) == 0xE0) { len = 3; cp = b & 0x0F; min = 0x800; }
+  else if ((b & 0xF8) == 0xF0) { len = 4; cp = b & 0x07; min = 0x10000; }
+  if (len == 0 || i + len > text.size()) return false;
+  for (int k = 1; k < len; ++k) {
+    const unsigned char c = static_cast<unsigned char>(text[i + k]);
+    if ((c & 0xC0) != 0x80) return false;
+    cp = (cp << 6) | (c & 0x3F);
+  }
+  return cp >= min && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
+}
+
+}  // namespace
+
 std::string Utf8ToCp1252(std::string_view text) {
   std::string out;
   out.reserve(text.size());
@@ -62,20 +84,9 @@ std::string Utf8ToCp1252(std::string_view text) {
       ++i;
       continue;
     }
-    int len = 0;
     char32_t cp = 0;
-    char32_t min = 0;
-    if ((b & 0xE0) == 0xC0) { len = 2; cp = b & 0x1F; min = 0x80; }
-    else if ((b & 0xF0) == 0xE0) { len = 3; cp = b & 0x0F; min = 0x800; }
-    else if ((b & 0xF8) == 0xF0) { len = 4; cp = b & 0x07; min = 0x10000; }
-    bool ok = len > 0 && i + len <= n;
-    for (int k = 1; ok && k < len; ++k) {
-      unsigned char c = static_cast<unsigned char>(text[i + k]);
-      if ((c & 0xC0) != 0x80) ok = false;
-      else cp = (cp << 6) | (c & 0x3F);
-    }
-    if (ok && (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) ok = false;
-    if (!ok) {
+    int len = 0;
+    if (!DecodeSequence(text, i, cp, len)) {
       // Skip the lead byte and its continuation bytes as one bad character.
       out += '?';
       ++i;
@@ -87,6 +98,20 @@ std::string Utf8ToCp1252(std::string_view text) {
     i += len;
   }
   return out;
+}
+
+bool IsUtf8(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    char32_t cp = 0;
+    int len = 0;
+    if (!DecodeSequence(text, i, cp, len)) return false;
+    i += len;
+  }
+  return true;
 }
 
 }  // namespace codepage

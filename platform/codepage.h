@@ -19,6 +19,8 @@ int UnicodeToCp1252(char32_t cp);
 
 std::string Cp1252ToUtf8(std::string_view text);
 std::string Utf8ToCp1252(std::string_view text);
+// Whether the text is well-formed UTF-8 (ASCII text is).
+bool IsUtf8(std::string_view text);
 
 // Appends the UTF-8 form of one code point.
 void AppendUtf8(std::string& out, char32_t cp);

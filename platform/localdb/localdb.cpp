@@ -7,6 +7,7 @@
 #include <dirent.h>
 
 #include "platform/ansicase.h"
+#include "platform/codepage.h"
 #include "platform/fileutils.h"
 #include "platform/localdb/dbftable.h"
 
@@ -19,6 +20,19 @@ constexpr char kIndexesTable[] = "adt_meta_indexes";
 constexpr char kExt[] = ".adt";
 
 [[noreturn]] void Raise(int code, const std::string& text) { throw EADSDatabaseError(code, text); }
+
+// SQLite holds text as UTF-8, the program as Windows-1252: statements, names, values and
+// messages cross at this edge, so that any other reader of a table file sees its text. Stored
+// text that is no UTF-8 (tables written before, or by a tool that wrote its bytes as they
+// were) is taken as Windows-1252 as it stands.
+std::string ToSqlite(std::string_view text) { return codepage::Cp1252ToUtf8(text); }
+std::string FromSqlite(std::string_view text) {
+  return codepage::IsUtf8(text) ? codepage::Utf8ToCp1252(text) : std::string(text);
+}
+std::string ErrorText(sqlite3* db) { return FromSqlite(sqlite3_errmsg(db)); }
+
+// The kinds whose values are bytes, not text: stored as they are.
+bool IsBytesKind(TFieldType t) { return t == ftBytes || t == ftBlob || t == ftGraphic; }
 
 std::string Quote(const std::string& name) {
   std::string out = "\"";
@@ -79,8 +93,8 @@ struct Db {
 
 void Exec(sqlite3* db, const std::string& sql, int code = AE_SQL_ERROR) {
   char* err = nullptr;
-  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
-    std::string text = err ? err : sqlite3_errmsg(db);
+  if (sqlite3_exec(db, ToSqlite(sql).c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
+    std::string text = err ? FromSqlite(err) : ErrorText(db);
     sqlite3_free(err);
     Raise(code, text);
   }
@@ -90,21 +104,41 @@ void Exec(sqlite3* db, const std::string& sql, int code = AE_SQL_ERROR) {
 struct Stmt {
   sqlite3_stmt* st = nullptr;
   Stmt(sqlite3* db, const std::string& sql) {
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
-      Raise(AE_SQL_ERROR, sqlite3_errmsg(db));
+    if (sqlite3_prepare_v2(db, ToSqlite(sql).c_str(), -1, &st, nullptr) != SQLITE_OK)
+      Raise(AE_SQL_ERROR, ErrorText(db));
   }
   ~Stmt() { sqlite3_finalize(st); }
   bool Step() {
     int rc = sqlite3_step(st);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
-    Raise(AE_SQL_ERROR, sqlite3_errmsg(sqlite3_db_handle(st)));
+    Raise(AE_SQL_ERROR, ErrorText(sqlite3_db_handle(st)));
   }
   std::string Text(int i) {
     const unsigned char* t = sqlite3_column_text(st, i);
-    return t ? std::string(reinterpret_cast<const char*>(t), sqlite3_column_bytes(st, i)) : std::string();
+    return t ? FromSqlite(std::string_view(reinterpret_cast<const char*>(t), sqlite3_column_bytes(st, i)))
+             : std::string();
   }
-  void Bind(int i, const std::string& v) { sqlite3_bind_text(st, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT); }
+  // A column's value: none for NULL, the bytes of a blob, else its text.
+  std::optional<std::string> Value(int i) {
+    switch (sqlite3_column_type(st, i)) {
+      case SQLITE_NULL: return std::nullopt;
+      case SQLITE_BLOB: {
+        const void* b = sqlite3_column_blob(st, i);
+        return b ? std::string(static_cast<const char*>(b), sqlite3_column_bytes(st, i)) : std::string();
+      }
+      default: return Text(i);
+    }
+  }
+  void Bind(int i, const std::string& v) {
+    const std::string text = ToSqlite(v);
+    sqlite3_bind_text(st, i, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+  }
+  // A value for a field of the kind: bytes as a blob, anything else as text.
+  void BindValue(int i, const std::string& v, TFieldType kind) {
+    if (IsBytesKind(kind)) sqlite3_bind_blob(st, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+    else Bind(i, v);
+  }
 };
 
 std::string ColumnSql(const TAdsFieldDef& f, bool& autoIncTaken) {
@@ -420,15 +454,14 @@ void TAdsDataSet::LoadRows(sqlite3* db, const std::string& sql) {
   if (FFields.empty())
     for (int i = 0; i < n; ++i) {
       TAdsFieldDef f;
-      f.Name = sqlite3_column_name(st.st, i);
+      f.Name = FromSqlite(sqlite3_column_name(st.st, i));
       f.DataType = ftString;
       f.TypeWord = "CHAR";
       FFields.push_back(std::move(f));
     }
   while (st.Step()) {
     std::vector<std::optional<std::string>> row(n);
-    for (int i = 0; i < n; ++i)
-      if (sqlite3_column_type(st.st, i) != SQLITE_NULL) row[i] = st.Text(i);
+    for (int i = 0; i < n; ++i) row[i] = st.Value(i);
     FRows.push_back(std::move(row));
   }
 }
@@ -489,8 +522,7 @@ void TAdsTable::Reload() {
   while (st.Step()) {
     FRowIds.push_back(sqlite3_column_int64(st.st, 0));
     std::vector<std::optional<std::string>> row(FFields.size());
-    for (size_t i = 0; i < FFields.size(); ++i)
-      if (sqlite3_column_type(st.st, static_cast<int>(i + 1)) != SQLITE_NULL) row[i] = st.Text(static_cast<int>(i + 1));
+    for (size_t i = 0; i < FFields.size(); ++i) row[i] = st.Value(static_cast<int>(i + 1));
     FRows.push_back(std::move(row));
   }
 }
@@ -628,7 +660,7 @@ void TAdsTable::Post() {
     Stmt st(FDb, sql);
     int n = 1;
     for (const std::optional<std::string>& v : FBuffer) {
-      if (v) st.Bind(n, *v);
+      if (v) st.BindValue(n, *v, FFields[static_cast<size_t>(n - 1)].DataType);
       else sqlite3_bind_null(st.st, n);
       n++;
     }
@@ -651,17 +683,19 @@ void TAdsTable::AppendRecord(const std::vector<std::pair<std::string, std::strin
     return;
   }
   std::string cols, marks;
+  std::vector<TFieldType> kinds;
   for (const auto& [name, value] : values) {
     const TAdsFieldDef* f = FindFieldDef(name);
     if (!f) throw EDatabaseError(FieldNotFoundText(name));
     cols += (cols.empty() ? "" : ", ") + Quote(f->Name);
     marks += marks.empty() ? "?" : ", ?";
+    kinds.push_back(f->DataType);
   }
   std::string sql = values.empty() ? "INSERT INTO " + Quote(FTable) + " DEFAULT VALUES"
                                    : "INSERT INTO " + Quote(FTable) + " (" + cols + ") VALUES (" + marks + ")";
   {
     Stmt st(FDb, sql);
-    for (size_t i = 0; i < values.size(); ++i) st.Bind(static_cast<int>(i + 1), values[i].second);
+    for (size_t i = 0; i < values.size(); ++i) st.BindValue(static_cast<int>(i + 1), values[i].second, kinds[i]);
     st.Step();
   }
   Reload();
@@ -783,7 +817,8 @@ void TAdsQuery::AttachNamedTables(sqlite3* db) {
     if (!named) continue;
     if (++attached > 10) break;
     Stmt st(db, "ATTACH DATABASE ? AS " + Quote(table));
-    st.Bind(1, fileutils::ToSystemName(TableFileName(DatabaseName, table)));
+    // The file's name as the file system spells it, which is UTF-8 too.
+    st.Bind(1, TableFileName(DatabaseName, table));
     st.Step();
   }
   closedir(dir);

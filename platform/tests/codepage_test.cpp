@@ -40,3 +40,16 @@ TEST(Codepage, UnmappableAndMalformedBecomeQuestionMarks) {
   };
   for (const auto& c : cases) EXPECT_EQ(Utf8ToCp1252(c.utf8), c.cp1252) << c.utf8;
 }
+
+TEST(Codepage, WellFormedUtf8IsTold) {
+  struct Case { std::string text; bool utf8; } cases[] = {
+      {"", true},
+      {"plain ASCII", true},
+      {"Caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", true},
+      {"Caf\xE9", false},          // Windows-1252 text
+      {"x\xC3", false},            // cut short at the end
+      {"\xC0\xAF", false},         // overlong
+      {"\xED\xA0\x80", false},     // surrogate
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsUtf8(c.text), c.utf8) << c.text;
+}

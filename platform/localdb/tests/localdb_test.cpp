@@ -195,6 +195,84 @@ TEST_F(LocalDbTest, QueryReadsTheTablesItNames) {
   EXPECT_EQ(q.FieldByName("name").AsString(), "alpha");
 }
 
+// What the file holds, by SQLite's own reading: "typeof:bytes in hex" of one column's values.
+std::vector<std::string> StoredValues(const std::string& file, const std::string& sql) {
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  sqlite3_stmt* st = nullptr;
+  EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  std::vector<std::string> out;
+  static const char hex[] = "0123456789ABCDEF";
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    std::string v = std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) + ":";
+    const auto* bytes = static_cast<const unsigned char*>(sqlite3_column_blob(st, 1));
+    for (int i = 0; i < sqlite3_column_bytes(st, 1); ++i) (v += hex[bytes[i] >> 4]) += hex[bytes[i] & 15];
+    out.push_back(v);
+  }
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return out;
+}
+
+// Text crosses into SQLite as UTF-8, so that any reader of the file can decode it, and comes
+// back as the program's Windows-1252; the bytes of a raw field stay as they are, and text that
+// another writer stored as bytes of its own (no UTF-8) comes back unchanged.
+TEST_F(LocalDbTest, TextIsUtf8InTheFileAndWindows1252InTheProgram) {
+  Create("Caf\xE9s", "Name,CHARACTER,40,0;Note,MEMO,0,0;Raw,RAW,8,0;");
+  struct Case {
+    std::string Name, Note, Raw;
+    const char* StoredName;  // typeof and bytes of Name in the file
+  } cases[] = {
+      {"Caf\xE9 M\xFCller", "\x80 5", std::string("\xE9\x00\xFF", 3), "text:436166C3A9204DC3BC6C6C6572"},
+      {"plain", "", "", "text:706C61696E"},
+      {"\x93quoted\x94", "Stra\xDF" "e", "\x80", "text:E2809C71756F746564E2809D"},
+  };
+  TAdsTable t;
+  OpenTable(t, "Caf\xE9s");
+  for (const Case& c : cases) t.AppendRecord({{"Name", c.Name}, {"Note", c.Note}, {"Raw", c.Raw}});
+  t.Close();
+  const std::string file = fileutils::ToSystemName(dir / "Caf\xE9s.adt");
+  std::vector<std::string> names = StoredValues(file, "SELECT typeof(Name), Name FROM \"Caf\xC3\xA9s\" ORDER BY rowid");
+  ASSERT_EQ(names.size(), std::size(cases));
+  for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(names[i], cases[i].StoredName) << i;
+  EXPECT_EQ(StoredValues(file, "SELECT typeof(Raw), Raw FROM \"Caf\xC3\xA9s\" ORDER BY rowid")[0], "blob:E900FF");
+
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    // An outside writer's UTF-8, and bytes stored by one that did not convert.
+    EXPECT_EQ(sqlite3_exec(db, "INSERT INTO \"Caf\xC3\xA9s\" (Name) VALUES ('Se\xC3\xB1or \xE2\x82\xAC'), "
+                               "(CAST(X'5A6FEB' AS TEXT))", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  }
+  OpenTable(t, "Caf\xE9s");
+  ASSERT_EQ(t.RecordCount(), 5);
+  for (const Case& c : cases) {
+    EXPECT_EQ(t.FieldByName("Name").AsString(), c.Name);
+    EXPECT_EQ(t.FieldByName("Note").AsString(), c.Note);
+    EXPECT_EQ(t.FieldByName("Raw").AsString(), c.Raw);
+    t.Next();
+  }
+  EXPECT_EQ(t.FieldByName("Name").AsString(), "Se\xF1or \x80");
+  t.Next();
+  EXPECT_EQ(t.FieldByName("Name").AsString(), "Zo\xEB");
+  // Letter case of Windows-1252 text is ignored in a lookup, and an edit is stored as UTF-8 too.
+  ASSERT_TRUE(t.Locate("Name", {"CAF\xC9 M\xDCLLER"}, loCaseInsensitive));
+  t.Edit();
+  t.FieldByName("Note").SetAsString("\xBD price");
+  t.Post();
+  t.Close();
+  EXPECT_EQ(StoredValues(file, "SELECT typeof(Note), Note FROM \"Caf\xC3\xA9s\" WHERE rowid = 1")[0],
+            "text:C2BD207072696365");
+  // A statement's own text goes the same way.
+  TAdsQuery q;
+  q.DatabaseName = dir.path();
+  q.SQL = "SELECT Name FROM \"Caf\xE9s\" WHERE Note = '\xBD price'";
+  q.Open();
+  ASSERT_EQ(q.RecordCount(), 1);
+  EXPECT_EQ(q.FieldByName("Name").AsString(), "Caf\xE9 M\xFCller");
+}
+
 TEST_F(LocalDbTest, EncryptionIsRefusedClearly) {
   Create("Secret", "A,INTEGER,0,0;");
   TAdsTable t;

@@ -10,6 +10,7 @@
 
 #include "components/base/settings/zanPersistent.h"
 #include "exporter/targets/files/tests/FileTargetRun.h"
+#include "platform/codepage.h"
 #include "platform/localdb/localdb.h"
 
 using namespace filetargets;
@@ -139,6 +140,28 @@ TEST_F(ExactTarget, APersonWithoutACompanyRowGetsOneNamedAfterThem) {
   EXPECT_EQ(Contacts(), (std::vector<std::string>{"COMPANY_ID=1 | FIRST=Ann | LAST=Lee",
                                                   "COMPANY_ID=2 | FIRST=Bo | LAST=Ek | TITLE=Boss",
                                                   "COMPANY_ID=3 | FIRST=Cy | LAST=Dee"}));
+}
+
+// The tables hold their text as UTF-8, as every SQLite reader expects: Python's sqlite3 reads
+// the names back, and a second export finds the same rows by them whatever their letter case.
+TEST_F(ExactTarget, TextIsStoredAsUtf8AndFoundAgain) {
+  Export("company Caf\xE9 M\xFCller\n"
+         "  Address: 1 Stra\xDF" "e |  | K\xF6ln | NW | 50667 | DE\n"
+         "  person Zo\xEB \xC5ngstr\xF6m\n"
+         "    Title: Gesch\xE4" "ftsf\xFChrerin\n");
+  Export("company CAF\xC9 M\xDCLLER\n  person ZO\xCB \xC5NGSTR\xD6M\n    Email: zoe@example.com\n");
+  const std::string companies = "COMPANY_ID=1 | COMPANY=Caf\xE9 M\xFCller | ADDRESS1=1 Stra\xDF" "e | CITY=K\xF6ln | "
+                                "STATE=NW | ZIP=50667";
+  const std::string contacts = "COMPANY_ID=1 | FIRST=Zo\xEB | LAST=\xC5ngstr\xF6m | TITLE=Gesch\xE4" "ftsf\xFChrerin | "
+                               "EMAIL1=zoe@example.com";
+  EXPECT_EQ(Companies(), std::vector<std::string>{companies});
+  EXPECT_EQ(Contacts(), std::vector<std::string>{contacts});
+  for (auto [table, expected] : {std::pair{"Comp", companies}, std::pair{"contact", contacts}}) {
+    TPythonResult r = RunPython("read_sqlite.py", {data + "/" + table + ".adt", table}, "sqlite3");
+    if (!r.Available) GTEST_SKIP() << "no /usr/bin/python3";
+    EXPECT_EQ(r.ExitCode, 0) << r.Output;
+    EXPECT_EQ(r.Output, codepage::Cp1252ToUtf8(expected) + "\n") << table;
+  }
 }
 
 // Exact's own table files are not of this layer's kind, and a missing table or folder is no
