@@ -81,6 +81,14 @@ void TGopherExporter::CreateDatabase() {
   connection.Close();
 }
 
+void TGopherExporter::CreateMissingTables() {
+  for (int i = 0; i < GopherTableCount; i++) {
+    std::unique_ptr<ado::Recordset> found =
+        FConnection->OpenSchema(ado::adSchemaTables, {Variant(), Variant(), Variant(TableNames[i])});
+    if (found->Eof()) FConnection->Execute(CreateStatements[i], nullptr, ado::adCmdText | ado::adExecuteNoRecords);
+  }
+}
+
 void TGopherExporter::BeginExport() {
   auto* config = dynamic_cast<TGopherExportConfiguration*>(TargetConfiguration);
   if (!config) RaiseInvalidSettingsType();
@@ -102,6 +110,9 @@ void TGopherExporter::BeginExport() {
   FConnection->SetConnectionString(GopherConnectionString(DatabasePath));
   FConnection->SetLoginPrompt(false);
   FConnection->Open();
+  // An existing file is used as it is, but one without the layout (an empty file, which already
+  // makes the settings complete) would fail every export: what it lacks is made here.
+  CreateMissingTables();
   std::unique_ptr<ado::TADOTable>* tables[GopherTableCount] = {&FCompanyContacts, &FCompanyInformation, &FCompanyLinks};
   for (int i = 0; i < GopherTableCount; i++) {
     *tables[i] = std::make_unique<ado::TADOTable>();

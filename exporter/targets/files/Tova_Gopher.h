@@ -52,8 +52,8 @@ public:
   TGopherExporter();
   ~TGopherExporter() override;
 
-  // Checks the file name, creates the database when it is missing, opens the three tables and
-  // reads the last Id.
+  // Checks the file name, creates the database when it is missing and the tables an existing
+  // file lacks, opens the three tables and reads the last Id.
   void BeginExport() override;
   void Export() override;
   void Cleanup() override;
@@ -63,6 +63,8 @@ public:
 
 private:
   void CreateDatabase();
+  // On the open export connection: the layout's tables the file does not hold yet.
+  void CreateMissingTables();
   void WriteRow(IXELT1Adapter_Contact* Contact, const std::string& CompanyName);
 
   std::unique_ptr<ado::Connection> FConnection;

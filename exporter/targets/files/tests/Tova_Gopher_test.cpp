@@ -121,6 +121,52 @@ TEST_F(GopherTarget, ANewFileGetsTheThreeTablesAndASecondExportContinuesTheIds) 
             (std::vector<std::string>{"1|Ann|Lee", "2|Bo|Ek", "7|-|Kept", "8|Cy|Dee"}));
 }
 
+// An existing file that lacks tables of the layout (an empty file already makes the settings
+// complete) gets them, and keeps what it holds.
+TEST_F(GopherTarget, AnExistingFileGetsTheTablesItLacks) {
+  MapJetToSqlite();
+  struct Case {
+    const char* What;
+    const char* Setup;  // statements run on the file first; none: an empty file
+    std::vector<std::string> Rows;
+  } cases[] = {
+      {"an empty file", nullptr, {"1|Ann|Lee"}},
+      {"only the contacts table",
+       "CREATE TABLE CompanyContacts(Id INTEGER,Company VARCHAR(60),URL VARCHAR(250),Email VARCHAR(250),"
+       "FirstName VARCHAR(50),MiddleInitial VARCHAR(2),LastName VARCHAR(50),Title VARCHAR(80),Phone VARCHAR(25),"
+       "State VARCHAR(2),Zip VARCHAR(10),City VARCHAR(50),StreetAddress VARCHAR(100));"
+       "INSERT INTO CompanyContacts (Id, LastName) VALUES (4, 'Kept')",
+       {"4|-|Kept", "5|Ann|Lee"}},
+      {"only the other two", "CREATE TABLE CompanyInformation(Id INTEGER);CREATE TABLE CompanyLinks(Id INTEGER)",
+       {"1|Ann|Lee"}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    const std::string path = odbc.Folder() + "/file" + std::to_string(++n) + "/Go4Velmora.mdb";
+    fs::create_directories(fs::path(path).parent_path());
+    ostest::WriteFile(path, "");
+    if (c.Setup) {
+      ado::Connection setup;
+      setup.Open(GopherConnectionString(path));
+      std::string statements = c.Setup;
+      for (size_t start = 0; start < statements.size();) {
+        size_t end = statements.find(';', start);
+        if (end == std::string::npos) end = statements.size();
+        setup.Execute(statements.substr(start, end - start));
+        start = end + 1;
+      }
+      setup.Close();
+    }
+    config->ImportFilePath->Value = path;
+    EXPECT_TRUE(config->IsComplete(false)) << "the file exists: no page";
+    ASSERT_EQ(Export(path, "person Ann Lee\n"), "");
+    EXPECT_EQ(Rows(path, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"),
+              (std::vector<std::string>{"CompanyContacts", "CompanyInformation", "CompanyLinks"}));
+    EXPECT_EQ(Rows(path, "SELECT Id, FirstName, LastName FROM CompanyContacts ORDER BY Id"), c.Rows);
+  }
+}
+
 // The row rules: which contact gets a row and what each column receives.
 TEST_F(GopherTarget, RowsFollowTheColumnRules) {
   MapJetToSqlite();
