@@ -2,15 +2,12 @@
 
 #include "platform/codepage.h"
 #include "platform/fileutils.h"
+#include "platform/replacefile.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <tuple>
-#include <unistd.h>
 
 namespace {
 
@@ -274,18 +271,6 @@ std::string CompoundFile(std::string stream) {
   return file;
 }
 
-// The process's umask, read without changing it (umask() would change it for every thread).
-mode_t CurrentUmask() {
-  if (std::FILE* f = std::fopen("/proc/self/status", "r")) {
-    char line[256];
-    unsigned mask = 022;
-    while (std::fgets(line, sizeof line, f))
-      if (std::sscanf(line, "Umask: %o", &mask) == 1) break;
-    std::fclose(f);
-    return static_cast<mode_t>(mask);
-  }
-  return 022;
-}
 
 const char* const InvalidNameChars = ":\\/?*[]";
 
@@ -515,50 +500,8 @@ std::string TXLSWorkbook::SaveToString() const {
 }
 
 void TXLSWorkbook::SaveToFile(const std::string& FileName) const {
-  std::string data = SaveToString();
-  std::string target = fileutils::ToSystemName(FileName);
-  std::string temp = target + ".XXXXXX";
-  std::vector<char> templ(temp.begin(), temp.end());
-  templ.push_back('\0');
-  auto fail = [&](const char* what) {
-    int err = errno;
-    throw EXLSError("Cannot " + std::string(what) + " the workbook file " + FileName + ": " +
-                    std::strerror(err));
-  };
-  int fd = ::mkstemp(templ.data());
-  if (fd < 0) fail("create");
-  std::string tempName(templ.data());
-  // A replaced file keeps its permissions; a new one gets those of a plain new file.
-  struct stat old {};
-  ::fchmod(fd, ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : (0666 & ~CurrentUmask()));
-  std::size_t done = 0;
-  while (done < data.size()) {
-    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int err = errno;
-      ::close(fd);
-      ::unlink(tempName.c_str());
-      errno = err;
-      fail("write");
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  int synced = ::fsync(fd);
-  int err = errno;
-  if (::close(fd) != 0 && synced == 0) {
-    synced = -1;
-    err = errno;
-  }
-  if (synced != 0) {
-    ::unlink(tempName.c_str());
-    errno = err;
-    fail("write");
-  }
-  if (::rename(tempName.c_str(), target.c_str()) != 0) {
-    err = errno;
-    ::unlink(tempName.c_str());
-    errno = err;
-    fail("write");
-  }
+  const fileutils::TReplaceResult saved = fileutils::ReplaceFileContent(fileutils::ToSystemName(FileName), SaveToString());
+  if (saved) return;
+  throw EXLSError("Cannot " + std::string(saved.Failed == fileutils::TReplaceStep::Create ? "create" : "write") +
+                  " the workbook file " + FileName + ": " + std::strerror(saved.Error));
 }

@@ -1,15 +1,9 @@
 #include "components/base/codecs/zanStreamUtils.h"
 
-#include <fcntl.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 
-#include "platform/codepage.h"
+#include "platform/fileutils.h"
+#include "platform/replacefile.h"
 
 TMemoryReadStream::TMemoryReadStream(const void* address, int64_t size) {
   // The block is never written through this pointer: Write and SetSize raise.
@@ -47,44 +41,9 @@ std::string ReadFileToString(const std::string& fileName) {
 }
 
 void WriteStringToFile(const std::string& fileName, const std::string& text) {
-  const std::string path = codepage::Cp1252ToUtf8(fileName);
-  std::string temp = path + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0)
-    throw EFCreateError("Cannot create file \"" + fileName + "\". " + std::strerror(errno));
-  // mkstemp creates the file private to its owner; keep the old file's mode, or the usual mode
-  // of a new file.
-  struct stat old;
-  if (::stat(path.c_str(), &old) == 0) {
-    ::fchmod(fd, old.st_mode & 07777);
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-  }
-  const char* p = text.data();
-  size_t left = text.size();
-  int error = 0;  // of the step that failed
-  while (left > 0) {
-    const ssize_t n = ::write(fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error = n < 0 ? errno : ENOSPC;
-      break;
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  if (error == 0 && ::fsync(fd) != 0) error = errno;
-  if (::close(fd) != 0 && error == 0) error = errno;
+  const fileutils::TReplaceResult written = fileutils::ReplaceFileContent(fileutils::ToSystemName(fileName), text);
+  if (written) return;
   // The old file stays as it was: the text goes nowhere but the temporary file.
-  if (error != 0) {
-    ::unlink(temp.c_str());
-    throw FileWriteError(fileName, error);
-  }
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
-    const std::string reason = std::strerror(errno);
-    ::unlink(temp.c_str());
-    throw EFCreateError("Cannot create file \"" + fileName + "\". " + reason);
-  }
+  if (written.Failed == fileutils::TReplaceStep::Write) throw FileWriteError(fileName, written.Error);
+  throw EFCreateError("Cannot create file \"" + fileName + "\". " + std::strerror(written.Error));
 }

@@ -26,7 +26,8 @@ void WriteStringToStream(TStream& stream, const std::string& text);
 // The whole content of a file; EFOpenError when it cannot be opened.
 std::string ReadFileToString(const std::string& fileName);
 // Replaces the file's content with the text. The text goes to a temporary file beside it that is
-// then renamed over the old one, so an interrupted write never leaves a truncated file. A file
-// that cannot be created raises EFCreateError, one that cannot be written (a full disk) the
-// EWriteError that names it; either way the old file stays.
+// then renamed over the old one, so an interrupted write never leaves a truncated file, and one
+// killed halfway leaves no temporary file either (platform/replacefile). A file that cannot be
+// created raises EFCreateError, one that cannot be written (a full disk) the EWriteError that
+// names it; either way the old file stays.
 void WriteStringToFile(const std::string& fileName, const std::string& text);
