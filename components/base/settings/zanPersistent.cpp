@@ -132,8 +132,12 @@ void TPersistentStringBoolProperty::SaveToRegistry(TRegistry& Reg) {
 
 void TPersistentStringBoolProperty::LoadFromRegistry(TRegistry& Reg) {
   if (!ReadStringValue(Reg, Name, Text)) Text.clear();
-  int32_t remember = 0;
-  Remember = ReadDWordValue(Reg, RememberName(), remember) && remember != 0;
+  // The flag as it is written (a DWORD), or as a text "1" or "0" stored by hand.
+  switch (Reg.GetDataType(RememberName())) {
+    case rdInteger: Remember = Reg.ReadInteger(RememberName()) != 0; break;
+    case rdString: Remember = PersistentTextToBool(Reg.ReadString(RememberName())); break;
+    default: Remember = false; break;
+  }
 }
 
 void TPersistentStringBoolProperty::SaveTo(const TPropertyWriter& Writer) {

@@ -108,8 +108,10 @@ public:
 class TPersistentStringBoolProperty : public TPersistentProperty {
 public:
   VELMORA_NEW_INSTANCE(TPersistentStringBoolProperty)
+  // The flag as a DWORD 1 or 0.
   void SaveToRegistry(TRegistry& Reg) override;
-  // What is missing loads as an empty text and false.
+  // What is missing loads as an empty text and false; the flag is read from a DWORD, or from a
+  // string by the boolean text rule ("1" or "0" where a profile was written by hand).
   void LoadFromRegistry(TRegistry& Reg) override;
   void SaveTo(const TPropertyWriter& Writer) override;
   // What is not found stays.

@@ -224,11 +224,19 @@ TEST_F(Persistent, StringBoolLoadsMissingAsEmptyAndDeletesOnlyItsText) {
   p.LoadFromRegistry(reg);
   EXPECT_FALSE(p.Remember);
 
-  // A flag stored as a string is passed over; the text still loads.
+  // A flag stored as a string is read by the boolean text rule; the text loads as well. Raw
+  // bytes where the flag belongs count as missing.
   reg.WriteString("Pwd", "again");
   reg.WriteString("RememberPwd", "1");
   p.LoadFromRegistry(reg);
   EXPECT_EQ(p.Text, "again");
+  EXPECT_TRUE(p.Remember);
+  reg.WriteString("RememberPwd", "0");
+  p.LoadFromRegistry(reg);
+  EXPECT_FALSE(p.Remember);
+  p.Remember = true;
+  reg.WriteBinaryData("RememberPwd", "\x01", 1);
+  p.LoadFromRegistry(reg);
   EXPECT_FALSE(p.Remember);
 }
 
@@ -391,7 +399,7 @@ TEST_F(Persistent, ConfigurationLoadGoesOnPastValuesOfTheWrongType) {
   reg.WriteBinaryData("Port", std::string("\x01", 1));
   reg.WriteString("Secure", "T");
   reg.WriteString("Password", "pw");
-  reg.WriteString("RememberPassword", "1");
+  reg.WriteBinaryData("RememberPassword", std::string("\x01", 1));
   reg.WriteString("Recent", "1");
   auto config = TPersistentConfiguration::Create<TRecordingConfig>();
   config->Server->Value = "keep";
