@@ -4,10 +4,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <exception>
-#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -22,7 +24,69 @@ std::atomic<std::thread::id> mainId{};
 
 std::mutex queueLock;
 std::deque<std::function<void()>> queue;
+// The queue's length, readable without the lock.
+std::atomic<std::size_t> queueLength{0};
+// Signalled each time a call is queued; the main thread blocks on it in WaitForPending.
+std::condition_variable queued;
 std::function<void()> wakeUp;
+
+inline void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#elif defined(__aarch64__)
+  asm volatile("yield");
+#endif
+}
+
+// How long a thread that expects the other side within microseconds looks before it blocks.
+// Between two records the stage thread needs a few microseconds, and a trip through the
+// scheduler to wake a blocked thread costs several times that on an idle machine; on a busy
+// one the other side is often not running at all, and looking only takes a processor from
+// someone else. So each waiting place learns from its last few dozen waits: while at least
+// half of them found their answer by looking, it looks twice as long next time (up to 50
+// microseconds), otherwise half as long.
+class TSpinBudget {
+public:
+  // True as soon as Ready answers true; false when it has not within the budget.
+  template <class Ready>
+  bool SpinFor(Ready ready) {
+    using namespace std::chrono;
+    const auto budget = nanoseconds(FBudgetNs.load(std::memory_order_relaxed));
+    const auto start = steady_clock::now();
+    for (unsigned i = 1;; ++i) {
+      if (ready()) {
+        Count(true);
+        return true;
+      }
+      CpuRelax();
+      if (i % 64 == 0 && steady_clock::now() - start >= budget) {
+        Count(false);
+        return false;
+      }
+    }
+  }
+
+private:
+  static constexpr int kMaxNs = 50000;
+  static constexpr int kMinNs = 1000;
+  static constexpr unsigned kWindow = 32;
+  void Count(bool Found) {
+    const unsigned found = FFound.fetch_add(Found ? 1 : 0, std::memory_order_relaxed) + (Found ? 1 : 0);
+    if (FWaits.fetch_add(1, std::memory_order_relaxed) + 1 < kWindow) return;
+    const int budget = FBudgetNs.load(std::memory_order_relaxed);
+    FBudgetNs.store(found * 2 >= kWindow ? std::min(kMaxNs, budget * 2) : std::max(kMinNs, budget / 2),
+                    std::memory_order_relaxed);
+    FWaits.store(0, std::memory_order_relaxed);
+    FFound.store(0, std::memory_order_relaxed);
+  }
+  std::atomic<int> FBudgetNs{kMaxNs};
+  std::atomic<unsigned> FWaits{0};
+  std::atomic<unsigned> FFound{0};
+};
+
+// The main thread waiting for a call; another thread waiting for the answer to its Send.
+TSpinBudget mainWaitSpin;
+TSpinBudget answerWaitSpin;
 
 std::mutex messageLock;
 std::map<std::string, unsigned> registered;
@@ -51,8 +115,10 @@ void Post(std::function<void()> call) {
   {
     std::lock_guard<std::mutex> guard(queueLock);
     queue.push_back(std::move(call));
+    queueLength.store(queue.size(), std::memory_order_release);
     wake = wakeUp;
   }
+  queued.notify_all();
   if (wake) wake();
 }
 
@@ -61,17 +127,32 @@ void Send(const std::function<void()>& call) {
     call();
     return;
   }
-  auto done = std::make_shared<std::promise<void>>();
-  std::future<void> result = done->get_future();
-  Post([done, &call] {
+  // Shared with the queued call: the main thread may still be notifying when the sender,
+  // having seen the answer, returns.
+  struct TAnswer {
+    std::atomic<bool> Done{false};
+    std::exception_ptr Error;
+    std::mutex Lock;
+    std::condition_variable Answered;
+  };
+  auto answer = std::make_shared<TAnswer>();
+  Post([answer, &call] {
     try {
       call();
-      done->set_value();
     } catch (...) {
-      done->set_exception(std::current_exception());
+      answer->Error = std::current_exception();
     }
+    {
+      std::lock_guard<std::mutex> guard(answer->Lock);
+      answer->Done.store(true, std::memory_order_release);
+    }
+    answer->Answered.notify_one();
   });
-  result.get();
+  if (!answerWaitSpin.SpinFor([&] { return answer->Done.load(std::memory_order_acquire); })) {
+    std::unique_lock<std::mutex> guard(answer->Lock);
+    answer->Answered.wait(guard, [&] { return answer->Done.load(std::memory_order_acquire); });
+  }
+  if (answer->Error) std::rethrow_exception(answer->Error);
 }
 
 int ProcessPending() {
@@ -91,6 +172,7 @@ int ProcessPending() {
       if (queue.empty()) break;
       call = std::move(queue.front());
       queue.pop_front();
+      queueLength.store(queue.size(), std::memory_order_release);
     }
     ++ran;
     call();
@@ -101,6 +183,14 @@ int ProcessPending() {
 int PendingCount() {
   std::lock_guard<std::mutex> guard(queueLock);
   return static_cast<int>(queue.size());
+}
+
+bool WaitForPending(int TimeoutMs) {
+  if (!IsMainThread()) return false;
+  if (mainWaitSpin.SpinFor([] { return queueLength.load(std::memory_order_acquire) > 0; })) return true;
+  std::unique_lock<std::mutex> guard(queueLock);
+  return queued.wait_for(guard, std::chrono::milliseconds(TimeoutMs > 0 ? TimeoutMs : 0),
+                         [] { return !queue.empty(); });
 }
 
 void SetWakeUpHandler(std::function<void()> handler) {

@@ -5,7 +5,7 @@
 // Other threads Post a call (it runs later) or Send it (the sender waits, and an exception of
 // the call is rethrown in the sender). The main thread runs what is queued when it calls
 // ProcessPending: the Qt programs do so from their event loop (SetWakeUpHandler tells them
-// when something arrived), tests call it by hand.
+// when something arrived), tests call it by hand or block in WaitForPending until a call comes.
 //
 // Registered messages: RegisterWindowMessage gives each name a number, the same number for
 // the same name throughout the process. PostMainWindowMessage queues a message for the main
@@ -37,6 +37,13 @@ void Send(const std::function<void()>& call);
 int ProcessPending();
 // Calls waiting for the main thread.
 int PendingCount();
+// On the main thread: blocks until a call is queued or TimeoutMs milliseconds have passed, and
+// answers whether calls are waiting; returns at once when some are already. The way a loop of
+// the main thread without an event loop of its own waits for work instead of polling. Like
+// Send's wait for the answer, it first looks for some microseconds before it blocks, since the
+// other thread's next call is usually that close. On any other thread it waits for nothing and
+// answers false.
+bool WaitForPending(int TimeoutMs);
 // Called, on the posting thread, each time a call is queued (the Qt programs wake their event
 // loop with it). An empty function removes it.
 void SetWakeUpHandler(std::function<void()> handler);

@@ -1,7 +1,5 @@
 #include "exporter/core/CLS_ContactExport1.h"
 
-#include <chrono>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -57,8 +55,6 @@ constinit const TDispInterface DispIntf_IContactExport1Events = {
 
 namespace {
 
-// The pause between two rounds of the wait for the export thread when nothing was pending.
-constexpr auto kIdleWait = std::chrono::milliseconds(1);
 constexpr uint32_t kPumpInterval = 200;
 constexpr int32_t kEstimateMinTotal = 100;
 constexpr int32_t kEstimateMinPosition = 20;
@@ -347,10 +343,7 @@ void TContactExport1::DoExport() {
         if (FProgress) FProgress->SetStage(esExporting);
         if (!exporter->PrepareThreading(true)) exporter->OnBreathe = [this](TObject*) { ExportBreathe(); };
         exporter->StartExportStage();
-        exporter->WaitForExportStage([] {
-          ProcessExporterMessages();
-          std::this_thread::sleep_for(kIdleWait);
-        });
+        exporter->WaitForExportStage([] { WaitForExporterMessages(); });
         exporter->RunAfterExport();
         exporter->RunCleanup();
         FPeopleExported = exporter->PeopleExported;

@@ -6,6 +6,8 @@
 
 namespace {
 
+constexpr int kPumpWaitMs = 200;
+
 TExportRunHooks& Hooks() {
   static TExportRunHooks hooks;
   return hooks;
@@ -32,6 +34,16 @@ std::unique_ptr<IExportProgress> NewExportProgress() {
 void ProcessExporterMessages() {
   if (Hooks().ProcessMessages) Hooks().ProcessMessages();
   else mainthread::ProcessPending();
+}
+
+void WaitForExporterMessages() {
+  if (Hooks().WaitForMessages) {
+    Hooks().WaitForMessages();
+    return;
+  }
+  // Bounded, so that a program pump set without a wait of its own still runs now and then.
+  mainthread::WaitForPending(kPumpWaitMs);
+  ProcessExporterMessages();
 }
 
 bool IsExporterInForeground() { return Hooks().IsInForeground && Hooks().IsInForeground(); }

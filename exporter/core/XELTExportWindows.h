@@ -6,7 +6,8 @@
 //
 // Without a wizard factory a run that needs the wizard fails with a clear message; without a
 // progress factory the run shows no progress and never sees a cancel request. Without a pump
-// the run only runs the calls queued for the main thread. Tests set fakes of their own.
+// the run only runs the calls queued for the main thread, and waits for them on the queue
+// itself. Tests set fakes of their own.
 
 #include <cstdint>
 #include <functional>
@@ -100,6 +101,10 @@ struct TExportRunHooks {
   // Processes the pending window messages once (the program runs its event loop and the calls
   // queued for the main thread); unset: only the queued calls run.
   std::function<void()> ProcessMessages;
+  // Waits until a window message or a call queued for the main thread arrives, then processes
+  // what arrived (the program blocks in its event loop, which a queued call wakes); unset: waits
+  // for a queued call, then processes as ProcessMessages does.
+  std::function<void()> WaitForMessages;
   // Whether one of the program's windows is the active window of the desktop; unset: false.
   std::function<bool()> IsInForeground;
   // Brings the program to the front before the wizard shows; unset: nothing.
@@ -118,6 +123,8 @@ const TExportRunHooks& GetExportRunHooks();
 std::unique_ptr<IExportWizard> NewExportWizard();  // raises when the program has no wizard
 std::unique_ptr<IExportProgress> NewExportProgress();  // null when the program has none
 void ProcessExporterMessages();
+// While the export thread works: blocks until there is something to process, then processes it.
+void WaitForExporterMessages();
 bool IsExporterInForeground();
 void BringExporterToFront();
 uint32_t ExportTickCount();

@@ -1,6 +1,5 @@
 #include "exporter/core/XELTExporterBase.h"
 
-#include <chrono>
 #include <mutex>
 #include <utility>
 
@@ -14,6 +13,10 @@
 #include "platform/mainthread.h"
 
 namespace {
+
+// How long the main thread waits at most for the stage thread before it looks again; the
+// stage's hand-offs and its end wake it earlier.
+constexpr int kStageWaitMs = 200;
 
 std::mutex& LookupLock() {
   static std::mutex lock;
@@ -85,7 +88,8 @@ void TExporterFree::operator()(TExporterBase* Exporter) const {
 TExporterBase::~TExporterBase() { JoinStageThread(); }
 
 void TExporterBase::BeforeDestruction() {
-  while (!StageDone() && StageThread()) mainthread::ProcessPending();
+  while (!StageDone() && StageThread())
+    if (mainthread::ProcessPending() == 0) mainthread::WaitForPending(kStageWaitMs);
   JoinStageThread();
   if (!FCleanedUp) {
     FCleanedUp = true;
@@ -162,11 +166,12 @@ void TExporterBase::StartExportStage() {
 }
 
 void TExporterBase::WaitForExportStage(const std::function<void()>& Pump) {
+  // Every hand-off of the stage thread and its end queue a call, which wakes the wait below
+  // at once; the main thread never sleeps on a record's way.
   while (!StageDone()) {
-    if (mainthread::ProcessPending() == 0) {
-      if (Pump) Pump();
-      else std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    if (mainthread::ProcessPending() > 0) continue;
+    if (Pump) Pump();
+    else mainthread::WaitForPending(kStageWaitMs);
   }
   JoinStageThread();
   if (FStageError) std::rethrow_exception(std::exchange(FStageError, nullptr));
@@ -227,6 +232,8 @@ void TExportStage1Thread::Execute() {
   // StageError is stored before StageDone is seen.
   Exporter->FStageThread.store(nullptr, std::memory_order_release);
   Exporter->FStageDone.store(true, std::memory_order_release);
+  // Wakes the main thread waiting for the stage: an empty call, queued after the done flag.
+  mainthread::Post([] {});
 }
 
 // ---- TXELT1_ExporterBase ------------------------------------------------------------------

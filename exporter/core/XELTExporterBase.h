@@ -4,8 +4,8 @@
 // on, and the stage runner that runs the export body on a stage thread or on the caller's.
 //
 // While the stage thread runs, every event handler runs on the main thread: the stage thread
-// hands the call over (mainthread::Send) and waits until the main thread, pumping its queue,
-// has run it. An exception of the stage reaches the main thread as the very exception object
+// hands the call over (mainthread::Send) and waits until the main thread, woken by it, has run
+// it. An exception of the stage reaches the main thread as the very exception object
 // (a std::exception_ptr), so its class, message and fields arrive unchanged.
 //
 // Only Export (with its error reporting) runs on the stage thread; every other operation runs
@@ -130,8 +130,10 @@ public:
   // StageDone set afterwards also when it raises.
   void StartExportStage();
   // On the main thread: runs what the stage thread hands over until StageDone, then raises
-  // StageError when there is one. Pump, when given, is called between rounds (it may pump a
-  // wider event loop); else the thread yields briefly.
+  // StageError when there is one. Whenever nothing is queued, Pump, when given, waits for the
+  // next message or queued call and handles it (it may pump a wider event loop); else the
+  // thread blocks until the stage thread queues a call. Every hand-off and the stage's end
+  // queue one, so the main thread answers a record at once and never polls.
   void WaitForExportStage(const std::function<void()>& Pump = {});
   // Slots 0, 8 and 2 with error reporting: an exception is told to ExportError (class name and
   // message), then raised again.

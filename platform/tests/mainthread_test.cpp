@@ -143,6 +143,25 @@ TEST_F(MainThreadTest, WakeUpHandlerHearsOfEveryPost) {
   EXPECT_EQ(wakes, 2);
 }
 
+TEST_F(MainThreadTest, WaitForPendingWakesWhenACallIsQueued) {
+  EXPECT_FALSE(mainthread::WaitForPending(20)) << "nothing queued: the wait runs out";
+  bool ranElsewhere = true;
+  std::thread([&] { ranElsewhere = mainthread::WaitForPending(1000); }).join();
+  EXPECT_FALSE(ranElsewhere) << "only the main thread waits";
+
+  // A call sent from another thread wakes the waiting main thread at once, not at the end of
+  // its wait: the thread's one call runs long before the 30 s are over.
+  const auto start = std::chrono::steady_clock::now();
+  std::thread worker([] { mainthread::Send([] {}); });
+  const bool woken = mainthread::WaitForPending(30000);
+  EXPECT_EQ(mainthread::ProcessPending(), 1);
+  worker.join();
+  EXPECT_TRUE(woken);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  mainthread::Post([] {});
+  EXPECT_TRUE(mainthread::WaitForPending(0)) << "a queued call answers at once";
+}
+
 TEST(RegisteredMessages, SameNameSameNumber) {
   unsigned release = mainthread::RegisterWindowMessage("PellixRelease");
   EXPECT_GE(release, 0xC000u);

@@ -7,7 +7,6 @@
 
 #include <unistd.h>
 
-#include <QtCore/QMetaObject>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QSessionManager>
 #include <QtWidgets/QApplication>
@@ -30,6 +29,7 @@
 #include "platform/mainthread.h"
 #include "platform/registry.h"
 #include "ui/QtClipboard.h"
+#include "ui/QtMainThreadPump.h"
 
 namespace {
 
@@ -49,14 +49,15 @@ int XELTMain(int argc, char** argv, TExporterRegistrationTable Table) {
 
   mainthread::InitMainThread();
   InitFoundation();
-  mainthread::SetWakeUpHandler([] {
-    QMetaObject::invokeMethod(qApp, [] { mainthread::ProcessPending(); }, Qt::QueuedConnection);
-  });
+  InstallQtMainThreadWakeUp();
   TExportRunHooks runHooks;
   runHooks.ProcessMessages = [] {
     QCoreApplication::processEvents();
     mainthread::ProcessPending();
   };
+  // While the export thread works the main thread sleeps in the event loop; each record the
+  // thread hands over wakes it at once.
+  runHooks.WaitForMessages = [] { WaitForQtEventsAndCalls(); };
   runHooks.IsInForeground = [] { return QApplication::activeWindow() != nullptr; };
   // Clients are told the hidden main window as the application's window: its X11 id under X11.
   runHooks.ApplicationHandle = []() -> int64_t {

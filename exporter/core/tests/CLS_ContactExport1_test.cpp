@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -806,6 +807,32 @@ TEST_F(ContactExport1Test, AClientThatLetsGoDuringARunDoesNotEndIt) {
   EXPECT_EQ(object->Get_ErrorMessage(), "Success");
   EXPECT_EQ(object->RefCount(), 1);
   object->_Release();
+}
+
+// While the export thread works the main thread sleeps until the thread hands something over:
+// a slow record gives it 300 ms with nothing to do, in which a polling loop would pump every
+// millisecond or so, and the waiting one at most once per 200 ms. Each record's hand-off wakes
+// it at once, and the run ends as soon as the thread does.
+TEST_F(ContactExport1Test, TheMainThreadSleepsUntilTheExportThreadHandsSomethingOver) {
+  auto list = object->Get_ContactList();
+  for (int i = 0; i < 20; ++i) list->AddPersonEx("Ann Lee");
+  StoreSettings(5, true, true);
+  Script.Threaded = true;
+  int pumpsBefore = -1;
+  int pumpsAfter = -1;
+  Script.AfterRecord = [&](int32_t position) {
+    if (position != 10) return;
+    mainthread::Send([&] { pumpsBefore = Pumps; });
+    // The slow record itself.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    mainthread::Send([&] { pumpsAfter = Pumps; });
+  };
+  object->Set_ExportTargetID(5);
+  object->Export();
+  EXPECT_EQ(object->Get_ErrorMessage(), "Success");
+  EXPECT_EQ(object->Get_PeopleExported(), 20);
+  ASSERT_GE(pumpsBefore, 0);
+  EXPECT_LE(pumpsAfter - pumpsBefore, 5);
 }
 
 // ---- the command interpreter ------------------------------------------------------------------
