@@ -97,7 +97,7 @@ function(velmora_add_fuzzer name)
 endfunction()
 
 # velmora_add_benchmark(<name> SOURCES ... [LIBS ...]): built when Google Benchmark is present,
-# never run by CTest.
+# never run by the test run.
 function(velmora_add_benchmark name)
   if(VELMORA_FUZZ OR NOT benchmark_FOUND)
     return()
@@ -105,6 +105,19 @@ function(velmora_add_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()
+
+# velmora_add_bench_test(<name> COMMAND ...): a benchmark run known to CTest, label "bench",
+# for the configuration "Bench" only: a plain ctest does not list it, so it is no part of the
+# test run and its pass or fail; `ctest --test-dir build -C Bench -L bench -V` runs it, alone
+# so that other tests do not disturb its figures.
+function(velmora_add_bench_test name)
+  if(VELMORA_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "COMMAND" ${ARGN})
+  add_test(NAME ${name} COMMAND ${ARG_COMMAND} CONFIGURATIONS Bench)
+  set_tests_properties(${name} PROPERTIES LABELS bench RUN_SERIAL TRUE TIMEOUT 1800)
 endfunction()
 
 # velmora_add_resource(<target> NAME <name> TYPE <type> FILE <file>)
