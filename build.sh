@@ -2,6 +2,9 @@
 # Set-up, build and run in one step.
 #   bash build.sh start   install the Debian packages, build everything, start the capture program
 #   bash build.sh test    install the Debian packages, build everything, run the whole test suite
+#   bash build.sh sanitize [address,undefined|thread]
+#                         the same suite built with clang's sanitizers (address and undefined
+#                         behaviour unless told), in build-sanitize/ (build-sanitize-thread/)
 set -euo pipefail
 
 mode=${1:-start}
@@ -39,6 +42,34 @@ run_tests() {
   ctest --test-dir build-fuzz --output-on-failure -L fuzz -j "$jobs"
 }
 
+# Every test of the suite, built with clang's sanitizers into a folder of its own. A report
+# stops the process that makes it, so its test fails; every report is also kept in a file of
+# the folder's sanitizer-reports/, and any report fails the run, also one of a program whose
+# end no test looks at (a server a test stops).
+# The leak check reads the thread-local blocks of loaded libraries by a guess about the C
+# library's layout that fails on Debian 12's and crashes the check as a program ends; without
+# following them it still scans the threads' stacks and their static thread-local data.
+run_sanitized() {
+  local sanitizers=${1:-address,undefined} dir=build-sanitize status=0
+  [ "$sanitizers" = thread ] && dir=build-sanitize-thread
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVELMORA_SANITIZE="$sanitizers" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+  local reports="$top/$dir/sanitizer-reports"
+  rm -rf "$reports"
+  mkdir -p "$reports"
+  ASAN_OPTIONS=${ASAN_OPTIONS:-intercept_tls_get_addr=0:log_path=$reports/asan} \
+  UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:log_path=$reports/ubsan} \
+  TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:log_path=$reports/tsan} \
+    dbus-run-session -- ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300 || status=$?
+  if [ -n "$(ls -A "$reports")" ]; then
+    cat "$reports"/*
+    echo "Sanitizer reports in $reports" >&2
+    return 1
+  fi
+  return "$status"
+}
+
 install_packages
 case "$mode" in
   start)
@@ -54,8 +85,11 @@ case "$mode" in
     build
     run_tests
     ;;
+  sanitize)
+    run_sanitized "${2:-}"
+    ;;
   *)
-    echo "usage: bash build.sh start|test" >&2
+    echo "usage: bash build.sh start|test|sanitize [address,undefined|thread]" >&2
     exit 2
     ;;
 esac

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -95,9 +96,11 @@ constexpr unsigned kLastMessage = 0xFFFF;
 
 std::mutex hookLock;
 // Never destroyed: objects of static lifetime elsewhere remove their hooks as the program exits,
-// after this unit's statics may already be gone.
-std::vector<std::pair<int, std::shared_ptr<MainWindowHook>>>& hooks =
-    *new std::vector<std::pair<int, std::shared_ptr<MainWindowHook>>>;
+// after this unit's statics may already be gone. It lives in the image's own storage rather
+// than on the heap, so a library that carries this unit leaks nothing when it is unloaded.
+using THookList = std::vector<std::pair<int, std::shared_ptr<MainWindowHook>>>;
+alignas(THookList) unsigned char hookStorage[sizeof(THookList)];
+THookList& hooks = *new (hookStorage) THookList;
 int nextHookId = 1;
 
 // The sender of the message being dispatched on this thread; dispatches may nest.

@@ -5,9 +5,11 @@
 
 namespace {
 
-using TAddGlobalKeyHook = std::int32_t (*)(const TKeyHookConfig*);
+// The exports' own types: the library knows the hook record only as bytes, so a call through
+// a pointer typed with TKeyHookConfig would be a call through the wrong function type.
+using TAddGlobalKeyHook = std::int32_t (*)(const void*);
 using THookIdProc = void (*)(std::int32_t);
-using TSetKeyHookConfig = std::int32_t (*)(std::int32_t, const TKeyHookConfig*);
+using TSetKeyHookConfig = std::int32_t (*)(std::int32_t, const void*);
 using TSupportsKeyHookStyle = std::int32_t (*)(std::int32_t);
 using TBoolProc = std::int32_t (*)();
 

@@ -30,6 +30,7 @@ std::string GetAppRegKeyDialogs() { return GetAppRegistryKey() + "\\Dialogs"; }
 std::string GetAppRegKeyAppearance() { return GetAppRegistryKey() + "\\Appearance"; }
 std::string GetAppRegKeyRecent() { return GetAppRegistryKey() + "\\Recent"; }
 std::string GetAppRegKeyNormalizer() { return GetAppRegistryKey() + "\\Normalizer"; }
+std::string GetAppRegKeyAdvanced() { return GetAppRegistryKey() + "\\Advanced"; }
 
 std::unique_ptr<TStringList> HotKeyHelpTexts;
 

@@ -27,6 +27,8 @@ std::string GetAppRegKeyDialogs();       // + "\Dialogs"
 std::string GetAppRegKeyAppearance();    // + "\Appearance"
 std::string GetAppRegKeyRecent();        // + "\Recent"
 std::string GetAppRegKeyNormalizer();    // + "\Normalizer"
+// The program's advanced settings: one string value per setting, named by its dotted key.
+std::string GetAppRegKeyAdvanced();      // + "\Advanced"
 
 // 26 entries, one per letter A to Z; each entry's object is its letter's character code
 // (Objects(i) cast to an integer), as the hot-key choice box reads it back.

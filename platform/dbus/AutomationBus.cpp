@@ -8,12 +8,15 @@
 #include <set>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QEventLoop>
 #include <QtDBus/QDBusArgument>
 #include <QtDBus/QDBusConnection>
 #include <QtDBus/QDBusConnectionInterface>
 #include <QtDBus/QDBusMessage>
 #include <QtDBus/QDBusMetaType>
 #include <QtDBus/QDBusObjectPath>
+#include <QtDBus/QDBusPendingCall>
+#include <QtDBus/QDBusPendingCallWatcher>
 #include <QtDBus/QDBusServiceWatcher>
 #include <QtDBus/QDBusVariant>
 #include <QtDBus/QDBusVirtualObject>
@@ -71,6 +74,22 @@ bool IsBusName(const QString& name) {
         return false;
   }
   return true;
+}
+
+// A call that waits for its answer while the thread goes on serving the calls that reach it
+// (the peer may call back before it answers). QDBusConnection::call with BlockWithGui (Qt 6.4)
+// looks for the answer and only then starts watching for it, without holding the call's lock:
+// an answer that arrives in between wakes no one, and the call waits for ever. A watcher made on
+// the pending call sees an answer that came first as well as one that comes later.
+QDBusMessage CallAndWait(const QDBusConnection& connection, const QDBusMessage& call) {
+  QDBusPendingCall pending = connection.asyncCall(call, kCallTimeoutMs);
+  QDBusPendingCallWatcher watcher(pending);
+  if (!watcher.isFinished()) {
+    QEventLoop loop;
+    QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+  }
+  return pending.reply();
 }
 
 }  // namespace
@@ -311,7 +330,7 @@ struct TAutomationBus::TImpl : public QDBusVirtualObject {
     QDBusMessage call = QDBusMessage::createMethodCall(service, path, QString::fromLatin1(interface),
                                                        QString::fromLatin1(method));
     call.setArguments(args);
-    QDBusMessage reply = Connection.call(call, QDBus::BlockWithGui, kCallTimeoutMs);
+    QDBusMessage reply = CallAndWait(Connection, call);
     if (reply.type() == QDBusMessage::ErrorMessage) RaiseReply(reply);
     if (reply.type() != QDBusMessage::ReplyMessage)
       throw EAutomationBusError("The automation server did not answer");
@@ -447,7 +466,7 @@ public:
             byRef ? QStringLiteral("InvokeByRef") : QStringLiteral("Invoke"));
         call << QString() << static_cast<int>(DispId) << QVariant::fromValue(static_cast<ushort>(Flags))
              << QVariant::fromValue(FBus->ArgsToWire(Args, FService));
-        return FBus->Connection.call(call, QDBus::BlockWithGui, kCallTimeoutMs);
+        return CallAndWait(FBus->Connection, call);
       };
       QDBusMessage reply = send();
       // A peer that has no InvokeByRef (a client's own object in another language, say) is

@@ -3,7 +3,10 @@
 #include "capture/app/MainDMIntf.h"
 #include "capture/app/MainFrmIntf.h"
 #include "capture/parser/engine/LumivoxEngine.h"
+#include "components/base/settings/kvrAdvancedConfig.h"
+#include "components/records/zanRegPaths.h"
 #include "platform/mainthread.h"
+#include "platform/registry.h"
 
 using namespace Lumivox;
 
@@ -13,6 +16,18 @@ std::function<void(const std::string&)>& FailureDisplay() {
   return show;
 }
 }  // namespace
+
+int32_t MaxCaptureDocumentSize() {
+  TConfigPreferenceValue value;
+  try {
+    TRegistry reg(KEY_READ);
+    if (reg.OpenKeyReadOnly(GetAppRegKeyAdvanced()) && reg.GetDataType(kMaxCaptureDocumentSizeKey) == rdString)
+      value.SetAsString(reg.ReadString(kMaxCaptureDocumentSizeKey));
+  } catch (const ERegistryException&) {
+  }
+  const int32_t limit = value.GetAsInteger();
+  return limit > 0 ? limit : kDefaultMaxCaptureDocumentSize;
+}
 
 void SetCaptureFailureDisplay(std::function<void(const std::string& Message)> Show) {
   FailureDisplay() = std::move(Show);
@@ -40,17 +55,28 @@ void TCapture::Run(const std::function<void(TCaptureEngine&)>& Capture) {
   }
 }
 
+void TCapture::RunDocument(std::string_view Document, const std::function<void(TCaptureEngine&)>& Capture) {
+  Run([&](TCaptureEngine& e) {
+    const int32_t limit = MaxCaptureDocumentSize();
+    if (Document.size() > static_cast<std::size_t>(limit))
+      throw ELumivoxApp("The document is too large to capture: it holds " + std::to_string(Document.size()) +
+                        " bytes, and the limit is " + std::to_string(limit) + " bytes (advanced setting \"" +
+                        kMaxCaptureDocumentSizeKey + "\")");
+    Capture(e);
+  });
+}
+
 void TCapture::CaptureFromClipboard() {
   Run([](TCaptureEngine& e) { e.CaptureFromClipboard(true); });
 }
 void TCapture::CaptureFromText(std::string_view Document) {
-  Run([&](TCaptureEngine& e) { e.CaptureFromText(std::string(Document), true); });
+  RunDocument(Document, [&](TCaptureEngine& e) { e.CaptureFromText(std::string(Document), true); });
 }
 void TCapture::CaptureFromHTML(std::string_view Document) {
-  Run([&](TCaptureEngine& e) { e.CaptureFromHTML(std::string(Document), true); });
+  RunDocument(Document, [&](TCaptureEngine& e) { e.CaptureFromHTML(std::string(Document), true); });
 }
 void TCapture::CaptureFromCSV(std::string_view Document) {
-  Run([&](TCaptureEngine& e) { e.CaptureFromCSV(std::string(Document), true); });
+  RunDocument(Document, [&](TCaptureEngine& e) { e.CaptureFromCSV(std::string(Document), true); });
 }
 
 TInterfaceRef<ICapture> CoCapture::Create() { return TInterfaceRef<ICapture>(new TCapture()); }

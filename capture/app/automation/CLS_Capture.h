@@ -5,7 +5,12 @@
 // A capture that fails is a failed call carrying the engine's message ("No contacts found"),
 // so a client learns of it; the user still sees the message in the program, shown once the
 // call has returned, so no client waits for a click.
+//
+// The capture holds the program's main thread, and with it every other client, for as long as
+// it runs (about half a second a megabyte of HTML): a document larger than the advanced setting
+// "Capture.MaxDocumentSize" (bytes) is refused before the engine sees it.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -14,6 +19,13 @@
 #include "capture/app/automation/LumivoxServer.h"
 
 class TCaptureEngine;
+
+// The largest document CaptureFromText, CaptureFromHTML and CaptureFromCSV take, in bytes:
+// the advanced setting "Capture.MaxDocumentSize", read at each call from the program's
+// advanced-settings key; missing, no whole number or below 1 it is the default.
+inline constexpr const char* kMaxCaptureDocumentSizeKey = "Capture.MaxDocumentSize";
+inline constexpr int32_t kDefaultMaxCaptureDocumentSize = 16 * 1024 * 1024;
+int32_t MaxCaptureDocumentSize();
 
 class TCapture : public TLumivoxAutoObject, public virtual Lumivox::ICapture {
  public:
@@ -26,6 +38,8 @@ class TCapture : public TLumivoxAutoObject, public virtual Lumivox::ICapture {
 
  private:
   void Run(const std::function<void(TCaptureEngine&)>& Capture);
+  // Run, after refusing a document over the size limit.
+  void RunDocument(std::string_view Document, const std::function<void(TCaptureEngine&)>& Capture);
 };
 
 // How the program shows a failed capture's message (a message box over the main window). It

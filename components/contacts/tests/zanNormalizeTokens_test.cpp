@@ -156,8 +156,11 @@ TEST(NormalizeTokens, HyphenRule) {
       {ncPadWithSpace, "Foo-  ", "Foo-  "},
       {ncAbbreviate, "Foo - Bar", "Foo - Bar"},
   };
-  for (const auto& [choice, text, expected] : cases)
-    EXPECT_EQ(RunStep(text, [choice](TStringList& l) { ApplyHyphenRule(choice, l); }), expected) << text << " " << choice;
+  for (const auto& [choice, text, expected] : cases) {
+    // clang 14 cannot capture a structured binding: the lambda captures a copy.
+    const int rule = choice;
+    EXPECT_EQ(RunStep(text, [rule](TStringList& l) { ApplyHyphenRule(rule, l); }), expected) << text << " " << choice;
+  }
 }
 
 TEST(NormalizeTokens, AndWords) {

@@ -6,7 +6,10 @@
 #include "capture/app/automation/CLS_Capture.h"
 #include "capture/app/automation/CLS_ContactList.h"
 #include "capture/app/automation/CLS_ContactRecord.h"
+#include "capture/parser/engine/LumivoxEngine.h"
+#include "components/records/zanRegPaths.h"
 #include "platform/mainthread.h"
+#include "platform/registry.h"
 
 namespace {
 
@@ -22,7 +25,7 @@ class TTestDataModule : public IMainDataModule {
   ~TTestDataModule() override { SetMainDataModuleIntf(nullptr); }
 
   Lumivox::ICaptureInfo* GetCaptureInfo() override { return nullptr; }
-  TCaptureEngine* GetEngine() override { return nullptr; }
+  TCaptureEngine* GetEngine() override { return Engine; }
   memtable::TMemTable* GetContactsTable() override { return &Table; }
   TCustomFieldsManager* GetCustomFields() override { return nullptr; }
   void BeginTableUpdate() override {}
@@ -41,6 +44,7 @@ class TTestDataModule : public IMainDataModule {
   std::shared_ptr<IUserTagValueEncoder> GetUserTagEncoder() override { return nullptr; }
 
   memtable::TMemTable Table;
+  TCaptureEngine* Engine = nullptr;
 
  private:
   void Write(IInterface* Record) {
@@ -129,6 +133,79 @@ TEST(Capture, AFailedCaptureIsShownAfterTheCallReturns) {
   mainthread::ProcessPending();
   EXPECT_EQ(shown, std::vector<std::string>{info.Description});
   SetCaptureFailureDisplay(nullptr);
+}
+
+// Stores the size limit as the advanced setting's value; nullptr deletes it.
+void StoreSizeLimit(const char* Value) {
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKey(GetAppRegKeyAdvanced(), true));
+  if (Value) reg.WriteString(kMaxCaptureDocumentSizeKey, Value);
+  else reg.DeleteValue(kMaxCaptureDocumentSizeKey);
+}
+
+TEST(Capture, TheSizeLimitIsReadFromTheAdvancedSetting) {
+  const struct {
+    const char* stored;  // nullptr: no value
+    int32_t limit;
+  } cases[] = {{nullptr, 16 * 1024 * 1024}, {"1000", 1000}, {" 2048", 2048}, {"0", 16 * 1024 * 1024},
+               {"-5", 16 * 1024 * 1024}, {"many", 16 * 1024 * 1024}, {"", 16 * 1024 * 1024}};
+  for (const auto& c : cases) {
+    StoreSizeLimit(c.stored);
+    EXPECT_EQ(MaxCaptureDocumentSize(), c.limit) << (c.stored ? c.stored : "(none)");
+  }
+  // A value of another type, written by hand, counts as none.
+  {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(GetAppRegKeyAdvanced(), true));
+    reg.WriteInteger(kMaxCaptureDocumentSizeKey, 1000);
+  }
+  EXPECT_EQ(MaxCaptureDocumentSize(), kDefaultMaxCaptureDocumentSize);
+  StoreSizeLimit(nullptr);
+}
+
+// A document over the limit fails the call with a message naming the limit, and the engine never
+// sees it; one of the limit's size or less is captured.
+TEST(Capture, ADocumentOverTheSizeLimitIsRefused) {
+  mainthread::InitMainThread();
+  TTestDataModule dm;
+  TCaptureEngine engine;
+  dm.Engine = &engine;
+  StoreSizeLimit("1000");
+  enum TKind { Text, HTML, CSV };
+  const struct {
+    TKind kind;
+    size_t size;
+    bool refused;
+  } cases[] = {{Text, 999, false}, {Text, 1000, false}, {Text, 1001, true},   {HTML, 1000, false},
+               {HTML, 1001, true}, {CSV, 1000, false},  {CSV, 1001, true},    {HTML, 20u << 20, true}};
+  TInterfaceRef<TCapture> capture(new TCapture());
+  for (const auto& c : cases) {
+    const std::string kind = c.kind == Text ? "text" : c.kind == HTML ? "HTML" : "CSV";
+    const DISPID member = c.kind == Text   ? Lumivox::DispIdCapture::CaptureFromText
+                          : c.kind == HTML ? Lumivox::DispIdCapture::CaptureFromHTML
+                                           : Lumivox::DispIdCapture::CaptureFromCSV;
+    std::string document = "Ann Lee\nSales Manager\nAcme Inc.\n";
+    document.resize(c.size, ' ');
+    Variant result;
+    TOleErrorInfo info;
+    const HRESULT hr = capture->Invoke(member, DISPATCH_METHOD, {Variant(document)}, &result, &info);
+    const std::string& seen =
+        c.kind == Text ? engine.LastText() : c.kind == HTML ? engine.LastHTML() : engine.LastCSV();
+    if (c.refused) {
+      EXPECT_EQ(hr, DISP_E_EXCEPTION) << kind << " " << c.size;
+      EXPECT_EQ(info.Description, "The document is too large to capture: it holds " + std::to_string(c.size) +
+                                      " bytes, and the limit is 1000 bytes (advanced setting "
+                                      "\"Capture.MaxDocumentSize\")")
+          << kind << " " << c.size;
+      EXPECT_NE(seen, document) << kind << " " << c.size << ": the engine saw it";
+    } else {
+      // Captured, whether or not the engine finds contacts in it.
+      EXPECT_EQ(info.Description.find("too large"), std::string::npos) << kind << " " << c.size;
+      EXPECT_EQ(seen, document) << kind << " " << c.size;
+    }
+    mainthread::ProcessPending();
+  }
+  StoreSizeLimit(nullptr);
 }
 
 }  // namespace
