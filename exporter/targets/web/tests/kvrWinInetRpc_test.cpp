@@ -64,17 +64,23 @@ std::string Call(const std::string& Method, const std::vector<std::string>& Para
 
 }  // namespace
 
-TEST(RpcCallerAddress, PortAndSchemeAsTheCallerWritesThem) {
+TEST(RpcCallerAddress, PortSchemeAndAStringParameterAsTheCallerWritesThem) {
   const struct {
     bool ssl;
     int port;
+    std::string text;  // a string parameter of the call
     std::string url;
+    std::string param;
   } cases[] = {
-      {true, 443, "https://api.example.com:443/api/xmlrpc/"},  // the port always written with SSL
-      {true, 8443, "https://api.example.com:8443/api/xmlrpc/"},
-      {false, 80, "http://api.example.com/api/xmlrpc/"},       // no port for 80
-      {false, 8080, "http://api.example.com:8080/api/xmlrpc/"},
-      {false, 443, "http://api.example.com:443/api/xmlrpc/"},
+      // With SSL the port is always written, 443 too.
+      {true, 443, "Hello", "https://api.example.com:443/api/xmlrpc/", "<param><value><string>Hello</string></value></param>"},
+      {true, 8443, "", "https://api.example.com:8443/api/xmlrpc/", "<param><value><string></string></value></param>"},
+      // Without SSL no port for 80, a colon and the port for any other.
+      {false, 80, "Smith & Sons \xe9", "http://api.example.com/api/xmlrpc/",
+       "<param><value><string>Smith &amp; Sons &#233;</string></value></param>"},
+      {false, 8080, "\x80 <5>", "http://api.example.com:8080/api/xmlrpc/",
+       "<param><value><string>&#8364; &lt;5&gt;</string></value></param>"},
+      {false, 443, "x", "http://api.example.com:443/api/xmlrpc/", "<param><value><string>x</string></value></param>"},
   };
   for (const auto& c : cases) {
     TWinInetRpcCaller caller;
@@ -83,6 +89,9 @@ TEST(RpcCallerAddress, PortAndSchemeAsTheCallerWritesThem) {
     caller.SSLEnabled = c.ssl;
     caller.EndPoint = "/api/xmlrpc/";
     EXPECT_EQ(caller.URL(), c.url);
+    const std::string param = StringParam(c.text);
+    EXPECT_EQ(param, c.param);
+    for (unsigned char ch : param) EXPECT_LT(ch, 128) << c.param;  // pure ASCII
   }
   TWinInetRpcCaller fresh;
   EXPECT_EQ(fresh.HostPort, 80);
