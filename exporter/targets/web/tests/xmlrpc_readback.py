@@ -31,7 +31,7 @@ def main(folder: str) -> int:
     failures = 0
     cases = sorted(pathlib.Path(folder).glob("*.params.json"))
     for case in cases:
-        spec = json.loads(case.read_text(encoding="utf-8"))
+        wanted = json.loads(case.read_text(encoding="utf-8"))
         request = case.with_name(case.name[: -len(".params.json")] + ".expected")
         raw = request.read_bytes()
         if any(b > 127 for b in raw):
@@ -47,9 +47,9 @@ def main(folder: str) -> int:
             print(f"{request.name}: not read: {error}")
             continue
         got = {"method": method, "params": plain(params)}
-        if got != spec:
+        if got != wanted:
             failures += 1
-            print(f"{request.name}: read {got!r}, expected {spec!r}")
+            print(f"{request.name}: read {got!r}, expected {wanted!r}")
     if not cases:
         print("no cases found")
         return 1
