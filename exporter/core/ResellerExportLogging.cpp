@@ -8,7 +8,7 @@
 
 #include "components/base/text/kvrStrUtils.h"
 #include "components/base/codecs/zanHash.h"
-#include "components/base/settings/zanSimpleXML.h"
+#include "components/base/process/kvrXmlRpc.h"
 #include "exporter/core/CLS_ContactExport1.h"
 #include "exporter/core/Tova_ConnectorBase.h"
 #include "exporter/core/XELTExportConfig.h"
@@ -46,111 +46,9 @@ bool IsHostWithPort(const std::string& Host) {
   return std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// ---- XML-RPC values -----------------------------------------------------------------------------
-
-struct TRpcValue {
-  enum TKind { vkString, vkInt, vkBoolean, vkDouble, vkStruct, vkArray, vkOther };
-  TKind Kind = vkString;
-  std::string Text;
-  // A struct's members as two parallel lists: a pair would need the type complete here.
-  std::vector<std::string> MemberNames;
-  std::vector<TRpcValue> MemberValues;
-  std::vector<TRpcValue> Items;
-
-  const TRpcValue* Member(const std::string& Name) const {
-    for (size_t i = 0; i < MemberNames.size(); ++i)
-      if (MemberNames[i] == Name) return &MemberValues[i];
-    return nullptr;
-  }
-  int64_t AsInteger() const {
-    const std::string t = Trim(Text);
-    if (t.empty() || t.size() > 18) return 0;
-    size_t i = (t[0] == '-' || t[0] == '+') ? 1 : 0;
-    if (i == t.size()) return 0;
-    int64_t v = 0;
-    for (; i < t.size(); ++i) {
-      if (t[i] < '0' || t[i] > '9') return 0;
-      v = v * 10 + (t[i] - '0');
-    }
-    return t[0] == '-' ? -v : v;
-  }
-};
-
-TRpcValue ReadValue(TElement* Value);
-
-TRpcValue ReadTyped(TElement* Typed) {
-  TRpcValue v;
-  const std::string type = Typed->Name;
-  if (type == "string") {
-    v.Text = Typed->Text;
-  } else if (type == "int" || type == "i4" || type == "i8") {
-    v.Kind = TRpcValue::vkInt;
-    v.Text = Typed->Text;
-  } else if (type == "boolean") {
-    v.Kind = TRpcValue::vkBoolean;
-    v.Text = Typed->Text;
-  } else if (type == "double") {
-    v.Kind = TRpcValue::vkDouble;
-    v.Text = Typed->Text;
-  } else if (type == "struct") {
-    v.Kind = TRpcValue::vkStruct;
-    for (int i = 0; i < Typed->ChildCount(); ++i) {
-      TElement* member = Typed->GetChild(i);
-      if (member->Name != "member") continue;
-      TElement* value = member->FindFirst("value");
-      if (!value) throw ETovaConnector("Malformed XML-RPC answer: a struct member has no value");
-      v.MemberNames.push_back(member->GetChildText("name"));
-      v.MemberValues.push_back(ReadValue(value));
-    }
-  } else if (type == "array") {
-    v.Kind = TRpcValue::vkArray;
-    TElement* data = Typed->FindFirst("data");
-    if (data)
-      for (int i = 0; i < data->ChildCount(); ++i)
-        if (data->GetChild(i)->Name == "value") v.Items.push_back(ReadValue(data->GetChild(i)));
-  } else {
-    v.Kind = TRpcValue::vkOther;
-    v.Text = Typed->Text;
-  }
-  return v;
-}
-
-// A <value>: its typed child, or its own text as a string.
-TRpcValue ReadValue(TElement* Value) {
-  if (Value->ChildCount() == 0) return TRpcValue{TRpcValue::vkString, Value->Text, {}, {}, {}};
-  return ReadTyped(Value->GetChild(0));
-}
-
-struct TRpcParam {
-  bool IsInt = false;
-  std::string Text;
-  int32_t Int = 0;
-};
-
-TRpcParam StringParam(std::string Text) { return TRpcParam{false, std::move(Text), 0}; }
-TRpcParam IntParam(int32_t Value) { return TRpcParam{true, {}, Value}; }
-
-std::string BuildCall(const std::string& Method, const std::vector<TRpcParam>& Params) {
-  TElement call("methodCall");
-  call.AddElement("methodName", Method);
-  TElement* params = call.AddElement("params");
-  for (const TRpcParam& p : Params) {
-    TElement* value = params->AddElement("param")->AddElement("value");
-    if (p.IsInt) value->AddElement("int", std::to_string(p.Int));
-    else value->AddElement("string", p.Text);
-  }
-  return "<?xml version=\"1.0\"?>\n" + call.GetXML(false);
-}
-
-struct TRpcAnswer {
-  bool Fault = false;
-  std::string FaultString;
-  TRpcValue Result;
-};
-
-// Posts the call and reads the answer; raises ETovaConnector when no answer of XML-RPC's form
-// arrives.
-TRpcAnswer CallMethod(const std::string& Method, const std::vector<TRpcParam>& Params) {
+// Posts the call and reads the answer; raises when no answer arrives. An answer that is no
+// XML-RPC answer comes back as an error result, as a fault does.
+TRpcResult CallMethod(const std::string& Method, const std::vector<TRpcValue>& Params) {
   http::Request request;
   request.Url = GetResellerLogURL();
   request.ConnectTimeoutMs = ConnectTimeoutMs.load();
@@ -158,32 +56,11 @@ TRpcAnswer CallMethod(const std::string& Method, const std::vector<TRpcParam>& P
   request.MaxRedirects = 0;
   request.MaxBodyBytes = kMaxAnswerBytes;
   request.UserAgent = "XELT";
-  http::Response response = http::Post(request, BuildCall(Method, Params), "text/xml");
-  if (!response.Ok()) throw ETovaConnector(response.ErrorText);
-
-  std::unique_ptr<TElement> root;
-  try {
-    root = ParseXMLString(response.Body, 0);
-  } catch (const EXML& e) {
-    throw ETovaConnector("Malformed XML-RPC answer: " + e.Message);
-  }
-  if (!root || root->Name != "methodResponse") throw ETovaConnector("Malformed XML-RPC answer: no methodResponse");
-  TRpcAnswer answer;
-  if (TElement* fault = root->FindFirst("fault")) {
-    answer.Fault = true;
-    TElement* value = fault->FindFirst("value");
-    if (value) {
-      const TRpcValue v = ReadValue(value);
-      if (const TRpcValue* text = v.Member("faultString")) answer.FaultString = text->Text;
-      if (answer.FaultString.empty()) answer.FaultString = "XML-RPC fault";
-    }
-    return answer;
-  }
-  TElement* value = root->FindPath("params;param;value");
-  if (!value) throw ETovaConnector("Malformed XML-RPC answer: no result value");
-  answer.Result = ReadValue(value);
-  return answer;
+  return ParseRpcResponse(PostRpcCall(request, BuildRpcCall(Method, Params)));
 }
+
+TRpcValue StringParam(std::string Text) { return TRpcValue::String(Text); }
+TRpcValue IntParam(int32_t Value) { return TRpcValue::Int(Value); }
 
 // The key must not reach a message, even when a service echoes it.
 std::string Scrubbed(std::string Text, const std::string& Key) {
@@ -237,13 +114,13 @@ bool RequestResellerClientList(const std::string& Key, std::string& ResellerName
   const std::string key = LowerCase(Trim(Key));
   if (key.empty()) return false;
   try {
-    const TRpcAnswer answer = CallMethod("GetResellerClientList", {StringParam(key)});
-    if (answer.Fault) {
+    const TRpcResult answer = CallMethod("GetResellerClientList", {StringParam(key)});
+    if (answer.IsError()) {
       Error = true;
-      ErrorMessage = Scrubbed(answer.FaultString, Key);
+      ErrorMessage = Scrubbed(answer.ErrorText(), Key);
       return false;
     }
-    const TRpcValue& result = answer.Result;
+    const TRpcValue& result = answer.Value();
     if (result.Kind != TRpcValue::vkStruct) return false;
     const TRpcValue* count = result.Member("clientCount");
     const TRpcValue* name = result.Member("resellerName");
@@ -287,18 +164,18 @@ bool SendResellerExportLog(const std::string& Key, const std::string& ClientID, 
   const std::string client = LowerCase(Trim(ClientID));
   if (key.empty() || client.empty()) return false;
   try {
-    const TRpcAnswer answer = CallMethod(
+    const TRpcResult answer = CallMethod(
         "LogResellerExport",
         {StringParam(key), StringParam(client), StringParam(SourceName), StringParam(TargetLabel), IntParam(People),
          IntParam(Companies), StringParam(Fingerprint), StringParam(Trim(Comment).substr(0, kMaxComment)),
          StringParam(Status.substr(0, kMaxStatus))});
-    if (answer.Fault) {
+    if (answer.IsError()) {
       Error = true;
-      ErrorMessage = Scrubbed(answer.FaultString, Key);
+      ErrorMessage = Scrubbed(answer.ErrorText(), Key);
       return false;
     }
-    if (answer.Result.Kind != TRpcValue::vkStruct) return false;
-    const TRpcValue* added = answer.Result.Member("itemsAdded");
+    if (!answer.Value().IsStruct()) return false;
+    const TRpcValue* added = answer.Value().Member("itemsAdded");
     return added && added->AsInteger() > 0;
   } catch (const Exception& e) {
     Error = true;

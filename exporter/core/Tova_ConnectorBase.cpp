@@ -2,9 +2,17 @@
 
 #include "components/base/process/kvrLogWriter.h"
 #include "components/base/text/kvrStrUtils.h"
+#include "components/base/settings/Tova_AdvConfig.h"
 #include "components/base/settings/zanGlobalProxySettings.h"
 
 void RaiseInvalidSettingsType() { throw Exception("Tova connector: Invalid settings type"); }
+
+std::string RequireVendorAddress(const std::string& Key) {
+  std::string address;
+  if (!AdvVendorAddress(Key, address))
+    throw ETovaConnector("The address of the service is not set: enter it in the advanced setting \"" + Key + "\".");
+  return address;
+}
 
 HRESULT TInterfacedObject2::QueryInterface(const TGUID& IID, void** Obj) {
   if (!Obj) return E_NOINTERFACE;

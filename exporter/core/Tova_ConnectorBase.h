@@ -28,6 +28,10 @@ VELMORA_EXCEPTION(ETovaConnector, Exception);
 // another class than its own.
 [[noreturn]] void RaiseInvalidSettingsType();
 
+// The address of a vendor's service from its advanced key (AdvVendorAddress); raises
+// ETovaConnector naming the key when none is set, so a sign-in fails with what to set.
+std::string RequireVendorAddress(const std::string& Key);
+
 // An object that answers interface queries and keeps a reference count (atomically) but is
 // never freed by it: its owner frees it.
 class TInterfacedObject2 : public TObject, public IInterface {

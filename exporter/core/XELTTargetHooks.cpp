@@ -5,6 +5,7 @@
 #include "components/base/containers/kvrHashMaps.h"
 #include "components/base/text/kvrStrUtils.h"
 #include "platform/exception.h"
+#include "platform/mainthread.h"
 
 namespace {
 
@@ -18,6 +19,13 @@ TShowErrorHook& ErrorHook() {
   return hook;
 }
 
+// The hook as set at the moment of the call; it runs outside the lock, on the main thread.
+template <class THook>
+THook CurrentHook(const THook& Stored) {
+  std::lock_guard<std::mutex> guard(HookLock());
+  return Stored;
+}
+
 }  // namespace
 
 void SetShowErrorHook(TShowErrorHook Hook) {
@@ -26,12 +34,8 @@ void SetShowErrorHook(TShowErrorHook Hook) {
 }
 
 void ShowErrorBox(const std::string& Message) {
-  TShowErrorHook hook;
-  {
-    std::lock_guard<std::mutex> guard(HookLock());
-    hook = ErrorHook();
-  }
-  if (hook) hook(Message);
+  const TShowErrorHook hook = CurrentHook(ErrorHook());
+  if (hook) mainthread::Send([&] { hook(Message); });
 }
 
 void TTargetProhibitHook::Fire() {
@@ -77,10 +81,46 @@ void SetConfirmHook(TConfirmHook Hook) {
 }
 
 bool ConfirmWarning(const std::string& Caption, const std::string& Message) {
-  TConfirmHook hook;
-  {
-    std::lock_guard<std::mutex> guard(HookLock());
-    hook = ConfirmHook();
-  }
-  return hook ? hook(Caption, Message) : true;
+  const TConfirmHook hook = CurrentHook(ConfirmHook());
+  if (!hook) return true;
+  bool answer = false;
+  mainthread::Send([&] { answer = hook(Caption, Message); });
+  return answer;
+}
+
+namespace {
+
+TShowInformationHook& InformationHook() {
+  static TShowInformationHook hook;
+  return hook;
+}
+
+TYesNoHook& YesNoHook() {
+  static TYesNoHook hook;
+  return hook;
+}
+
+}  // namespace
+
+void SetShowInformationHook(TShowInformationHook Hook) {
+  std::lock_guard<std::mutex> guard(HookLock());
+  InformationHook() = std::move(Hook);
+}
+
+void ShowInformationBox(const std::string& Message) {
+  const TShowInformationHook hook = CurrentHook(InformationHook());
+  if (hook) mainthread::Send([&] { hook(Message); });
+}
+
+void SetYesNoHook(TYesNoHook Hook) {
+  std::lock_guard<std::mutex> guard(HookLock());
+  YesNoHook() = std::move(Hook);
+}
+
+bool AskYesNo(const std::string& Caption, const std::string& Message, TQuestionIcon Icon) {
+  const TYesNoHook hook = CurrentHook(YesNoHook());
+  if (!hook) return false;
+  bool answer = false;
+  mainthread::Send([&] { answer = hook(Caption, Message, Icon); });
+  return answer;
 }

@@ -7,6 +7,12 @@
 // The error box is a window of the program; this unit reaches it through a hook the program
 // sets (tests set one that records the message). Without a hook nothing is shown, and the abort
 // still refuses the choice.
+//
+// The boxes and questions of the targets (error, information, OK/Cancel warning, Yes/No) all
+// go through such hooks. The program's hooks open modal windows, which only the main thread
+// may do, and a target's export body runs on the export thread: called from any other thread,
+// each of the four runs its hook on the main thread (mainthread::Send) and waits for it, so the
+// caller gets the user's answer as if it had asked itself.
 
 #include <cstdint>
 #include <functional>
@@ -68,3 +74,19 @@ using TConfirmHook = std::function<bool(const std::string& Caption, const std::s
 void SetConfirmHook(TConfirmHook Hook);
 // The hook's answer; true without a hook, as a run without a user has no one to ask.
 bool ConfirmWarning(const std::string& Caption, const std::string& Message);
+
+// Shows a modal information box with one OK button and returns when the user has closed it.
+using TShowInformationHook = std::function<void(const std::string& Message)>;
+void SetShowInformationHook(TShowInformationHook Hook);
+// Shows Message through the hook, when one is set.
+void ShowInformationBox(const std::string& Message);
+
+// The icon of a Yes/No question.
+enum class TQuestionIcon { Question, Information, Warning, Error };
+// Asks a modal question with Yes and No; true when the user chose Yes. An empty caption is the
+// program's title.
+using TYesNoHook =
+    std::function<bool(const std::string& Caption, const std::string& Message, TQuestionIcon Icon)>;
+void SetYesNoHook(TYesNoHook Hook);
+// The hook's answer; No without a hook, so that nothing is done that no one agreed to.
+bool AskYesNo(const std::string& Caption, const std::string& Message, TQuestionIcon Icon = TQuestionIcon::Question);

@@ -58,3 +58,43 @@ std::string Base64EncodeBuffer(const void* buffer, size_t size) {
 std::string Base64EncodeString(const std::string& text) {
   return Base64EncodeBuffer(text.data(), text.size());
 }
+
+bool Base64DecodeString(const std::string& text, std::string& Bytes) {
+  Bytes.clear();
+  std::string out;
+  out.reserve(text.size() / 4 * 3);
+  uint32_t group = 0;
+  int inGroup = 0;
+  int pads = 0;
+  for (const char ch : text) {
+    if (ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n') continue;
+    int v;
+    if (ch >= 'A' && ch <= 'Z') v = ch - 'A';
+    else if (ch >= 'a' && ch <= 'z') v = ch - 'a' + 26;
+    else if (ch >= '0' && ch <= '9') v = ch - '0' + 52;
+    else if (ch == '+') v = 62;
+    else if (ch == '/') v = 63;
+    else if (ch == '=') v = -1;
+    else return false;
+    if (v < 0) {
+      // A pad stands only in the last two places of the last group.
+      if (inGroup < 2) return false;
+      ++pads;
+      v = 0;
+    } else if (pads > 0) {
+      return false;
+    }
+    group = (group << 6) | static_cast<uint32_t>(v);
+    if (++inGroup == 4) {
+      out += static_cast<char>((group >> 16) & 0xFF);
+      if (pads < 2) out += static_cast<char>((group >> 8) & 0xFF);
+      if (pads < 1) out += static_cast<char>(group & 0xFF);
+      group = 0;
+      inGroup = 0;
+      if (pads > 0) pads = 3;  // nothing may follow a padded group
+    }
+  }
+  if (inGroup != 0 || pads == 1 || pads == 2) return false;
+  Bytes = std::move(out);
+  return true;
+}

@@ -14,3 +14,7 @@ std::string Base64EncodeBuffer(const void* buffer, size_t size);
 std::string Base64EncodeStream(TStream& stream);
 // The four alphabet characters of one group of three bytes.
 void Base64EncodeTriple(uint8_t b0, uint8_t b1, uint8_t b2, char* output);
+// The bytes of a Base64 text; white space (line breaks of wrapped text) is skipped. False, with
+// Bytes empty, for any other character outside the alphabet, a pad before the end or a length
+// that no Base64 text has.
+bool Base64DecodeString(const std::string& text, std::string& Bytes);

@@ -28,6 +28,18 @@ bool AskNonEmptyString(const char* Key, std::string& Text) {
 
 }  // namespace
 
+const std::vector<TVendorAddressKey>& VendorAddressKeys() {
+  // Each web target adds its own lines: {"<Target>.Service.URL", "<public address or empty>"}.
+  static const std::vector<TVendorAddressKey> keys = {};
+  return keys;
+}
+
+bool AdvVendorAddress(const std::string& Key, std::string& Address) {
+  AskString(Key.c_str(), Address);
+  Address = Trim(Address);
+  return !Address.empty();
+}
+
 void TTovaConnAdvConfig::RegisterKeys() {
   TAdvancedConfigBase::RegisterKeys();
   // Current value and default are the same for every key; the store loads what is stored.
@@ -70,6 +82,8 @@ void TTovaConnAdvConfig::RegisterKeys() {
   flag("Velmora.Diagnostics.InputReport.Enabled");
   flag("Velmora.Diagnostics.NormalizerTest.Enabled");
   text("Normalizer.Presets.SearchPath");
+  for (const TVendorAddressKey& address : VendorAddressKeys())
+    RegisterStringKey(address.Key, address.Default, address.Default);
 }
 
 void AdvNormalizerPresetsSearchPath(std::string& Text) { AskString("Normalizer.Presets.SearchPath", Text); }

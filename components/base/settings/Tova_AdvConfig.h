@@ -5,6 +5,7 @@
 // switches off ("SmartSearch.UseSSL" on).
 
 #include <string>
+#include <vector>
 
 #include "components/base/settings/kvrAdvancedConfig.h"
 
@@ -13,6 +14,22 @@ class TTovaConnAdvConfig : public TAdvancedConfigBase {
 public:
   void RegisterKeys() override;
 };
+
+// The addresses of the vendors' services. Every address a web target reaches is a text key of
+// its own ("<Target>.Service.URL" and the like), registered with the other keys, whose default
+// is the vendor's public address where that is certain and empty where it is not. A target
+// reads it at sign-in; an empty one fails the sign-in with a message that names the key
+// (RequireVendorAddress of the connector base), so the user knows what to set. Tests point the
+// keys at their own servers through the test registry, so no test reaches a vendor.
+struct TVendorAddressKey {
+  const char* Key;
+  const char* Default;  // "" where the vendor's address is not certain
+};
+// Every target's address keys, in registration order.
+const std::vector<TVendorAddressKey>& VendorAddressKeys();
+// The address stored under the key, trimmed (the default when none is stored); false, with
+// Address empty, when that is empty or the key is not registered.
+bool AdvVendorAddress(const std::string& Key, std::string& Address);
 
 // ";"-separated further folders searched for normaliser schemes.
 void AdvNormalizerPresetsSearchPath(std::string& Text);

@@ -144,6 +144,49 @@ TEST(TovaConnAdvConfig, AccessorsReadTheStore) {
   EXPECT_EQ(path, "/a;/b");
 }
 
+TEST(TovaConnAdvConfig, EveryVendorAddressIsARegisteredTextKeyWithItsDefault) {
+  TMemoryStore store;
+  for (const TVendorAddressKey& address : VendorAddressKeys()) {
+    SCOPED_TRACE(address.Key);
+    int found = 0;
+    for (auto& p : store.prefs)
+      if (SameText(p->Key, address.Key)) {
+        ++found;
+        EXPECT_EQ(p->Kind, cpkString);
+        EXPECT_EQ(p->DefaultValue.GetAsString(), address.Default);
+        EXPECT_TRUE(p->IsDefault());
+      }
+    EXPECT_EQ(found, 1);
+  }
+}
+
+TEST(TovaConnAdvConfig, AVendorAddressIsTheTrimmedStoredTextAndEmptyIsNone) {
+  TMemoryStore store;
+  store.RegisterStringKey("Example.Service.URL", "https://api.example.com/", "https://api.example.com/");
+  store.RegisterStringKey("Unsure.Service.URL", "", "");
+  const struct {
+    const char* key;
+    const char* stored;  // nullptr: nothing stored, the default answers
+    bool set;
+    std::string address;
+  } cases[] = {
+      {"Example.Service.URL", nullptr, true, "https://api.example.com/"},
+      {"Example.Service.URL", " http://127.0.0.1:8080/rpc ", true, "http://127.0.0.1:8080/rpc"},
+      {"Example.Service.URL", "", false, ""},
+      {"Example.Service.URL", " \t", false, ""},
+      {"Unsure.Service.URL", nullptr, false, ""},
+      {"Unsure.Service.URL", "https://crm.example.net/api", true, "https://crm.example.net/api"},
+      {"Unregistered.Service.URL", "https://x.example/", false, ""},
+  };
+  for (const auto& c : cases) {
+    store.stored.clear();
+    if (c.stored) store.stored[c.key] = c.stored;
+    std::string address = "stale";
+    EXPECT_EQ(AdvVendorAddress(c.key, address), c.set) << c.key << " " << (c.stored ? c.stored : "(none)");
+    EXPECT_EQ(address, c.address) << c.key;
+  }
+}
+
 TEST(TovaConnAdvConfig, PCRecruiterLogFolderOnlyWhenLoggingIsOn) {
   ostest::TempDir dir;
   ostest::ScopedEnv data("XDG_DATA_HOME", dir.path());

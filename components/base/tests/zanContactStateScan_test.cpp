@@ -13,7 +13,7 @@ namespace {
 
 const char* const kUntouched = "untouched";
 
-struct MatchCase {
+struct StateMatchCase {
   const char* text;
   int pos;
   int row;
@@ -47,7 +47,7 @@ TEST(StateScan, RowLookups) {
 }
 
 TEST(StateScan, MatchStateName) {
-  const MatchCase cases[] = {
+  const StateMatchCase cases[] = {
       {"New York, NY", 1, 33, 9},
       {"New York, NY", 11, 33, 13},
       {"NEW YORKER", 1, 0, 4},  // the longer form runs into a letter; the miss skips "NEW"
@@ -70,7 +70,7 @@ TEST(StateScan, MatchStateName) {
       {"CA", 3, 0, 3},  // past the end: nothing moves
       {"CA", 0, 0, 0},
   };
-  for (const MatchCase& c : cases) {
+  for (const StateMatchCase& c : cases) {
     int pos = c.pos;
     EXPECT_EQ(MatchStateName(c.text, pos), c.row) << c.text << " at " << c.pos;
     EXPECT_EQ(pos, c.posOut) << c.text << " at " << c.pos;

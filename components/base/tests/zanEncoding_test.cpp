@@ -53,3 +53,36 @@ TEST(Base64, StreamIsEncodedFromItsPositionToTheEnd) {
   EXPECT_EQ(Base64EncodeStream(s), "");  // nothing left
   EXPECT_EQ(Base64EncodeBuffer(nullptr, 0), "");
 }
+
+TEST(Base64, DecodingReadsWhatTheEncoderWritesAndRefusesWhatNoEncoderWrites) {
+  struct Case {
+    std::string text;
+    bool ok;
+    std::string bytes;
+  } cases[] = {
+      {"", true, ""},
+      {"Zg==", true, "f"},
+      {"Zm8=", true, "fo"},
+      {"Zm9vYmFy", true, "foobar"},
+      {"+/+/", true, "\xfb\xff\xbf"},
+      {"/////w==", true, "\xff\xff\xff\xff"},
+      {"Zm9v\r\nYmFy", true, "foobar"},  // wrapped lines
+      {" Zm9v YmE= ", true, "fooba"},
+      {"Zm9", false, ""},       // cut short
+      {"Zg=", false, ""},
+      {"Z===", false, ""},      // pad too early
+      {"Zg==Zg==", false, ""},  // text after the pad
+      {"Zm9v!", false, ""},     // outside the alphabet
+      {"Zm-v", false, ""},      // the URL alphabet is not this one
+  };
+  for (const auto& c : cases) {
+    std::string bytes = "stale";
+    EXPECT_EQ(Base64DecodeString(c.text, bytes), c.ok) << c.text;
+    EXPECT_EQ(bytes, c.bytes) << c.text;
+  }
+  std::string all;
+  for (int i = 0; i < 256; ++i) all += static_cast<char>(i);
+  std::string back;
+  ASSERT_TRUE(Base64DecodeString(Base64EncodeString(all), back));
+  EXPECT_EQ(back, all);
+}

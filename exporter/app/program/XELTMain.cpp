@@ -88,6 +88,23 @@ int XELTMain(int argc, char** argv, TExporterRegistrationTable Table) {
     return QMessageBox::warning(nullptr, ToQt(Caption), ToQt(Message), QMessageBox::Ok | QMessageBox::Cancel) ==
            QMessageBox::Ok;
   });
+  SetShowInformationHook([](const std::string& Text) {
+    QMessageBox::information(nullptr, QString::fromLatin1(XELTApplicationTitle), ToQt(Text));
+  });
+  SetYesNoHook([](const std::string& Caption, const std::string& Message, TQuestionIcon Icon) {
+    QMessageBox box(nullptr);
+    box.setWindowTitle(Caption.empty() ? QString::fromLatin1(XELTApplicationTitle) : ToQt(Caption));
+    box.setText(ToQt(Message));
+    switch (Icon) {
+      case TQuestionIcon::Question: box.setIcon(QMessageBox::Question); break;
+      case TQuestionIcon::Information: box.setIcon(QMessageBox::Information); break;
+      case TQuestionIcon::Warning: box.setIcon(QMessageBox::Warning); break;
+      case TQuestionIcon::Error: box.setIcon(QMessageBox::Critical); break;
+    }
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+  });
   SetXELTTestWizard([] { TWizardForm::RunTestWizard(nullptr); });
   // The advanced settings store answers every query from now on.
   GetAdvancedConfig();

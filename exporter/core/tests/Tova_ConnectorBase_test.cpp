@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "components/base/process/kvrLogWriter.h"
+#include "components/base/settings/kvrAdvancedConfig.h"
 #include "testing/support/os_test_helpers.h"
 
 namespace {
@@ -141,6 +142,43 @@ TEST(ConnectorEnvironmentTest, LogWriters) {
   environment.CreateLogWriter(dir / "XELT_REA", true, false);
   EXPECT_FALSE(std::ifstream(dir / "XELT_REA.log").good());
   EXPECT_TRUE(environment.CreateLogWriter("x", false, false)->IsMuted());
+}
+
+TEST(VendorAddressTest, AnEmptyAddressFailsNamingItsKey) {
+  // A store that knows one address key.
+  std::string stored;
+  const int owner = 0;
+  AdvConfigQueryHandler()->SetOnQuery(&owner, [&](TAdvConfigQueryHandler*, const std::string& key, bool& found,
+                                                 std::string& text, bool&, int32_t&) {
+    found = key == "Example.Service.URL";
+    text = found ? stored : "";
+  });
+  const struct {
+    const char* key;
+    std::string stored;
+    std::string address;  // empty: the call fails
+  } cases[] = {
+      {"Example.Service.URL", "https://127.0.0.1:4443/api/", "https://127.0.0.1:4443/api/"},
+      {"Example.Service.URL", "  http://127.0.0.1:8080/  ", "http://127.0.0.1:8080/"},
+      {"Example.Service.URL", "", ""},
+      {"Example.Service.URL", "   ", ""},
+      {"Other.Service.URL", "https://ignored.example/", ""},
+  };
+  for (const auto& c : cases) {
+    stored = c.stored;
+    if (!c.address.empty()) {
+      EXPECT_EQ(RequireVendorAddress(c.key), c.address);
+      continue;
+    }
+    try {
+      RequireVendorAddress(c.key);
+      ADD_FAILURE() << c.key << " with \"" << c.stored << "\" did not fail";
+    } catch (const ETovaConnector& e) {
+      EXPECT_EQ(e.Message, std::string("The address of the service is not set: enter it in the advanced setting \"") +
+                               c.key + "\".");
+    }
+  }
+  AdvConfigQueryHandler()->ClearOnQuery(&owner);
 }
 
 }  // namespace

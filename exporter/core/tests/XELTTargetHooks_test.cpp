@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "platform/mainthread.h"
 
 namespace {
 
@@ -98,4 +104,108 @@ TEST(TargetSelectHooks, StoringAHookFreesTheOneItReplaces) {
     EXPECT_EQ(hooks.FindHook(7), nullptr);
   }
   EXPECT_EQ(alive, 0);
+}
+
+namespace {
+
+// The four hooks, each recording the thread it ran on and what it was asked.
+class QuestionHooks : public ::testing::Test {
+protected:
+  std::atomic<std::thread::id> ranOn{};
+  std::string asked;
+  bool answer = true;
+
+  void SetUp() override {
+    SetShowErrorHook([this](const std::string& m) { Record("error|" + m); });
+    SetShowInformationHook([this](const std::string& m) { Record("information|" + m); });
+    SetConfirmHook([this](const std::string& c, const std::string& m) {
+      Record("confirm|" + c + "|" + m);
+      return answer;
+    });
+    SetYesNoHook([this](const std::string& c, const std::string& m, TQuestionIcon icon) {
+      Record("yesno|" + c + "|" + m + "|" + std::to_string(static_cast<int>(icon)));
+      return answer;
+    });
+  }
+  void TearDown() override {
+    SetShowErrorHook(nullptr);
+    SetShowInformationHook(nullptr);
+    SetConfirmHook(nullptr);
+    SetYesNoHook(nullptr);
+  }
+  void Record(const std::string& what) {
+    ranOn = std::this_thread::get_id();
+    asked = what;
+  }
+};
+
+struct QuestionCase {
+  const char* name;
+  std::function<bool()> ask;  // the answer; true for the boxes without one
+  std::string asked;
+  bool answers;  // whether the call answers the hook's choice
+};
+
+std::vector<QuestionCase> QuestionCases() {
+  return {
+      {"error box", [] { ShowErrorBox("Disk full"); return true; }, "error|Disk full", false},
+      {"information box", [] { ShowInformationBox("Success."); return true; }, "information|Success.", false},
+      {"OK/Cancel", [] { return ConfirmWarning("Warning", "Close Eudora"); }, "confirm|Warning|Close Eudora", true},
+      {"Yes/No", [] { return AskYesNo("Debug", "Proceed?", TQuestionIcon::Error); }, "yesno|Debug|Proceed?|3", true},
+  };
+}
+
+}  // namespace
+
+TEST_F(QuestionHooks, CalledFromAWorkerEachHookRunsOnTheMainThreadAndTheWorkerGetsItsAnswer) {
+  const std::thread::id mainId = std::this_thread::get_id();
+  ASSERT_TRUE(mainthread::IsMainThread());
+  for (const QuestionCase& c : QuestionCases()) {
+    for (const bool choice : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (choice ? " yes" : " no"));
+      answer = choice;
+      asked.clear();
+      ranOn = std::thread::id();
+      std::atomic<bool> done{false};
+      bool got = !choice;
+      std::thread::id workerId;
+      std::thread worker([&] {
+        workerId = std::this_thread::get_id();
+        got = c.ask();
+        done = true;
+      });
+      // The main thread's loop: it runs what the worker sends until the worker has its answer.
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      while (!done && std::chrono::steady_clock::now() < deadline) {
+        if (mainthread::ProcessPending() == 0) std::this_thread::yield();
+      }
+      ASSERT_TRUE(done) << "the worker got no answer";
+      worker.join();
+      EXPECT_EQ(ranOn.load(), mainId);
+      EXPECT_NE(workerId, mainId);
+      EXPECT_EQ(asked, c.asked);
+      if (c.answers) EXPECT_EQ(got, choice);
+    }
+  }
+}
+
+TEST_F(QuestionHooks, OnTheMainThreadTheHookRunsAtOnce) {
+  for (const QuestionCase& c : QuestionCases()) {
+    SCOPED_TRACE(c.name);
+    answer = false;
+    asked.clear();
+    const bool got = c.ask();
+    EXPECT_EQ(ranOn.load(), std::this_thread::get_id());
+    EXPECT_EQ(asked, c.asked);
+    if (c.answers) EXPECT_FALSE(got);
+    EXPECT_EQ(mainthread::PendingCount(), 0);
+  }
+}
+
+TEST(Questions, WithoutHooksNothingShowsOKGoesOnAndYesNoAnswersNo) {
+  ShowErrorBox("nobody sees this");
+  ShowInformationBox("nor this");
+  EXPECT_TRUE(ConfirmWarning("Warning", "go on?"));
+  EXPECT_FALSE(AskYesNo("Question", "do it?"));
+  EXPECT_EQ(mainthread::PendingCount(), 0);
 }
