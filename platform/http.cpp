@@ -234,8 +234,19 @@ std::string UrlPasswordOf(const std::string& url) {
 // Everything secret a request or its answer carries: passwords, sign-in and cookie headers,
 // the jar's cookies and the queries of the addresses.
 std::vector<std::string> SecretsOf(const Request& request, const std::string& effectiveUrl) {
-  std::vector<std::string> secrets{request.Password, request.Proxy.Password, UrlPasswordOf(request.Url),
-                                   QueryOf(request.Url), QueryOf(effectiveUrl)};
+  std::vector<std::string> secrets{request.Password, request.Proxy.Password, UrlPasswordOf(request.Url)};
+  // The whole query, each of its parameters and each value alone.
+  for (const std::string& query : {QueryOf(request.Url), QueryOf(effectiveUrl)}) {
+    secrets.push_back(query);
+    for (std::size_t start = 0; start <= query.size();) {
+      std::size_t end = query.find('&', start);
+      std::string piece = query.substr(start, end == std::string::npos ? std::string::npos : end - start);
+      secrets.push_back(piece);
+      if (std::size_t eq = piece.find('='); eq != std::string::npos) secrets.push_back(piece.substr(eq + 1));
+      if (end == std::string::npos) break;
+      start = end + 1;
+    }
+  }
   for (const auto& [name, value] : request.Headers) {
     if (SameName(name, "Authorization") || SameName(name, "Proxy-Authorization") || SameName(name, "Cookie")) {
       secrets.push_back(value);
@@ -407,10 +418,9 @@ Response Perform(const Request& request, BodySink& sink, std::string* body, cons
 
   CURLcode code = curl_easy_perform(c);
   if (t.progressError) std::rethrow_exception(t.progressError);
-  char* refused = nullptr;
+  // The redirect that was refused is the last answer's.
   const bool downgrade = code == CURLE_UNSUPPORTED_PROTOCOL && https &&
-                         curl_easy_getinfo(c, CURLINFO_REDIRECT_URL, &refused) == CURLE_OK && refused &&
-                         !IsHttps(refused);
+                         StartsWithNoCase(FirstHeader(t.headers, "Location"), "http://");
 
   long status = 0;
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
