@@ -234,6 +234,7 @@ std::string UrlPasswordOf(const std::string& url) {
 // Everything secret a request or its answer carries: passwords, sign-in and cookie headers,
 // the jar's cookies and the queries of the addresses.
 std::vector<std::string> SecretsOf(const Request& request, const std::string& effectiveUrl) {
+  constexpr std::size_t kShortest = 4;
   std::vector<std::string> secrets{request.Password, request.Proxy.Password, UrlPasswordOf(request.Url)};
   // The whole query, each of its parameters and each value alone.
   for (const std::string& query : {QueryOf(request.Url), QueryOf(effectiveUrl)}) {
@@ -241,8 +242,10 @@ std::vector<std::string> SecretsOf(const Request& request, const std::string& ef
     for (std::size_t start = 0; start <= query.size();) {
       std::size_t end = query.find('&', start);
       std::string piece = query.substr(start, end == std::string::npos ? std::string::npos : end - start);
-      secrets.push_back(piece);
-      if (std::size_t eq = piece.find('='); eq != std::string::npos) secrets.push_back(piece.substr(eq + 1));
+      // Short pieces ("a=1") would mask ordinary words and digits; the whole query is masked anyway.
+      if (piece.size() >= kShortest) secrets.push_back(piece);
+      if (std::size_t eq = piece.find('='); eq != std::string::npos && piece.size() - eq - 1 >= kShortest)
+        secrets.push_back(piece.substr(eq + 1));
       if (end == std::string::npos) break;
       start = end + 1;
     }
@@ -255,7 +258,8 @@ std::vector<std::string> SecretsOf(const Request& request, const std::string& ef
     }
   }
   if (request.Cookies)
-    for (const auto& [name, value] : request.Cookies->Cookies()) secrets.push_back(value);
+    for (const auto& [name, value] : request.Cookies->Cookies())
+      if (value.size() >= kShortest) secrets.push_back(value);
   // Longest first, so that a secret inside another is not left half masked.
   std::sort(secrets.begin(), secrets.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
   return secrets;
