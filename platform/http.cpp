@@ -4,10 +4,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -16,11 +18,62 @@
 #include "platform/fileutils.h"
 
 namespace http {
+
+// The jar is a libcurl share of cookie data; the share's locks make it safe across threads.
+struct CookieJar::Impl {
+  CURLSH* share = nullptr;
+  std::mutex locks[CURL_LOCK_DATA_LAST];
+
+  static void Lock(CURL*, curl_lock_data data, curl_lock_access, void* user) {
+    static_cast<Impl*>(user)->locks[data].lock();
+  }
+  static void Unlock(CURL*, curl_lock_data data, void* user) { static_cast<Impl*>(user)->locks[data].unlock(); }
+
+  // A handle on the jar alone, for reading or clearing it.
+  template <class F>
+  void WithHandle(F&& use) const {
+    CURL* c = curl_easy_init();
+    if (!c) return;
+    curl_easy_setopt(c, CURLOPT_SHARE, share);
+    curl_easy_setopt(c, CURLOPT_COOKIEFILE, "");
+    use(c);
+    curl_easy_cleanup(c);
+  }
+};
+
 namespace {
 
 std::once_flag initOnce;
 std::mutex settingsLock;
 std::string caBundle;
+std::atomic<long> defaultConnectMs{kDefaultConnectTimeoutMs};
+std::atomic<long> defaultTotalMs{kDefaultTotalTimeoutMs};
+
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+  return true;
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && SameName(text.substr(0, prefix.size()), prefix);
+}
+
+bool IsHttps(std::string_view url) { return StartsWithNoCase(url, "https://"); }
+
+std::string FirstHeader(const HeaderList& list, const std::string& name) {
+  for (const auto& [key, value] : list)
+    if (SameName(key, name)) return value;
+  return std::string();
+}
+
+std::string Trim(std::string_view s) {
+  std::size_t b = s.find_first_not_of(" \t"), e = s.find_last_not_of(" \t\r\n");
+  return b == std::string_view::npos ? std::string() : std::string(s.substr(b, e - b + 1));
+}
 
 // Where the body of an answer goes.
 class BodySink {
@@ -72,6 +125,7 @@ struct Transfer {
   std::int64_t bytes = 0;
   std::int64_t limit = 0;
   std::string statusLine;
+  HeaderList headers;  // of the last answer
   std::exception_ptr progressError;
 };
 
@@ -91,10 +145,14 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user) {
 size_t ReadHeader(char* data, size_t size, size_t count, void* user) {
   auto* t = static_cast<Transfer*>(user);
   size_t n = size * count;
-  if (n >= 5 && std::memcmp(data, "HTTP/", 5) == 0) {
-    std::string line(data, n);
-    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+  std::string line(data, n);
+  while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+  if (line.size() >= 5 && line.compare(0, 5, "HTTP/") == 0) {
+    // A new answer (after a redirect, a sign-in round or "100 Continue") starts afresh.
     t->statusLine = line;
+    t->headers.clear();
+  } else if (std::size_t colon = line.find(':'); colon != std::string::npos && colon > 0) {
+    t->headers.emplace_back(line.substr(0, colon), Trim(std::string_view(line).substr(colon + 1)));
   }
   return n;
 }
@@ -152,6 +210,73 @@ void Scrub(std::string& text, const std::string& secret) {
     text.replace(at, secret.size(), "****");
 }
 
+// The query of an address (without "?" and a fragment), empty when it has none.
+std::string QueryOf(const std::string& url) {
+  std::size_t q = url.find('?');
+  if (q == std::string::npos) return std::string();
+  std::size_t end = url.find('#', q);
+  return url.substr(q + 1, end == std::string::npos ? std::string::npos : end - q - 1);
+}
+
+// The password of user:password@ in an address, empty when it has none.
+std::string UrlPasswordOf(const std::string& url) {
+  std::size_t scheme = url.find("://");
+  if (scheme == std::string::npos) return std::string();
+  std::size_t start = scheme + 3;
+  std::size_t end = url.find_first_of("/?#", start);
+  std::string authority = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  std::size_t at = authority.rfind('@');
+  if (at == std::string::npos) return std::string();
+  std::size_t colon = authority.find(':');
+  return colon < at ? authority.substr(colon + 1, at - colon - 1) : std::string();
+}
+
+// Everything secret a request or its answer carries: passwords, sign-in and cookie headers,
+// the jar's cookies and the queries of the addresses.
+std::vector<std::string> SecretsOf(const Request& request, const std::string& effectiveUrl) {
+  constexpr std::size_t kShortest = 4;
+  std::vector<std::string> secrets{request.Password, request.Proxy.Password, UrlPasswordOf(request.Url)};
+  // The whole query, each of its parameters and each value alone.
+  for (const std::string& query : {QueryOf(request.Url), QueryOf(effectiveUrl)}) {
+    secrets.push_back(query);
+    for (std::size_t start = 0; start <= query.size();) {
+      std::size_t end = query.find('&', start);
+      std::string piece = query.substr(start, end == std::string::npos ? std::string::npos : end - start);
+      // Short pieces ("a=1") would mask ordinary words and digits; the whole query is masked anyway.
+      if (piece.size() >= kShortest) secrets.push_back(piece);
+      if (std::size_t eq = piece.find('='); eq != std::string::npos && piece.size() - eq - 1 >= kShortest)
+        secrets.push_back(piece.substr(eq + 1));
+      if (end == std::string::npos) break;
+      start = end + 1;
+    }
+  }
+  for (const auto& [name, value] : request.Headers) {
+    if (SameName(name, "Authorization") || SameName(name, "Proxy-Authorization") || SameName(name, "Cookie")) {
+      secrets.push_back(value);
+      // Also the credentials alone, without their scheme word.
+      if (std::size_t space = value.find(' '); space != std::string::npos) secrets.push_back(Trim(value.substr(space)));
+    }
+  }
+  if (request.Cookies)
+    for (const auto& [name, value] : request.Cookies->Cookies())
+      if (value.size() >= kShortest) secrets.push_back(value);
+  // Longest first, so that a secret inside another is not left half masked.
+  std::sort(secrets.begin(), secrets.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+  return secrets;
+}
+
+bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+
+// Whether a 401 answer offers the password in clear only.
+bool OffersBasicOnly(const HeaderList& headers) {
+  bool basic = false, other = false;
+  for (const auto& [name, value] : headers) {
+    if (!SameName(name, "WWW-Authenticate")) continue;
+    (StartsWithNoCase(Trim(value), "Basic") ? basic : other) = true;
+  }
+  return basic && !other;
+}
+
 // Loopback addresses never go through a proxy taken from the environment.
 std::string NoProxyList() {
   const char* env = std::getenv("no_proxy");
@@ -160,6 +285,8 @@ std::string NoProxyList() {
   std::string list = env && *env ? std::string(env) + "," : std::string();
   return list + "localhost,127.0.0.1,::1";
 }
+
+CURLSH* CookieShare(const CookieJar& jar) { return jar.Inner()->share; }
 
 struct CurlDeleter {
   void operator()(CURL* c) const { curl_easy_cleanup(c); }
@@ -192,10 +319,28 @@ Response Perform(const Request& request, BodySink& sink, std::string* body, cons
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  // A request begun on https never follows a redirect down to plain http.
+  const bool https = IsHttps(request.Url);
+  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, https ? "https" : "http,https");
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS,
-                   request.ConnectTimeoutMs > 0 ? request.ConnectTimeoutMs : kDefaultConnectTimeoutMs);
-  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, request.TotalTimeoutMs > 0 ? request.TotalTimeoutMs : kDefaultTotalTimeoutMs);
+                   request.ConnectTimeoutMs > 0 ? request.ConnectTimeoutMs : GetDefaultConnectTimeoutMs());
+  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, request.TotalTimeoutMs > 0 ? request.TotalTimeoutMs : GetDefaultTotalTimeoutMs());
+  if (request.Http11) curl_easy_setopt(c, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+  // gzip and deflate are decoded whenever an answer declares them, offered only on request.
+  curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+  // Sign-in: Basic only where TLS hides it; also for credentials inside the address. The
+  // credentials stay with the first host (libcurl's default, which is never changed here).
+  curl_easy_setopt(c, CURLOPT_HTTPAUTH,
+                   static_cast<unsigned long>(CURLAUTH_DIGEST | CURLAUTH_NTLM | (https ? CURLAUTH_BASIC : 0)));
+  curl_easy_setopt(c, CURLOPT_UNRESTRICTED_AUTH, 0L);
+  if (!request.UserName.empty()) {
+    curl_easy_setopt(c, CURLOPT_USERNAME, request.UserName.c_str());
+    curl_easy_setopt(c, CURLOPT_PASSWORD, request.Password.c_str());
+  }
+  if (request.Cookies) {
+    curl_easy_setopt(c, CURLOPT_SHARE, CookieShare(*request.Cookies));
+    curl_easy_setopt(c, CURLOPT_COOKIEFILE, "");  // the cookie engine, on the shared jar
+  }
   if (request.MaxRedirects > 0) {
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(c, CURLOPT_MAXREDIRS, static_cast<long>(request.MaxRedirects));
@@ -223,20 +368,47 @@ Response Perform(const Request& request, BodySink& sink, std::string* body, cons
     curl_easy_setopt(c, CURLOPT_NOPROXY, noProxy.c_str());
   }
 
-  std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(nullptr, curl_slist_free_all);
+  // The header lines: the caller's, one per name, then the layer's own.
+  std::vector<std::string> lines;
+  for (const auto& [name, value] : request.Headers) {
+    if (name.empty() || HasLineBreak(name) || HasLineBreak(value) || name.find(':') != std::string::npos) {
+      r.Code = Error::InvalidRequest;
+      r.ErrorText = "A request header holds a line break or no name";
+      return r;
+    }
+    if (SameName(name, "Content-Length") || (postBody && SameName(name, "Content-Type"))) continue;
+    // "Name;" is libcurl's way to send a header with an empty value.
+    lines.push_back(value.empty() ? name + ";" : name + ": " + value);
+  }
+  if (!request.AcceptCompressed && request.Header("Accept-Encoding").empty()) lines.push_back("Accept-Encoding:");
   if (postBody) {
     curl_easy_setopt(c, CURLOPT_POST, 1L);
     curl_easy_setopt(c, CURLOPT_POSTFIELDS, postBody->data());
     curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(postBody->size()));
     // A redirect must not turn the POST into a GET that drops the body.
     curl_easy_setopt(c, CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_ALL));
-    std::string type = "Content-Type: " + (contentType && !contentType->empty() ? *contentType : "application/octet-stream");
-    curl_slist* list = curl_slist_append(nullptr, type.c_str());
+    std::string type = contentType && !contentType->empty() ? *contentType : "application/octet-stream";
+    if (HasLineBreak(type)) {
+      r.Code = Error::InvalidRequest;
+      r.ErrorText = "The content type holds a line break";
+      return r;
+    }
+    lines.push_back("Content-Type: " + type);
     // No "Expect: 100-continue" round trip: small bodies go at once.
-    if (curl_slist* more = list ? curl_slist_append(list, "Expect:") : nullptr) list = more;
-    headers.reset(list);
-    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+    lines.push_back("Expect:");
   }
+  std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(nullptr, curl_slist_free_all);
+  for (const auto& line : lines) {
+    curl_slist* more = curl_slist_append(headers.get(), line.c_str());
+    if (!more) {
+      r.Code = Error::Other;
+      r.ErrorText = "Cannot start an HTTP request";
+      return r;
+    }
+    headers.release();
+    headers.reset(more);
+  }
+  if (headers) curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
 
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, WriteBody);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
@@ -250,6 +422,9 @@ Response Perform(const Request& request, BodySink& sink, std::string* body, cons
 
   CURLcode code = curl_easy_perform(c);
   if (t.progressError) std::rethrow_exception(t.progressError);
+  // The redirect that was refused is the last answer's.
+  const bool downgrade = code == CURLE_UNSUPPORTED_PROTOCOL && https &&
+                         StartsWithNoCase(FirstHeader(t.headers, "Location"), "http://");
 
   long status = 0;
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
@@ -260,22 +435,34 @@ Response Perform(const Request& request, BodySink& sink, std::string* body, cons
   r.Status = status;
   r.StatusLine = t.statusLine;
   r.Bytes = t.bytes;
+  r.Headers = std::move(t.headers);
+  // A decoded body is longer than the Content-Length, which counts the encoded bytes.
+  const std::string encoding = r.Header("Content-Encoding");
+  const bool encoded = !encoding.empty() && !SameName(encoding, "identity");
 
   if (code == CURLE_WRITE_ERROR && sink.FailureCode != Error::None) {
     r.Code = sink.FailureCode;
     r.ErrorText = sink.FailureText;
+  } else if (downgrade) {
+    r.Code = Error::InvalidRequest;
+    r.ErrorText = "The https address redirected to one that is not https; the redirect was not followed";
   } else if (code != CURLE_OK) {
     r.Code = KindOf(code);
     r.ErrorText = errorBuffer[0] ? errorBuffer : curl_easy_strerror(code);
     if (r.Code == Error::Cancelled) r.ErrorText = "The transfer was canceled";
+  } else if (status == 401 && !https && (!request.UserName.empty() || !UrlPasswordOf(request.Url).empty()) &&
+             OffersBasicOnly(r.Headers)) {
+    r.Code = Error::InsecureSignIn;
+    r.ErrorText = "The server asks for the password in clear text over http; it was not sent (use https)";
   } else if (status < 200 || status > 299) {
     r.Code = Error::HttpStatus;
     r.ErrorText = t.statusLine.empty() ? "HTTP status " + std::to_string(status) : t.statusLine;
-  } else if (expected >= 0 && expected != t.bytes) {
+  } else if (expected >= 0 && expected != t.bytes && !encoded) {
     r.Code = Error::Incomplete;
     r.ErrorText = "Received " + std::to_string(t.bytes) + " of " + std::to_string(expected) + " bytes";
   }
-  Scrub(r.ErrorText, request.Proxy.Password);
+  if (!r.ErrorText.empty())
+    for (const auto& secret : SecretsOf(request, r.EffectiveUrl)) Scrub(r.ErrorText, secret);
   if (body) r.Body = std::move(*body);
   return r;
 }
@@ -295,6 +482,78 @@ int CreateTemporaryBeside(const std::string& fileName, std::string& tempName) {
 }
 
 }  // namespace
+
+CookieJar::CookieJar() : impl_(std::make_unique<Impl>()) {
+  InitHttp();
+  impl_->share = curl_share_init();
+  if (!impl_->share) throw std::bad_alloc();
+  curl_share_setopt(impl_->share, CURLSHOPT_LOCKFUNC, &Impl::Lock);
+  curl_share_setopt(impl_->share, CURLSHOPT_UNLOCKFUNC, &Impl::Unlock);
+  curl_share_setopt(impl_->share, CURLSHOPT_USERDATA, impl_.get());
+  curl_share_setopt(impl_->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+}
+
+CookieJar::~CookieJar() { curl_share_cleanup(impl_->share); }
+
+HeaderList CookieJar::Cookies() const {
+  HeaderList list;
+  impl_->WithHandle([&list](CURL* c) {
+    curl_slist* lines = nullptr;
+    if (curl_easy_getinfo(c, CURLINFO_COOKIELIST, &lines) != CURLE_OK) return;
+    // Netscape lines: domain, subdomains, path, secure, expiry, name, value.
+    for (curl_slist* l = lines; l; l = l->next) {
+      std::string line = l->data;
+      std::vector<std::string> fields;
+      for (std::size_t start = 0;;) {
+        std::size_t tab = line.find('\t', start);
+        fields.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+        if (tab == std::string::npos) break;
+        start = tab + 1;
+      }
+      if (fields.size() >= 7) list.emplace_back(fields[5], fields[6]);
+    }
+    curl_slist_free_all(lines);
+  });
+  return list;
+}
+
+void CookieJar::Clear() {
+  impl_->WithHandle([](CURL* c) { curl_easy_setopt(c, CURLOPT_COOKIELIST, "ALL"); });
+}
+
+void Request::SetHeader(const std::string& name, const std::string& value) {
+  for (auto& [key, old] : Headers) {
+    if (SameName(key, name)) {
+      key = name;
+      old = value;
+      // Drop any later one of the same name that was put in by hand.
+      const auto* keep = &key;
+      Headers.erase(std::remove_if(Headers.begin(), Headers.end(),
+                                   [&](const auto& h) { return &h.first != keep && SameName(h.first, name); }),
+                    Headers.end());
+      return;
+    }
+  }
+  Headers.emplace_back(name, value);
+}
+
+std::string Request::Header(const std::string& name) const { return FirstHeader(Headers, name); }
+
+void Request::RemoveHeader(const std::string& name) {
+  Headers.erase(std::remove_if(Headers.begin(), Headers.end(), [&](const auto& h) { return SameName(h.first, name); }),
+                Headers.end());
+}
+
+std::string Response::Header(const std::string& name) const { return FirstHeader(Headers, name); }
+
+void SetDefaultTimeouts(long connectMs, long totalMs) {
+  defaultConnectMs = connectMs > 0 ? connectMs : kDefaultConnectTimeoutMs;
+  defaultTotalMs = totalMs > 0 ? totalMs : kDefaultTotalTimeoutMs;
+}
+
+long GetDefaultConnectTimeoutMs() { return defaultConnectMs; }
+
+long GetDefaultTotalTimeoutMs() { return defaultTotalMs; }
 
 void InitHttp() {
   std::call_once(initOnce, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -374,9 +633,122 @@ const char* ErrorName(Error code) {
     case Error::Tls: return "Tls";
     case Error::TooLarge: return "TooLarge";
     case Error::File: return "File";
+    case Error::InsecureSignIn: return "InsecureSignIn";
     case Error::Other: return "Other";
   }
   return "Other";
+}
+
+bool IsURLEscapeChar(unsigned char b) {
+  switch (b) {
+    case ' ': case '#': case '%': case '&': case '*': case '+': case '<': case '>':
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string URLEncode(std::string_view s) {
+  static const char hex[] = "0123456789ABCDEF";
+  auto escaped = [](unsigned char b) { return b < 0x20 || b >= 0x80 || IsURLEscapeChar(b); };
+  std::string r;
+  r.reserve(s.size() + s.size() / 4);
+  for (char c : s) {
+    const unsigned char b = static_cast<unsigned char>(c);
+    if (b == ' ') {
+      r += '+';
+    } else if (escaped(b)) {
+      r += '%';
+      r += hex[b >> 4];
+      r += hex[b & 15];
+    } else {
+      r += c;
+    }
+  }
+  return r;
+}
+
+std::string EncodeFormBody(const HeaderList& fields) {
+  std::string body;
+  for (const auto& [name, value] : fields) {
+    if (!body.empty()) body += '&';
+    body += URLEncode(name);
+    body += '=';
+    body += URLEncode(value);
+  }
+  return body;
+}
+
+namespace {
+
+// A name or file name inside the quotes of Content-Disposition: quotes and line breaks
+// escaped as browsers do, so that no value can end the header.
+std::string QuotedPartName(const std::string& s) {
+  std::string r;
+  for (char c : s) {
+    if (c == '"') r += "%22";
+    else if (c == '\r') r += "%0D";
+    else if (c == '\n') r += "%0A";
+    else r += c;
+  }
+  return r;
+}
+
+std::string RandomDigits(std::size_t count) {
+  static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  std::random_device seed;
+  std::string r;
+  for (std::size_t i = 0; i < count; ++i) r += digits[seed() % (sizeof digits - 1)];
+  return r;
+}
+
+}  // namespace
+
+MultipartForm::MultipartForm(std::string dashPrefix) : dashPrefix_(std::move(dashPrefix)) {
+  // The prefix goes into a header line and the boundary; it may hold neither quotes nor breaks.
+  dashPrefix_.erase(std::remove_if(dashPrefix_.begin(), dashPrefix_.end(),
+                                   [](char c) { return c == '"' || c == '\r' || c == '\n' || c == ' '; }),
+                    dashPrefix_.end());
+}
+
+void MultipartForm::AddField(const std::string& name, const std::string& value) {
+  parts_.push_back({name, std::string(), std::string(), value, false});
+}
+
+void MultipartForm::AddFile(const std::string& name, const std::string& fileName, const std::string& contentType,
+                            const std::string& data) {
+  std::string type = contentType.empty() ? "application/octet-stream" : contentType;
+  type.erase(std::remove_if(type.begin(), type.end(), [](char c) { return c == '\r' || c == '\n'; }), type.end());
+  parts_.push_back({name, fileName, type, data, true});
+}
+
+MultipartForm::Built MultipartForm::Build() const {
+  Built b;
+  // A boundary that occurs in no part; with 32 random digits a clash is all but impossible,
+  // but a value that holds one simply gets another.
+  for (;;) {
+    b.Boundary = dashPrefix_ + RandomDigits(32);
+    bool clash = false;
+    for (const auto& p : parts_)
+      clash = clash || p.Data.find(b.Boundary) != std::string::npos || p.Name.find(b.Boundary) != std::string::npos ||
+              p.FileName.find(b.Boundary) != std::string::npos;
+    if (!clash) break;
+  }
+  for (const auto& p : parts_) {
+    b.Body += "--" + b.Boundary + "\r\nContent-Disposition: form-data; name=\"" + QuotedPartName(p.Name) + "\"";
+    if (p.IsFile) b.Body += "; filename=\"" + QuotedPartName(p.FileName) + "\"\r\nContent-Type: " + p.ContentType;
+    b.Body += "\r\n\r\n";
+    b.Body += p.Data;
+    b.Body += "\r\n";
+  }
+  b.Body += "--" + b.Boundary + "--\r\n";
+  b.ContentType = "multipart/form-data; boundary=" + b.Boundary;
+  return b;
+}
+
+bool IsSafeHandover(const std::string& sessionUrl, const std::string& handedUrl) {
+  if (IsHttps(handedUrl)) return handedUrl.size() > 8;
+  return StartsWithNoCase(handedUrl, "http://") && handedUrl.size() > 7 && !IsHttps(sessionUrl);
 }
 
 }  // namespace http

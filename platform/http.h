@@ -12,7 +12,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace http {
 
@@ -23,9 +27,32 @@ struct ProxySettings {
   std::string Password;
 };
 
+using HeaderList = std::vector<std::pair<std::string, std::string>>;
+
+// Cookies kept in memory and sent by every request that names the jar; the jar outlives the
+// requests and may be shared by requests on several threads.
+class CookieJar {
+public:
+  CookieJar();
+  ~CookieJar();
+  CookieJar(const CookieJar&) = delete;
+  CookieJar& operator=(const CookieJar&) = delete;
+
+  // Name and value of every cookie held, in the order the jar keeps them.
+  HeaderList Cookies() const;
+  void Clear();
+
+  struct Impl;
+  Impl* Inner() const { return impl_.get(); }
+
+private:
+  std::unique_ptr<Impl> impl_;
+};
+
 // Bytes received so far and the expected total (-1 while unknown); false cancels the transfer.
 using ProgressHandler = std::function<bool(std::int64_t received, std::int64_t total)>;
 
+// The built-in time-outs; SetDefaultTimeouts replaces them for the process.
 constexpr long kDefaultConnectTimeoutMs = 30'000;
 constexpr long kDefaultTotalTimeoutMs = 300'000;
 constexpr int kDefaultMaxRedirects = 10;
@@ -34,13 +61,36 @@ constexpr std::int64_t kDefaultMaxBodyBytes = 256LL * 1024 * 1024;
 struct Request {
   std::string Url;
   std::string UserAgent;  // empty: no User-Agent header
-  long ConnectTimeoutMs = kDefaultConnectTimeoutMs;  // 0 or less: the default
-  long TotalTimeoutMs = kDefaultTotalTimeoutMs;      // 0 or less: the default; never unlimited
+  long ConnectTimeoutMs = 0;  // 0 or less: the process default
+  long TotalTimeoutMs = 0;    // 0 or less: the process default; never unlimited
   int MaxRedirects = kDefaultMaxRedirects;           // 0: redirects are not followed
   ProxySettings Proxy;
   std::string CaBundle;  // empty: the process setting, else the system's trusted CAs
   std::int64_t MaxBodyBytes = kDefaultMaxBodyBytes;  // 0 or less: the default
   ProgressHandler Progress;
+
+  // Headers of the caller, at most one per name (ASCII case ignored); set them through
+  // SetHeader. Content-Length is always the layer's; Post's content type replaces a
+  // Content-Type given here.
+  HeaderList Headers;
+  // Offers gzip and deflate to the server. An answer that declares either is decoded also
+  // when not offered; progress then counts the bytes as they arrive, before decoding.
+  bool AcceptCompressed = false;
+  // HTTP/1.1 exactly, never a newer version the server might offer over TLS.
+  bool Http11 = false;
+  // Shared cookies; none: cookies of an answer are not kept.
+  std::shared_ptr<CookieJar> Cookies;
+  // Server sign-in by the methods the server offers. Basic is used over https only; over
+  // plain http a server that offers nothing else gets no credentials (Error::InsecureSignIn).
+  // The credentials never go to another host on a redirect.
+  std::string UserName;
+  std::string Password;
+
+  // Sets the header, replacing one of the same name.
+  void SetHeader(const std::string& name, const std::string& value);
+  // The value of the header, empty when not set.
+  std::string Header(const std::string& name) const;
+  void RemoveHeader(const std::string& name);
 };
 
 enum class Error {
@@ -55,6 +105,7 @@ enum class Error {
   Tls,               // certificate check or TLS handshake failed
   TooLarge,          // the body exceeded MaxBodyBytes
   File,              // the target file could not be written
+  InsecureSignIn,    // the server asks for the password in clear over plain http; none was sent
   Other,
 };
 
@@ -66,8 +117,11 @@ struct Response {
   std::int64_t Bytes = 0;   // body bytes received
   std::string Body;         // the body (Get and Post)
   std::string EffectiveUrl; // the address of the last answer, after redirects
+  HeaderList Headers;       // the headers of the last answer, in order, as sent
 
   bool Ok() const { return Code == Error::None; }
+  // The first header of the last answer of that name (ASCII case ignored), or empty.
+  std::string Header(const std::string& name) const;
 };
 
 // curl_global_init, once per process; the request functions call it themselves.
@@ -77,9 +131,16 @@ void InitHttp();
 void SetCaBundle(const std::string& path);
 std::string GetCaBundle();
 
+// The connect and total time-outs of requests that give none; 0 or less restores the
+// built-in one.
+void SetDefaultTimeouts(long connectMs, long totalMs);
+long GetDefaultConnectTimeoutMs();
+long GetDefaultTotalTimeoutMs();
+
 // GET into memory.
 Response Get(const Request& request);
-// POST of body with that Content-Type, the answer into memory (as Get).
+// POST of body, byte for byte, with that Content-Type, the answer into memory (as Get). A
+// redirect is followed as a POST of the same body.
 Response Post(const Request& request, const std::string& body, const std::string& contentType);
 // GET into a file. The body goes to a temporary file beside it, which replaces the file only
 // when the whole answer arrived with a 2xx status; otherwise it is removed and an existing
@@ -88,5 +149,43 @@ Response DownloadToFile(const Request& request, const std::string& fileName);
 
 // A short English name of an error kind ("Timeout"), for messages and tests.
 const char* ErrorName(Error code);
+
+// Form encoding of one text: a space becomes "+"; # % & * + < >, bytes below 32 and bytes
+// from 128 become "%" and two hexadecimal digits; everything else passes unchanged.
+std::string URLEncode(std::string_view text);
+// Whether URLEncode always escapes the byte (space # % & * + < >).
+bool IsURLEscapeChar(unsigned char b);
+// name=value pairs joined by "&", each name and value through URLEncode once.
+std::string EncodeFormBody(const HeaderList& fields);
+
+// A multipart/form-data body. The boundary is the caller's dash prefix and random digits,
+// new for every Build, and never occurs in a name, file name or value.
+class MultipartForm {
+public:
+  explicit MultipartForm(std::string dashPrefix = "----------");
+  void AddField(const std::string& name, const std::string& value);
+  // A file part: its name, file name, content type (empty: application/octet-stream), bytes.
+  void AddFile(const std::string& name, const std::string& fileName, const std::string& contentType,
+               const std::string& data);
+
+  struct Built {
+    std::string Body;
+    std::string ContentType;  // multipart/form-data; boundary=...
+    std::string Boundary;
+  };
+  Built Build() const;
+
+private:
+  struct Part {
+    std::string Name, FileName, ContentType, Data;
+    bool IsFile;
+  };
+  std::string dashPrefix_;
+  std::vector<Part> parts_;
+};
+
+// Whether an address that an answer hands over (a service address, a link) may be followed
+// from a session begun at sessionUrl: only http and https, and never from https down to http.
+bool IsSafeHandover(const std::string& sessionUrl, const std::string& handedUrl);
 
 }  // namespace http

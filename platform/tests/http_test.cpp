@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "testing/support/loopbackhttp.h"
+#include "testing/support/multipartreader.h"
 #include "testing/support/os_test_helpers.h"
 
 #include <chrono>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 namespace fs = std::filesystem;
 using testsupport::HttpTestRequest;
@@ -354,4 +356,444 @@ TEST(HttpPostTest, SendsTheBodyWithItsTypeAndFollowsARedirectAsPost) {
   EXPECT_EQ(seenMethod, "POST");
   EXPECT_EQ(seenBody, body);
   EXPECT_EQ(seenType, "text/xml");
+}
+
+namespace {
+
+http::Request Quick(const std::string& url) {
+  http::Request r;
+  r.Url = url;
+  r.ConnectTimeoutMs = 2000;
+  r.TotalTimeoutMs = 10000;
+  return r;
+}
+
+// A fresh folder with the test CA and a server certificate for 127.0.0.1.
+struct TlsFolder {
+  ostest::TempDir dir;
+  testsupport::TestCertificates certs = testsupport::WriteTestCertificates(dir.path());
+};
+
+}  // namespace
+
+TEST(HttpHeaders, PostArrivesByteForByteWithOneOfEachHeaderAndTheComputedLength) {
+  testsupport::TLoopbackHttpServer server;
+  server.Post("/in", [](const HttpTestRequest&, HttpTestResponse& res) { res.Body = "taken"; });
+  server.Start();
+  http::Request req = Quick(server.Url("/in?a=1&b=two"));
+  req.SetHeader("X-Token", "first");
+  req.SetHeader("x-token", "second");  // replaces, whatever the case
+  req.SetHeader("Content-Length", "3");  // the layer's own, never the caller's
+  req.SetHeader("Content-Type", "text/plain");  // the content type of the Post wins
+  EXPECT_EQ(req.Headers.size(), 3u);
+  EXPECT_EQ(req.Header("X-TOKEN"), "second");
+  const std::string body("\x00\x01 a+b%20\r\n\xFF", 12);
+  http::Response r = http::Post(req, body, "application/x-velmora; charset=windows-1252");
+  ASSERT_TRUE(r.Ok()) << r.ErrorText;
+  EXPECT_EQ(r.Body, "taken");
+  auto seen = server.Recorded();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].Method, "POST");
+  EXPECT_EQ(seen[0].Path, "/in");
+  EXPECT_EQ(seen[0].Query, "a=1&b=two");
+  EXPECT_FALSE(seen[0].Tls);
+  EXPECT_EQ(seen[0].Body, body);
+  EXPECT_EQ(seen[0].Header("Content-Type"), "application/x-velmora; charset=windows-1252");
+  EXPECT_EQ(seen[0].HeaderCount("Content-Type"), 1);
+  EXPECT_EQ(seen[0].Header("Content-Length"), "12");
+  EXPECT_EQ(seen[0].HeaderCount("Content-Length"), 1);
+  EXPECT_EQ(seen[0].Header("X-Token"), "second");
+  EXPECT_EQ(seen[0].HeaderCount("X-Token"), 1);
+  EXPECT_EQ(seen[0].HeaderCount("Expect"), 0);
+
+  req.RemoveHeader("X-TOKEN");
+  EXPECT_TRUE(req.Header("X-Token").empty());
+}
+
+TEST(HttpHeaders, HeadersThatWouldSplitTheRequestAreRefused) {
+  testsupport::TLoopbackHttpServer server;
+  server.Serve("/x", "x");
+  server.Start();
+  const std::pair<std::string, std::string> cases[] = {
+      {"X-Bad", "one\r\nX-Injected: two"}, {"X-Bad\r\nX-Injected", "v"}, {"", "v"}, {"X:Y", "v"}};
+  for (const auto& [name, value] : cases) {
+    http::Request req = Quick(server.Url("/x"));
+    req.Headers.emplace_back(name, value);
+    http::Response r = http::Get(req);
+    EXPECT_EQ(r.Code, http::Error::InvalidRequest) << name;
+  }
+  EXPECT_EQ(http::Post(Quick(server.Url("/x")), "b", "text/plain\r\nX-Injected: 1").Code, http::Error::InvalidRequest);
+  EXPECT_TRUE(server.Recorded().empty());
+}
+
+TEST(HttpHeaders, ErrorAnswerGivesItsBodyAndHeaders) {
+  testsupport::TLoopbackHttpServer server;
+  server.Get("/forbidden", [](const HttpTestRequest&, HttpTestResponse& res) {
+    res.Status = 403;
+    res.Body = "<error>no access</error>";
+    res.ContentType = "text/xml";
+    res.Headers.push_back({"X-Reason", "quota"});
+  });
+  server.Start();
+  http::Response r = http::Get(Quick(server.Url("/forbidden")));
+  EXPECT_EQ(r.Code, http::Error::HttpStatus);
+  EXPECT_EQ(r.Status, 403);
+  EXPECT_EQ(r.Body, "<error>no access</error>");
+  EXPECT_EQ(r.Header("x-reason"), "quota");
+  EXPECT_EQ(r.Header("Content-Type"), "text/xml");
+  EXPECT_TRUE(r.Header("X-Missing").empty());
+}
+
+TEST(HttpHeaders, Http11OnRequest) {
+  testsupport::TRawHttpServer raw;
+  raw.AddStep("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
+  raw.Start();
+  http::Request req = Quick(raw.Url("/"));
+  req.Http11 = true;
+  http::Response r = http::Get(req);
+  EXPECT_TRUE(r.Ok()) << r.ErrorText;
+  EXPECT_EQ(r.StatusLine, "HTTP/1.1 200 OK");
+}
+
+TEST(HttpEncoding, CompressedAnswersAreDecoded) {
+  const std::string gzip(
+      "\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\xf3\x48\xcd\xc9\xc9\xd7\x51\x48\xaf\xca\x2c\x50\xf0\x18\x01\x6c\x00"
+      "\x21\x6d\xa0\xc1\xf0\x00\x00\x00", 35);
+  const std::string deflate(
+      "\x78\x9c\xf3\x48\xcd\xc9\xc9\xd7\x51\x48\x49\x4d\xcb\x49\x2c\x49\x55\xf0\x18\xe5\xe2\xe6\x02\x00\x46\x59\x68\x25",
+      28);
+  struct Case { std::string encoding, bytes, plain; } cases[] = {
+      {"gzip", gzip, [] { std::string s; for (int i = 0; i < 20; ++i) s += "Hello, gzip "; return s; }()},
+      {"deflate", deflate, [] { std::string s; for (int i = 0; i < 20; ++i) s += "Hello, deflate "; return s; }()},
+  };
+  for (const auto& c : cases) {
+    testsupport::TRawHttpServer raw;
+    raw.AddStep("HTTP/1.1 200 OK\r\nContent-Encoding: " + c.encoding + "\r\nContent-Length: " +
+                std::to_string(c.bytes.size()) + "\r\n\r\n" + c.bytes);
+    raw.Start();
+    http::Response r = http::Get(Quick(raw.Url("/")));
+    EXPECT_TRUE(r.Ok()) << c.encoding << ": " << r.ErrorText;
+    EXPECT_EQ(r.Body, c.plain) << c.encoding;
+  }
+}
+
+TEST(HttpEncoding, CompressionIsOfferedOnlyOnRequest) {
+  testsupport::TLoopbackHttpServer server;
+  const std::string text(20000, 'z');
+  server.Serve("/text", text, "text/plain");
+  server.Start();
+  http::Request req = Quick(server.Url("/text"));
+  http::Response plain = http::Get(req);
+  req.AcceptCompressed = true;
+  http::Response packed = http::Get(req);
+  ASSERT_TRUE(plain.Ok() && packed.Ok()) << plain.ErrorText << packed.ErrorText;
+  EXPECT_EQ(plain.Body, text);
+  EXPECT_EQ(packed.Body, text);
+  auto seen = server.Recorded();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].HeaderCount("Accept-Encoding"), 0);
+  EXPECT_NE(seen[1].Header("Accept-Encoding").find("gzip"), std::string::npos);
+  EXPECT_EQ(packed.Header("Content-Encoding"), "gzip");
+  EXPECT_LT(packed.Bytes, static_cast<std::int64_t>(text.size()) + 1);
+}
+
+TEST(HttpCookies, AJarCarriesItsCookiesToLaterRequestsAndNoOther) {
+  testsupport::TLoopbackHttpServer server;
+  server.Serve("/login", "welcome");
+  server.Serve("/data", "the data");
+  server.SetCookie("/login", "sid=jar42; Path=/");
+  server.RequireCookie("/data", "sid", "jar42");
+  server.Start();
+
+  auto mine = std::make_shared<http::CookieJar>();
+  auto other = std::make_shared<http::CookieJar>();
+  {
+    http::Request login = Quick(server.Url("/login"));
+    login.Cookies = mine;
+    ASSERT_TRUE(http::Get(login).Ok());
+  }  // the jar outlives the request that filled it
+  EXPECT_EQ(mine->Cookies(), (http::HeaderList{{"sid", "jar42"}}));
+  EXPECT_TRUE(other->Cookies().empty());
+
+  struct Case { std::shared_ptr<http::CookieJar> jar; long status; } cases[] = {{mine, 200}, {other, 403}, {nullptr, 403}};
+  for (const auto& c : cases) {
+    http::Request data = Quick(server.Url("/data"));
+    data.Cookies = c.jar;
+    // From another thread: the jar is shared by requests wherever they run.
+    http::Response r;
+    std::thread([&] { r = http::Get(data); }).join();
+    EXPECT_EQ(r.Status, c.status);
+  }
+  auto seen = server.Recorded();
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen[1].Cookie("sid"), "jar42");
+  EXPECT_EQ(seen[2].HeaderCount("Cookie"), 0);
+
+  mine->Clear();
+  EXPECT_TRUE(mine->Cookies().empty());
+}
+
+TEST(HttpSignIn, BasicOnlyOverHttpsAndDigestEverywhere) {
+  TlsFolder tls;
+  struct Case {
+    bool https;
+    int methods;
+    std::string password;
+    http::Error code;
+    bool basicSent;
+  } cases[] = {
+      {true, testsupport::kBasicSignIn, "pa55", http::Error::None, true},
+      {false, testsupport::kBasicSignIn, "pa55", http::Error::InsecureSignIn, false},
+      {false, testsupport::kDigestSignIn, "pa55", http::Error::None, false},
+      {true, testsupport::kDigestSignIn, "pa55", http::Error::None, false},
+      {false, testsupport::kBasicSignIn | testsupport::kDigestSignIn, "pa55", http::Error::None, false},
+      {true, testsupport::kBasicSignIn, "wrong", http::Error::HttpStatus, true},
+      {false, testsupport::kDigestSignIn, "wrong", http::Error::HttpStatus, false},
+  };
+  for (const auto& c : cases) {
+    const std::string label = std::string(c.https ? "https" : "http") + " methods " + std::to_string(c.methods) +
+                              " password " + c.password;
+    testsupport::TLoopbackHttpServer server;
+    server.Serve("/private", "inside");
+    server.RequireSignIn("/private", "ann", "pa55", c.methods);
+    if (c.https) server.StartTls(tls.certs.CertFile, tls.certs.KeyFile); else server.Start();
+    http::Request req = Quick(server.Url("/private"));
+    req.CaBundle = tls.certs.CaFile;
+    req.UserName = "ann";
+    req.Password = c.password;
+    http::Response r = http::Get(req);
+    EXPECT_EQ(r.Code, c.code) << label << ": " << r.ErrorText;
+    if (c.code == http::Error::None) {
+      EXPECT_EQ(r.Body, "inside") << label;
+    }
+    if (c.code == http::Error::InsecureSignIn) {
+      EXPECT_NE(r.ErrorText.find("http"), std::string::npos);
+      EXPECT_EQ(r.Status, 401);
+    }
+    bool basic = false;
+    for (const auto& seen : server.Recorded()) {
+      basic = basic || seen.Header("Authorization").rfind("Basic ", 0) == 0;
+      EXPECT_EQ(seen.Tls, c.https);
+    }
+    EXPECT_EQ(basic, c.basicSent) << label;
+  }
+}
+
+TEST(HttpSignIn, PasswordInTheAddressIsNeverSentInClearOverHttp) {
+  testsupport::TLoopbackHttpServer server;
+  server.Serve("/private", "inside");
+  server.RequireSignIn("/private", "ann", "pa55", testsupport::kBasicSignIn);
+  server.Start();
+  http::Request req = Quick("http://ann:pa55@127.0.0.1:" + std::to_string(server.Port()) + "/private");
+  http::Response r = http::Get(req);
+  EXPECT_EQ(r.Code, http::Error::InsecureSignIn) << r.ErrorText;
+  for (const auto& seen : server.Recorded()) EXPECT_EQ(seen.HeaderCount("Authorization"), 0);
+  EXPECT_EQ(r.ErrorText.find("pa55"), std::string::npos);
+}
+
+TEST(HttpSignIn, ARedirectToAnotherHostCarriesNoCredentials) {
+  // The caller's own sign-in and cookie headers, or a Digest sign-in at the first host.
+  for (bool digest : {false, true}) {
+    testsupport::TLoopbackHttpServer elsewhere;
+    elsewhere.Serve("/land", "landed");
+    elsewhere.Start();
+    testsupport::TLoopbackHttpServer first;
+    first.Get("/go", [&](const HttpTestRequest&, HttpTestResponse& res) {
+      res.Status = 302;
+      // localhost is another host name than 127.0.0.1 for the client.
+      res.Headers.push_back({"Location", "http://localhost:" + std::to_string(elsewhere.Port()) + "/land"});
+    });
+    if (digest) first.RequireSignIn("/go", "ann", "pa55", testsupport::kDigestSignIn);
+    first.Start();
+    http::Request req = Quick(first.Url("/go"));
+    req.UserName = "ann";
+    req.Password = "pa55";
+    if (!digest) {
+      req.SetHeader("Authorization", "Bearer token-for-first");
+      req.SetHeader("Cookie", "sid=for-first");
+    }
+    http::Response r = http::Get(req);
+    ASSERT_TRUE(r.Ok()) << digest << ": " << r.ErrorText;
+    EXPECT_EQ(r.Body, "landed");
+    auto atFirst = first.Recorded();
+    ASSERT_FALSE(atFirst.empty());
+    EXPECT_EQ(atFirst.back().Header("Authorization").rfind(digest ? "Digest " : "Bearer ", 0), 0u) << digest;
+    auto seen = elsewhere.Recorded();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].HeaderCount("Authorization"), 0) << digest;
+    EXPECT_EQ(seen[0].HeaderCount("Cookie"), 0) << digest;
+  }
+}
+
+TEST(HttpSignIn, HttpsNeverRedirectsDownToHttp) {
+  TlsFolder tls;
+  testsupport::TLoopbackHttpServer plain;
+  plain.Serve("/land", "landed in clear");
+  plain.Start();
+  testsupport::TLoopbackHttpServer secure;
+  secure.Redirect("/go", plain.Url("/land"));
+  secure.StartTls(tls.certs.CertFile, tls.certs.KeyFile);
+  http::Request req = Quick(secure.Url("/go"));
+  req.CaBundle = tls.certs.CaFile;
+  req.UserName = "ann";
+  req.Password = "pa55";
+  http::Response r = http::Get(req);
+  EXPECT_EQ(r.Code, http::Error::InvalidRequest) << r.ErrorText;
+  EXPECT_NE(r.ErrorText.find("https"), std::string::npos) << r.ErrorText;
+  EXPECT_TRUE(plain.Recorded().empty());
+}
+
+TEST(HttpProxy, HttpsGoesThroughTheConnectProxyWithItsCredentials) {
+  TlsFolder tls;
+  testsupport::TLoopbackHttpServer server;
+  server.Serve("/hello", "tunnelled hello");
+  server.StartTls(tls.certs.CertFile, tls.certs.KeyFile);
+  testsupport::TLoopbackConnectProxy proxy;
+  proxy.RequireCredentials("proxyuser", "s3cret");
+  proxy.Start();
+  http::Request req = Quick(server.Url("/hello"));
+  req.CaBundle = tls.certs.CaFile;
+  req.Proxy.Host = "127.0.0.1";
+  req.Proxy.Port = proxy.Port();
+  req.Proxy.UserName = "proxyuser";
+  req.Proxy.Password = "s3cret";
+  http::Response r = http::Get(req);
+  ASSERT_TRUE(r.Ok()) << r.ErrorText;
+  EXPECT_EQ(r.Body, "tunnelled hello");
+  auto connects = proxy.Connects();
+  ASSERT_EQ(connects.size(), 1u);
+  EXPECT_EQ(connects[0].Target, "127.0.0.1:" + std::to_string(server.Port()));
+  EXPECT_EQ(connects[0].ProxyAuthorization, "Basic cHJveHl1c2VyOnMzY3JldA==");
+  EXPECT_TRUE(connects[0].Tunnelled);
+  ASSERT_EQ(server.Recorded().size(), 1u);
+  EXPECT_TRUE(server.Recorded()[0].Tls);
+  // The target never sees the proxy's credentials.
+  EXPECT_EQ(server.Recorded()[0].HeaderCount("Proxy-Authorization"), 0);
+
+  req.Proxy.Password = "wrong-s3cret";
+  r = http::Get(req);
+  EXPECT_FALSE(r.Ok());
+  EXPECT_EQ(r.ErrorText.find("wrong-s3cret"), std::string::npos) << r.ErrorText;
+  EXPECT_EQ(server.Recorded().size(), 1u);
+}
+
+TEST(HttpTimeouts, TheProcessSettingShortensRequestsThatGiveNone) {
+  EXPECT_EQ(http::GetDefaultConnectTimeoutMs(), http::kDefaultConnectTimeoutMs);
+  EXPECT_EQ(http::GetDefaultTotalTimeoutMs(), http::kDefaultTotalTimeoutMs);
+  testsupport::TRawHttpServer silent;
+  silent.AddStep("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", std::chrono::seconds(30));
+  silent.Start();
+  http::SetDefaultTimeouts(1000, 400);
+  http::Request req;
+  req.Url = silent.Url("/");
+  auto start = std::chrono::steady_clock::now();
+  http::Response r = http::Get(req);
+  auto elapsed = std::chrono::steady_clock::now() - start;
+  http::SetDefaultTimeouts(0, 0);
+  EXPECT_EQ(r.Code, http::Error::Timeout) << r.ErrorText;
+  EXPECT_GE(elapsed, std::chrono::milliseconds(350));
+  EXPECT_LT(elapsed, std::chrono::seconds(10));
+  EXPECT_EQ(http::GetDefaultConnectTimeoutMs(), http::kDefaultConnectTimeoutMs);
+  EXPECT_EQ(http::GetDefaultTotalTimeoutMs(), http::kDefaultTotalTimeoutMs);
+}
+
+TEST(HttpSecrets, NoErrorTextHoldsAPasswordACookieOrTheQuery) {
+  // A hostile server echoes every secret of the request in its status line.
+  testsupport::TRawHttpServer echo;
+  echo.AddStep("HTTP/1.1 500 pa55word sid=c00kie-value Bearer t0ken-value key=qu3ry-value\r\nContent-Length: 0\r\n\r\n");
+  echo.Start();
+  testsupport::TRawHttpServer slow;
+  slow.AddStep("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\n");
+  slow.AddStep("late!", std::chrono::seconds(30));
+  slow.Start();
+  testsupport::TLoopbackHttpServer cookies;
+  cookies.Get("/set", [](const HttpTestRequest&, HttpTestResponse& res) {
+    res.Status = 500;
+    res.Headers.push_back({"Set-Cookie", "jarred=j4r-value; Path=/"});
+  });
+  cookies.Start();
+  auto jar = std::make_shared<http::CookieJar>();
+  http::Request fill = Quick(cookies.Url("/set"));
+  fill.Cookies = jar;
+  http::Get(fill);
+  ASSERT_EQ(jar->Cookies().size(), 1u);
+
+  const std::string dead = "http://127.0.0.1:" + std::to_string(testsupport::UnusedLoopbackPort());
+  for (const std::string& base : {echo.Url(""), slow.Url(""), dead + "/"}) {
+    http::Request req = Quick(base + "x?key=qu3ry-value&j4r-value");
+    req.TotalTimeoutMs = 1500;
+    req.UserName = "ann";
+    req.Password = "pa55word";
+    req.Cookies = jar;
+    req.SetHeader("Cookie", "sid=c00kie-value");
+    req.SetHeader("Authorization", "Bearer t0ken-value");
+    http::Response r = http::Get(req);
+    ASSERT_FALSE(r.Ok()) << base;
+    EXPECT_FALSE(r.ErrorText.empty()) << base;
+    for (const char* secret : {"pa55word", "c00kie-value", "t0ken-value", "qu3ry-value", "j4r-value"})
+      EXPECT_EQ(r.ErrorText.find(secret), std::string::npos) << base << ": " << r.ErrorText;
+  }
+}
+
+TEST(HttpForms, FormBodyEncodesEachNameAndValueOnce) {
+  struct Case { http::HeaderList fields; std::string body; } cases[] = {
+      {{}, ""},
+      {{{"user", "ann@example.com"}, {"pass", "a b&c"}}, "user=ann@example.com&pass=a+b%26c"},
+      {{{"q", "100%"}, {"x+y", "<tag>#1*"}}, "q=100%25&x%2By=%3Ctag%3E%231%2A"},
+      {{{"already", "%41"}}, "already=%2541"},
+      {{{"text", "caf\xE9\r\n"}}, "text=caf%E9%0D%0A"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(http::EncodeFormBody(c.fields), c.body);
+}
+
+TEST(HttpForms, MultipartValuesStayInsideTheirParts) {
+  http::MultipartForm form("----VelmoraTest");
+  // A value that holds CR LF and the dash prefix and a forged part head.
+  const std::string tricky = "line one\r\n------VelmoraTest\r\nContent-Disposition: form-data; name=\"forged\"\r\n\r\nx";
+  form.AddField("note", tricky);
+  form.AddField("quote\"name", "plain");
+  form.AddFile("file", "contacts.csv", "text/csv", std::string("a,b\r\n\x00\xFF", 7));
+  http::MultipartForm::Built first = form.Build();
+  http::MultipartForm::Built second = form.Build();
+  EXPECT_EQ(first.Boundary.rfind("----VelmoraTest", 0), 0u);
+  EXPECT_GT(first.Boundary.size(), std::string("----VelmoraTest").size() + 16);
+  EXPECT_NE(first.Boundary, second.Boundary);
+  EXPECT_EQ(first.ContentType, "multipart/form-data; boundary=" + first.Boundary);
+
+  // The raw server keeps the body as it arrived.
+  testsupport::TRawHttpServer server;
+  server.AddStep("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
+  server.Start();
+  http::Response r = http::Post(Quick(server.Url("/upload")), first.Body, first.ContentType);
+  ASSERT_TRUE(r.Ok()) << r.ErrorText;
+  auto seen = server.Recorded();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].Body, first.Body);
+  auto parts = testsupport::ReadMultipart(seen[0].Header("Content-Type"), seen[0].Body);
+  ASSERT_EQ(parts.size(), 3u);
+  EXPECT_EQ(parts[0].Name, "note");
+  EXPECT_EQ(parts[0].Data, tricky);
+  EXPECT_EQ(parts[1].Name, "quote%22name");
+  EXPECT_EQ(parts[1].Data, "plain");
+  EXPECT_EQ(parts[2].Name, "file");
+  EXPECT_EQ(parts[2].FileName, "contacts.csv");
+  EXPECT_EQ(parts[2].ContentType, "text/csv");
+  EXPECT_EQ(parts[2].Data, std::string("a,b\r\n\x00\xFF", 7));
+}
+
+TEST(HttpHandover, HttpsSessionsNeverMoveToHttp) {
+  struct Case { const char* session; const char* handed; bool safe; } cases[] = {
+      {"https://crm.example.com/", "https://other.example.com/api", true},
+      {"https://crm.example.com/", "HTTPS://crm.example.com/x", true},
+      {"https://crm.example.com/", "http://crm.example.com/x", false},
+      {"HTTPS://crm.example.com/", "http://crm.example.com/x", false},
+      {"http://crm.example.com/", "http://crm.example.com/x", true},
+      {"http://crm.example.com/", "https://crm.example.com/x", true},
+      {"https://crm.example.com/", "ftp://crm.example.com/x", false},
+      {"http://crm.example.com/", "javascript:alert(1)", false},
+      {"https://crm.example.com/", "/relative/path", false},
+      {"https://crm.example.com/", "", false},
+      {"https://crm.example.com/", "https://", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(http::IsSafeHandover(c.session, c.handed), c.safe) << c.session << " -> " << c.handed;
 }

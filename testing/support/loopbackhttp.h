@@ -36,6 +36,25 @@ struct HttpTestResponse {
 
 using HttpTestHandler = std::function<void(const HttpTestRequest&, HttpTestResponse&)>;
 
+// One request as it arrived, for the recorder of TLoopbackHttpServer.
+struct RecordedRequest {
+  std::string Method;
+  std::string Path;
+  std::string Query;  // the raw query, without "?", as sent
+  std::multimap<std::string, std::string> Headers;
+  std::string Body;
+  bool Tls = false;
+
+  std::string Header(const std::string& name) const;
+  // How many headers of that name arrived (ASCII case ignored).
+  int HeaderCount(const std::string& name) const;
+  // The value of a cookie the request carried, empty when none.
+  std::string Cookie(const std::string& name) const;
+};
+
+// Sign-in methods a route may demand (RequireSignIn); either offered one is accepted.
+enum SignInMethods { kBasicSignIn = 1, kDigestSignIn = 2 };
+
 class TLoopbackHttpServer {
 public:
   TLoopbackHttpServer();
@@ -65,6 +84,46 @@ public:
   // Requests answered so far.
   int RequestCount() const;
 
+  // Every request that arrived, in order, also those refused by a check below.
+  std::vector<RecordedRequest> Recorded() const;
+
+  // Checks and cookies, on every path that the regular expression matches wholly. Register
+  // them before Start.
+  // Every answer on those paths carries "Set-Cookie: " + cookie (for example "sid=42; Path=/").
+  void SetCookie(const std::string& pathPattern, const std::string& cookie);
+  // Requests on those paths without cookie name=value are answered 403.
+  void RequireCookie(const std::string& pathPattern, const std::string& name, const std::string& value);
+  // Requests on those paths must sign in by one of the methods; otherwise 401 with one
+  // challenge per method (Digest: realm "velmora tests", qop "auth", MD5).
+  void RequireSignIn(const std::string& pathPattern, const std::string& userName, const std::string& password,
+                     int methods);
+
+private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// A proxy on 127.0.0.1 that answers CONNECT only and tunnels to 127.0.0.1 ports (tests
+// never reach another host). With credentials set, a CONNECT without them gets 407.
+class TLoopbackConnectProxy {
+public:
+  TLoopbackConnectProxy();
+  ~TLoopbackConnectProxy();  // stops
+  TLoopbackConnectProxy(const TLoopbackConnectProxy&) = delete;
+  TLoopbackConnectProxy& operator=(const TLoopbackConnectProxy&) = delete;
+
+  void RequireCredentials(const std::string& userName, const std::string& password);
+  int Start();
+  void Stop();
+  int Port() const;
+
+  struct Connect {
+    std::string Target;              // host:port of the CONNECT line
+    std::string ProxyAuthorization;  // as sent, empty when none
+    bool Tunnelled = false;
+  };
+  std::vector<Connect> Connects() const;
+
 private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
@@ -87,6 +146,9 @@ public:
   int Port() const;
   std::string Url(const std::string& path = "/") const;
   int ConnectionCount() const;
+  // Every request as its bytes arrived (the body up to its Content-Length), in order. Unlike
+  // TLoopbackHttpServer, whose library takes multipart bodies apart, this keeps them whole.
+  std::vector<RecordedRequest> Recorded() const;
 
 private:
   struct Impl;

@@ -1,25 +1,91 @@
 #pragma once
-// The SOAP client's request hook: a target may rewrite each request just before it is sent
-// (some services want an envelope the generated client cannot produce).
+// The SOAP client object of the targets: the request hook (a target may rewrite each request
+// just before it is sent, since some services want an envelope no generated client produces),
+// the call itself over platform/soap, the after-execute capture of the raw answer, and the
+// envelope writer and reply reader the targets build their calls on.
 
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "platform/exception.h"
+#include "platform/http.h"
 #include "platform/stream.h"
+
+class TElement;
 
 // (method name, request stream positioned at its start); whatever it leaves in the stream is sent.
 using TRequestStreamEvent = std::function<void(const std::string& MethodName, TStream& Request)>;
+// (method name, the answer exactly as it arrived, positioned at its start).
+using TAfterExecuteEvent = std::function<void(const std::string& MethodName, TStream& Response)>;
+
+// A Fault the service answered: its message is the faultstring.
+class ERemotableException : public Exception {
+public:
+  ERemotableException(std::string faultCode, std::string faultString, std::string detail)
+      : Exception(faultString), FaultCode(std::move(faultCode)), FaultString(std::move(faultString)),
+        Detail(std::move(detail)) {}
+  const char* ClassName() const override { return "ERemotableException"; }
+
+  std::string FaultCode;
+  std::string FaultString;
+  // The compact XML of the detail element's children (names upper-cased, no namespace
+  // prefixes, as the reply reader gives them), or its text; empty when there is none.
+  std::string Detail;
+};
+
+// The call failed without a Fault: no answer (StatusCode 0), or an HTTP status that is not 2xx,
+// which the message names too.
+class ESOAPHTTPException : public Exception {
+public:
+  ESOAPHTTPException(std::string message, long statusCode)
+      : Exception(std::move(message)), StatusCode(statusCode) {}
+  const char* ClassName() const override { return "ESOAPHTTPException"; }
+
+  long StatusCode;
+};
 
 class TkvrHTTPRIO {
 public:
   virtual ~TkvrHTTPRIO() = default;
 
+  // Where and how the calls go.
+  std::string URL;
+  std::string Service;
+  std::string Port;
+  std::string UserName;  // HTTP sign-in
+  std::string Password;
+  http::ProxySettings Proxy;
+  std::shared_ptr<http::CookieJar> Cookies;
+  long TimeoutMs = 0;  // 0: the process default
+  // The SOAPAction of a call is this prefix followed by the method name; with no prefix the
+  // action is empty ("").
+  std::string SoapActionPrefix;
+
   // The request hook; none by default.
   TRequestStreamEvent OnRequestStream;
   // The SOAP client's own before-execute event, raised after the hook.
   TRequestStreamEvent OnBeforeExecute;
+  // The raw answer of every call that got one, before it is read.
+  TAfterExecuteEvent OnAfterExecute;
 
   // Just before a request is sent: the stream is rewound, handed to the hook (when set) and
   // rewound again; then the client's own before-execute step runs.
   virtual void DoBeforeExecute(const std::string& MethodName, TStream& Request);
+
+  // Sends the request (after DoBeforeExecute) and returns the answer's text. A Fault raises
+  // ERemotableException; any other failure ESOAPHTTPException.
+  std::string Execute(const std::string& MethodName, const std::string& Request);
+  // A plain GET of the URL on the same settings; ESOAPHTTPException when it fails.
+  std::string Fetch();
 };
+
+// An envelope of SOAP 1.1 around the body's (and the header's) elements, without white space.
+std::string SoapEnvelope(const std::string& bodyXml, const std::string& headerXml = std::string());
+// The answer parsed with names upper-cased and namespace prefixes dropped; raises EXML when it
+// is not well-formed.
+std::unique_ptr<TElement> ReadSoapReply(const std::string& text);
+// The BODY element of a parsed answer, nullptr when it has none.
+TElement* SoapReplyBody(TElement& root);
+// Raises ERemotableException when the parsed answer holds a Fault.
+void RaiseSoapFault(TElement& root);

@@ -1,5 +1,7 @@
 #include "components/base/text/kvrStrUtils.h"
 
+#include "platform/http.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -589,39 +591,10 @@ std::string EscapeMatchingChars(std::string_view s, TCharTest test, char esc) {
   return r;
 }
 
-bool IsURLEscapeChar(unsigned char b) {
-  switch (b) {
-    case ' ': case '#': case '%': case '&': case '*': case '+': case '<': case '>':
-      return true;
-    default:
-      return false;
-  }
-}
+// One form encoding for the whole system: the HTTP layer's, which builds form bodies with it.
+bool IsURLEscapeChar(unsigned char b) { return http::IsURLEscapeChar(b); }
 
-std::string URLEncode(std::string_view s) {
-  static const char hex[] = "0123456789ABCDEF";
-  auto escaped = [](unsigned char b) { return b < 0x20 || b >= 0x80 || IsURLEscapeChar(b); };
-  size_t extra = 0;
-  for (char c : s) {
-    const unsigned char b = static_cast<unsigned char>(c);
-    if (b != ' ' && escaped(b)) extra += 2;
-  }
-  std::string r;
-  r.reserve(s.size() + extra);
-  for (char c : s) {
-    const unsigned char b = static_cast<unsigned char>(c);
-    if (b == ' ') {
-      r += '+';
-    } else if (escaped(b)) {
-      r += '%';
-      r += hex[b >> 4];
-      r += hex[b & 15];
-    } else {
-      r += c;
-    }
-  }
-  return r;
-}
+std::string URLEncode(std::string_view s) { return http::URLEncode(s); }
 
 std::string URLDecode(std::string_view s) {
   std::string r;

@@ -9,7 +9,7 @@
 
 #include "components/contacts/Tova_Contact.h"
 #include "exporter/core/LegacyTypes.h"
-#include "exporter/core/tests/FakeOpener.h"
+#include "testing/support/FakeOpener.h"
 #include "testing/support/os_test_helpers.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "exporter/core/LegacyTypes.h"
 #include "exporter/core/Tova_ConnectorConfig.h"
 #include "exporter/core/XELTExportPlugins.h"
-#include "exporter/core/tests/FakeOpener.h"
+#include "testing/support/FakeOpener.h"
 #include "platform/mainthread.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "components/base/settings/zanPersistent.h"
-#include "exporter/core/tests/FakeOpener.h"
+#include "testing/support/FakeOpener.h"
 #include "exporter/targets/files/Exporter_Akken.h"
 #include "exporter/targets/files/Exporter_Organizer.h"
 #include "exporter/targets/files/Exporter_OutlookExpress.h"

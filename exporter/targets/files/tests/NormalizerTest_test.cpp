@@ -13,7 +13,7 @@
 #include "components/contacts/Tova_Contact.h"
 #include "exporter/core/Normalizer.h"
 #include "exporter/core/tests/ContactSketch.h"
-#include "exporter/core/tests/FakeOpener.h"
+#include "testing/support/FakeOpener.h"
 #include "exporter/targets/files/Tova_NormalizerTest.h"
 #include "platform/registry.h"
 #include "platform/stream.h"

@@ -14,7 +14,7 @@
 #include "components/contacts/Tova_Contact.h"
 #include "exporter/core/LegacyTypes.h"
 #include "exporter/core/tests/ContactSketch.h"
-#include "exporter/core/tests/FakeOpener.h"
+#include "testing/support/FakeOpener.h"
 #include "platform/exception.h"
 #include "testing/support/os_test_helpers.h"
 
