@@ -448,10 +448,21 @@ void WalkPages(TPerson& P, const TExportCase& Case, const std::string& File) {
       });
       P.Picture("5-save-dialog");
       P.Type(File);
-      P.WaitFor("the name in the dialog", [&](const QJsonObject& S) {
-        return Str(TPerson::Control(S, "fileNameEdit")["text"]) == File;
-      });
-      P.Press(XK_Return);
+      // The dialog offers completions while it reads the folders of the name typed so far; an
+      // Enter that reaches a list open at that moment only closes it, and a person who still
+      // sees the dialog with the name presses Enter once more.
+      auto nameShown = [&](const QJsonObject& S) {
+        return S["frontClass"] != "QFileDialog" ||
+               (Str(TPerson::Control(S, "fileNameEdit")["text"]) == File && Str(S["popup"]).empty());
+      };
+      s = P.WaitFor("the name in the dialog, no completion list open", nameShown);
+      for (int tries = 0; s["frontClass"] == "QFileDialog"; ++tries) {
+        if (tries == 3) throw TStepFailed{"the save dialog stayed after Enter"};
+        const int keys = s["keys"].toInt();
+        P.Press(XK_Return);
+        P.WaitFor("Enter received", [&](const QJsonObject& S) { return S["keys"].toInt() > keys; });
+        s = P.WaitFor("the dialog gone, or the name in it and no completion list open", nameShown);
+      }
       P.WaitFor("the chosen file on the page, and Next on", [&](const QJsonObject& S) {
         return S["active"] == "WizardForm" && Str(TPerson::Control(S, "ebExcelFilename")["text"]) == File &&
                TPerson::Control(S, "btnNext")["enabled"].toBool();

@@ -8,7 +8,9 @@
 //     State() -> JSON text: {"active": name, "frontClass": class, "wizard": shown, "tab": name,
 //                            "page": "sheet/sheet", "target": label, "focus": "parent/name",
 //                            "controls": {"parent/name" and "name": {x, y, w, h, clickX,
-//                            clickY, enabled, checked, text}}}
+//                            clickY, enabled, checked, text}}, "popup": class of an open
+//                            pop-up (a completion list), empty when none, "keys": key presses
+//                            the program has received}
 //     Grab(file) -> true when the picture of the window in front was saved
 #include <QtCore/QCoreApplication>
 #include <QtCore/QJsonDocument>
@@ -111,12 +113,23 @@ class TDesktopProbe : public QObject {
   Q_OBJECT
   Q_CLASSINFO("D-Bus Interface", "com.velmora.XELTDesktopProbe")
 
+public:
+  // Key presses are counted as they arrive, before any window handles them: a State asked
+  // after the count moved sees what that key did.
+  bool eventFilter(QObject* Watched, QEvent* E) override {
+    if (E->type() == QEvent::KeyPress && E->spontaneous() && Watched->isWindowType()) ++FKeyPresses;
+    return false;
+  }
+
 public slots:
   QString State() {
     QJsonObject state;
+    state["keys"] = FKeyPresses;
     QWidget* front = FrontWindow();
     state["active"] = front ? front->objectName() : QString();
     state["frontClass"] = front ? QString::fromLatin1(front->metaObject()->className()) : QString();
+    QWidget* popup = QApplication::activePopupWidget();
+    state["popup"] = popup ? QString::fromLatin1(popup->metaObject()->className()) : QString();
     // The control with the keyboard by its name: a part without one (a combo box's edit) stands
     // for the named control it belongs to.
     QWidget* focus = QApplication::focusWidget();
@@ -146,6 +159,9 @@ public slots:
     QWidget* front = FrontWindow();
     return front && front->grab().save(File);
   }
+
+private:
+  int FKeyPresses = 0;
 };
 
 void InstallProbe() {
@@ -153,6 +169,7 @@ void InstallProbe() {
   QTimer::singleShot(0, qApp, [] {
     auto* probe = new TDesktopProbe;
     probe->setParent(qApp);
+    qApp->installEventFilter(probe);
     QDBusConnection bus = QDBusConnection::sessionBus();
     bus.registerObject("/Probe", probe, QDBusConnection::ExportAllSlots);
     bus.registerService("com.velmora.XELTDesktopProbe");
