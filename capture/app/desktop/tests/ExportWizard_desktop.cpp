@@ -259,19 +259,25 @@ public:
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return {};
     return QJsonDocument::fromJson(reply.arguments().first().toString().toUtf8()).object();
   }
-  // Waits for the screen to show what Cond looks for; the state it saw.
-  QJsonObject WaitFor(const std::string& What, const std::function<bool(const QJsonObject&)>& Cond) {
+  // Waits for the screen to show what Cond looks for; the state it saw. With GoneCounts, a
+  // program that has ended (its probe answers no more) counts as showing it too.
+  QJsonObject WaitFor(const std::string& What, const std::function<bool(const QJsonObject&)>& Cond,
+                      bool GoneCounts = false) {
     Note("wait: " + What);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDeadlineMs);
     QJsonObject state;
     for (;;) {
       state = State();
-      if (!state.isEmpty() && Cond(state)) return state;
+      if (state.isEmpty() ? GoneCounts && !ProbeOnBus() : Cond(state)) return state;
       if (std::chrono::steady_clock::now() > deadline)
         throw TStepFailed{What + " did not come; the screen showed " +
                           QJsonDocument(state).toJson(QJsonDocument::Compact).toStdString()};
       std::this_thread::sleep_for(std::chrono::milliseconds(40));
     }
+  }
+  bool ProbeOnBus() {
+    const QDBusReply<bool> owned = FBus->interface()->isServiceRegistered(kProbeService);
+    return !owned.isValid() || owned.value();
   }
   static QJsonObject Control(const QJsonObject& State, const char* Name) {
     return State["controls"].toObject()[QString::fromLatin1(Name)].toObject();
@@ -475,7 +481,8 @@ void WalkPages(TPerson& P, const TExportCase& Case, const std::string& File) {
   P.WaitFor("the done page", [](const QJsonObject& S) { return S["tab"] == "tsDone"; });
   P.Picture("9-done");
   P.Press(XK_Return);
-  P.WaitFor("the wizard gone", [](const QJsonObject& S) { return !S["wizard"].toBool(); });
+  // The exporter may end as soon as its wizard has closed.
+  P.WaitFor("the wizard gone", [](const QJsonObject& S) { return !S["wizard"].toBool(); }, true);
 }
 
 // ---- reading the files back ---------------------------------------------------------------------
