@@ -47,11 +47,12 @@ std::string NameValueArrayParam(const std::string& Name, const std::vector<sugar
 }
 
 std::string RpcEnvelope(const std::string& Operation, const std::string& Parameters) {
-  return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-                     "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
-                     "xmlns:SOAP-ENC=\"http://schemas.xmlsoap.org/soap/encoding/\" "
-                     "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
-                     "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:tns=\"") +
+  return std::string(
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+             "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+             "xmlns:SOAP-ENC=\"http://schemas.xmlsoap.org/soap/encoding/\" "
+             "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
+             "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:tns=\"") +
          kSugarNamespace +
          "\" SOAP-ENV:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\">"
          "<SOAP-ENV:Body><tns:" +
@@ -200,7 +201,7 @@ TSugarCRMSoapService::TSugarCRMSoapService(std::shared_ptr<TkvrHTTPRIO> Client, 
 
 std::unique_ptr<TElement> TSugarCRMSoapService::Call(const std::string& Operation, const std::string& Parameters,
                                                      TElement*& Result) {
-  // The client may carry another binding's address since: the call goes to this one's.
+  // The primary and the alternative attempt bind on one client: each call goes to its own binding's address.
   FClient->URL = FURL;
   std::unique_ptr<TElement> root = ReadSoapReply(FClient->Execute(Operation, RpcEnvelope(Operation, Parameters)));
   TElement* body = SoapReplyBody(*root);
@@ -224,7 +225,8 @@ sugarsoap::set_entry_result TSugarCRMSoapService::login(const sugarsoap::user_au
   const std::string auth = StringParam("user_name", user_auth.user_name) + StringParam("password", user_auth.password) +
                            StringParam("version", user_auth.version);
   TElement* r = nullptr;
-  auto root = Call("login", Typed("user_auth", "tns:user_auth", auth) + StringParam("application_name", application_name), r);
+  auto root =
+      Call("login", Typed("user_auth", "tns:user_auth", auth) + StringParam("application_name", application_name), r);
   sugarsoap::set_entry_result result;
   result.id = Child(r, "ID");
   result.error = ReadError(r);
@@ -303,8 +305,8 @@ std::vector<sugarsoap::contact_detail> TSugarCRMSoapService::search(const std::s
                                                                     const std::string& password,
                                                                     const std::string& name) {
   TElement* r = nullptr;
-  auto root = Call("search",
-                   StringParam("user_name", user_name) + StringParam("password", password) + StringParam("name", name), r);
+  auto root = Call(
+      "search", StringParam("user_name", user_name) + StringParam("password", password) + StringParam("name", name), r);
   return ReadContactDetails(r);
 }
 
@@ -461,8 +463,8 @@ void TSugarCRMSession::LoadExportLimit() {
     // The id comes from the server; one that could leave the quoted text is not sent, and the
     // user then has no limit, as when the record is missing.
     if (UserID.find_first_of("'\\") != std::string::npos) return;
-    const sugarsoap::get_entry_list_result users = Service->get_entry_list(
-        SessionID, "Users", "users.id='" + UserID + "'", "", 0, {"id", "xelt"}, 10, 0);
+    const sugarsoap::get_entry_list_result users =
+        Service->get_entry_list(SessionID, "Users", "users.id='" + UserID + "'", "", 0, {"id", "xelt"}, 10, 0);
     std::string xelt;
     for (const sugarsoap::entry_value& entry : users.entry_list) {
       if (entry.id != UserID) continue;
@@ -516,8 +518,7 @@ void TestSugarCRMLogin(const std::string& URL, const std::string& UserName, cons
 }
 
 void CheckSugarError(const sugarsoap::error_value& Error) {
-  if (Error.Present && Error.number != "0")
-    throw ETovaConnector("Error: " + Error.name + ". " + Error.description);
+  if (Error.Present && Error.number != "0") throw ETovaConnector("Error: " + Error.name + ". " + Error.description);
 }
 
 std::unique_ptr<sugarsoap::set_entry_result> SugarSetEntry(TSugarCRMSession& Session, const std::string& ModuleName,

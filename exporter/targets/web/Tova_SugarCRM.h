@@ -118,9 +118,9 @@ public:
   sugarsoap::module_list get_available_modules(const std::string& session);
   sugarsoap::module_fields get_module_fields(const std::string& session, const std::string& module_name);
   sugarsoap::get_entry_list_result get_entry_list(const std::string& session, const std::string& module_name,
-                                                  const std::string& query, const std::string& order_by,
-                                                  int offset, const std::vector<std::string>& select_fields,
-                                                  int max_results, int deleted);
+                                                  const std::string& query, const std::string& order_by, int offset,
+                                                  const std::vector<std::string>& select_fields, int max_results,
+                                                  int deleted);
   sugarsoap::set_entry_result set_entry(const std::string& session, const std::string& module_name,
                                         const std::vector<sugarsoap::name_value>& name_value_list);
   sugarsoap::get_entry_list_result search_by_module(const std::string& user_name, const std::string& password,

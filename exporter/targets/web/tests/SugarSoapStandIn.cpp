@@ -37,8 +37,9 @@ const ErrorValue kInvalidSession{"11", "Invalid Session ID", "The session ID is 
 const ErrorValue kInvalidLogin{"10", "Invalid Login", "Login attempt failed please check the username and password"};
 
 std::string Response(const std::string& operation, const std::string& returnXml) {
-  return testsupport::SoapResultEnvelope("<ns1:" + operation + "Response xmlns:ns1=\"http://www.sugarcrm.com/sugarcrm\">" +
-                                         returnXml + "</ns1:" + operation + "Response>");
+  return testsupport::SoapResultEnvelope("<ns1:" + operation +
+                                         "Response xmlns:ns1=\"http://www.sugarcrm.com/sugarcrm\">" + returnXml +
+                                         "</ns1:" + operation + "Response>");
 }
 
 std::string NameValues(const std::vector<std::pair<std::string, std::string>>& values) {
@@ -49,20 +50,23 @@ std::string NameValues(const std::vector<std::pair<std::string, std::string>>& v
 
 std::string Entries(const std::string& module, const std::vector<Record>& records) {
   std::string xml = "<entry_list>";
-  for (const Record& r : records) xml += "<item>" + Leaf("id", r.Id) + Leaf("module_name", module) + NameValues(r.Values) + "</item>";
+  for (const Record& r : records)
+    xml += "<item>" + Leaf("id", r.Id) + Leaf("module_name", module) + NameValues(r.Values) + "</item>";
   return xml + "</entry_list>";
 }
 
 std::string EntryList(const std::string& module, const std::vector<Record>& records, const ErrorValue& e) {
-  return "<return>" + Leaf("result_count", std::to_string(records.size())) + Leaf("next_offset", std::to_string(records.size())) +
-         "<field_list></field_list>" + Entries(module, records) + ErrorXml(e) + "</return>";
+  return "<return>" + Leaf("result_count", std::to_string(records.size())) +
+         Leaf("next_offset", std::to_string(records.size())) + "<field_list></field_list>" + Entries(module, records) +
+         ErrorXml(e) + "</return>";
 }
 
 std::string ContactDetailsXml(const std::vector<ContactDetail>& list) {
   std::string xml = "<return>";
   for (const ContactDetail& c : list)
     xml += "<item>" + Leaf("email_address", c.Email) + Leaf("name1", c.Name1) + Leaf("name2", c.Name2) +
-           Leaf("association", c.Association) + Leaf("id", c.Id) + Leaf("msi_id", c.MsiId) + Leaf("type", c.Type) + "</item>";
+           Leaf("association", c.Association) + Leaf("id", c.Id) + Leaf("msi_id", c.MsiId) + Leaf("type", c.Type) +
+           "</item>";
   return xml + "</return>";
 }
 
@@ -103,7 +107,9 @@ int TSugarSoapStandIn::Start() {
   return server_.Start();
 }
 
-std::string TSugarSoapStandIn::Url(const std::string& path) const { return server_.Url(path.empty() ? ServicePath : path); }
+std::string TSugarSoapStandIn::Url(const std::string& path) const {
+  return server_.Url(path.empty() ? ServicePath : path);
+}
 
 std::vector<Call> TSugarSoapStandIn::Calls() const {
   std::lock_guard<std::mutex> g(lock_);
@@ -117,7 +123,9 @@ std::vector<Call> TSugarSoapStandIn::CallsOf(const std::string& Operation) const
   return out;
 }
 
-int TSugarSoapStandIn::CountOf(const std::string& Operation) const { return static_cast<int>(CallsOf(Operation).size()); }
+int TSugarSoapStandIn::CountOf(const std::string& Operation) const {
+  return static_cast<int>(CallsOf(Operation).size());
+}
 
 std::string TSugarSoapStandIn::Answer(const std::string& envelope, const std::string& action, int& status) {
   std::lock_guard<std::mutex> g(lock_);
@@ -154,7 +162,8 @@ std::string TSugarSoapStandIn::Answer(const std::string& envelope, const std::st
       std::vector<std::string>& items = call.Arrays[p->Name];
       for (int j = 0; j < p->ChildCount(); ++j) {
         TElement* item = p->GetChild(j);
-        items.push_back(item->ChildCount() ? item->GetChildText("name") + "=" + item->GetChildText("value") : item->Text);
+        items.push_back(item->ChildCount() ? item->GetChildText("name") + "=" + item->GetChildText("value")
+                                           : item->Text);
       }
     } else if (p->ChildCount() > 0) {
       for (int j = 0; j < p->ChildCount(); ++j) call.Args[p->Name + "." + p->GetChild(j)->Name] = p->GetChild(j)->Text;
@@ -221,14 +230,15 @@ std::string TSugarSoapStandIn::Answer(const std::string& envelope, const std::st
     std::string modules = "<modules>";
     if (sessionOk && !errorOn)
       for (const std::string& m : Modules) modules += Leaf("item", m);
-    result = Response(name, "<return>" + modules + "</modules>" + ErrorXml(sessionOk ? error : kInvalidSession) + "</return>");
+    result = Response(
+        name, "<return>" + modules + "</modules>" + ErrorXml(sessionOk ? error : kInvalidSession) + "</return>");
   } else if (name == "get_module_fields") {
     const std::string module = arg("module_name");
     std::string fields = "<module_fields>";
     if (sessionOk && !errorOn)
       for (const Field& f : ModuleFields[module])
-        fields += "<item>" + Leaf("name", f.Name) + Leaf("type", f.Type) + Leaf("label", f.Label) + Leaf("required", "0") +
-                  "<options></options></item>";
+        fields += "<item>" + Leaf("name", f.Name) + Leaf("type", f.Type) + Leaf("label", f.Label) +
+                  Leaf("required", "0") + "<options></options></item>";
     result = Response(name, "<return>" + Leaf("module_name", module) + fields + "</module_fields>" +
                                 ErrorXml(sessionOk ? error : kInvalidSession) + "</return>");
   } else if (name == "get_entry_list") {
@@ -241,7 +251,9 @@ std::string TSugarSoapStandIn::Answer(const std::string& envelope, const std::st
         const std::string query = arg("query");
         if (std::regex_match(query, m, byId))
           for (const User& u : Users)
-            if (u.Id == m[1].str()) found.push_back(Selected({u.Id, {{"id", u.Id}, {"user_name", u.Name}, {"xelt", u.Xelt}}}, array("select_fields")));
+            if (u.Id == m[1].str())
+              found.push_back(
+                  Selected({u.Id, {{"id", u.Id}, {"user_name", u.Name}, {"xelt", u.Xelt}}}, array("select_fields")));
       } else {
         for (const Record& r : Records[module]) found.push_back(Selected(r, array("select_fields")));
       }
@@ -275,7 +287,8 @@ std::string TSugarSoapStandIn::Answer(const std::string& envelope, const std::st
       for (const std::string& module : array("modules"))
         for (const Record& r : Records[module])
           for (const auto& nv : r.Values)
-            if (!arg("search_string").empty() && UpperCase(nv.second).find(UpperCase(arg("search_string"))) != std::string::npos) {
+            if (!arg("search_string").empty() &&
+                UpperCase(nv.second).find(UpperCase(arg("search_string"))) != std::string::npos) {
               found.push_back(r);
               break;
             }

@@ -330,7 +330,9 @@ TEST_F(SugarFailure, AServerThatNeverAnswersEndsWithinTheTimeout) {
 TEST_F(SugarFailure, ACutReplyAndAFaultLeaveNothingCached) {
   // A body shorter than its length, at the version check.
   testsupport::TRawHttpServer cut;
-  cut.AddStep("HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: 400\r\n\r\n<?xml version=\"1.0\"?><SOAP-ENV:Envelope");
+  cut.AddStep(
+      "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: 400\r\n\r\n<?xml "
+      "version=\"1.0\"?><SOAP-ENV:Envelope");
   cut.Start();
   const std::string cutUrl = cut.Url("/soap.php");
   EXPECT_NE(Message([&] { GetSugarCRMSession(cutUrl, "ann", "secret"); }), "(no error)");
@@ -350,8 +352,10 @@ TEST_F(SugarFailure, ACutReplyAndAFaultLeaveNothingCached) {
     SCOPED_TRACE(c.what);
     TSugarSoapStandIn server;
     Populate(server);
-    if (c.cutLogin) server.CutReplyOn = {"login"};
-    else server.FaultOn["login"] = "Database failure";
+    if (c.cutLogin)
+      server.CutReplyOn = {"login"};
+    else
+      server.FaultOn["login"] = "Database failure";
     server.Start();
     const std::string message = Message([&] { GetSugarCRMSession(server.Url(), "ann", "secret"); });
     EXPECT_NE(message.find(c.message), std::string::npos) << message;
