@@ -65,6 +65,7 @@
 #include "exporter/targets/files/pages/MappedExcelSubwiz.h"
 #include "exporter/targets/files/pages/MappedTextSubwiz.h"
 #include "exporter/targets/files/pages/MobileMarketerExcelSubwiz.h"
+#include "exporter/targets/web/Tova_SugarCRM.h"
 
 TExporterClass SelectMaximizerExporterClass(const TExporterClass& SQLExporter, const TExporterClass& PervasiveExporter) {
   bool isVersion8 = false;
@@ -144,7 +145,9 @@ void RegisterXELTExporters(TExporterFactory& F) {
                      "vCard", nullptr, ExporterClassOf<TvCardExporter>());
   F.RegisterExporter(44, ConfigurationClassOf<TTrevinExportConfiguration>(), SubwizardClassOf<TTrevinSubwizard>(),
                      "Trevin", nullptr, ExporterClassOf<TTrevinExporter>());
-  RegisterPendingTarget(F, 48, "SugarCRM");
+  // Its page, record jump and exporter are still to come.
+  F.RegisterExporter(48, ConfigurationClassOf<TSugarCRMExportConfiguration>(), nullptr, "SugarCRM", nullptr,
+                     TExporterClass{});
   F.RegisterExporter(56, ConfigurationClassOf<TThunderbirdLDIFExportConfiguration>(), SubwizardClassOf<TThunderbirdLDIFSubwizard>(),
                      "Thunderbird LDIF", nullptr, ExporterClassOf<TThunderbirdLDIFExporter>());
   RegisterPendingTarget(F, 55, "Oncontact");

@@ -15,6 +15,7 @@
 #include "exporter/targets/files/Exporter_Excel.h"
 #include "exporter/targets/files/Exporter_Notepad.h"
 #include "exporter/targets/files/Exporter_Trevin.h"
+#include "exporter/targets/web/Tova_SugarCRM.h"
 #include "platform/registry.h"
 #include "testing/support/os_test_helpers.h"
 
@@ -143,6 +144,18 @@ TEST_F(Registry, ExcelPicksItsExporterByTheFileName) {
   EXPECT_NE(dynamic_cast<TExcelExporter*>(CreateExporterForTarget(&configuration, 4).get()), nullptr);
   excel->Filename->Value = "/data/book.xls";
   EXPECT_NE(dynamic_cast<TExcelFileExporter*>(CreateExporterForTarget(&configuration, 4).get()), nullptr);
+}
+
+// SugarCRM has its settings; its page, record jump and exporter are still to come.
+TEST_F(Registry, SugarCRMHasItsSettings) {
+  TExportConfiguration configuration;
+  auto* settings = dynamic_cast<TSugarCRMExportConfiguration*>(configuration.Find(48));
+  ASSERT_NE(settings, nullptr);
+  EXPECT_EQ(settings->TargetModule->Value, "Leads");
+  const TExporterDescription* d = GetExporterFactory().FindDescription(48);
+  EXPECT_EQ(d->ShortName, "SugarCRM");
+  EXPECT_EQ(d->SubwizardClass, nullptr);
+  EXPECT_TRUE(GetExporterClass(48).IsNone());
 }
 
 class FakeSQLExporter : public TExporterBase {};
