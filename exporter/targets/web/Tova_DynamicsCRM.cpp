@@ -445,6 +445,10 @@ void TDynamicsCrmConnection::Discover() {
 
 void TDynamicsCrmConnection::LoadOrganizations() {
   Discover();
+  ListOrganizations();
+}
+
+void TDynamicsCrmConnection::ListOrganizations() {
   Organization = nullptr;
   Organizations.clear();
   if (AuthCode == acWindowsLiveID) {

@@ -325,6 +325,8 @@ public:
 
 protected:
   void Discover();
+  // The steps of LoadOrganizations after Discover: the policy and ticket, then the list.
+  void ListOrganizations();
   bool ProbeDiscoveryURL(TkvrHTTPRIO& Client, const std::string& URL);
   void CheckOrvantEntity(TDynamicsCrmOrvantPluginEntityInfo& Entity);
   bool HasOrvantPrivilege(TDynamicsCrmOrvantPluginEntityInfo& Entity, const std::string& Operation) const;
