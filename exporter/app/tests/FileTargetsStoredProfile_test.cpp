@@ -16,7 +16,7 @@
 #include "exporter/core/XELTExportConfig.h"
 #include "exporter/core/XELTExportWindows.h"
 #include "exporter/core/XELTExporterFactory.h"
-#include "exporter/core/tests/FakeOpener.h"
+#include "testing/support/FakeOpener.h"
 #include "exporter/targets/files/Exporter_Excel.h"
 #include "exporter/targets/files/Exporter_Exact.h"
 #include "exporter/targets/files/Exporter_GridBase.h"
