@@ -206,12 +206,16 @@ struct TLoopbackHttpServer::Impl {
                                                     nonce + "\", algorithm=MD5");
       if (c.methods & kBasicSignIn) out.headers.emplace("WWW-Authenticate", std::string("Basic realm=\"") + kRealm + "\"");
       out.set_content("sign in first", "text/plain");
+      // The refusal comes before a posted body is read; closing the connection keeps that
+      // unread body from being taken for the next request on it.
+      out.set_header("Connection", "close");
       return httplib::Server::HandlerResponse::Handled;
     }
     for (const auto& c : requiredCookies) {
       if (!std::regex_match(in.path, c.pattern) || r.Cookie(c.a) == c.b) continue;
       out.status = 403;
       out.set_content("cookie " + c.a + " required", "text/plain");
+      out.set_header("Connection", "close");
       return httplib::Server::HandlerResponse::Handled;
     }
     return httplib::Server::HandlerResponse::Unhandled;

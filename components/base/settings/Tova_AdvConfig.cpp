@@ -30,7 +30,10 @@ bool AskNonEmptyString(const char* Key, std::string& Text) {
 
 const std::vector<TVendorAddressKey>& VendorAddressKeys() {
   // Each web target adds its own lines: {"<Target>.Service.URL", "<public address or empty>"}.
-  static const std::vector<TVendorAddressKey> keys = {};
+  static const std::vector<TVendorAddressKey> keys = {
+      // The download page of the Windows Live ID support components: the maker's, not certain.
+      {"DynamicsCRM.WindowsLiveID.DownloadURL", ""},
+  };
   return keys;
 }
 

@@ -78,10 +78,10 @@ public:
 
 TEST(TovaConnAdvConfig, RegistersTheExporterKeysWithTheirDefaults) {
   TMemoryStore store;
-  ASSERT_EQ(store.prefs.size(), 37u);
+  ASSERT_EQ(store.prefs.size(), 37u + VendorAddressKeys().size());
   EXPECT_EQ(store.prefs.front()->Key, "WinSearchASP.Overrides.URL");
   EXPECT_EQ(store.prefs[13]->Key, "Oncontact.Debug.Logging");
-  EXPECT_EQ(store.prefs.back()->Key, "Normalizer.Presets.SearchPath");
+  EXPECT_EQ(store.prefs[36]->Key, "Normalizer.Presets.SearchPath");
   int strings = 0;
   for (auto& p : store.prefs) {
     SCOPED_TRACE(p->Key);
@@ -90,12 +90,14 @@ TEST(TovaConnAdvConfig, RegistersTheExporterKeysWithTheirDefaults) {
     EXPECT_TRUE(p->IsDefault());
     if (p->Kind == cpkString) {
       ++strings;
-      EXPECT_EQ(p->DefaultValue.GetAsString(), "");
+      bool vendor = false;
+      for (const TVendorAddressKey& address : VendorAddressKeys()) vendor = vendor || p->Key == address.Key;
+      if (!vendor) EXPECT_EQ(p->DefaultValue.GetAsString(), "");
     } else {
       EXPECT_EQ(p->DefaultValue.GetAsString(), p->Key == "SmartSearch.UseSSL" ? "1" : "0");
     }
   }
-  EXPECT_EQ(strings, 9);
+  EXPECT_EQ(strings, 9 + static_cast<int>(VendorAddressKeys().size()));
 }
 
 TEST(TovaConnAdvConfig, AccessorsWithoutAStore) {

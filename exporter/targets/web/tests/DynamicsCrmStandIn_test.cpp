@@ -1,0 +1,544 @@
+// The Dynamics CRM session against a stand-in of both services on 127.0.0.1 over https with
+// Basic sign-in, and the Windows Live ID tickets and download question.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "components/base/process/kvrSoapUtils.h"
+#include "components/base/settings/kvrAdvancedConfig.h"
+#include "exporter/core/XELTTargetHooks.h"
+#include "exporter/targets/web/Tova_DynamicsCRM.h"
+#include "exporter/targets/web/Tova_WindowsLiveID.h"
+#include "platform/http.h"
+#include "testing/support/FakeOpener.h"
+#include "testing/support/loopbackhttp.h"
+#include "testing/support/os_test_helpers.h"
+#include "testing/support/soapmock.h"
+
+namespace {
+
+using testsupport::HttpTestRequest;
+using testsupport::HttpTestResponse;
+
+const std::string kUser = "jo";
+const std::string kPassword = "s3cret";
+const std::string kServicePath = "/org/MSCrmServices/2007/CrmService.asmx";
+
+class StandInSettings {
+public:
+  std::map<std::string, std::string> values;
+  StandInSettings() {
+    AdvConfigQueryHandler()->SetOnQuery(this, [this](TAdvConfigQueryHandler*, const std::string& key, bool& found,
+                                                     std::string& text, bool& flag, int32_t& number) {
+      auto it = values.find(key);
+      found = it != values.end();
+      text = found ? it->second : "";
+      flag = found && text == "1";
+      number = 0;
+    });
+  }
+  ~StandInSettings() { AdvConfigQueryHandler()->ClearOnQuery(this); }
+};
+
+std::string Between(const std::string& text, const std::string& open, const std::string& close) {
+  std::size_t a = text.find(open);
+  if (a == std::string::npos) return {};
+  a += open.size();
+  std::size_t b = text.find(close, a);
+  return b == std::string::npos ? std::string() : text.substr(a, b - a);
+}
+
+std::string Unescape(std::string s) {
+  const std::pair<const char*, const char*> refs[] = {{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"},
+                                                      {"&amp;", "&"}};
+  for (const auto& [from, to] : refs)
+    for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + 1)) s.replace(at, strlen(from), to);
+  return s;
+}
+
+std::string Escape(const std::string& s) {
+  std::string out;
+  for (char c : s) out += c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '&' ? "&amp;" : std::string(1, c);
+  return out;
+}
+
+std::string ExecuteAnswer(const char* ns, const std::string& type, const std::string& fields) {
+  return testsupport::SoapResultEnvelope(std::string("<ExecuteResponse xmlns=\"") + ns + "\"><Response xsi:type=\"" +
+                                         type + "\">" + fields + "</Response></ExecuteResponse>");
+}
+
+// Both services of one server. Answers are set before Start; what arrived is in Recorded().
+class CrmStandIn {
+public:
+  testsupport::TLoopbackHttpServer server;
+  std::map<std::string, std::pair<int, std::string>> probes;  // GET path: status and body; others 404
+  std::string crmServiceUrl;  // empty: this server's CRM service
+  std::atomic<bool> faultOnOrganizations{false};
+  std::vector<std::string> fetches;  // the queries as they arrived, unescaped
+  std::mutex lock;
+
+  void Install() {
+    server.Get(".*", [this](const HttpTestRequest& req, HttpTestResponse& res) {
+      auto it = probes.find(req.Path);
+      if (it == probes.end()) {
+        res.Status = 404;
+        return;
+      }
+      res.Status = it->second.first;
+      res.Body = it->second.second;
+      res.ContentType = "text/html";
+    });
+    server.Post(".*", [this](const HttpTestRequest& req, HttpTestResponse& res) {
+      res.ContentType = "text/xml";
+      if (req.Path == kServicePath)
+        Service(req, res);
+      else
+        Discovery(req, res);
+    });
+    server.RequireSignIn(".*", kUser, kPassword, testsupport::kBasicSignIn);
+  }
+
+  void Discovery(const HttpTestRequest& req, HttpTestResponse& res) {
+    const char* ns = "http://schemas.microsoft.com/crm/2007/CrmDiscoveryService";
+    const std::string type = Between(req.Body, "<Request xsi:type=\"", "\"");
+    if (type == "RetrievePolicyRequest") {
+      res.Body = ExecuteAnswer(ns, "RetrievePolicyResponse", "<Policy>MBI_SSL</Policy>");
+    } else if (type == "RetrieveOrganizationsRequest") {
+      if (faultOnOrganizations) {
+        res.Status = 500;
+        res.Body = testsupport::SoapFaultEnvelope("soap:Server", "Server was unable to process request.");
+        return;
+      }
+      const std::string url = crmServiceUrl.empty() ? server.Url(kServicePath) : crmServiceUrl;
+      std::string orgs;
+      for (const char* name : {"Sales", "Support"})
+        orgs += std::string("<OrganizationDetail><OrganizationId>id-") + name + "</OrganizationId><OrganizationName>" +
+                name + "</OrganizationName><FriendlyName>" + name + " Ltd</FriendlyName><CrmServiceUrl>" + url +
+                "</CrmServiceUrl><CrmMetadataServiceUrl>m</CrmMetadataServiceUrl><WebApplicationUrl>w"
+                "</WebApplicationUrl></OrganizationDetail>";
+      res.Body = ExecuteAnswer(ns, "RetrieveOrganizationsResponse", "<OrganizationDetails>" + orgs + "</OrganizationDetails>");
+    } else if (type == "RetrieveCrmTicketRequest") {
+      res.Body = ExecuteAnswer(ns, "RetrieveCrmTicketResponse", "<CrmTicket>TICKET-1</CrmTicket>");
+    } else {
+      res.Status = 500;
+      res.Body = testsupport::SoapFaultEnvelope("soap:Client", "unknown request " + type);
+    }
+  }
+
+  void Service(const HttpTestRequest& req, HttpTestResponse& res) {
+    const char* ws = "http://schemas.microsoft.com/crm/2007/WebServices";
+    if (req.Body.find("<soap:Header><CrmAuthenticationToken") == std::string::npos) {
+      res.Status = 500;
+      res.Body = testsupport::SoapFaultEnvelope("soap:Client", "No CrmAuthenticationToken");
+      return;
+    }
+    const std::string action = req.Header("SOAPAction");
+    if (action.find("/Fetch") != std::string::npos) {
+      const std::string query = Unescape(Between(req.Body, "<fetchXml>", "</fetchXml>"));
+      {
+        std::lock_guard<std::mutex> g(lock);
+        fetches.push_back(query);
+      }
+      std::string results;
+      if (query.find("\"transactioncurrency\"") != std::string::npos)
+        results = "<result><currencyname>Euro</currencyname><transactioncurrencyid>{C-1}</transactioncurrencyid>"
+                  "<currencysymbol>E</currencysymbol></result><result><currencyname>Yen</currencyname>"
+                  "<transactioncurrencyid>{C-2}</transactioncurrencyid></result><result><currencyname>X"
+                  "</currencyname></result>";
+      else if (query.find("\"list\"") != std::string::npos)
+        results = "<result><listname>A</listname><listid>{L-1}</listid><membertype>2</membertype></result>"
+                  "<result><listname>B</listname><listid>{L-2}</listid><membertype>4</membertype></result>"
+                  "<result><listname>C</listname><listid>{L-3}</listid><membertype>1</membertype></result>"
+                  "<result><listname>D</listname><listid>{L-4}</listid></result>";
+      else
+        results = "<result><kvr_name>Q1</kvr_name><kvr_orvantplanid>{P-1}</kvr_orvantplanid></result>";
+      res.Body = testsupport::SoapResultEnvelope(std::string("<FetchResponse xmlns=\"") + ws + "\"><FetchResult>" +
+                                                 Escape("<resultset>" + results + "</resultset>") +
+                                                 "</FetchResult></FetchResponse>");
+    } else if (action.find("/Create") != std::string::npos) {
+      res.Body = testsupport::SoapResultEnvelope(std::string("<CreateResponse xmlns=\"") + ws +
+                                                 "\"><CreateResult>{L-NEW}</CreateResult></CreateResponse>");
+    } else {
+      const std::string type = Between(req.Body, "<Request xsi:type=\"", "\"");
+      if (type == "WhoAmIRequest") {
+        res.Body = ExecuteAnswer(ws, "WhoAmIResponse", "<UserId>U-1</UserId>");
+      } else if (type == "RetrievePrivilegeSetRequest") {
+        std::string entities;
+        for (const char* op : {"Create", "Read", "Write"})
+          entities += std::string("<BusinessEntity xsi:type=\"privilege\"><name>prv") + op +
+                      "kvr_orvantplan</name><privilegeid>{p-" + op + "}</privilegeid></BusinessEntity>";
+        entities += "<BusinessEntity><name>prvReadkvr_orvantcompany</name><privilegeid>{p-c}</privilegeid>"
+                    "</BusinessEntity><BusinessEntity><name>no id</name></BusinessEntity>";
+        res.Body = ExecuteAnswer(ws, "RetrievePrivilegeSetResponse",
+                                 "<BusinessEntityCollection><BusinessEntities>" + entities +
+                                     "</BusinessEntities></BusinessEntityCollection>");
+      } else if (type == "RetrieveUserPrivilegesRequest") {
+        res.Body = ExecuteAnswer(ws, "RetrieveUserPrivilegesResponse",
+                                 "<RolePrivileges><RolePrivilege><Depth>Global</Depth><PrivilegeId>P-CREATE"
+                                 "</PrivilegeId></RolePrivilege><RolePrivilege><Depth>Basic</Depth><PrivilegeId>"
+                                 "P-READ</PrivilegeId></RolePrivilege><RolePrivilege><Depth>Local</Depth>"
+                                 "<PrivilegeId>P-C</PrivilegeId></RolePrivilege></RolePrivileges>");
+      } else if (type == "CreateRequest") {
+        res.Body = ExecuteAnswer(ws, "CreateResponse", "<id>{P-NEW}</id>");
+      } else {
+        res.Status = 500;
+        res.Body = testsupport::SoapFaultEnvelope("soap:Client", "unknown request " + type);
+      }
+    }
+  }
+
+  // The signed-in requests: each first arrives without sign-in and is refused.
+  std::vector<testsupport::RecordedRequest> SignedIn() const {
+    std::vector<testsupport::RecordedRequest> out;
+    for (const auto& r : server.Recorded())
+      if (r.HeaderCount("Authorization") > 0) out.push_back(r);
+    return out;
+  }
+  std::vector<testsupport::RecordedRequest> ServiceRequests() const {
+    std::vector<testsupport::RecordedRequest> out;
+    for (const auto& r : SignedIn())
+      if (r.Path == kServicePath && r.Method == "POST") out.push_back(r);
+    return out;
+  }
+  std::vector<std::string> Gets() const {
+    std::vector<std::string> out;
+    for (const auto& r : SignedIn())
+      if (r.Method == "GET") out.push_back(r.Path);
+    return out;
+  }
+  int Posts(const std::string& requestType) const {
+    int n = 0;
+    for (const auto& r : SignedIn())
+      if (r.Body.find("xsi:type=\"" + requestType + "\"") != std::string::npos) ++n;
+    return n;
+  }
+};
+
+const std::string kAD = "/MSCRMServices/2007/AD/CrmDiscoveryService.asmx";
+const std::string kProbePage = "<html><body><a href=\"/MSCRMServices/2007/AD/CrmDiscoveryService.asmx?WSDL\">x</a>";
+
+class DynamicsCrmStandIn : public ::testing::Test {
+protected:
+  ostest::ScopedEnv http_{"http_proxy", nullptr};
+  ostest::ScopedEnv https_{"https_proxy", nullptr};
+  ostest::ScopedEnv all_{"all_proxy", nullptr};
+  ostest::TempDir dir;
+  testsupport::TestCertificates certs = testsupport::WriteTestCertificates(dir.path());
+  StandInSettings settings;
+  CrmStandIn crm;
+  std::string previousCa = http::GetCaBundle();
+
+  void SetUp() override {
+    http::SetCaBundle(certs.CaFile);
+    crm.Install();
+  }
+  void TearDown() override { http::SetCaBundle(previousCa); }
+  void Start() { crm.server.StartTls(certs.CertFile, certs.KeyFile); }
+
+  static std::string Failure(const std::function<void()>& call) {
+    try {
+      call();
+    } catch (const Exception& e) {
+      return e.Message;
+    }
+    return "(no error)";
+  }
+};
+
+}  // namespace
+
+TEST_F(DynamicsCrmStandIn, ProbesTheAlternativeThenThePrimary) {
+  crm.probes["/MicrosoftCRM" + kAD] = {200, kProbePage};
+  Start();
+  TDynamicsCrmConnection* c = GetDynamicsCrmConnection(crm.server.Url("/MicrosoftCRM/"), kUser, kPassword, "AD");
+  EXPECT_EQ(crm.Gets(), (std::vector<std::string>{kAD, "/MicrosoftCRM" + kAD}));
+  EXPECT_EQ(c->Discovery->Rio->URL, crm.server.Url("/MicrosoftCRM" + kAD));
+  ASSERT_EQ(c->Organizations.size(), 2u);
+  EXPECT_EQ(c->Organizations[1]->FriendlyName, "Support Ltd");
+  EXPECT_EQ(c->Organizations[1]->CrmServiceUrl, crm.server.Url(kServicePath));
+  EXPECT_EQ(GetDynamicsCrmConnection(crm.server.Url("/MicrosoftCRM/"), kUser, kPassword, "AD"), c);
+}
+
+TEST_F(DynamicsCrmStandIn, ProbeFailures) {
+  crm.probes[kAD] = {200, "<html><head><title>Sign in</title></head><body><form action=\"/login\">"};
+  crm.probes["/deny" + kAD] = {401, "no"};
+  Start();
+  const std::string invalid =
+      "An error occurred while attempting to communicate with the Microsoft CrmDiscoveryService:\r\nThe URL is invalid.";
+  // A login page, then a 404: no probe answered.
+  EXPECT_EQ(Failure([&] { GetDynamicsCrmConnection(crm.server.Url("/MicrosoftCRM"), kUser, kPassword, "AD"); }),
+            invalid);
+  EXPECT_EQ(Failure([&] { GetDynamicsCrmConnection(crm.server.Url("/deny"), kUser, kPassword, "AD"); }),
+            "Invalid username or password");
+  // The stand-in's own sign-in refuses a wrong password the same way.
+  EXPECT_EQ(Failure([&] { GetDynamicsCrmConnection(crm.server.Url("/"), kUser, "wrong", "AD"); }),
+            "Invalid username or password");
+}
+
+TEST_F(DynamicsCrmStandIn, OpensTheServiceWithTheTokenAndLoadsEverything) {
+  crm.probes[kAD] = {200, kProbePage};
+  Start();
+  TDynamicsCrmConnection* c = GetDynamicsCrmConnection(crm.server.Url("/"), kUser, kPassword, "");
+  c->SelectOrganization("support");
+  c->OpenService();
+  ASSERT_TRUE(c->ServiceOpen);
+  EXPECT_EQ(c->Organization, c->Organizations[1].get());
+  EXPECT_EQ(c->UserId, "U-1");
+
+  auto requests = crm.ServiceRequests();
+  ASSERT_GE(requests.size(), 6u);
+  const std::string token = BuildAuthenticationHeader(c->AuthToken);
+  EXPECT_NE(token.find("<AuthenticationType xmlns=\"http://schemas.microsoft.com/crm/2007/CoreTypes\">0<"),
+            std::string::npos);
+  EXPECT_NE(token.find(">support</OrganizationName>"), std::string::npos);
+  for (const auto& r : requests) {
+    EXPECT_NE(r.Body.find("<soap:Header>" + token + "</soap:Header><soap:Body>"), std::string::npos) << r.Body;
+    EXPECT_EQ(r.Body.find("SOAP-ENV"), std::string::npos);
+    EXPECT_NE(r.Body.find("<soap:Envelope xmlns:soap="), std::string::npos);
+  }
+  EXPECT_EQ(crm.fetches, (std::vector<std::string>{MarketingListsFetchXml, CurrenciesFetchXml,
+                                                   OrvantPlansFetchXml(*c->OrvantPluginInfo->PlanEntity)}));
+  EXPECT_EQ(crm.fetches[2],
+            "<fetch mapping=\"logical\"><entity name=\"kvr_orvantplan\"><attribute name=\"kvr_name\"/>"
+            "<attribute name=\"kvr_orvantplanid\"/></entity></fetch>");
+
+  // Privileges from the raw reply: ids in braces and lower case meet their capitals.
+  const auto* plan = c->OrvantPluginInfo->PlanEntity;
+  EXPECT_TRUE(c->OrvantPluginInfo->Available);
+  EXPECT_TRUE(plan->CanCreate);
+  EXPECT_TRUE(plan->CanRead);
+  EXPECT_FALSE(plan->CanWrite);
+  EXPECT_TRUE(c->OrvantPluginInfo->CompanyEntity->CanRead);
+  EXPECT_FALSE(c->OrvantPluginInfo->LeadEntity->IsAvailable());
+  EXPECT_EQ(c->RolePrivileges->Count(), 4);
+
+  ASSERT_EQ(c->Currencies.size(), 2u);
+  EXPECT_EQ(c->Currencies[0]->CurrencySymbol, "E");
+  EXPECT_EQ(c->Currencies[1]->CurrencySymbol, "");
+  ASSERT_EQ(c->MarketingLists.size(), 3u);
+  EXPECT_EQ(c->MarketingLists[0]->MemberKind, mkContact);
+  EXPECT_EQ(c->MarketingLists[1]->MemberKind, mkLead);
+  EXPECT_EQ(c->MarketingLists[2]->MemberKind, mkAccount);
+  ASSERT_EQ(c->OrvantPlans.size(), 1u);
+  EXPECT_EQ(c->OrvantPlans[0]->PlanName, "Q1");
+  EXPECT_EQ(c->OrvantPlans[0]->PlanId, "{P-1}");
+
+  std::string listId, planId;
+  EXPECT_EQ(Failure([&] { c->CreateMarketingList("  ", mkLead, "", "", "", listId); }),
+            "Marketing list name cannot be blank.");
+  c->CreateMarketingList(" Fair & Show", mkLead, "", "booth", "", listId);
+  EXPECT_EQ(listId, "{L-NEW}");
+  EXPECT_EQ(Failure([&] { c->CreateOrvantPlan("", planId); }), "Plan name cannot be blank.");
+  c->CreateOrvantPlan("Q2", planId);
+  EXPECT_EQ(planId, "{P-NEW}");
+  std::string create, execute;
+  for (const auto& r : crm.ServiceRequests()) {
+    if (r.Body.find("<Create xmlns") != std::string::npos) create = r.Body;
+    if (r.Body.find("\"CreateRequest\"") != std::string::npos) execute = r.Body;
+  }
+  EXPECT_NE(create.find("<entity xsi:type=\"list\"><listname> Fair &amp; Show</listname><createdfromcode>4"
+                        "</createdfromcode><membertype>4</membertype><source>booth</source></entity>"),
+            std::string::npos)
+      << create;
+  EXPECT_NE(execute.find("<Target xsi:type=\"TargetCreateDynamic\"><Entity Name=\"kvr_orvantplan\""), std::string::npos);
+  EXPECT_NE(execute.find("<Property xsi:type=\"StringProperty\" Name=\"kvr_name\"><Value>Q2</Value>"), std::string::npos);
+}
+
+TEST_F(DynamicsCrmStandIn, IfdSendsTheCrmTicket) {
+  Start();
+  TDynamicsCrmConnection* c = GetDynamicsCrmConnection(crm.server.Url("/"), kUser, kPassword, "IFD");
+  EXPECT_TRUE(crm.Gets().empty());  // no probe
+  c->OpenService();
+  EXPECT_EQ(c->AuthToken.AuthenticationType, 2);
+  EXPECT_EQ(c->AuthToken.CrmTicket, "TICKET-1");
+  EXPECT_EQ(c->AuthToken.OrganizationName, "");
+  EXPECT_NE(crm.ServiceRequests().front().Body.find(">TICKET-1</CrmTicket>"), std::string::npos);
+  // An organisation nobody has.
+  c->SelectOrganization("Billing");
+  EXPECT_FALSE(c->ServiceOpen);
+  EXPECT_EQ(Failure([&] { c->OpenService(); }), "The specified organization was not found: Billing");
+}
+
+TEST_F(DynamicsCrmStandIn, AFaultOnTheOrganizationsCachesNothing) {
+  crm.faultOnOrganizations = true;
+  Start();
+  EXPECT_EQ(Failure([&] { GetDynamicsCrmConnection(crm.server.Url("/"), kUser, kPassword, "IFD"); }),
+            "Server was unable to process request.");
+  crm.faultOnOrganizations = false;
+  TDynamicsCrmConnection* c = GetDynamicsCrmConnection(crm.server.Url("/"), kUser, kPassword, "IFD");
+  EXPECT_EQ(c->Organizations.size(), 2u);
+  EXPECT_EQ(crm.Posts("RetrieveOrganizationsRequest"), 2);
+}
+
+TEST_F(DynamicsCrmStandIn, AnHttpServiceAddressAfterAnHttpsServerIsRefused) {
+  testsupport::TLoopbackHttpServer plain;
+  plain.Start();
+  crm.crmServiceUrl = plain.Url(kServicePath);
+  Start();
+  TDynamicsCrmConnection* c = GetDynamicsCrmConnection(crm.server.Url("/"), kUser, kPassword, "IFD");
+  const std::string message = Failure([&] { c->OpenService(); });
+  EXPECT_EQ(message, "The CrmService URL named by the server is not allowed for a connection to " +
+                         crm.server.Url("/") + ": " + crm.crmServiceUrl);
+  EXPECT_FALSE(c->ServiceOpen);
+  EXPECT_EQ(plain.RequestCount(), 0);
+  EXPECT_EQ(crm.Posts("RetrieveCrmTicketRequest"), 0);
+}
+
+// The CRM service that never answers in time, or cuts its answer: the open fails with the
+// transport's error and the service stays closed.
+TEST(DynamicsCrmTransport, ATimeoutOrACutReplyAtWhoAmILeavesTheServiceClosed) {
+  ostest::ScopedEnv http_{"http_proxy", nullptr};
+  ostest::ScopedEnv all_{"all_proxy", nullptr};
+  StandInSettings settings;
+  http::SetDefaultTimeouts(0, 1000);
+  const struct {
+    std::string bytes;
+    int delayMs;
+    const char* kind;
+  } cases[] = {
+      {"HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: 400\r\n\r\n<soap:Envelope", 0, "cut"},
+      {"HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", 20000, "late"},
+  };
+  for (const auto& k : cases) {
+    testsupport::TRawHttpServer slow;
+    slow.AddStep(k.bytes, std::chrono::milliseconds(k.delayMs));
+    slow.Start();
+    testsupport::TLoopbackHttpServer discovery;
+    discovery.Post(".*", [&](const HttpTestRequest&, HttpTestResponse& res) {
+      res.ContentType = "text/xml";
+      res.Body = ExecuteAnswer("d", "RetrieveOrganizationsResponse",
+                               "<OrganizationDetails><OrganizationDetail><OrganizationName>Sales</OrganizationName>"
+                               "<CrmServiceUrl>" + slow.Url(kServicePath) +
+                                   "</CrmServiceUrl></OrganizationDetail></OrganizationDetails>");
+    });
+    discovery.Serve(kAD, kProbePage, "text/html");
+    discovery.Start();
+    TDynamicsCrmConnection* c = GetDynamicsCrmConnection(discovery.Url("/"), kUser, kPassword, "AD");
+    try {
+      c->OpenService();
+      ADD_FAILURE() << k.kind << ": opened";
+    } catch (const ESOAPHTTPException& e) {
+      EXPECT_FALSE(e.Message.empty()) << k.kind;
+    }
+    EXPECT_FALSE(c->ServiceOpen) << k.kind;
+    slow.Stop();
+  }
+  http::SetDefaultTimeouts(0, 0);
+}
+
+namespace {
+
+class FakeTicketProvider : public IPassportTicketProvider {
+public:
+  std::vector<std::vector<std::string>> calls;
+  std::string RequestTicket(const std::string& UserName, const std::string& Password, const std::string& Site,
+                            const std::string& Policy, const std::string& Environment) override {
+    calls.push_back({UserName, Password, Site, Policy, Environment});
+    return "PASSPORT-" + std::to_string(calls.size());
+  }
+};
+
+// The Live ID steps after the discovery address, on a discovery object aimed at the stand-in
+// (the origin of a Live ID server has no port, and the stand-in cannot listen on 443).
+class LiveIdConnection : public TDynamicsCrmConnection {
+public:
+  LiveIdConnection(const std::string& serverUrl, const std::string& discoveryUrl) {
+    AuthCode = acWindowsLiveID;
+    ServerURL = serverUrl;
+    UserName = kUser;
+    Password = kPassword;
+    LiveIdSite = "crm.example.com";
+    Discovery = std::make_unique<TDynamicsCrmDiscovery>();
+    Discovery->Rio = std::make_unique<TkvrHTTPRIO>();
+    Discovery->Rio->URL = discoveryUrl;
+    Discovery->Rio->UserName = kUser;
+    Discovery->Rio->Password = kPassword;
+    Discovery->Service = std::make_unique<CrmSdk::CrmDiscoveryServiceSoap>(*Discovery->Rio);
+    ListOrganizations();
+  }
+};
+
+}  // namespace
+
+TEST_F(DynamicsCrmStandIn, LiveIdConnectionsShareOneTicket) {
+  Start();
+  auto provider = std::make_shared<FakeTicketProvider>();
+  RegisterPassportTicketProvider(provider);
+  const std::string discovery = crm.server.Url("/MSCRMServices/2007/Passport/CrmDiscoveryService.asmx");
+  LiveIdConnection first(crm.server.Url("/"), discovery);
+  LiveIdConnection second(crm.server.Url("/other"), discovery);
+  RegisterPassportTicketProvider(nullptr);
+  ASSERT_EQ(provider->calls.size(), 1u);
+  EXPECT_EQ(provider->calls[0],
+            (std::vector<std::string>{kUser, kPassword, "crm.example.com", "MBI_SSL", "Production"}));
+  EXPECT_EQ(first.PassportTicket, "PASSPORT-1");
+  EXPECT_EQ(second.PassportTicket, "PASSPORT-1");
+  first.OpenService();
+  EXPECT_EQ(first.AuthToken.AuthenticationType, 1);
+  EXPECT_EQ(first.AuthToken.CrmTicket, "TICKET-1");
+  bool passportSent = false;
+  for (const auto& r : crm.server.Recorded())
+    if (r.Body.find("RetrieveCrmTicketRequest") != std::string::npos)
+      passportSent = r.Body.find("<PassportTicket>PASSPORT-1</PassportTicket>") != std::string::npos;
+  EXPECT_TRUE(passportSent);
+}
+
+TEST(WindowsLiveID, WithoutAProviderTheDownloadQuestionHasTheInformationForm) {
+  StandInSettings settings;
+  settings.values[WindowsLiveIDDownloadKey] = "https://downloads.example.com/kvscwlid";
+  RegisterPassportTicketProvider(nullptr);
+  std::string ticket;
+  EXPECT_THROW(GetPassportTicket(nullptr, "a", "b", "c", "d", "Production", ticket),
+               EWindowsLiveIDSupportComponentsNotFound);
+  for (bool yes : {true, false}) {
+    TFakeOpener opener;
+    std::vector<std::string> asked;
+    TQuestionIcon icon = TQuestionIcon::Question;
+    SetYesNoHook([&](const std::string&, const std::string& message, TQuestionIcon i) {
+      asked.push_back(message);
+      icon = i;
+      return yes;
+    });
+    EXPECT_THROW(EnsureSupportComponents(), EAbort);
+    SetYesNoHook({});
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0],
+              "This operation requires Velmora Support Components for Windows Live ID to be installed.\r\n\r\n"
+              "Would you like to download this package now?");
+    EXPECT_EQ(icon, TQuestionIcon::Information);
+    EXPECT_EQ(opener.Opened(), yes ? "https://downloads.example.com/kvscwlid\n" : "");
+  }
+}
+
+TEST(WindowsLiveID, AProviderThatFailsKeepsItsTextAndCachesNothing) {
+  StandInSettings settings;
+  class Refusing : public IPassportTicketProvider {
+  public:
+    int calls = 0;
+    std::string RequestTicket(const std::string&, const std::string&, const std::string&, const std::string&,
+                              const std::string&) override {
+      ++calls;
+      throw EWindowsLiveID("The password is incorrect");
+    }
+  };
+  auto refusing = std::make_shared<Refusing>();
+  RegisterPassportTicketProvider(refusing);
+  std::string ticket;
+  for (int i = 0; i < 2; ++i) {
+    try {
+      GetPassportTicket(nullptr, "u", "p", "s", "refused", "Production", ticket);
+      ADD_FAILURE();
+    } catch (const EWindowsLiveID& e) {
+      EXPECT_EQ(e.Message, "The password is incorrect");
+    }
+  }
+  EXPECT_EQ(refusing->calls, 2);
+  EXPECT_NO_THROW(EnsureSupportComponents());
+  RegisterPassportTicketProvider(nullptr);
+}
