@@ -65,6 +65,7 @@
 #include "exporter/targets/files/pages/MappedExcelSubwiz.h"
 #include "exporter/targets/files/pages/MappedTextSubwiz.h"
 #include "exporter/targets/files/pages/MobileMarketerExcelSubwiz.h"
+#include "exporter/targets/web/ExportPlugin_SugarCRM.h"
 #include "exporter/targets/web/Tova_DynamicsCRM.h"
 #include "exporter/targets/web/Tova_SugarCRM.h"
 
@@ -146,9 +147,9 @@ void RegisterXELTExporters(TExporterFactory& F) {
                      "vCard", nullptr, ExporterClassOf<TvCardExporter>());
   F.RegisterExporter(44, ConfigurationClassOf<TTrevinExportConfiguration>(), SubwizardClassOf<TTrevinSubwizard>(),
                      "Trevin", nullptr, ExporterClassOf<TTrevinExporter>());
-  // Its page, record jump and exporter are still to come.
+  // Its page and record jump are still to come.
   F.RegisterExporter(48, ConfigurationClassOf<TSugarCRMExportConfiguration>(), nullptr, "SugarCRM", nullptr,
-                     TExporterClass{});
+                     PluginClassOf<TSugarCRMExporter>());
   F.RegisterExporter(56, ConfigurationClassOf<TThunderbirdLDIFExportConfiguration>(), SubwizardClassOf<TThunderbirdLDIFSubwizard>(),
                      "Thunderbird LDIF", nullptr, ExporterClassOf<TThunderbirdLDIFExporter>());
   RegisterPendingTarget(F, 55, "Oncontact");

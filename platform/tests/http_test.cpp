@@ -133,6 +133,29 @@ TEST_F(HttpTest, BodyCutShortIsIncomplete) {
   EXPECT_EQ(r.Bytes, 15);
 }
 
+// The loopback server's own cut: the head promises the whole body, the connection closes after
+// part of it, or right after the head.
+TEST(LoopbackCut, AnAnswerCutByTheServerIsIncomplete) {
+  struct Case {
+    long cutAfter;
+    int64_t bytes;
+  } cases[] = {{0, 0}, {4, 4}};
+  for (const Case& c : cases) {
+    testsupport::TLoopbackHttpServer cut;
+    cut.Get("/cut", [&c](const testsupport::HttpTestRequest&, testsupport::HttpTestResponse& res) {
+      res.Body = "0123456789";
+      res.CutAfter = c.cutAfter;
+    });
+    cut.Start();
+    http::Request req;
+    req.Url = cut.Url("/cut");
+    req.TotalTimeoutMs = 30000;
+    http::Response r = http::Get(req);
+    EXPECT_EQ(r.Code, http::Error::Incomplete) << c.cutAfter << ": " << r.ErrorText;
+    EXPECT_EQ(r.Bytes, c.bytes) << c.cutAfter;
+  }
+}
+
 TEST_F(HttpTest, SlowServerRunsIntoTheTotalTimeout) {
   testsupport::TRawHttpServer raw;
   // Headers at once, the body only much later: the total time-out ends the transfer.

@@ -15,6 +15,7 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -251,7 +252,16 @@ struct TLoopbackHttpServer::Impl {
       handler(req, res);
       out.status = res.Status;
       for (const auto& [name, value] : res.Headers) out.set_header(name, value);
-      out.set_content(res.Body, res.ContentType);
+      if (res.CutAfter >= 0) {
+        const std::size_t keep = std::min(res.Body.size(), static_cast<std::size_t>(res.CutAfter));
+        out.set_content_provider(res.Body.size(), res.ContentType,
+                                 [body = res.Body, keep](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                   if (offset < keep) sink.write(body.data() + offset, keep - offset);
+                                   return false;  // ends the answer here: the connection closes
+                                 });
+      } else {
+        out.set_content(res.Body, res.ContentType);
+      }
       ++requests;
     };
   }

@@ -32,6 +32,9 @@ struct HttpTestResponse {
   std::string Body;
   std::string ContentType = "text/plain";
   std::vector<std::pair<std::string, std::string>> Headers;
+  // From 0 on: the head declares the whole body, but the connection closes after this many of
+  // its bytes (0: right after the head), as a server that dies while it answers.
+  long CutAfter = -1;
 };
 
 using HttpTestHandler = std::function<void(const HttpTestRequest&, HttpTestResponse&)>;

@@ -15,6 +15,7 @@
 #include "exporter/targets/files/Exporter_Excel.h"
 #include "exporter/targets/files/Exporter_Notepad.h"
 #include "exporter/targets/files/Exporter_Trevin.h"
+#include "exporter/targets/web/ExportPlugin_SugarCRM.h"
 #include "exporter/targets/web/Tova_SugarCRM.h"
 #include "platform/registry.h"
 #include "testing/support/os_test_helpers.h"
@@ -146,7 +147,7 @@ TEST_F(Registry, ExcelPicksItsExporterByTheFileName) {
   EXPECT_NE(dynamic_cast<TExcelFileExporter*>(CreateExporterForTarget(&configuration, 4).get()), nullptr);
 }
 
-// SugarCRM has its settings; its page, record jump and exporter are still to come.
+// SugarCRM has its settings and its plug-in exporter; its page and record jump are still to come.
 TEST_F(Registry, SugarCRMHasItsSettings) {
   TExportConfiguration configuration;
   auto* settings = dynamic_cast<TSugarCRMExportConfiguration*>(configuration.Find(48));
@@ -155,7 +156,11 @@ TEST_F(Registry, SugarCRMHasItsSettings) {
   const TExporterDescription* d = GetExporterFactory().FindDescription(48);
   EXPECT_EQ(d->ShortName, "SugarCRM");
   EXPECT_EQ(d->SubwizardClass, nullptr);
-  EXPECT_TRUE(GetExporterClass(48).IsNone());
+  EXPECT_EQ(GetExporterClass(48).NewPlugin, PluginClassOf<TSugarCRMExporter>().NewPlugin);
+  TExporterPtr exporter = CreateExporterForTarget(&configuration, 48);
+  auto* wrapper = dynamic_cast<TExportPluginWrapper*>(exporter.get());
+  ASSERT_NE(wrapper, nullptr);
+  EXPECT_NE(dynamic_cast<TSugarCRMExporter*>(wrapper->Plugin.get()), nullptr);
 }
 
 class FakeSQLExporter : public TExporterBase {};

@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "components/base/containers/kvrObjectLists.h"
 #include "components/base/process/kvrSoapUtils.h"
 #include "components/base/settings/zanSimpleXML.h"
 #include "components/base/text/kvrStrUtils.h"
@@ -533,6 +534,10 @@ std::unique_ptr<sugarsoap::set_entry_result> SugarSetEntry(TSugarCRMSession& Ses
 bool IsSupportedSugarModule(const std::string& ModuleName) {
   const std::string upper = UpperCase(ModuleName);
   return upper == "LEADS" || upper == "CONTACTS" || upper == "PROSPECTS";
+}
+
+void NameValueArrayToList(const std::vector<sugarsoap::name_value>& Array, TNameValueList& List) {
+  for (const sugarsoap::name_value& nv : Array) List.SetValue(nv.name, nv.value);
 }
 
 // ---- Settings ---------------------------------------------------------------------------------

@@ -22,6 +22,7 @@
 class TElement;
 class TkvrHTTPRIO;
 class TConnectorPasswordProperty;
+class TNameValueList;
 
 namespace sugarsoap {
 
@@ -217,6 +218,8 @@ std::unique_ptr<sugarsoap::set_entry_result> SugarSetEntry(TSugarCRMSession& Ses
                                                            const TStringList& Names, const TStringList& Values);
 // "LEADS", "CONTACTS" or "PROSPECTS", ignoring case.
 bool IsSupportedSugarModule(const std::string& ModuleName);
+// The returned fields of a record into List, each pair through its SetValue.
+void NameValueArrayToList(const std::vector<sugarsoap::name_value>& Array, TNameValueList& List);
 
 // The web address of a typed server address: its folder's "index.php".
 std::string SugarWebAddress(const std::string& URL);

@@ -1,6 +1,8 @@
 #include "SugarSoapStandIn.h"
 
 #include <algorithm>
+#include <chrono>
+#include <optional>
 #include <regex>
 
 #include "components/base/settings/zanSimpleXML.h"
@@ -92,17 +94,66 @@ Record Selected(const Record& r, const std::vector<std::string>& fields) {
   return out;
 }
 
+// The people and accounts of the store as "search" answers them: an account by its name in
+// name2, a person by first and last name, with the account name as association.
+std::vector<ContactDetail> StoreDetails(const std::map<std::string, std::vector<Record>>& records) {
+  static const std::pair<const char*, const char*> kinds[] = {
+      {"Accounts", "Account"}, {"Contacts", "Contact"}, {"Leads", "Lead"}, {"Prospects", "Prospect"}};
+  std::vector<ContactDetail> list;
+  for (const auto& [module, type] : kinds) {
+    auto it = records.find(module);
+    if (it == records.end()) continue;
+    for (const Record& r : it->second) {
+      auto value = [&r](const std::string& n) {
+        for (const auto& nv : r.Values)
+          if (nv.first == n) return nv.second;
+        return std::string();
+      };
+      ContactDetail c;
+      c.Id = r.Id;
+      c.Type = type;
+      c.Email = value("email1");
+      if (std::string(module) == "Accounts") {
+        c.Name2 = value("name");
+      } else {
+        c.Name1 = value("first_name");
+        c.Name2 = value("last_name");
+        c.Association = value("account_name");
+      }
+      list.push_back(c);
+    }
+  }
+  return list;
+}
+
+// The trouble the set_entry being answered on this thread asked for.
+thread_local std::optional<TSugarSoapStandIn::Trouble> tlTrouble;
+
 }  // namespace
 
 TSugarSoapStandIn::TSugarSoapStandIn() = default;
-TSugarSoapStandIn::~TSugarSoapStandIn() { server_.Stop(); }
+TSugarSoapStandIn::~TSugarSoapStandIn() {
+  {
+    std::lock_guard<std::mutex> g(stallLock_);
+    stopping_ = true;
+  }
+  stallEnd_.notify_all();
+  server_.Stop();
+}
 
 int TSugarSoapStandIn::Start() {
   server_.Post(ServicePath, [this](const testsupport::HttpTestRequest& req, testsupport::HttpTestResponse& res) {
     int status = 200;
+    tlTrouble.reset();
     res.Body = Answer(req.Body, req.Header("SOAPAction"), status);
     res.Status = status;
     res.ContentType = "text/xml; charset=ISO-8859-1";
+    if (tlTrouble == Trouble::Drop) res.CutAfter = 0;
+    if (tlTrouble == Trouble::CutShort) res.CutAfter = static_cast<long>(res.Body.size() / 2);
+    if (tlTrouble == Trouble::Stall) {
+      std::unique_lock<std::mutex> g(stallLock_);
+      stallEnd_.wait_for(g, std::chrono::minutes(1), [this] { return stopping_; });
+    }
   });
   return server_.Start();
 }
@@ -269,18 +320,40 @@ std::string TSugarSoapStandIn::Answer(const std::string& envelope, const std::st
                                 ErrorXml(sessionOk ? error : kInvalidSession) + "</return>");
   } else if (name == "set_entry") {
     std::string id;
-    if (sessionOk && !errorOn) {
+    const std::string module = arg("module_name");
+    const SetEntryTrouble* trouble = nullptr;
+    for (const SetEntryTrouble& t : SetEntryTroubles)
+      for (const std::string& item : array("name_value_list"))
+        if (t.Module == module && item == t.Field + "=" + t.Value) trouble = &t;
+    if (sessionOk && !errorOn && !trouble) {
       Record r;
       for (const std::string& item : array("name_value_list")) {
         const std::size_t eq = item.find('=');
         r.Values.emplace_back(item.substr(0, eq), item.substr(eq + 1));
         if (item.substr(0, eq) == "id") r.Id = item.substr(eq + 1);
       }
-      if (r.Id.empty()) r.Id = "rec-" + std::to_string(nextId_++);
+      // A known id updates its record: each value sent replaces the stored one or is added.
+      std::vector<Record>& records = Records[module];
+      auto existing = std::find_if(records.begin(), records.end(),
+                                   [&r](const Record& known) { return !r.Id.empty() && known.Id == r.Id; });
+      if (existing != records.end()) {
+        for (const auto& nv : r.Values) {
+          auto same = std::find_if(existing->Values.begin(), existing->Values.end(),
+                                   [&nv](const auto& old) { return old.first == nv.first; });
+          if (same != existing->Values.end()) same->second = nv.second;
+          else existing->Values.push_back(nv);
+        }
+      } else {
+        if (r.Id.empty()) r.Id = "rec-" + std::to_string(nextId_++);
+        records.push_back(r);
+      }
       id = r.Id;
-      Records[arg("module_name")].push_back(r);
+      stored_[module].push_back(id);
     }
-    result = Response(name, "<return>" + Leaf("id", id) + ErrorXml(sessionOk ? error : kInvalidSession) + "</return>");
+    if (trouble) tlTrouble = trouble->Kind;
+    const ErrorValue& answered =
+        trouble && trouble->Kind == Trouble::Refuse ? trouble->Error : sessionOk ? error : kInvalidSession;
+    result = Response(name, "<return>" + Leaf("id", id) + ErrorXml(answered) + "</return>");
   } else if (name == "search_by_module") {
     std::vector<Record> found;
     if (credentialUser && !errorOn)
@@ -295,8 +368,11 @@ std::string TSugarSoapStandIn::Answer(const std::string& envelope, const std::st
     result = Response(name, EntryList("", found, credentialUser ? error : kInvalidLogin));
   } else if (name == "search" || name == "contact_by_email") {
     std::vector<ContactDetail> found;
+    std::vector<ContactDetail> details = ContactDetails;
+    if (name == "search")
+      for (const ContactDetail& c : StoreDetails(Records)) details.push_back(c);
     if (credentialUser)
-      for (const ContactDetail& c : ContactDetails) {
+      for (const ContactDetail& c : details) {
         if (name == "search" ? (c.Name1 + " " + c.Name2).find(arg("name")) != std::string::npos
                              : SameText(c.Email, arg("email_address")))
           found.push_back(c);
@@ -307,6 +383,18 @@ std::string TSugarSoapStandIn::Answer(const std::string& envelope, const std::st
   }
   if (std::find(CutReplyOn.begin(), CutReplyOn.end(), name) != CutReplyOn.end()) result.resize(result.size() / 2);
   return result;
+}
+
+std::vector<std::string> TSugarSoapStandIn::StoredIds(const std::string& Module) const {
+  std::lock_guard<std::mutex> g(lock_);
+  auto it = stored_.find(Module);
+  return it == stored_.end() ? std::vector<std::string>{} : it->second;
+}
+
+std::vector<Record> TSugarSoapStandIn::RecordsOf(const std::string& Module) const {
+  std::lock_guard<std::mutex> g(lock_);
+  auto it = Records.find(Module);
+  return it == Records.end() ? std::vector<Record>{} : it->second;
 }
 
 }  // namespace sugartest

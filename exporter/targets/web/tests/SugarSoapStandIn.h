@@ -8,6 +8,7 @@
 //
 // Set everything up before Start; the handlers run on the server's threads.
 
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -79,6 +80,23 @@ public:
   // The operation's answer cut in the middle of its XML.
   std::vector<std::string> CutReplyOn;
 
+  // Trouble with the set_entry of one record: the record of Module whose name_value Field
+  // carries Value. Refuse answers Error (no record is stored); Drop closes the connection right
+  // after the answer's head; CutShort closes it half-way through the body; Stall holds the
+  // answer until the stand-in is destroyed (or a minute has passed). Only Refuse tells the
+  // client anything; in every case nothing is stored.
+  enum class Trouble { Refuse, Drop, CutShort, Stall };
+  struct SetEntryTrouble {
+    std::string Module, Field, Value;
+    Trouble Kind = Trouble::Refuse;
+    ErrorValue Error{"40", "Access Denied", "You do not have access to this record"};
+  };
+  std::vector<SetEntryTrouble> SetEntryTroubles;
+  // The ids that set_entry stored (created or updated) in the module, in order.
+  std::vector<std::string> StoredIds(const std::string& Module) const;
+  // The records of the module as they stand now.
+  std::vector<Record> RecordsOf(const std::string& Module) const;
+
   int Start();
   // The address of a path on this server; the service path by default.
   std::string Url(const std::string& path = std::string()) const;
@@ -97,6 +115,10 @@ private:
   std::vector<Call> calls_;
   std::map<std::string, std::string> sessions_;  // session id -> user id
   int nextId_ = 1;
+  std::map<std::string, std::vector<std::string>> stored_;  // module -> ids set_entry stored
+  std::mutex stallLock_;
+  std::condition_variable stallEnd_;
+  bool stopping_ = false;
 };
 
 // The upper-case MD5 hex of a text, as a SugarCRM login carries the password.
