@@ -8,6 +8,7 @@
 //
 // Set everything up before Start; the handlers run on the server's threads.
 
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -78,6 +79,14 @@ public:
   std::map<std::string, ErrorValue> ErrorOn;
   // The operation's answer cut in the middle of its XML.
   std::vector<std::string> CutReplyOn;
+  // get_entry_list of these modules answers a page of max_results records from offset, with
+  // next_offset after it (the other modules answer everything at once).
+  std::vector<std::string> PagedModules = {"ProspectLists"};
+  // Calls of these operations are answered only once Release is called (or after a minute).
+  std::vector<std::string> StallOn;
+  void Release();
+  // Waits up to 30 s until a call is being held; true when one is.
+  bool WaitUntilStalled();
 
   int Start();
   // The address of a path on this server; the service path by default.
@@ -97,6 +106,10 @@ private:
   std::vector<Call> calls_;
   std::map<std::string, std::string> sessions_;  // session id -> user id
   int nextId_ = 1;
+  std::mutex stallLock_;
+  std::condition_variable stallChanged_;
+  bool released_ = false;
+  int stalled_ = 0;
 };
 
 // The upper-case MD5 hex of a text, as a SugarCRM login carries the password.
