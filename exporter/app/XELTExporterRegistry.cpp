@@ -66,6 +66,7 @@
 #include "exporter/targets/files/pages/MappedTextSubwiz.h"
 #include "exporter/targets/files/pages/MobileMarketerExcelSubwiz.h"
 #include "exporter/targets/web/Tova_SugarCRM.h"
+#include "exporter/targets/web/Tova_SugarCRMSkelby.h"
 
 TExporterClass SelectMaximizerExporterClass(const TExporterClass& SQLExporter, const TExporterClass& PervasiveExporter) {
   bool isVersion8 = false;
@@ -146,7 +147,7 @@ void RegisterXELTExporters(TExporterFactory& F) {
   F.RegisterExporter(44, ConfigurationClassOf<TTrevinExportConfiguration>(), SubwizardClassOf<TTrevinSubwizard>(),
                      "Trevin", nullptr, ExporterClassOf<TTrevinExporter>());
   // Its page, record jump and exporter are still to come.
-  F.RegisterExporter(48, ConfigurationClassOf<TSugarCRMExportConfiguration>(), nullptr, "SugarCRM", nullptr,
+  F.RegisterExporter(48, ConfigurationClassOf<TSugarCRMExportConfiguration>(), nullptr, "SugarCRM", NewSugarCRMSkelby,
                      TExporterClass{});
   F.RegisterExporter(56, ConfigurationClassOf<TThunderbirdLDIFExportConfiguration>(), SubwizardClassOf<TThunderbirdLDIFSubwizard>(),
                      "Thunderbird LDIF", nullptr, ExporterClassOf<TThunderbirdLDIFExporter>());

@@ -16,6 +16,7 @@
 #include "exporter/targets/files/Exporter_Notepad.h"
 #include "exporter/targets/files/Exporter_Trevin.h"
 #include "exporter/targets/web/Tova_SugarCRM.h"
+#include "exporter/targets/web/Tova_SugarCRMSkelby.h"
 #include "platform/registry.h"
 #include "testing/support/os_test_helpers.h"
 
@@ -156,6 +157,20 @@ TEST_F(Registry, SugarCRMHasItsSettings) {
   EXPECT_EQ(d->ShortName, "SugarCRM");
   EXPECT_EQ(d->SubwizardClass, nullptr);
   EXPECT_TRUE(GetExporterClass(48).IsNone());
+}
+
+TEST_F(Registry, SugarCRMOpensRecordsThroughItsJump) {
+  EXPECT_EQ(GetRecordJumpClass(48), &NewSugarCRMSkelby);
+  TExportConfiguration configuration;
+  auto* settings = dynamic_cast<TSugarCRMExportConfiguration*>(configuration.Find(48));
+  ASSERT_NE(settings, nullptr);
+  settings->URL->Value = "http://crm.example.com/sugar";
+  settings->U->Value = "ann";
+  TTovaSkelbyPtr jump = CreateRecordJumpHelper(&configuration, 48);
+  auto* sugar = dynamic_cast<TSugarCRMSkelby*>(jump.get());
+  ASSERT_NE(sugar, nullptr);
+  EXPECT_EQ(sugar->URL, "http://crm.example.com/sugar");
+  EXPECT_EQ(sugar->UserName, "ann");
 }
 
 class FakeSQLExporter : public TExporterBase {};
