@@ -147,7 +147,7 @@ TEST_F(Registry, ExcelPicksItsExporterByTheFileName) {
   EXPECT_NE(dynamic_cast<TExcelFileExporter*>(CreateExporterForTarget(&configuration, 4).get()), nullptr);
 }
 
-// SugarCRM has its settings; its page, record jump and exporter are still to come.
+// SugarCRM has its settings and its page; its exporter is still to come.
 TEST_F(Registry, SugarCRMHasItsSettings) {
   TExportConfiguration configuration;
   auto* settings = dynamic_cast<TSugarCRMExportConfiguration*>(configuration.Find(48));
@@ -155,7 +155,7 @@ TEST_F(Registry, SugarCRMHasItsSettings) {
   EXPECT_EQ(settings->TargetModule->Value, "Leads");
   const TExporterDescription* d = GetExporterFactory().FindDescription(48);
   EXPECT_EQ(d->ShortName, "SugarCRM");
-  EXPECT_EQ(d->SubwizardClass, nullptr);
+  EXPECT_NE(d->SubwizardClass, nullptr);
   EXPECT_TRUE(GetExporterClass(48).IsNone());
 }
 
