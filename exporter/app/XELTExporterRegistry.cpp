@@ -6,6 +6,7 @@
 #include "exporter/core/LegacyTypes.h"
 #include "exporter/core/XELTDebugReportExporter.h"
 #include "exporter/core/XELTExportPlugins.h"
+#include "exporter/core/UserData.h"
 #include "exporter/core/XELTExporterFactory.h"
 #include "exporter/targets/files/Exporter_Eudora.h"
 #include "exporter/targets/files/Exporter_Excel.h"
@@ -68,6 +69,8 @@
 #include "exporter/targets/web/ExportPlugin_SugarCRM.h"
 #include "exporter/targets/web/Tova_DynamicsCRM.h"
 #include "exporter/targets/web/Tova_SugarCRM.h"
+#include "exporter/targets/web/Tova_SugarCRMSkelby.h"
+#include "exporter/targets/web/pages/SugarCRMSubwiz.h"
 
 TExporterClass SelectMaximizerExporterClass(const TExporterClass& SQLExporter, const TExporterClass& PervasiveExporter) {
   bool isVersion8 = false;
@@ -147,8 +150,13 @@ void RegisterXELTExporters(TExporterFactory& F) {
                      "vCard", nullptr, ExporterClassOf<TvCardExporter>());
   F.RegisterExporter(44, ConfigurationClassOf<TTrevinExportConfiguration>(), SubwizardClassOf<TTrevinSubwizard>(),
                      "Trevin", nullptr, ExporterClassOf<TTrevinExporter>());
-  // Its page and record jump are still to come.
-  F.RegisterExporter(48, ConfigurationClassOf<TSugarCRMExportConfiguration>(), nullptr, "SugarCRM", nullptr,
+  // The page keeps its target-list caches in the SugarCRM data folder.
+  const TSubwizardClass sugarCRMPage = [](TWizardHostForm* Owner, const TSubwizardSetup& Setup) -> TSubWizardForm* {
+    auto* page = static_cast<TSugarCRMSubwizard*>(SubwizardClassOf<TSugarCRMSubwizard>()(Owner, Setup));
+    page->DataFolder = GetSugarCRMDataFolder();
+    return page;
+  };
+  F.RegisterExporter(48, ConfigurationClassOf<TSugarCRMExportConfiguration>(), sugarCRMPage, "SugarCRM", NewSugarCRMSkelby,
                      PluginClassOf<TSugarCRMExporter>());
   F.RegisterExporter(56, ConfigurationClassOf<TThunderbirdLDIFExportConfiguration>(), SubwizardClassOf<TThunderbirdLDIFSubwizard>(),
                      "Thunderbird LDIF", nullptr, ExporterClassOf<TThunderbirdLDIFExporter>());

@@ -459,6 +459,7 @@ void TMemTable::Post() {
   NotifyOthers(inserting ? TChange::Inserted : TChange::Updated, at);
   if (stays && !inserting) RecordChanged();
   else DataSetChanged();
+  if (AfterPost) AfterPost(*this);
 }
 
 void TMemTable::Cancel() {

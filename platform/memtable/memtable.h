@@ -224,6 +224,9 @@ public:
 
   // Before a record is stored; raising keeps the record in its edit or insert state.
   TDataSetNotifyEvent BeforePost;
+  // After a record was stored by Post, the cursor on it (or on its nearest record when the
+  // filter no longer lets it through).
+  TDataSetNotifyEvent AfterPost;
   // After the cursor moved (opening, First, Last, Next, Prior, GotoBookmark).
   TDataSetNotifyEvent AfterScroll;
   // Asked about each record while Filtered is on.

@@ -17,6 +17,7 @@
 #include "exporter/targets/files/Exporter_Trevin.h"
 #include "exporter/targets/web/ExportPlugin_SugarCRM.h"
 #include "exporter/targets/web/Tova_SugarCRM.h"
+#include "exporter/targets/web/Tova_SugarCRMSkelby.h"
 #include "platform/registry.h"
 #include "testing/support/os_test_helpers.h"
 
@@ -147,7 +148,7 @@ TEST_F(Registry, ExcelPicksItsExporterByTheFileName) {
   EXPECT_NE(dynamic_cast<TExcelFileExporter*>(CreateExporterForTarget(&configuration, 4).get()), nullptr);
 }
 
-// SugarCRM has its settings and its plug-in exporter; its page and record jump are still to come.
+// SugarCRM has its settings, its page and its plug-in exporter.
 TEST_F(Registry, SugarCRMHasItsSettings) {
   TExportConfiguration configuration;
   auto* settings = dynamic_cast<TSugarCRMExportConfiguration*>(configuration.Find(48));
@@ -155,12 +156,26 @@ TEST_F(Registry, SugarCRMHasItsSettings) {
   EXPECT_EQ(settings->TargetModule->Value, "Leads");
   const TExporterDescription* d = GetExporterFactory().FindDescription(48);
   EXPECT_EQ(d->ShortName, "SugarCRM");
-  EXPECT_EQ(d->SubwizardClass, nullptr);
+  EXPECT_NE(d->SubwizardClass, nullptr);
   EXPECT_EQ(GetExporterClass(48).NewPlugin, PluginClassOf<TSugarCRMExporter>().NewPlugin);
   TExporterPtr exporter = CreateExporterForTarget(&configuration, 48);
   auto* wrapper = dynamic_cast<TExportPluginWrapper*>(exporter.get());
   ASSERT_NE(wrapper, nullptr);
   EXPECT_NE(dynamic_cast<TSugarCRMExporter*>(wrapper->Plugin.get()), nullptr);
+}
+
+TEST_F(Registry, SugarCRMOpensRecordsThroughItsJump) {
+  EXPECT_EQ(GetRecordJumpClass(48), &NewSugarCRMSkelby);
+  TExportConfiguration configuration;
+  auto* settings = dynamic_cast<TSugarCRMExportConfiguration*>(configuration.Find(48));
+  ASSERT_NE(settings, nullptr);
+  settings->URL->Value = "http://crm.example.com/sugar";
+  settings->U->Value = "ann";
+  TTovaSkelbyPtr jump = CreateRecordJumpHelper(&configuration, 48);
+  auto* sugar = dynamic_cast<TSugarCRMSkelby*>(jump.get());
+  ASSERT_NE(sugar, nullptr);
+  EXPECT_EQ(sugar->URL, "http://crm.example.com/sugar");
+  EXPECT_EQ(sugar->UserName, "ann");
 }
 
 class FakeSQLExporter : public TExporterBase {};

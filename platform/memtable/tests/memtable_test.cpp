@@ -300,6 +300,28 @@ TEST_F(MemTableTest, BeforePostCanRefuseARecordAndAfterScrollHearsEveryMove) {
   EXPECT_EQ(scrolls, 3);
 }
 
+TEST_F(MemTableTest, AfterPostSeesTheStoredRecordAndARefusedPostDoesNotReachIt) {
+  std::vector<std::string> posted;
+  table.AfterPost = [&](TMemTable& t) {
+    EXPECT_EQ(t.State(), dsBrowse);
+    posted.push_back(t.FieldByName("Name").AsString());
+  };
+  table.BeforePost = [](TMemTable& t) {
+    if (t.FieldByName("Name").AsString() == "refused") throw EDatabaseError("refused");
+  };
+  AddRow(table, "a");
+  AddRow(table, "b");
+  table.First();
+  table.Edit();
+  table.FieldByName("Name").SetAsString("a2");
+  table.Post();
+  table.Edit();
+  table.FieldByName("Name").SetAsString("refused");
+  EXPECT_THROW(table.Post(), EDatabaseError);
+  table.Cancel();
+  EXPECT_EQ(posted, (std::vector<std::string>{"a", "b", "a2"}));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Filter
 

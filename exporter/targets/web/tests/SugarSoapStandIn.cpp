@@ -63,6 +63,14 @@ std::string EntryList(const std::string& module, const std::vector<Record>& reco
          ErrorXml(e) + "</return>";
 }
 
+// One page of a list: its records, and the offset of the next page.
+std::string EntryPage(const std::string& module, const std::vector<Record>& records, std::size_t next,
+                      const ErrorValue& e) {
+  return "<return>" + Leaf("result_count", std::to_string(records.size())) +
+         Leaf("next_offset", std::to_string(next)) + "<field_list></field_list>" + Entries(module, records) +
+         ErrorXml(e) + "</return>";
+}
+
 std::string ContactDetailsXml(const std::vector<ContactDetail>& list) {
   std::string xml = "<return>";
   for (const ContactDetail& c : list)
@@ -136,8 +144,10 @@ TSugarSoapStandIn::~TSugarSoapStandIn() {
   {
     std::lock_guard<std::mutex> g(stallLock_);
     stopping_ = true;
+    released_ = true;
   }
   stallEnd_.notify_all();
+  stallChanged_.notify_all();
   server_.Stop();
 }
 
@@ -146,6 +156,13 @@ int TSugarSoapStandIn::Start() {
     int status = 200;
     tlTrouble.reset();
     res.Body = Answer(req.Body, req.Header("SOAPAction"), status);
+    const std::vector<Call> calls = Calls();
+    if (!calls.empty() && std::find(StallOn.begin(), StallOn.end(), calls.back().Operation) != StallOn.end()) {
+      std::unique_lock<std::mutex> g(stallLock_);
+      ++stalled_;
+      stallChanged_.notify_all();
+      stallChanged_.wait_for(g, std::chrono::minutes(1), [this] { return released_; });
+    }
     res.Status = status;
     res.ContentType = "text/xml; charset=ISO-8859-1";
     if (tlTrouble == Trouble::Drop) res.CutAfter = 0;
@@ -160,6 +177,17 @@ int TSugarSoapStandIn::Start() {
 
 std::string TSugarSoapStandIn::Url(const std::string& path) const {
   return server_.Url(path.empty() ? ServicePath : path);
+}
+
+void TSugarSoapStandIn::Release() {
+  std::lock_guard<std::mutex> g(stallLock_);
+  released_ = true;
+  stallChanged_.notify_all();
+}
+
+bool TSugarSoapStandIn::WaitUntilStalled() {
+  std::unique_lock<std::mutex> g(stallLock_);
+  return stallChanged_.wait_for(g, std::chrono::seconds(30), [this] { return stalled_ > 0; });
 }
 
 std::vector<Call> TSugarSoapStandIn::Calls() const {
@@ -310,6 +338,13 @@ std::string TSugarSoapStandIn::Answer(const std::string& envelope, const std::st
       }
     }
     result = Response(name, EntryList(module, found, sessionOk ? error : kInvalidSession));
+    if (std::find(PagedModules.begin(), PagedModules.end(), module) != PagedModules.end()) {
+      const std::size_t offset = static_cast<std::size_t>(std::max(0, StrToIntDef(arg("offset"), 0)));
+      const std::size_t size = static_cast<std::size_t>(std::max(0, StrToIntDef(arg("max_results"), 0)));
+      std::vector<Record> page;
+      for (std::size_t i = offset; i < found.size() && page.size() < size; ++i) page.push_back(found[i]);
+      result = Response(name, EntryPage(module, page, offset + page.size(), sessionOk ? error : kInvalidSession));
+    }
   } else if (name == "get_entry") {
     const std::string module = arg("module_name");
     std::vector<Record> found;

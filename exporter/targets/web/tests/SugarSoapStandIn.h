@@ -79,6 +79,14 @@ public:
   std::map<std::string, ErrorValue> ErrorOn;
   // The operation's answer cut in the middle of its XML.
   std::vector<std::string> CutReplyOn;
+  // get_entry_list of these modules answers a page of max_results records from offset, with
+  // next_offset after it (the other modules answer everything at once).
+  std::vector<std::string> PagedModules = {"ProspectLists"};
+  // Calls of these operations are answered only once Release is called (or after a minute).
+  std::vector<std::string> StallOn;
+  void Release();
+  // Waits up to 30 s until a call is being held; true when one is.
+  bool WaitUntilStalled();
 
   // Trouble with the set_entry of one record: the record of Module whose name_value Field
   // carries Value. Refuse answers Error (no record is stored); Drop closes the connection right
@@ -119,6 +127,9 @@ private:
   std::mutex stallLock_;
   std::condition_variable stallEnd_;
   bool stopping_ = false;
+  std::condition_variable stallChanged_;
+  bool released_ = false;
+  int stalled_ = 0;
 };
 
 // The upper-case MD5 hex of a text, as a SugarCRM login carries the password.
