@@ -15,6 +15,7 @@
 #include "exporter/targets/files/Exporter_Excel.h"
 #include "exporter/targets/files/Exporter_Notepad.h"
 #include "exporter/targets/files/Exporter_Trevin.h"
+#include "exporter/targets/web/ExportPlugin_Salesforce.h"
 #include "exporter/targets/web/Tova_SugarCRM.h"
 #include "platform/registry.h"
 #include "testing/support/os_test_helpers.h"
@@ -156,6 +157,15 @@ TEST_F(Registry, SugarCRMHasItsSettings) {
   EXPECT_EQ(d->ShortName, "SugarCRM");
   EXPECT_EQ(d->SubwizardClass, nullptr);
   EXPECT_TRUE(GetExporterClass(48).IsNone());
+}
+
+TEST_F(Registry, SalesforceEnterpriseHasItsSettingsPageAndExporter) {
+  TExportConfiguration configuration;
+  EXPECT_NE(dynamic_cast<TSalesForceEnterpriseExportConfiguration*>(configuration.Find(29)), nullptr);
+  const TExporterDescription* d = GetExporterFactory().FindDescription(29);
+  EXPECT_EQ(d->ShortName, "Salesforce Enterprise");
+  EXPECT_NE(d->SubwizardClass, nullptr);
+  EXPECT_EQ(GetExporterClass(29).NewPlugin, PluginClassOf<TSalesforceEnterpriseExporter>().NewPlugin);
 }
 
 class FakeSQLExporter : public TExporterBase {};
