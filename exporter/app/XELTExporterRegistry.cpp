@@ -71,6 +71,8 @@
 #include "exporter/targets/web/Tova_SugarCRM.h"
 #include "exporter/targets/web/Tova_SugarCRMSkelby.h"
 #include "exporter/targets/web/pages/SugarCRMSubwiz.h"
+#include "exporter/targets/web/ExportPlugin_Salesforce.h"
+#include "exporter/targets/web/pages/SalesForceEnterpriseSubwiz.h"
 
 TExporterClass SelectMaximizerExporterClass(const TExporterClass& SQLExporter, const TExporterClass& PervasiveExporter) {
   bool isVersion8 = false;
@@ -172,7 +174,9 @@ void RegisterXELTExporters(TExporterFactory& F) {
                      ClassSwitchOf<TNetSuiteExporterSwitch>());
   RegisterPendingTarget(F, 57, "WinSearch");
   RegisterPendingTarget(F, 62, "WinSearch ASP");
-  RegisterPendingTarget(F, 29, "Salesforce Enterprise");
+  F.RegisterExporter(29, ConfigurationClassOf<TSalesForceEnterpriseExportConfiguration>(),
+                     SubwizardClassOf<TSalesForceEnterpriseSubwizard>(), "Salesforce Enterprise", nullptr,
+                     PluginClassOf<TSalesforceEnterpriseExporter>());
   F.RegisterExporter(61, ConfigurationClassOf<TAkkenExportConfiguration>(), SubwizardClassOf<TAkkenSubwizard>(), "Akken",
                      nullptr, ExporterClassOf<TAkkenCSVExporter>());
   RegisterPendingTarget(F, 63, "Infusion CRM");

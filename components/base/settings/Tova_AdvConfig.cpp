@@ -33,6 +33,8 @@ const std::vector<TVendorAddressKey>& VendorAddressKeys() {
   static const std::vector<TVendorAddressKey> keys = {
       // The download page of the Windows Live ID support components: the maker's, not certain.
       {"DynamicsCRM.WindowsLiveID.DownloadURL", ""},
+      // The login endpoint of the Salesforce enterprise API, version 9.0.
+      {"SalesforceEnterprise.Service.URL", "https://login.salesforce.com/services/Soap/c/9.0"},
   };
   return keys;
 }

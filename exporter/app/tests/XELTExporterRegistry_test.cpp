@@ -16,6 +16,7 @@
 #include "exporter/targets/files/Exporter_Notepad.h"
 #include "exporter/targets/files/Exporter_Trevin.h"
 #include "exporter/targets/web/ExportPlugin_SugarCRM.h"
+#include "exporter/targets/web/ExportPlugin_Salesforce.h"
 #include "exporter/targets/web/Tova_SugarCRM.h"
 #include "exporter/targets/web/Tova_SugarCRMSkelby.h"
 #include "platform/registry.h"
@@ -176,6 +177,15 @@ TEST_F(Registry, SugarCRMOpensRecordsThroughItsJump) {
   ASSERT_NE(sugar, nullptr);
   EXPECT_EQ(sugar->URL, "http://crm.example.com/sugar");
   EXPECT_EQ(sugar->UserName, "ann");
+}
+
+TEST_F(Registry, SalesforceEnterpriseHasItsSettingsPageAndExporter) {
+  TExportConfiguration configuration;
+  EXPECT_NE(dynamic_cast<TSalesForceEnterpriseExportConfiguration*>(configuration.Find(29)), nullptr);
+  const TExporterDescription* d = GetExporterFactory().FindDescription(29);
+  EXPECT_EQ(d->ShortName, "Salesforce Enterprise");
+  EXPECT_NE(d->SubwizardClass, nullptr);
+  EXPECT_EQ(GetExporterClass(29).NewPlugin, PluginClassOf<TSalesforceEnterpriseExporter>().NewPlugin);
 }
 
 class FakeSQLExporter : public TExporterBase {};
