@@ -65,6 +65,7 @@
 #include "exporter/targets/files/pages/MappedExcelSubwiz.h"
 #include "exporter/targets/files/pages/MappedTextSubwiz.h"
 #include "exporter/targets/files/pages/MobileMarketerExcelSubwiz.h"
+#include "exporter/targets/web/ExportPlugin_DynamicsCRM.h"
 #include "exporter/targets/web/Tova_DynamicsCRM.h"
 #include "exporter/targets/web/Tova_SugarCRM.h"
 
@@ -172,9 +173,9 @@ void RegisterXELTExporters(TExporterFactory& F) {
                      "XELT Sample Evaluator", nullptr, ExporterClassOf<TSampleEvaluatorExporter>());
   F.RegisterExporter(68, ConfigurationClassOf<TMediaWikiTableExportConfiguration>(), SubwizardClassOf<TMediaWikiSubwizard>(),
                      "MediaWiki Table", nullptr, ExporterClassOf<TMediaWikiTableExporter>());
-  // Its page and exporter are still to come: the settings only, for now.
+  // Its page is still to come.
   F.RegisterExporter(60, ConfigurationClassOf<TDynamicsCrmExportConfiguration>(), nullptr, "Microsoft CRM", nullptr,
-                     TExporterClass{});
+                     PluginClassOf<TDynamicsCrmExporter>());
   RegisterPendingTarget(F, 66, "SmartSearch");
   RegisterPendingTarget(F, 69, "ITRIS");
   RegisterPendingTarget(F, 76, "Gmail");
