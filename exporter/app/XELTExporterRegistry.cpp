@@ -66,13 +66,14 @@
 #include "exporter/targets/files/pages/MappedExcelSubwiz.h"
 #include "exporter/targets/files/pages/MappedTextSubwiz.h"
 #include "exporter/targets/files/pages/MobileMarketerExcelSubwiz.h"
+#include "exporter/targets/web/ExportPlugin_DynamicsCRM.h"
+#include "exporter/targets/web/ExportPlugin_Salesforce.h"
 #include "exporter/targets/web/ExportPlugin_SugarCRM.h"
 #include "exporter/targets/web/Tova_DynamicsCRM.h"
 #include "exporter/targets/web/Tova_SugarCRM.h"
 #include "exporter/targets/web/Tova_SugarCRMSkelby.h"
-#include "exporter/targets/web/pages/SugarCRMSubwiz.h"
-#include "exporter/targets/web/ExportPlugin_Salesforce.h"
 #include "exporter/targets/web/pages/SalesForceEnterpriseSubwiz.h"
+#include "exporter/targets/web/pages/SugarCRMSubwiz.h"
 
 TExporterClass SelectMaximizerExporterClass(const TExporterClass& SQLExporter, const TExporterClass& PervasiveExporter) {
   bool isVersion8 = false;
@@ -185,9 +186,9 @@ void RegisterXELTExporters(TExporterFactory& F) {
                      "XELT Sample Evaluator", nullptr, ExporterClassOf<TSampleEvaluatorExporter>());
   F.RegisterExporter(68, ConfigurationClassOf<TMediaWikiTableExportConfiguration>(), SubwizardClassOf<TMediaWikiSubwizard>(),
                      "MediaWiki Table", nullptr, ExporterClassOf<TMediaWikiTableExporter>());
-  // Its page and exporter are still to come: the settings only, for now.
+  // Its page is still to come.
   F.RegisterExporter(60, ConfigurationClassOf<TDynamicsCrmExportConfiguration>(), nullptr, "Microsoft CRM", nullptr,
-                     TExporterClass{});
+                     PluginClassOf<TDynamicsCrmExporter>());
   RegisterPendingTarget(F, 66, "SmartSearch");
   RegisterPendingTarget(F, 69, "ITRIS");
   RegisterPendingTarget(F, 76, "Gmail");

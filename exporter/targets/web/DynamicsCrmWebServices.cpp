@@ -38,6 +38,7 @@ std::string CustomerProperty::ValueXml() const { return LookupValueXml(Value); }
 std::string CrmNumberProperty::ValueXml() const { return "<Value>" + std::to_string(Value.Value) + "</Value>"; }
 std::string PicklistProperty::ValueXml() const { return "<Value>" + std::to_string(Value.Value) + "</Value>"; }
 std::string CrmMoneyProperty::ValueXml() const { return TextElement("Value", Value.Value); }
+std::string KeyProperty::ValueXml() const { return TextElement("Value", Value); }
 
 std::string DynamicEntity::GetXML(const std::string& elementName, bool withType) const {
   std::string xml = "<" + elementName + (withType ? " xsi:type=\"DynamicEntity\"" : "") + Attribute("Name", Name) +
@@ -92,6 +93,21 @@ std::unique_ptr<TElement> ReadReply(const std::string& text) {
   return root;
 }
 
+std::string FaultDetailOf(const std::string& replyText) {
+  std::unique_ptr<TElement> root;
+  try {
+    root = ParseXMLString(replyText, xoDropNamespace);
+  } catch (const EXML&) {
+    return {};
+  }
+  TElement* detail = root->FindPath("Body;Fault;detail");
+  if (!detail) return {};
+  if (detail->ChildCount() == 0) return detail->Text;
+  std::string text;
+  for (int i = 0; i < detail->ChildCount(); ++i) text += detail->GetChild(i)->GetXML(false);
+  return text;
+}
+
 TElement* ResultElement(TElement& root) {
   TElement* body = SoapReplyBody(root);
   if (!body || body->ChildCount() == 0) return nullptr;
@@ -114,26 +130,52 @@ std::unique_ptr<TElement> CrmDiscoveryServiceSoap::Execute(const std::string& re
 
 CrmServiceSoap::CrmServiceSoap(TkvrHTTPRIO& rio) : FRio(rio) { Prepare(FRio, WebServicesNamespace); }
 
+std::string CrmServiceSoap::Call(const std::string& method, const std::string& envelope) {
+  // The client reads a Fault with upper-cased names; the CRM's description element is looked
+  // for as the service wrote it, so the detail is taken again from the raw reply.
+  std::string raw;
+  TAfterExecuteEvent previous = FRio.OnAfterExecute;
+  FRio.OnAfterExecute = [&raw, previous](const std::string& name, TStream& reply) {
+    reply.SetPosition(0);
+    raw.assign(static_cast<size_t>(reply.Size()), '\0');
+    if (!raw.empty()) reply.ReadBuffer(raw.data(), static_cast<int64_t>(raw.size()));
+    reply.SetPosition(0);
+    if (previous) previous(name, reply);
+  };
+  struct Restore {
+    TkvrHTTPRIO& rio;
+    TAfterExecuteEvent handler;
+    ~Restore() { rio.OnAfterExecute = std::move(handler); }
+  } restore{FRio, previous};
+  try {
+    return FRio.Execute(method, envelope);
+  } catch (ERemotableException& e) {
+    const std::string detail = FaultDetailOf(raw);
+    if (!detail.empty()) e.Detail = detail;
+    throw;
+  }
+}
+
 std::unique_ptr<TElement> CrmServiceSoap::Execute(const std::string& requestType, const std::string& fieldsXml) {
-  return ReadReply(FRio.Execute("Execute", RequestEnvelope(ExecuteBody(WebServicesNamespace, requestType, fieldsXml))));
+  return ReadReply(Call("Execute", RequestEnvelope(ExecuteBody(WebServicesNamespace, requestType, fieldsXml))));
 }
 
 std::string CrmServiceSoap::Fetch(const std::string& fetchXml) {
-  std::unique_ptr<TElement> root = ReadReply(FRio.Execute("Fetch", RequestEnvelope(FetchBody(fetchXml))));
+  std::unique_ptr<TElement> root = ReadReply(Call("Fetch", RequestEnvelope(FetchBody(fetchXml))));
   TElement* body = SoapReplyBody(*root);
   TElement* result = body ? body->FindPath("FETCHRESPONSE;FETCHRESULT") : nullptr;
   return result ? result->Text : std::string();
 }
 
 std::string CrmServiceSoap::Create(const std::string& entityXml) {
-  std::unique_ptr<TElement> root = ReadReply(FRio.Execute("Create", RequestEnvelope(CreateBody(entityXml))));
+  std::unique_ptr<TElement> root = ReadReply(Call("Create", RequestEnvelope(CreateBody(entityXml))));
   TElement* body = SoapReplyBody(*root);
   TElement* result = body ? body->FindPath("CREATERESPONSE;CREATERESULT") : nullptr;
   return result ? result->Text : std::string();
 }
 
 void CrmServiceSoap::Update(const std::string& entityXml) {
-  ReadReply(FRio.Execute("Update", RequestEnvelope(UpdateBody(entityXml))));
+  ReadReply(Call("Update", RequestEnvelope(UpdateBody(entityXml))));
 }
 
 }  // namespace CrmSdk

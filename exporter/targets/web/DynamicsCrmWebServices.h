@@ -108,6 +108,15 @@ public:
   CrmMoney Value;
 };
 
+// The record's own id (accountid, contactid ...), as a Key.
+class KeyProperty : public Property {
+public:
+  KeyProperty(std::string name, std::string value) : Property(std::move(name)), Value(std::move(value)) {}
+  const char* TypeName() const override { return "KeyProperty"; }
+  std::string ValueXml() const override;
+  std::string Value;
+};
+
 using PropertyList = std::vector<std::unique_ptr<Property>>;
 // What PropertiesToArray hands over: the properties in list order, owned by the list.
 using PropertyArray = std::vector<Property*>;
@@ -151,6 +160,9 @@ std::string UpdateBody(const std::string& entityXml);
 
 // The reply parsed (names upper-cased, no prefixes); a Fault raises ERemotableException.
 std::unique_ptr<TElement> ReadReply(const std::string& text);
+// The detail of a Fault in the reply text, its element names as the service wrote them (without
+// namespace prefixes); empty when the text holds no Fault detail.
+std::string FaultDetailOf(const std::string& replyText);
 // The first child of the body's first child (the Response of an ExecuteResponse, the
 // FetchResult of a FetchResponse, the CreateResult of a CreateResponse); null when missing.
 TElement* ResultElement(TElement& root);
@@ -181,6 +193,8 @@ public:
   void Update(const std::string& entityXml);
 
 private:
+  // The call; a Fault's detail keeps the letter case of the service's element names.
+  std::string Call(const std::string& method, const std::string& envelope);
   TkvrHTTPRIO& FRio;
 };
 

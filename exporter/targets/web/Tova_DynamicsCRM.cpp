@@ -9,6 +9,7 @@
 #include "components/base/settings/zanSimpleXML.h"
 #include "components/base/text/kvrStrUtils.h"
 #include "components/base/text/zanDynamicScan.h"
+#include "exporter/targets/web/DynamicsCrmErrorParseSupport.h"
 #include "exporter/targets/web/Tova_ProxyHelper.h"
 #include "exporter/targets/web/Tova_WindowsLiveID.h"
 #include "platform/http.h"
@@ -800,4 +801,12 @@ std::unique_ptr<CrmSdk::CrmNumberProperty> MakeCrmNumberProperty(const std::stri
 void PropertiesToArray(const CrmSdk::PropertyList& List, CrmSdk::PropertyArray& Array) {
   Array.clear();
   for (const auto& p : List) Array.push_back(p.get());
+}
+
+bool ParseFaultDescription(const std::string& FaultText, std::string& Description) {
+  return GetDynamicsCrmErrorParser().ExtractFaultDescription(FaultText, Description);
+}
+
+bool ParseMaxLengthFault(const std::string& Text, std::string& Attribute, std::string& Entity, int& MaxLength) {
+  return GetDynamicsCrmErrorParser().MatchMaxLengthFault(Text, Attribute, Entity, MaxLength);
 }

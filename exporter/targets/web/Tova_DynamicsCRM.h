@@ -343,3 +343,7 @@ std::unique_ptr<CrmSdk::StringProperty> MakeStringProperty(const std::string& Na
 std::unique_ptr<CrmSdk::LookupProperty> MakeLookupProperty(const std::string& Name, const std::string& Id);
 std::unique_ptr<CrmSdk::CrmNumberProperty> MakeCrmNumberProperty(const std::string& Name, int32_t Value);
 void PropertiesToArray(const CrmSdk::PropertyList& List, CrmSdk::PropertyArray& Array);
+
+// The CRM's description in a fault text, and its length fault (the process-wide parser's).
+bool ParseFaultDescription(const std::string& FaultText, std::string& Description);
+bool ParseMaxLengthFault(const std::string& Text, std::string& Attribute, std::string& Entity, int& MaxLength);
