@@ -366,6 +366,12 @@ std::string GetExtendedFieldOrParent(IXELT1Adapter_Contact* Contact, IXELT1Adapt
   return value;
 }
 
+TInterfaceRef<IXELT1Adapter_Address> AdapterAddressAt(IXELT1Adapter_Contact* Contact, int32_t Index) {
+  TInterfaceRef<IXELT1Adapter_Address> address;
+  if (Contact) Contact->AddressList()->Item(Index, address);
+  return address;
+}
+
 bool AdapterContactHasDetails(IXELT1Adapter_Contact* Contact) {
   IXELT1Adapter_ContactRef hold = Contact;
   if (Contact->AddressList()->Count() > 0) return true;

@@ -261,6 +261,8 @@ std::string GetExtendedFieldOrParent(IXELT1Adapter_Contact* Contact, IXELT1Adapt
 // An address, e-mail or phone, or one of Title, Department, Website, Context, Notes and the four
 // user fields; names and company name do not count.
 bool AdapterContactHasDetails(IXELT1Adapter_Contact* Contact);
+// The contact's address at Index; empty when there is none (or no contact).
+TInterfaceRef<IXELT1Adapter_Address> AdapterAddressAt(IXELT1Adapter_Contact* Contact, int32_t Index);
 // The full text of the contact's first phone of either kind (Kind2 -1 for one kind only); ""
 // when it has none.
 std::string FirstAdapterPhoneText(IXELT1Adapter_Contact* Contact, int32_t Kind1, int32_t Kind2 = -1);

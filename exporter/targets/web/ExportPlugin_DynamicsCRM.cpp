@@ -22,12 +22,6 @@ constexpr std::size_t kCompanyNameLength = 160;
 
 using TAddressRef = TInterfaceRef<IXELT1Adapter_Address>;
 
-TAddressRef AddressAt(IXELT1Adapter_Contact* Contact, int Index) {
-  TAddressRef address;
-  if (Contact) Contact->AddressList()->Item(Index, address);
-  return address;
-}
-
 std::string Cut(const std::string& Text, std::size_t Length) { return Text.substr(0, Length); }
 
 bool SameAddress(IXELT1Adapter_Address* A, IXELT1Adapter_Address* B) {
@@ -107,12 +101,12 @@ void PrepareContactNode(TDynamicsCrmContactNode& Node) {
   Node.NameSuffix = contact->Get_NameSuffix();
   Node.CompanyName = Cut(contact->Get_CompanyName(), kCompanyNameLength);
   GetScore(contact, Node.Score);
-  Node.FirstAddress = AddressAt(contact, 0);
+  Node.FirstAddress = AdapterAddressAt(contact, 0);
 
   if (Node.IsCompany() && !Node.FirstAddress && Node.Children) {
     TAddressRef common;
     for (TMidContactNode* person : *Node.Children) {
-      TAddressRef address = AddressAt(person->Contact.Get(), 0);
+      TAddressRef address = AdapterAddressAt(person->Contact.Get(), 0);
       if (!address) continue;
       if (!common) {
         common = address;
@@ -252,10 +246,10 @@ void TUpdateNode::SetAddress1(IXELT1Adapter_Address* Address) {
 }
 
 void TUpdateNode::SetAddresses(IXELT1Adapter_Contact* Contact, IXELT1Adapter_Address* Fallback) {
-  TAddressRef first = AddressAt(Contact, 0);
+  TAddressRef first = AdapterAddressAt(Contact, 0);
   IXELT1Adapter_Address* a1 = first ? first.Get() : Fallback;
   if (a1) SetAddress1(a1);
-  if (TAddressRef second = AddressAt(Contact, 1)) {
+  if (TAddressRef second = AdapterAddressAt(Contact, 1)) {
     Address2Line1 = second->Get_Line1();
     Address2Line2 = second->Get_Line2();
     Address2City = second->Get_City();

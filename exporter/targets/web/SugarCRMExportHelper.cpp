@@ -15,12 +15,6 @@ using ExportPlugin_SugarCRM::TSugarCRMNameValueList;
 
 namespace {
 
-TInterfaceRef<IXELT1Adapter_Address> AddressAt(IXELT1Adapter_Contact* Contact, int32_t Index) {
-  TInterfaceRef<IXELT1Adapter_Address> address;
-  Contact->AddressList()->Item(Index, address);
-  return address;
-}
-
 std::string EmailAt(IXELT1Adapter_Contact* Contact, int32_t Index) {
   TInterfaceRef<IXELT1Adapter_EmailList> emails = Contact->EmailList();
   if (Index >= emails->Count()) return std::string();
@@ -155,15 +149,15 @@ void TSugarCRMExportHelper::ExportAccount(IXELT1Adapter_Contact* Company, std::s
     const int32_t addresses = Company->AddressList()->Count();
     TInterfaceRef<IXELT1Adapter_ContactList> people = Company->ContactList();
     if (addresses == 1) {
-      asTheOnlyAddress(AddressAt(Company, 0).Get());
+      asTheOnlyAddress(AdapterAddressAt(Company, 0).Get());
     } else if (addresses >= 2) {
-      AddAddressFields(AddressAt(Company, 0).Get(), fields, "billing");
-      AddAddressFields(AddressAt(Company, 1).Get(), fields, "shipping");
+      AddAddressFields(AdapterAddressAt(Company, 0).Get(), fields, "billing");
+      AddAddressFields(AdapterAddressAt(Company, 1).Get(), fields, "shipping");
     } else if (!hasBilling && !hasShipping) {
       for (int32_t i = 0; i < people->Count(); ++i) {
         IXELT1Adapter_ContactRef person = ContactAt(people.Get(), i);
         if (person->AddressList()->Count() == 0) continue;
-        asTheOnlyAddress(AddressAt(person.Get(), 0).Get());
+        asTheOnlyAddress(AdapterAddressAt(person.Get(), 0).Get());
         break;
       }
     }
@@ -265,8 +259,8 @@ void TSugarCRMExportHelper::ExportPerson(IXELT1Adapter_Contact* Person, const st
   fields.SetValue("description", Description, false);
   fields.SetValue("assigned_user_id", Session->UserID, false);
   const int32_t addresses = Person->AddressList()->Count();
-  if (addresses >= 1) AddAddressFields(AddressAt(Person, 0).Get(), fields, "primary");
-  if (addresses >= 2) AddAddressFields(AddressAt(Person, 1).Get(), fields, "alt");
+  if (addresses >= 1) AddAddressFields(AdapterAddressAt(Person, 0).Get(), fields, "primary");
+  if (addresses >= 2) AddAddressFields(AdapterAddressAt(Person, 1).Get(), fields, "alt");
   fields.SetValue("email1", EmailAt(Person, 0), false);
   fields.SetValue("email2", EmailAt(Person, 1), false);
 
