@@ -67,6 +67,8 @@
 #include "exporter/targets/files/pages/MobileMarketerExcelSubwiz.h"
 #include "exporter/targets/web/Tova_DynamicsCRM.h"
 #include "exporter/targets/web/Tova_SugarCRM.h"
+#include "exporter/targets/web/ExportPlugin_erecruit.h"
+#include "exporter/targets/web/Tova_erecruit.h"
 
 TExporterClass SelectMaximizerExporterClass(const TExporterClass& SQLExporter, const TExporterClass& PervasiveExporter) {
   bool isVersion8 = false;
@@ -187,7 +189,8 @@ void RegisterXELTExporters(TExporterFactory& F) {
   RegisterPendingTarget(F, 84, "Vispen Queue");
   RegisterPendingTarget(F, 37, "Sendouts Pro");
   RegisterPendingTarget(F, 85, "REA");
-  RegisterPendingTarget(F, 86, "erecruit");
+  F.RegisterExporter(86, ConfigurationClassOf<TerecruitExportConfiguration>(), nullptr, "erecruit", nullptr,
+                     PluginClassOf<TerecruitExportPlugin>());
 }
 
 void InitXELTExporters() { InitExporterFactory(RegisterXELTExporters); }

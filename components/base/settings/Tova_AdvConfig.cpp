@@ -33,6 +33,8 @@ const std::vector<TVendorAddressKey>& VendorAddressKeys() {
   static const std::vector<TVendorAddressKey> keys = {
       // The download page of the Windows Live ID support components: the maker's, not certain.
       {"DynamicsCRM.WindowsLiveID.DownloadURL", ""},
+      // The vendor's own site, whose authenticate page the erecruit login names as Referer.
+      {"erecruit.Service.URL", ""},
   };
   return keys;
 }
