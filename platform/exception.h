@@ -39,6 +39,8 @@ VELMORA_EXCEPTION(EListError, Exception);
 VELMORA_EXCEPTION(EInOutError, Exception);
 // "Invalid class typecast": an object is not of the class a typed accessor hands out.
 VELMORA_EXCEPTION(EInvalidCast, Exception);
+// Errors the user can put right (a blank name, a malformed address); shown as they stand.
+VELMORA_EXCEPTION(EUser, Exception);
 
 // Runs Body, then Finally, also when Body raises; a failure of Finally after a failed Body
 // gives way to the Body's.

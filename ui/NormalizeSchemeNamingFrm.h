@@ -16,10 +16,6 @@ class QLineEdit;
 class QPushButton;
 class QShowEvent;
 
-// Errors the user can put right (a blank name, a scheme that cannot be replaced); shown as
-// they stand.
-VELMORA_EXCEPTION(EUser, Exception);
-
 enum TNormalizeSchemeNamingMode { nsnRename, nsnSave };
 
 class TNormalizeSchemeNamingForm : public QDialog {

@@ -74,6 +74,8 @@
 #include "exporter/targets/web/Tova_SugarCRMSkelby.h"
 #include "exporter/targets/web/pages/SalesForceEnterpriseSubwiz.h"
 #include "exporter/targets/web/pages/SugarCRMSubwiz.h"
+#include "exporter/targets/web/ExportPlugin_erecruit.h"
+#include "exporter/targets/web/Tova_erecruit.h"
 
 TExporterClass SelectMaximizerExporterClass(const TExporterClass& SQLExporter, const TExporterClass& PervasiveExporter) {
   bool isVersion8 = false;
@@ -201,7 +203,8 @@ void RegisterXELTExporters(TExporterFactory& F) {
   RegisterPendingTarget(F, 84, "Vispen Queue");
   RegisterPendingTarget(F, 37, "Sendouts Pro");
   RegisterPendingTarget(F, 85, "REA");
-  RegisterPendingTarget(F, 86, "erecruit");
+  F.RegisterExporter(86, ConfigurationClassOf<TerecruitExportConfiguration>(), nullptr, "erecruit", nullptr,
+                     PluginClassOf<TerecruitExportPlugin>());
 }
 
 void InitXELTExporters() { InitExporterFactory(RegisterXELTExporters); }

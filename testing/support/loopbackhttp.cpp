@@ -536,6 +536,7 @@ struct TRawHttpServer::Impl {
     std::chrono::milliseconds delay;
   };
   std::vector<Step> steps;
+  std::function<std::string(const RecordedRequest&)> responder;
   int listenFd = -1;
   int port = 0;
   std::thread thread;
@@ -614,6 +615,20 @@ struct TRawHttpServer::Impl {
 
   void Serve(int fd) {
     ReadRequest(fd);
+    if (responder) {
+      RecordedRequest last;
+      {
+        std::lock_guard<std::mutex> guard(recordLock);
+        if (!recorded.empty()) last = recorded.back();
+      }
+      const std::string bytes = responder(last);
+      for (std::size_t at = 0; at < bytes.size();) {
+        ssize_t n = ::send(fd, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
+        if (n <= 0) return;
+        at += static_cast<std::size_t>(n);
+      }
+      return;
+    }
     for (const auto& step : steps) {
       if (step.delay.count() > 0 && !Wait(step.delay)) break;
       const char* p = step.bytes.data();
@@ -647,6 +662,10 @@ TRawHttpServer::~TRawHttpServer() { Stop(); }
 
 void TRawHttpServer::AddStep(std::string bytes, std::chrono::milliseconds delayBefore) {
   impl_->steps.push_back({std::move(bytes), delayBefore});
+}
+
+void TRawHttpServer::SetResponder(std::function<std::string(const RecordedRequest&)> responder) {
+  impl_->responder = std::move(responder);
 }
 
 int TRawHttpServer::Start() {

@@ -142,6 +142,9 @@ public:
   // Each connection: the request head is read, then every step's bytes are sent after its
   // delay, then the connection is closed. Stop cuts a delay short.
   void AddStep(std::string bytes, std::chrono::milliseconds delayBefore = std::chrono::milliseconds(0));
+  // Answers each request with the bytes the responder makes of it (the steps are not sent);
+  // the responder runs on the server's thread. Set it before Start.
+  void SetResponder(std::function<std::string(const RecordedRequest&)> responder);
 
   int Start();  // as TLoopbackHttpServer::Start
   void Stop();

@@ -35,6 +35,8 @@ const std::vector<TVendorAddressKey>& VendorAddressKeys() {
       {"DynamicsCRM.WindowsLiveID.DownloadURL", ""},
       // The login endpoint of the Salesforce enterprise API, version 9.0.
       {"SalesforceEnterprise.Service.URL", "https://login.salesforce.com/services/Soap/c/9.0"},
+      // The vendor's own site, whose authenticate page the erecruit login names as Referer.
+      {"erecruit.Service.URL", ""},
   };
   return keys;
 }

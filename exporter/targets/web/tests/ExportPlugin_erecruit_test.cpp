@@ -1,0 +1,288 @@
+// The erecruit exporter against the stand-in: batches by the collected size, the Record
+// elements, the ids, and what is counted when a batch fails or the user cancels.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <set>
+#include <string>
+
+#include "components/base/codecs/zanHash.h"
+#include "components/base/settings/kvrAdvancedConfig.h"
+#include "components/base/settings/zanSimpleXML.h"
+#include "exporter/targets/web/ExportPlugin_erecruit.h"
+#include "exporter/targets/web/Tova_erecruit.h"
+#include "exporter/targets/web/tests/ErecruitStandIn.h"
+#include "platform/http.h"
+#include "testing/support/os_test_helpers.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using erecruittest::TErecruitStandIn;
+
+fs::path ErecruitDataDir() {
+  const char* dir = std::getenv("VELMORA_TEST_DATA");
+  return (dir ? fs::path(dir) : fs::path("data")) / "erecruit";
+}
+
+class ErecruitSettings {
+public:
+  ErecruitSettings() {
+    AdvConfigQueryHandler()->SetOnQuery(this, [](TAdvConfigQueryHandler*, const std::string& key, bool& found,
+                                                 std::string& text, bool& flag, int32_t& number) {
+      found = key == kErecruitVendorAddressKey;
+      text = found ? "https://vendor.example" : "";
+      flag = false;
+      number = 0;
+    });
+  }
+  ~ErecruitSettings() { AdvConfigQueryHandler()->ClearOnQuery(this); }
+};
+
+// One export through the plug-in wrapper, as the exporter core runs it.
+class ErecruitExportTest : public ::testing::Test {
+protected:
+  ostest::ScopedEnv http_{"http_proxy", nullptr};
+  ostest::ScopedEnv https_{"https_proxy", nullptr};
+  ostest::ScopedEnv all_{"all_proxy", nullptr};
+  ErecruitSettings settings_;
+  TErecruitStandIn standIn;
+  TTovaContactTree tree;
+  std::unique_ptr<TerecruitExportConfiguration> config = TPersistentConfiguration::Create<TerecruitExportConfiguration>();
+  TExportPluginWrapper* wrapper = nullptr;
+  std::unique_ptr<TExportPluginWrapper> owner;
+  int continueChecks = 0;
+  int cancelAfter = -1;  // checks answered true before the cancel
+
+  void SetUp() override {
+    owner = std::make_unique<TExportPluginWrapper>(std::make_unique<TerecruitExportPlugin>());
+    wrapper = owner.get();
+    tree.RecordClass = wrapper->Plugin->ContactClass();
+  }
+
+  TerecruitContact* Add(TTovaContact* parent, bool company) {
+    auto* r = static_cast<TerecruitContact*>(tree.NewContact(parent));
+    r->IsCompany = company;
+    return r;
+  }
+
+  // Runs the export; the message of what it raised, empty when nothing.
+  std::string Run() {
+    config->BaseURL->Value = standIn.Start();
+    config->U->Value = "jo";
+    config->P->Password = "pw";
+    config->EntityHash->Value = SHA1Base64Digest("E2");
+    wrapper->TargetConfiguration = config.get();
+    wrapper->SetContactTree(&tree);
+    wrapper->OnContinue = [this](TObject*, bool& go) { go = cancelAfter < 0 || continueChecks++ < cancelAfter; };
+    std::string message;
+    try {
+      wrapper->BeginExport();
+      wrapper->Export();
+    } catch (const Exception& e) {
+      message = e.Message;
+      wrapper->ExportError(e.ClassName(), e.Message);
+    }
+    wrapper->Cleanup();
+    return message;
+  }
+};
+
+// A person whose element renders to exactly Size characters.
+void PadTo(TerecruitContact* r, std::size_t size) {
+  r->Biography = "x";
+  const std::size_t base = BuildErecruitRecordElement(r)->GetXML(false).size();
+  r->Biography = std::string(size - base + 1, 'x');
+  ASSERT_EQ(BuildErecruitRecordElement(r)->GetXML(false).size(), size);
+}
+
+TEST_F(ErecruitExportTest, BatchesCloseOnceTheCollectedTextReachedTheThreshold) {
+  for (std::size_t size : {20000u, 20000u, 100u}) PadTo(Add(nullptr, false), size);
+  EXPECT_EQ(Run(), "");
+  const auto imports = standIn.Imports();
+  ASSERT_EQ(imports.size(), 2u);
+  const std::regex record("<Record id=\"[^\"]+\">");
+  auto count = [&](const std::string& s) {
+    return std::distance(std::sregex_iterator(s.begin(), s.end(), record), std::sregex_iterator());
+  };
+  EXPECT_EQ(count(imports[0].BatchXML), 2);
+  EXPECT_EQ(count(imports[1].BatchXML), 1);
+  for (const auto& i : imports) {
+    EXPECT_EQ(i.CreatedByID, "12345");
+    EXPECT_EQ(i.EntityID, "E2");
+    EXPECT_EQ(i.BatchXML.rfind("<Batch><Record", 0), 0u);
+    EXPECT_EQ(i.ContentType.rfind("multipart/form-data; boundary=---------", 0), 0u);
+  }
+  EXPECT_NE(imports[0].ContentType, imports[1].ContentType);  // a new boundary per batch
+  EXPECT_EQ(wrapper->PeopleExported, 3);
+  EXPECT_EQ(wrapper->StatPosition, 3);
+}
+
+TEST_F(ErecruitExportTest, NoRecordsSendNothing) {
+  EXPECT_EQ(Run(), "");
+  EXPECT_TRUE(standIn.Imports().empty());
+}
+
+TEST_F(ErecruitExportTest, EveryImportReadsBackWithPythonsEmailParser) {
+  const char* python = "/usr/bin/python3";
+  if (!fs::exists(python)) GTEST_SKIP() << "no python3";
+  for (std::size_t size : {20000u, 20000u, 33000u, 100u}) PadTo(Add(nullptr, false), size);
+  Add(nullptr, false)->Biography = "caf\xc3\xa9 & <b>";
+  EXPECT_EQ(Run(), "");
+  ostest::TempDir dir;
+  const auto imports = standIn.Imports();
+  ASSERT_EQ(imports.size(), 3u);
+  for (std::size_t i = 0; i < imports.size(); ++i)
+    ostest::WriteFile(dir / ("import" + std::to_string(i)),
+                      "Content-Type: " + imports[i].ContentType + "\r\nMIME-Version: 1.0\r\n\r\n" + imports[i].Body);
+  const std::string script = (ErecruitDataDir().parent_path().parent_path() / "erecruit_multipart_readback.py").string();
+  EXPECT_EQ(std::system((std::string(python) + " " + script + " " + dir.path()).c_str()), 0);
+}
+
+TEST(ErecruitRecords, ElementsMatchTheGoldenFiles) {
+  TTovaContactTree tree;
+  tree.RecordClass = &CreateTovaContactOf<TerecruitContact>;
+  auto* company = static_cast<TerecruitContact*>(tree.NewContact(nullptr));
+  company->IsCompany = true;
+  company->CompanyName = "Acme & Sons";
+  company->Industry = "Tools";
+  company->Employees = "12";
+  company->SetURL("http://acme.example");
+  company->AddAddress();  // empty: an empty Addresses element
+  company->AddEmail("");   // empty, no phone: an empty ContactInfo element
+  auto* first = static_cast<TerecruitContact*>(tree.NewContact(company));
+  first->Name.First = "Ann";
+  first->Name.Last = "Lee";
+  first->JobTitle = "Buyer";
+  first->CompanyName = "Acme & Sons";
+  first->DateFirstAvailable = "2024-01-02";
+  first->DateLastAvailable = "2024-09-09";
+  first->AddEmail("ann@acme.example");
+  TkvrPhone* phone = first->AddPhone();
+  phone->SetText("555-123-4567");
+  TkvrAddress* a = first->AddAddress();
+  a->Line1 = "1 Main St";
+  a->City = "Springfield";
+  a->PostalCode = "12345";
+  auto* second = static_cast<TerecruitContact*>(tree.NewContact(company));
+  second->Name.First = "Bo";
+  second->DateLastAvailable = "2024-09-09";
+  auto* lone = static_cast<TerecruitContact*>(tree.NewContact(nullptr));
+  lone->Name.Last = "Solo";
+  lone->SourceURL = "http://source.example/p?a=1&b=2";
+
+  std::vector<TTovaContact*> ordered;
+  tree.GetOrderedList(ordered);
+  std::set<std::string> ids;
+  for (TTovaContact* r : ordered) {
+    auto* e = static_cast<TerecruitContact*>(r);
+    AssignErecruitRecordIDs(e);
+    EXPECT_TRUE(std::regex_match(e->RecordID, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
+        << e->RecordID;
+    ids.insert(e->RecordID);
+  }
+  EXPECT_EQ(ids.size(), 4u);
+  EXPECT_EQ(first->ParentID, company->RecordID);
+  EXPECT_EQ(second->ParentID, company->RecordID);
+  EXPECT_EQ(lone->ParentID, "");
+
+  // Fixed ids for the golden texts.
+  const char* fixed[] = {"00000000-0000-4000-8000-000000000001", "00000000-0000-4000-8000-000000000002",
+                         "00000000-0000-4000-8000-000000000003", "00000000-0000-4000-8000-000000000004"};
+  for (std::size_t i = 0; i < ordered.size(); ++i) static_cast<TerecruitContact*>(ordered[i])->RecordID = fixed[i];
+  first->ParentID = second->ParentID = fixed[0];
+  const bool regenerate = std::getenv("VELMORA_REGENERATE") != nullptr;
+  for (std::size_t i = 0; i < ordered.size(); ++i) {
+    const std::string got = BuildErecruitRecordElement(static_cast<TerecruitContact*>(ordered[i]))->GetXML(false);
+    const fs::path expected = ErecruitDataDir() / ("record" + std::to_string(i + 1) + ".xml");
+    if (regenerate) ostest::WriteFile(expected.string(), got);
+    EXPECT_EQ(got, ostest::ReadFile(expected.string())) << expected;
+  }
+}
+
+TEST_F(ErecruitExportTest, ARefusedSecondBatchEndsTheExportCountingOnlyTheFirst) {
+  for (int i = 0; i < 3; ++i) PadTo(Add(nullptr, false), 33000);
+  standIn.ImportAnswers[2].Body = erecruittest::ErrorResponse("1000|disk full");
+  EXPECT_EQ(Run(), "Server error: disk full");
+  EXPECT_EQ(standIn.Imports().size(), 2u);
+  EXPECT_EQ(wrapper->PeopleExported, 1);
+}
+
+TEST_F(ErecruitExportTest, TransportFailuresOfTheImportEndTheExport) {
+  struct Case {
+    const char* name;
+    erecruittest::StandInAnswer answer;
+    const char* expected;  // start of the message
+  };
+  erecruittest::StandInAnswer stalled;
+  stalled.Body = erecruittest::MessageResponse("0|ok");
+  stalled.StallMs = 4000;
+  erecruittest::StandInAnswer cut;
+  cut.Body = erecruittest::MessageResponse("0|ok");
+  cut.CutTo = 10;
+  erecruittest::StandInAnswer notXml;
+  notXml.Body = "<<garbage";
+  erecruittest::StandInAnswer otherRoot;
+  otherRoot.Body = "<Whatever/>";
+  const Case cases[] = {
+      {"stalled", stalled, ""}, {"cut", cut, ""}, {"not XML", notXml, "Could not parse response."},
+      {"another root", otherRoot, nullptr}};
+  http::SetDefaultTimeouts(5000, 1000);
+  for (const Case& c : cases) {
+    TErecruitStandIn s;
+    TTovaContactTree t;
+    TExportPluginWrapper w(std::make_unique<TerecruitExportPlugin>());
+    t.RecordClass = w.Plugin->ContactClass();
+    t.NewContact(nullptr)->Name.Last = "Doe";
+    s.ImportAnswers[1] = c.answer;
+    auto cfg = TPersistentConfiguration::Create<TerecruitExportConfiguration>();
+    cfg->BaseURL->Value = s.Start();
+    cfg->U->Value = "jo";
+    cfg->P->Password = "pw";
+    cfg->EntityHash->Value = SHA1Base64Digest("E1");
+    w.TargetConfiguration = cfg.get();
+    w.SetContactTree(&t);
+    std::string message;
+    const auto began = std::chrono::steady_clock::now();
+    try {
+      w.BeginExport();
+      w.Export();
+    } catch (const Exception& e) {
+      message = e.Message;
+    }
+    w.Cleanup();
+    const auto took = std::chrono::steady_clock::now() - began;
+    if (c.expected == nullptr) {
+      EXPECT_EQ(message, "") << c.name;
+      EXPECT_EQ(w.PeopleExported, 1) << c.name;
+    } else {
+      EXPECT_FALSE(message.empty()) << c.name;
+      EXPECT_EQ(message.rfind(c.expected, 0), 0u) << c.name << ": " << message;
+      EXPECT_EQ(w.PeopleExported, 0) << c.name;
+    }
+    EXPECT_LT(took, std::chrono::seconds(3)) << c.name;
+  }
+  http::SetDefaultTimeouts(0, 0);
+}
+
+TEST_F(ErecruitExportTest, ACancelAfterTheFirstOfFiveSendsAndCountsNothing) {
+  for (int i = 0; i < 5; ++i) Add(nullptr, false)->Name.Last = "P" + std::to_string(i);
+  cancelAfter = 0;
+  EXPECT_EQ(Run(), "");
+  EXPECT_TRUE(standIn.Imports().empty());
+  EXPECT_EQ(wrapper->PeopleExported, 0);
+  EXPECT_EQ(wrapper->StatPosition, 1);
+}
+
+TEST_F(ErecruitExportTest, AFailedLoginFailsBeforeAnyRecordAndIsLogged) {
+  Add(nullptr, false)->Name.Last = "Doe";
+  standIn.AcceptedID = "none";
+  EXPECT_EQ(Run(), "User was not found.");
+  EXPECT_TRUE(standIn.Imports().empty());
+}
+
+}  // namespace
