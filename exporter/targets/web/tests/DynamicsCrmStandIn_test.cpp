@@ -16,6 +16,7 @@
 #include "exporter/targets/web/Tova_DynamicsCRM.h"
 #include "exporter/targets/web/Tova_WindowsLiveID.h"
 #include "platform/http.h"
+#include "testing/support/advsettings.h"
 #include "testing/support/FakeOpener.h"
 #include "testing/support/loopbackhttp.h"
 #include "testing/support/os_test_helpers.h"
@@ -30,21 +31,7 @@ const std::string kUser = "jo";
 const std::string kPassword = "s3cret";
 const std::string kServicePath = "/org/MSCrmServices/2007/CrmService.asmx";
 
-class StandInSettings {
-public:
-  std::map<std::string, std::string> values;
-  StandInSettings() {
-    AdvConfigQueryHandler()->SetOnQuery(this, [this](TAdvConfigQueryHandler*, const std::string& key, bool& found,
-                                                     std::string& text, bool& flag, int32_t& number) {
-      auto it = values.find(key);
-      found = it != values.end();
-      text = found ? it->second : "";
-      flag = found && text == "1";
-      number = 0;
-    });
-  }
-  ~StandInSettings() { AdvConfigQueryHandler()->ClearOnQuery(this); }
-};
+using StandInSettings = testsupport::TAdvancedSettings;
 
 std::string Between(const std::string& text, const std::string& open, const std::string& close) {
   std::size_t a = text.find(open);
@@ -491,7 +478,7 @@ TEST_F(DynamicsCrmStandIn, LiveIdConnectionsShareOneTicket) {
 
 TEST(WindowsLiveID, WithoutAProviderTheDownloadQuestionHasTheInformationForm) {
   StandInSettings settings;
-  settings.values[WindowsLiveIDDownloadKey] = "https://downloads.example.com/kvscwlid";
+  settings.Values[WindowsLiveIDDownloadKey] = "https://downloads.example.com/kvscwlid";
   RegisterPassportTicketProvider(nullptr);
   std::string ticket;
   EXPECT_THROW(GetPassportTicket(nullptr, "a", "b", "c", "d", "Production", ticket),

@@ -16,6 +16,7 @@
 #include "exporter/targets/web/Tova_erecruit.h"
 #include "exporter/targets/web/tests/ErecruitStandIn.h"
 #include "platform/http.h"
+#include "testing/support/advsettings.h"
 #include "testing/support/os_test_helpers.h"
 
 namespace fs = std::filesystem;
@@ -29,18 +30,10 @@ fs::path ErecruitDataDir() {
   return (dir ? fs::path(dir) : fs::path("data")) / "erecruit";
 }
 
-class ErecruitSettings {
+class ErecruitSettings : public testsupport::TAdvancedSettings {
 public:
-  ErecruitSettings() {
-    AdvConfigQueryHandler()->SetOnQuery(this, [](TAdvConfigQueryHandler*, const std::string& key, bool& found,
-                                                 std::string& text, bool& flag, int32_t& number) {
-      found = key == kErecruitVendorAddressKey;
-      text = found ? "https://vendor.example" : "";
-      flag = false;
-      number = 0;
-    });
-  }
-  ~ErecruitSettings() { AdvConfigQueryHandler()->ClearOnQuery(this); }
+  ErecruitSettings()
+      : TAdvancedSettings(std::map<std::string, std::string>{{kErecruitVendorAddressKey, "https://vendor.example"}}) {}
 };
 
 // One export through the plug-in wrapper, as the exporter core runs it.

@@ -228,19 +228,6 @@ std::string TSalesforceStandIn::Answer(const std::string& envelope, int& status)
 
 namespace sftest {
 
-TAdvKeys::TAdvKeys() {
-  AdvConfigQueryHandler()->SetOnQuery(this, [this](TAdvConfigQueryHandler*, const std::string& key, bool& found,
-                                                   std::string& text, bool& flag, int32_t& number) {
-    auto it = Values.find(key);
-    found = it != Values.end();
-    text = found ? it->second : "";
-    flag = found && text == "1";
-    number = 0;
-  });
-}
-
-TAdvKeys::~TAdvKeys() { AdvConfigQueryHandler()->ClearOnQuery(this); }
-
 std::string FreshUserName() {
   static std::atomic<int> next{1};
   return "user" + std::to_string(next++) + "@example.com";

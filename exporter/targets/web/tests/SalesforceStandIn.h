@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/support/advsettings.h"
 #include "testing/support/loopbackhttp.h"
 
 namespace sftest {
@@ -97,15 +98,7 @@ bool ReadSoqlLiteral(const std::string& Query, std::size_t& At, std::string& Tex
 
 namespace sftest {
 
-// The advanced keys a test sets, answered from memory for the life of the object.
-class TAdvKeys {
-public:
-  TAdvKeys();
-  ~TAdvKeys();
-  TAdvKeys(const TAdvKeys&) = delete;
-  TAdvKeys& operator=(const TAdvKeys&) = delete;
-  std::map<std::string, std::string> Values;
-};
+using TAdvKeys = testsupport::TAdvancedSettings;
 
 // A user name no earlier test used: connections stay cached for the whole process.
 std::string FreshUserName();

@@ -12,26 +12,12 @@
 #include "components/base/process/kvrLogWriter.h"
 #include "components/base/settings/kvrAdvancedConfig.h"
 #include "platform/stream.h"
+#include "testing/support/advsettings.h"
 #include "testing/support/os_test_helpers.h"
 
 namespace {
 
-// Advanced settings answered from a map for the life of the object.
-class AdvancedSettings {
-public:
-  std::map<std::string, std::string> values;
-  AdvancedSettings() {
-    AdvConfigQueryHandler()->SetOnQuery(this, [this](TAdvConfigQueryHandler*, const std::string& key, bool& found,
-                                                     std::string& text, bool& flag, int32_t& number) {
-      auto it = values.find(key);
-      found = it != values.end();
-      text = found ? it->second : "";
-      flag = found && text == "1";
-      number = 0;
-    });
-  }
-  ~AdvancedSettings() { AdvConfigQueryHandler()->ClearOnQuery(this); }
-};
+using AdvancedSettings = testsupport::TAdvancedSettings;
 
 // A log that keeps its lines without the time stamp.
 class RecordingLog : public TLogWriter {
@@ -325,12 +311,12 @@ TEST(DynamicsCrmSession, CustomizationFileSwitchesCorporateMode) {
   const std::string file = dir.path() + "/custom.ini";
   for (const auto& c : cases) {
     ostest::WriteFile(file, c.content);
-    settings.values["DynamicsCRM.Customization.ConfigFile"] = "  " + file + " ";
+    settings.Values["DynamicsCRM.Customization.ConfigFile"] = "  " + file + " ";
     TDynamicsCrmConnection connection;
     EXPECT_EQ(connection.CorporateMode, c.corporate) << c.content;
   }
   const std::string missing = dir.path() + "/none.ini";
-  settings.values["DynamicsCRM.Customization.ConfigFile"] = missing;
+  settings.Values["DynamicsCRM.Customization.ConfigFile"] = missing;
   try {
     TDynamicsCrmConnection connection;
     ADD_FAILURE() << "a missing file was accepted";

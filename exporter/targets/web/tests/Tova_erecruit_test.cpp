@@ -10,6 +10,7 @@
 #include "exporter/targets/web/Tova_erecruit.h"
 #include "exporter/targets/web/tests/ErecruitStandIn.h"
 #include "platform/http.h"
+#include "testing/support/advsettings.h"
 #include "testing/support/loopbackhttp.h"
 #include "testing/support/os_test_helpers.h"
 
@@ -17,18 +18,10 @@ namespace {
 
 using erecruittest::TErecruitStandIn;
 
-class VendorAddress {
+class VendorAddress : public testsupport::TAdvancedSettings {
 public:
-  VendorAddress() {
-    AdvConfigQueryHandler()->SetOnQuery(this, [](TAdvConfigQueryHandler*, const std::string& key, bool& found,
-                                                 std::string& text, bool& flag, int32_t& number) {
-      found = key == kErecruitVendorAddressKey;
-      text = found ? "https://vendor.example/" : "";
-      flag = false;
-      number = 0;
-    });
-  }
-  ~VendorAddress() { AdvConfigQueryHandler()->ClearOnQuery(this); }
+  VendorAddress()
+      : TAdvancedSettings(std::map<std::string, std::string>{{kErecruitVendorAddressKey, "https://vendor.example/"}}) {}
 };
 
 class ErecruitTest : public ::testing::Test {
