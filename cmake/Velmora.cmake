@@ -1,5 +1,7 @@
 # Helpers every folder uses, so that a folder's CMakeLists.txt stays a few lines long.
 
+set(VELMORA_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
+
 # Two kinds of unit compile on their own rather than in a batch with others: those that open a
 # type library's namespace (Lumivox, XELT) at file scope, since that namespace repeats names of
 # the global one (VenueType, TNameValueList), which would turn ambiguous in every unit compiled
@@ -55,23 +57,38 @@ function(velmora_add_tests name)
     set(ARG_WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/tests)
     set(data_dir ${CMAKE_CURRENT_SOURCE_DIR}/tests/data)
   endif()
-  set(label_property)
-  if(ARG_LABEL)
-    set(label_property LABELS ${ARG_LABEL})
-  endif()
   add_executable(${name} ${ARG_SOURCES})
   velmora_keep_units_apart(${ARG_SOURCES})
   # Test code is mostly GoogleTest's macros: -O2 made it compile at half the speed for no
   # gain in run time; the code under test keeps the project's optimisation.
   target_compile_options(${name} PRIVATE -O1)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock ${ARG_MAIN})
-  gtest_discover_tests(${name}
-    WORKING_DIRECTORY ${ARG_WORKING_DIRECTORY}
-    DISCOVERY_TIMEOUT 60
-    # One value per property: a list value would be split on its way through test discovery.
-    PROPERTIES ENVIRONMENT "VELMORA_TEST_DATA=${data_dir}"
-               ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORM=set:offscreen"
-               ${label_property})
+  # One CTest test per GoogleTest suite (per case on the desktop), listed once the executable
+  # is linked (see GTestSuites.cmake); until then a stand-in test reports that it is not built.
+  set(per_case OFF)
+  if(ARG_LABEL STREQUAL "desktop")
+    set(per_case ON)
+  endif()
+  set(suites_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND}
+            -D TEST_EXECUTABLE=$<TARGET_FILE:${name}>
+            -D WORKING_DIRECTORY=${ARG_WORKING_DIRECTORY}
+            -D DATA_DIR=${data_dir}
+            -D LABEL=${ARG_LABEL}
+            -D PER_CASE=${per_case}
+            -D OUTPUT=${suites_file}
+            -P ${VELMORA_CMAKE_DIR}/GTestSuites.cmake
+    BYPRODUCTS ${suites_file}
+    VERBATIM)
+  file(WRITE ${include_file}
+    "if(EXISTS [=[${suites_file}]=])\n"
+    "  include([=[${suites_file}]=])\n"
+    "else()\n"
+    "  add_test([=[${name}_NOT_BUILT]=] [=[${name}_NOT_BUILT]=])\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
 # velmora_add_fuzzer(<name> SOURCES ... [LIBS ...])

@@ -385,7 +385,9 @@ TEST_F(MainForm, QuickFilters) {
 }
 
 TEST_F(MainForm, RecordCommands) {
-  // A blank record is added once.
+  // In the single view a blank record is added once. The window opens on the view the last
+  // one closed on, which an earlier test may have changed.
+  form->ShowSingleView();
   actions->actRibbonNavigatorNew->trigger();
   actions->actRibbonNavigatorNew->trigger();
   dm->PostPendingEdit();
