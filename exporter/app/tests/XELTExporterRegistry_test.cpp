@@ -190,11 +190,12 @@ TEST_F(Registry, SalesforceEnterpriseHasItsSettingsPageAndExporter) {
   EXPECT_EQ(GetExporterClass(29).NewPlugin, PluginClassOf<TSalesforceEnterpriseExporter>().NewPlugin);
 }
 
-TEST_F(Registry, SendoutsProHasItsSettingsAndExporter) {
+TEST_F(Registry, SendoutsProHasItsSettingsPageAndExporter) {
   TExportConfiguration configuration;
   EXPECT_NE(dynamic_cast<TSendoutsProExportConfiguration*>(configuration.Find(37)), nullptr);
   const TExporterDescription* d = GetExporterFactory().FindDescription(37);
   EXPECT_EQ(d->ShortName, "Sendouts Pro");
+  EXPECT_NE(d->SubwizardClass, nullptr);
   EXPECT_EQ(GetExporterClass(37).NewExporter, ExporterClassOf<TSendoutsProExporter>().NewExporter);
 }
 
