@@ -76,6 +76,9 @@
 #include "exporter/targets/web/pages/SugarCRMSubwiz.h"
 #include "exporter/targets/web/ExportPlugin_erecruit.h"
 #include "exporter/targets/web/Tova_erecruit.h"
+#include "exporter/targets/web/Exporter_SendoutsPro.h"
+#include "exporter/targets/web/Tova_SendoutsPro.h"
+#include "exporter/targets/web/pages/SendoutsProSubwiz.h"
 
 TExporterClass SelectMaximizerExporterClass(const TExporterClass& SQLExporter, const TExporterClass& PervasiveExporter) {
   bool isVersion8 = false;
@@ -201,7 +204,9 @@ void RegisterXELTExporters(TExporterFactory& F) {
   F.RegisterExporter(81, ConfigurationClassOf<TQNXMLFileConfiguration>(), SubwizardClassOf<TQNXMLFileSubwizard>(),
                      "QNXML File", nullptr, PluginClassOf<TQNXMLExportPlugin>());
   RegisterPendingTarget(F, 84, "Vispen Queue");
-  RegisterPendingTarget(F, 37, "Sendouts Pro");
+  F.RegisterExporter(37, ConfigurationClassOf<TSendoutsProExportConfiguration>(),
+                     SubwizardClassOf<TSendoutsProSubwizard>(), "Sendouts Pro", nullptr,
+                     ExporterClassOf<TSendoutsProExporter>());
   RegisterPendingTarget(F, 85, "REA");
   F.RegisterExporter(86, ConfigurationClassOf<TerecruitExportConfiguration>(), nullptr, "erecruit", nullptr,
                      PluginClassOf<TerecruitExportPlugin>());

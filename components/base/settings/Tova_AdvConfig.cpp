@@ -37,6 +37,10 @@ const std::vector<TVendorAddressKey>& VendorAddressKeys() {
       {"SalesforceEnterprise.Service.URL", "https://login.salesforce.com/services/Soap/c/9.0"},
       // The vendor's own site, whose authenticate page the erecruit login names as Referer.
       {"erecruit.Service.URL", ""},
+      // The Sendouts Pro service: its base address (the service is "/Velmora.asmx" under it)
+      // and its namespace, which also begins every SOAP action; neither is certain.
+      {"Sendouts.Service.URL", ""},
+      {"Sendouts.Service.Namespace", ""},
   };
   return keys;
 }

@@ -19,6 +19,8 @@
 #include "exporter/targets/web/ExportPlugin_Salesforce.h"
 #include "exporter/targets/web/Tova_SugarCRM.h"
 #include "exporter/targets/web/Tova_SugarCRMSkelby.h"
+#include "exporter/targets/web/Exporter_SendoutsPro.h"
+#include "exporter/targets/web/Tova_SendoutsPro.h"
 #include "platform/registry.h"
 #include "testing/support/os_test_helpers.h"
 
@@ -186,6 +188,15 @@ TEST_F(Registry, SalesforceEnterpriseHasItsSettingsPageAndExporter) {
   EXPECT_EQ(d->ShortName, "Salesforce Enterprise");
   EXPECT_NE(d->SubwizardClass, nullptr);
   EXPECT_EQ(GetExporterClass(29).NewPlugin, PluginClassOf<TSalesforceEnterpriseExporter>().NewPlugin);
+}
+
+TEST_F(Registry, SendoutsProHasItsSettingsPageAndExporter) {
+  TExportConfiguration configuration;
+  EXPECT_NE(dynamic_cast<TSendoutsProExportConfiguration*>(configuration.Find(37)), nullptr);
+  const TExporterDescription* d = GetExporterFactory().FindDescription(37);
+  EXPECT_EQ(d->ShortName, "Sendouts Pro");
+  EXPECT_NE(d->SubwizardClass, nullptr);
+  EXPECT_EQ(GetExporterClass(37).NewExporter, ExporterClassOf<TSendoutsProExporter>().NewExporter);
 }
 
 class FakeSQLExporter : public TExporterBase {};
