@@ -19,6 +19,9 @@
 #include "exporter/targets/web/ExportPlugin_Salesforce.h"
 #include "exporter/targets/web/Tova_SugarCRM.h"
 #include "exporter/targets/web/Tova_SugarCRMSkelby.h"
+#include "exporter/targets/web/ExportPlugin_erecruit.h"
+#include "exporter/targets/web/Tova_erecruit.h"
+#include "exporter/targets/web/pages/erecruitSubwiz.h"
 #include "platform/registry.h"
 #include "testing/support/os_test_helpers.h"
 
@@ -186,6 +189,15 @@ TEST_F(Registry, SalesforceEnterpriseHasItsSettingsPageAndExporter) {
   EXPECT_EQ(d->ShortName, "Salesforce Enterprise");
   EXPECT_NE(d->SubwizardClass, nullptr);
   EXPECT_EQ(GetExporterClass(29).NewPlugin, PluginClassOf<TSalesforceEnterpriseExporter>().NewPlugin);
+}
+
+TEST_F(Registry, ErecruitHasItsSettingsPageAndExporter) {
+  TExportConfiguration configuration;
+  EXPECT_NE(dynamic_cast<TerecruitExportConfiguration*>(configuration.Find(86)), nullptr);
+  const TExporterDescription* d = GetExporterFactory().FindDescription(86);
+  EXPECT_EQ(d->ShortName, "erecruit");
+  EXPECT_EQ(d->SubwizardClass, SubwizardClassOf<TerecruitSubwizard>());
+  EXPECT_EQ(GetExporterClass(86).NewPlugin, PluginClassOf<TerecruitExportPlugin>().NewPlugin);
 }
 
 class FakeSQLExporter : public TExporterBase {};
