@@ -74,6 +74,7 @@
 #include "exporter/targets/web/Tova_SugarCRMSkelby.h"
 #include "exporter/targets/web/pages/SalesForceEnterpriseSubwiz.h"
 #include "exporter/targets/web/pages/SugarCRMSubwiz.h"
+#include "exporter/targets/web/pages/erecruitSubwiz.h"
 #include "exporter/targets/web/ExportPlugin_erecruit.h"
 #include "exporter/targets/web/Tova_erecruit.h"
 #include "exporter/targets/web/Exporter_SendoutsPro.h"
@@ -208,8 +209,8 @@ void RegisterXELTExporters(TExporterFactory& F) {
                      SubwizardClassOf<TSendoutsProSubwizard>(), "Sendouts Pro", nullptr,
                      ExporterClassOf<TSendoutsProExporter>());
   RegisterPendingTarget(F, 85, "REA");
-  F.RegisterExporter(86, ConfigurationClassOf<TerecruitExportConfiguration>(), nullptr, "erecruit", nullptr,
-                     PluginClassOf<TerecruitExportPlugin>());
+  F.RegisterExporter(86, ConfigurationClassOf<TerecruitExportConfiguration>(), SubwizardClassOf<TerecruitSubwizard>(),
+                     "erecruit", nullptr, PluginClassOf<TerecruitExportPlugin>());
 }
 
 void InitXELTExporters() { InitExporterFactory(RegisterXELTExporters); }

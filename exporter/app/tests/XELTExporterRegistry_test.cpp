@@ -21,6 +21,9 @@
 #include "exporter/targets/web/Tova_SugarCRMSkelby.h"
 #include "exporter/targets/web/Exporter_SendoutsPro.h"
 #include "exporter/targets/web/Tova_SendoutsPro.h"
+#include "exporter/targets/web/ExportPlugin_erecruit.h"
+#include "exporter/targets/web/Tova_erecruit.h"
+#include "exporter/targets/web/pages/erecruitSubwiz.h"
 #include "platform/registry.h"
 #include "testing/support/os_test_helpers.h"
 
@@ -197,6 +200,15 @@ TEST_F(Registry, SendoutsProHasItsSettingsPageAndExporter) {
   EXPECT_EQ(d->ShortName, "Sendouts Pro");
   EXPECT_NE(d->SubwizardClass, nullptr);
   EXPECT_EQ(GetExporterClass(37).NewExporter, ExporterClassOf<TSendoutsProExporter>().NewExporter);
+}
+
+TEST_F(Registry, ErecruitHasItsSettingsPageAndExporter) {
+  TExportConfiguration configuration;
+  EXPECT_NE(dynamic_cast<TerecruitExportConfiguration*>(configuration.Find(86)), nullptr);
+  const TExporterDescription* d = GetExporterFactory().FindDescription(86);
+  EXPECT_EQ(d->ShortName, "erecruit");
+  EXPECT_EQ(d->SubwizardClass, SubwizardClassOf<TerecruitSubwizard>());
+  EXPECT_EQ(GetExporterClass(86).NewPlugin, PluginClassOf<TerecruitExportPlugin>().NewPlugin);
 }
 
 class FakeSQLExporter : public TExporterBase {};

@@ -18,6 +18,7 @@
 #include "platform/http.h"
 #include "testing/support/advsettings.h"
 #include "testing/support/os_test_helpers.h"
+#include "testing/support/recordinglog.h"
 
 namespace fs = std::filesystem;
 
@@ -64,13 +65,18 @@ protected:
   }
 
   // Runs the export; the message of what it raised, empty when nothing.
-  std::string Run() {
+  // The settings of jo's login and entity E2 on a started stand-in, handed to the wrapper.
+  void Configure() {
     config->BaseURL->Value = standIn.Start();
     config->U->Value = "jo";
     config->P->Password = "pw";
     config->EntityHash->Value = SHA1Base64Digest("E2");
     wrapper->TargetConfiguration = config.get();
     wrapper->SetContactTree(&tree);
+  }
+
+  std::string Run() {
+    Configure();
     wrapper->OnContinue = [this](TObject*, bool& go) { go = cancelAfter < 0 || continueChecks++ < cancelAfter; };
     std::string message;
     try {
@@ -203,6 +209,35 @@ TEST_F(ErecruitExportTest, ARefusedSecondBatchEndsTheExportCountingOnlyTheFirst)
   EXPECT_EQ(Run(), "Server error: disk full");
   EXPECT_EQ(standIn.Imports().size(), 2u);
   EXPECT_EQ(wrapper->PeopleExported, 1);
+}
+
+// The same refusal on the exporter core's own path: the export thread's failure reaches the
+// plug-in, which logs it, and the caller gets the service's message.
+TEST_F(ErecruitExportTest, ARefusedSecondBatchIsLoggedWhenTheCoreReportsIt) {
+  for (int i = 0; i < 3; ++i) PadTo(Add(nullptr, false), 33000);
+  standIn.ImportAnswers[2].Body = erecruittest::ErrorResponse("1000|disk full");
+  Configure();
+  testsupport::TRecordingLog log;
+  std::string message;
+  try {
+    wrapper->RunBeginExport();
+    static_cast<TerecruitExportPlugin*>(wrapper->Plugin.get())->Log = &log;
+    wrapper->PrepareThreading(true);
+    wrapper->StartExportStage();
+    wrapper->WaitForExportStage();
+  } catch (const Exception& e) {
+    message = e.Message;
+  }
+  wrapper->RunCleanup();
+  EXPECT_EQ(message, "Server error: disk full");
+  EXPECT_EQ(log.Lines(), std::vector<std::string>{"ERROR: (EErecruitAPI) Server error: disk full"});
+  const auto imports = standIn.Imports();
+  ASSERT_EQ(imports.size(), 2u);
+  EXPECT_EQ(imports[0].BatchXML.find("<Record", 1), imports[0].BatchXML.rfind("<Record"));  // one record
+  EXPECT_EQ(wrapper->PeopleExported, 1);
+  EXPECT_EQ(wrapper->CompaniesExported, 0);
+  // The third record's write sent the refused batch, before the position reached it.
+  EXPECT_EQ(wrapper->StatPosition, 2);
 }
 
 TEST_F(ErecruitExportTest, TransportFailuresOfTheImportEndTheExport) {
