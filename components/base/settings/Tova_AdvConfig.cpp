@@ -37,6 +37,8 @@ const std::vector<TVendorAddressKey>& VendorAddressKeys() {
       {"SalesforceEnterprise.Service.URL", "https://login.salesforce.com/services/Soap/c/9.0"},
       // The vendor's own site, whose authenticate page the erecruit login names as Referer.
       {"erecruit.Service.URL", ""},
+      // The host of the SmartSearch integration service (name, or name:port), not certain.
+      {"SmartSearch.Service.Host", ""},
   };
   return keys;
 }
