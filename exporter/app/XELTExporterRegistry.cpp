@@ -76,6 +76,8 @@
 #include "exporter/targets/web/pages/SugarCRMSubwiz.h"
 #include "exporter/targets/web/ExportPlugin_erecruit.h"
 #include "exporter/targets/web/Tova_erecruit.h"
+#include "exporter/targets/web/Exporter_SmartSearch.h"
+#include "exporter/targets/web/Tova_SmartSearch.h"
 
 TExporterClass SelectMaximizerExporterClass(const TExporterClass& SQLExporter, const TExporterClass& PervasiveExporter) {
   bool isVersion8 = false;
@@ -191,7 +193,8 @@ void RegisterXELTExporters(TExporterFactory& F) {
   // Its page is still to come.
   F.RegisterExporter(60, ConfigurationClassOf<TDynamicsCrmExportConfiguration>(), nullptr, "Microsoft CRM", nullptr,
                      PluginClassOf<TDynamicsCrmExporter>());
-  RegisterPendingTarget(F, 66, "SmartSearch");
+  F.RegisterExporter(66, ConfigurationClassOf<TSmartSearchExportConfiguration>(), nullptr, "SmartSearch", nullptr,
+                     ExporterClassOf<TSmartSearchExporter>());
   RegisterPendingTarget(F, 69, "ITRIS");
   RegisterPendingTarget(F, 76, "Gmail");
   F.RegisterExporter(77, ConfigurationClassOf<TNormalizerTestConfiguration>(), SubwizardClassOf<TNormalizerTestSubwizard>(),

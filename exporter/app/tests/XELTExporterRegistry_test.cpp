@@ -19,6 +19,8 @@
 #include "exporter/targets/web/ExportPlugin_Salesforce.h"
 #include "exporter/targets/web/Tova_SugarCRM.h"
 #include "exporter/targets/web/Tova_SugarCRMSkelby.h"
+#include "exporter/targets/web/Exporter_SmartSearch.h"
+#include "exporter/targets/web/Tova_SmartSearch.h"
 #include "platform/registry.h"
 #include "testing/support/os_test_helpers.h"
 
@@ -186,6 +188,14 @@ TEST_F(Registry, SalesforceEnterpriseHasItsSettingsPageAndExporter) {
   EXPECT_EQ(d->ShortName, "Salesforce Enterprise");
   EXPECT_NE(d->SubwizardClass, nullptr);
   EXPECT_EQ(GetExporterClass(29).NewPlugin, PluginClassOf<TSalesforceEnterpriseExporter>().NewPlugin);
+}
+
+TEST_F(Registry, SmartSearchHasItsSettingsAndExporter) {
+  TExportConfiguration configuration;
+  EXPECT_NE(dynamic_cast<TSmartSearchExportConfiguration*>(configuration.Find(66)), nullptr);
+  const TExporterDescription* d = GetExporterFactory().FindDescription(66);
+  EXPECT_EQ(d->ShortName, "SmartSearch");
+  EXPECT_EQ(GetExporterClass(66).NewExporter, ExporterClassOf<TSmartSearchExporter>().NewExporter);
 }
 
 class FakeSQLExporter : public TExporterBase {};
