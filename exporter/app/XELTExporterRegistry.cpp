@@ -78,6 +78,7 @@
 #include "exporter/targets/web/Tova_erecruit.h"
 #include "exporter/targets/web/Exporter_SmartSearch.h"
 #include "exporter/targets/web/Tova_SmartSearch.h"
+#include "exporter/targets/web/pages/SmartSearchSubwiz.h"
 
 TExporterClass SelectMaximizerExporterClass(const TExporterClass& SQLExporter, const TExporterClass& PervasiveExporter) {
   bool isVersion8 = false;
@@ -193,7 +194,8 @@ void RegisterXELTExporters(TExporterFactory& F) {
   // Its page is still to come.
   F.RegisterExporter(60, ConfigurationClassOf<TDynamicsCrmExportConfiguration>(), nullptr, "Microsoft CRM", nullptr,
                      PluginClassOf<TDynamicsCrmExporter>());
-  F.RegisterExporter(66, ConfigurationClassOf<TSmartSearchExportConfiguration>(), nullptr, "SmartSearch", nullptr,
+  F.RegisterExporter(66, ConfigurationClassOf<TSmartSearchExportConfiguration>(),
+                     SubwizardClassOf<TSmartSearchSubwizard>(), "SmartSearch", nullptr,
                      ExporterClassOf<TSmartSearchExporter>());
   RegisterPendingTarget(F, 69, "ITRIS");
   RegisterPendingTarget(F, 76, "Gmail");

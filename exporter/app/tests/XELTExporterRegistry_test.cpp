@@ -195,6 +195,7 @@ TEST_F(Registry, SmartSearchHasItsSettingsAndExporter) {
   EXPECT_NE(dynamic_cast<TSmartSearchExportConfiguration*>(configuration.Find(66)), nullptr);
   const TExporterDescription* d = GetExporterFactory().FindDescription(66);
   EXPECT_EQ(d->ShortName, "SmartSearch");
+  EXPECT_NE(d->SubwizardClass, nullptr);
   EXPECT_EQ(GetExporterClass(66).NewExporter, ExporterClassOf<TSmartSearchExporter>().NewExporter);
 }
 
