@@ -80,6 +80,9 @@
 #include "exporter/targets/web/Exporter_SendoutsPro.h"
 #include "exporter/targets/web/Tova_SendoutsPro.h"
 #include "exporter/targets/web/pages/SendoutsProSubwiz.h"
+#include "exporter/targets/web/Exporter_SmartSearch.h"
+#include "exporter/targets/web/Tova_SmartSearch.h"
+#include "exporter/targets/web/pages/SmartSearchSubwiz.h"
 
 TExporterClass SelectMaximizerExporterClass(const TExporterClass& SQLExporter, const TExporterClass& PervasiveExporter) {
   bool isVersion8 = false;
@@ -195,7 +198,9 @@ void RegisterXELTExporters(TExporterFactory& F) {
   // Its page is still to come.
   F.RegisterExporter(60, ConfigurationClassOf<TDynamicsCrmExportConfiguration>(), nullptr, "Microsoft CRM", nullptr,
                      PluginClassOf<TDynamicsCrmExporter>());
-  RegisterPendingTarget(F, 66, "SmartSearch");
+  F.RegisterExporter(66, ConfigurationClassOf<TSmartSearchExportConfiguration>(),
+                     SubwizardClassOf<TSmartSearchSubwizard>(), "SmartSearch", nullptr,
+                     ExporterClassOf<TSmartSearchExporter>());
   RegisterPendingTarget(F, 69, "ITRIS");
   RegisterPendingTarget(F, 76, "Gmail");
   F.RegisterExporter(77, ConfigurationClassOf<TNormalizerTestConfiguration>(), SubwizardClassOf<TNormalizerTestSubwizard>(),

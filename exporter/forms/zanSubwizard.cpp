@@ -218,8 +218,15 @@ void TSubWizardForm::GoToPage(QWidget* Page) {
   QWidget* current = CurrentPage();
   if (!Push(current)) return;
   StepNumber++;
-  PageLeave(current, false);
-  PageEnter(Page, false);
+  try {
+    PageLeave(current, false);
+    PageEnter(Page, false);
+  } catch (...) {
+    // A hook refused the move: the current page stays, with the stack and step as before.
+    FStackCount--;
+    StepNumber--;
+    throw;
+  }
   ShowPage(Page);
   NotifyStateChanged();
 }

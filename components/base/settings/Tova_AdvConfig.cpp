@@ -41,6 +41,8 @@ const std::vector<TVendorAddressKey>& VendorAddressKeys() {
       // and its namespace, which also begins every SOAP action; neither is certain.
       {"Sendouts.Service.URL", ""},
       {"Sendouts.Service.Namespace", ""},
+      // The host of the SmartSearch integration service (name, or name:port), not certain.
+      {"SmartSearch.Service.Host", ""},
   };
   return keys;
 }

@@ -24,6 +24,8 @@
 #include "exporter/targets/web/ExportPlugin_erecruit.h"
 #include "exporter/targets/web/Tova_erecruit.h"
 #include "exporter/targets/web/pages/erecruitSubwiz.h"
+#include "exporter/targets/web/Exporter_SmartSearch.h"
+#include "exporter/targets/web/Tova_SmartSearch.h"
 #include "platform/registry.h"
 #include "testing/support/os_test_helpers.h"
 
@@ -209,6 +211,15 @@ TEST_F(Registry, ErecruitHasItsSettingsPageAndExporter) {
   EXPECT_EQ(d->ShortName, "erecruit");
   EXPECT_EQ(d->SubwizardClass, SubwizardClassOf<TerecruitSubwizard>());
   EXPECT_EQ(GetExporterClass(86).NewPlugin, PluginClassOf<TerecruitExportPlugin>().NewPlugin);
+}
+
+TEST_F(Registry, SmartSearchHasItsSettingsAndExporter) {
+  TExportConfiguration configuration;
+  EXPECT_NE(dynamic_cast<TSmartSearchExportConfiguration*>(configuration.Find(66)), nullptr);
+  const TExporterDescription* d = GetExporterFactory().FindDescription(66);
+  EXPECT_EQ(d->ShortName, "SmartSearch");
+  EXPECT_NE(d->SubwizardClass, nullptr);
+  EXPECT_EQ(GetExporterClass(66).NewExporter, ExporterClassOf<TSmartSearchExporter>().NewExporter);
 }
 
 class FakeSQLExporter : public TExporterBase {};

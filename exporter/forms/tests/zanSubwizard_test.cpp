@@ -196,6 +196,32 @@ TEST_F(SubWizardTest, APushBeyondTheStackIsRefused) {
   EXPECT_FALSE(wizard->Finished);
 }
 
+// A page whose leave hook refuses the move, as a failed sign-in does.
+class TRefusingWizard : public TThreePageWizard {
+public:
+  using TThreePageWizard::TThreePageWizard;
+  void PageLeave(QWidget* Page, bool GoingBack) override {
+    TThreePageWizard::PageLeave(Page, GoingBack);
+    if (Page == Pages[0] && !GoingBack && Refuse) throw Exception("refused");
+  }
+  bool Refuse = true;
+};
+
+TEST(SubWizardMoves, ARefusedMoveLeavesStackAndStepAsTheyWere) {
+  TRecordingHost host;
+  auto* wizard = TSubWizardForm::Create<TRefusingWizard>(&host);
+  wizard->Start();
+  EXPECT_THROW(wizard->NextPage(), Exception);
+  EXPECT_EQ(wizard->CurrentPage(), wizard->Pages[0]);
+  EXPECT_EQ(wizard->StackCount(), 0);
+  EXPECT_EQ(wizard->StepNumber, 1);
+  wizard->Refuse = false;
+  wizard->NextPage();
+  EXPECT_EQ(wizard->CurrentPage(), wizard->Pages[1]);
+  EXPECT_EQ(wizard->StackCount(), 1);
+  EXPECT_EQ(wizard->StepNumber, 2);
+}
+
 TEST_F(SubWizardTest, AnAutoWizardRunStopsOnTheFirstIncompletePage) {
   wizard->ebValue->clear();
   wizard->AutoAdvance();

@@ -1,0 +1,425 @@
+// The SmartSearch exporter against the stand-in: the AddRecord documents of a fixture tree
+// against golden files, the field rules case by case, the log, and what a failure leaves.
+#include "exporter/targets/web/Exporter_SmartSearch.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "SmartSearchStandIn.h"
+#include "components/base/process/kvrSoapUtils.h"
+#include "components/base/settings/zanSimpleXML.h"
+#include "components/contacts/Tova_Contact.h"
+#include "exporter/core/LegacyTypes.h"
+#include "exporter/core/tests/ContactSketch.h"
+#include "platform/http.h"
+#include "testing/support/os_test_helpers.h"
+
+namespace smartsearch_export_test {
+
+namespace fs = std::filesystem;
+using smartsearchtest::TSmartSearchStandIn;
+
+fs::path GoldenPath(const std::string& name) {
+  const char* dir = std::getenv("VELMORA_TEST_DATA");
+  return (dir ? fs::path(dir) : fs::path("data")) / "smartsearch" / name;
+}
+
+// The text equals the golden file (VELMORA_REGENERATE writes it instead).
+void ExpectGolden(const std::string& name, const std::string& text) {
+  const std::string path = GoldenPath(name).string();
+  if (std::getenv("VELMORA_REGENERATE")) ostest::WriteFile(path, text);
+  EXPECT_EQ(text, ostest::ReadFile(path)) << name;
+}
+
+// The record element of an AddRecord document as "Kind: Name=value; ..." (attributes in
+// brackets after the name).
+std::string Summary(const std::string& xmlData) {
+  std::unique_ptr<TElement> root = ParseXMLString(xmlData, xoKeepContent);
+  TElement* data = root->FindFirst("Data");
+  if (!data || data->ChildCount() == 0) return "(no record)";
+  TElement* record = data->GetChild(0);
+  std::string out = record->Name + ":";
+  for (int i = 0; i < record->ChildCount(); ++i) {
+    TElement* f = record->GetChild(i);
+    out += " " + f->Name;
+    if (f->Attributes.Count() > 0) out += "[" + f->GetAttributesText() + "]";
+    out += "=" + f->Text + ";";
+  }
+  return out;
+}
+
+struct Outcome {
+  std::string Error;  // empty when the export ended normally
+  int Companies = 0;
+  int People = 0;
+};
+
+// One export of a sketch through the exporter protocol, against a stand-in over plain HTTP.
+class SmartSearchExport : public ::testing::Test {
+protected:
+  ostest::ScopedEnv http_{"http_proxy", nullptr};
+  ostest::ScopedEnv all_{"all_proxy", nullptr};
+  ostest::TempDir data;
+  ostest::ScopedEnv dataHome{"XDG_DATA_HOME", data.path()};
+  smartsearchtest::TAdvKeys keys;
+  TSmartSearchStandIn ss;
+  std::unique_ptr<TSmartSearchExportConfiguration> config =
+      TPersistentConfiguration::Create<TSmartSearchExportConfiguration>();
+  std::function<bool(int)> keepGoing;  // asked with the number of the check, from 1
+
+  void SetUp() override {
+    ss.ClientNumber = smartsearchtest::FreshClientNumber();
+    ss.Lists["Folder"] = smartsearchtest::FolderList({{"Leads 2024", "Private"}});
+    ss.Lists["ContactSource"] = smartsearchtest::ItemList({{"WEB", "Web"}, {"REF", "Referral"}});
+    ss.Lists["ContactStatus"] = smartsearchtest::ItemList({{"NEW", "New"}});
+    ss.Lists["CandidateSource"] = smartsearchtest::ItemList({{"CWEB", "Web"}});
+    ss.Lists["CandidateSubSource"] = smartsearchtest::ItemList({{"SUB1", "Job board"}});
+    ss.Lists["CandidateStatus"] = smartsearchtest::ItemList({{"AVAIL", "Available"}});
+    ss.Lists["BusinessSource"] = smartsearchtest::ItemList({{"BWEB", "Web"}});
+    ss.Lists["BusinessStatus"] = smartsearchtest::ItemList({{"PROS", "Prospect"}});
+    config->U->Value = ss.UserName;
+    config->P->Password = ss.Password;
+    config->TargetFolder->Value = "Leads 2024";
+    config->ContactSource->Value = "WEB";
+    config->ContactStatus->Value = "NEW";
+    config->CandidateSource->Value = "CWEB";
+    config->CandidateSubSource->Value = "SUB1";
+    config->CandidateStatus->Value = "AVAIL";
+    config->BusinessSource->Value = "BWEB";
+    config->BusinessStatus->Value = "PROS";
+  }
+  void TearDown() override { http::SetDefaultTimeouts(0, 0); }
+
+  bool started = false;
+  void Start() {
+    started = true;
+    ss.Start();
+    keys.Values[SmartSearchServiceHostKey] = ss.Host();
+    keys.Values["SmartSearch.UseSSL"] = "0";
+    config->ClientNumber->Value = ss.ClientNumber;
+  }
+
+  Outcome Run(const std::string& sketch, const std::function<void(TTovaContactTree&)>& adjust = {}) {
+    if (!started) Start();
+    RegisterTovaContactFields();
+    TTovaContactTree tree;
+    contactsketch::Fill(sketch, tree);
+    if (adjust) adjust(tree);
+    TExporterPtr exporter(new TSmartSearchExporter());
+    exporter->TargetConfiguration = config.get();
+    exporter->SetAdapterList(BuildAdapterContactList(tree).Get());
+    int checks = 0;
+    exporter->OnContinue = [&](TObject*, bool& go) { go = !keepGoing || keepGoing(++checks); };
+    Outcome o;
+    try {
+      exporter->RunBeginExport();
+      exporter->RunExportStage();
+    } catch (const Exception& e) {
+      o.Error = e.Message;
+    }
+    exporter->RunCleanup();
+    o.Companies = exporter->CompaniesExported;
+    o.People = exporter->PeopleExported;
+    return o;
+  }
+
+  std::vector<std::string> Summaries() const {
+    std::vector<std::string> out;
+    for (const std::string& d : ss.AddedRecords()) out.push_back(Summary(d));
+    return out;
+  }
+
+  std::string LogFile() const { return (fs::path(data.path()) / "Velmora Technologies/XELT_SmartSearch.log").string(); }
+  // The log's lines without their time stamps.
+  std::vector<std::string> LogLines() const {
+    std::vector<std::string> lines;
+    const std::string text = ostest::ReadFile(LogFile());
+    for (std::size_t at = 0; at < text.size();) {
+      const std::size_t end = text.find("\r\n", at);
+      const std::string line = text.substr(at, end - at);
+      lines.push_back(line.size() >= 19 ? line.substr(19) : line);
+      at = end == std::string::npos ? text.size() : end + 2;
+    }
+    return lines;
+  }
+};
+
+// A company with a long name and a full address, its people (one with nothing but a Home phone
+// and no address of his own), and a person on her own with an unknown state.
+const char* const kTree =
+    "company Springfield Nuclear Power Plant and Associated Generating Facilities Inc\n"
+    "  Address: 742 Evergreen Terrace | Suite 100 | Springfield | Illinois | 62701-12345 | United States\n"
+    "  Phone: 3 | (555) 123-4567\n"
+    "  Phone: 1 | (555) 123-9999\n"
+    "  Email: info@snpp.example\n"
+    "  Website: https://snpp.example/\n"
+    "  person Maximilianoalexandro Burns\n"
+    "    MiddleName: Montgomery\n"
+    "    Title: Owner & Chief Executive\n"
+    "    Phone: 2 | 555 777 1212\n"
+    "    Phone: 0 | 555 100 2000 x12\n"
+    "    Email: monty@snpp.example\n"
+    "  person Homer Simpson\n"
+    "    Phone: 6 | 555 636 0000\n"
+    "    Phone: 4 | 555 636 1111\n"
+    "person Lisa Simpson\n"
+    "  CompanyName: \"  Springfield Elementary  \"\n"
+    "  Title: \" \"\n"
+    "  Address: 1 School Rd |  | Munich | Bavaria | 80331 | Germany\n"
+    "  Email: lisa@example.org\n";
+
+void AddExtendedFields(TTovaContactTree& tree) {
+  for (int i = 0; i < tree.Count(); ++i) {
+    TTovaContact* c = tree.GetContact(i);
+    if (c->GetFirstName() == "Maximilianoalexandro") {
+      c->ExtendedFields.SetValue("VOIP", "skype:monty.burns?call");
+      c->ExtendedFields.SetValue("SearchKeywords", "nuclear, power");
+      c->ExtendedFields.SetValue("ResumeText", "Owner of the plant.\r\nExcellent.");
+      c->ExtendedFields.SetValue("ResumeExperienceText", "Decades");
+      c->ExtendedFields.SetValue("ResumeSkillsText", "Hounds");
+      c->ExtendedFields.SetValue("ResumeEducationText", "Yale");
+    } else if (c->GetFirstName() == "Lisa") {
+      c->ExtendedFields.SetValue("VOIP", "lisa.simpson");  // no call or chat address
+    }
+  }
+}
+
+// Every AddRecord document, CR LF shown as line breaks, one after another.
+std::string Documents(const TSmartSearchStandIn& ss) {
+  std::string out;
+  for (std::string d : ss.AddedRecords()) {
+    for (std::size_t at; (at = d.find("\r\n")) != std::string::npos;) d.replace(at, 2, "\n");
+    out += d + "----\n";
+  }
+  return out;
+}
+
+TEST_F(SmartSearchExport, TheDocumentsOfTheTreeMatchTheGoldenFiles) {
+  // Client numbers of their own (the documents carry them), used by no other test.
+  struct Case {
+    const char* golden;
+    bool candidate;
+    const char* client;
+  } cases[] = {{"contacts.expected", false, "9001"}, {"candidates.expected", true, "9002"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.golden);
+    TSmartSearchStandIn s;
+    s.ClientNumber = c.client;
+    s.Lists = ss.Lists;
+    s.Start();
+    keys.Values[SmartSearchServiceHostKey] = s.Host();
+    keys.Values["SmartSearch.UseSSL"] = "0";
+    config->ClientNumber->Value = s.ClientNumber;
+    config->PersonExportType->Value = c.candidate ? seSmartSearchCandidate : seSmartSearchContact;
+    // A stored code that the service no longer lists is not sent.
+    config->ContactStatus->Value = "GONE";
+    RegisterTovaContactFields();
+    TTovaContactTree tree;
+    contactsketch::Fill(kTree, tree);
+    AddExtendedFields(tree);
+    TExporterPtr exporter(new TSmartSearchExporter());
+    exporter->TargetConfiguration = config.get();
+    exporter->SetAdapterList(BuildAdapterContactList(tree).Get());
+    exporter->RunBeginExport();
+    exporter->RunExportStage();
+    exporter->RunCleanup();
+    EXPECT_EQ(exporter->CompaniesExported, 1);
+    EXPECT_EQ(exporter->PeopleExported, 3);
+    ExpectGolden(c.golden, Documents(s));
+    for (const auto& call : s.Calls()) EXPECT_TRUE(call.LoginAccepted) << call.Operation;
+  }
+}
+
+TEST_F(SmartSearchExport, FieldRulesCaseByCase) {
+  struct Case {
+    const char* name;
+    const char* sketch;
+    bool candidate;
+    std::vector<std::string> records;
+  } cases[] = {
+      {"only companies: no placeholder", "company Acme\ncompany Beta\n", false,
+       {"Business: BusinessName=Acme; Source=BWEB; Status=PROS;", "Business: BusinessName=Beta; Source=BWEB; Status=PROS;"}},
+      {"only people on their own: the placeholder once, first", "person Ann Lee\nperson Bob Ray\n", false,
+       {"Business: BusinessName=Unspecified;",
+        "Contact: FirstName=Ann; LastName=Lee; FolderName=Leads 2024; BusinessName=Unspecified; Source=WEB; Status=NEW;",
+        "Contact: FirstName=Bob; LastName=Ray; FolderName=Leads 2024; BusinessName=Unspecified; Source=WEB; Status=NEW;"}},
+      {"no names: Unspecified", "company\n  person\n", false,
+       {"Business: BusinessName=Unspecified; Source=BWEB; Status=PROS;",
+        "Contact: FirstName=Unspecified; LastName=Unspecified; FolderName=Leads 2024; BusinessName=Unspecified; "
+        "Source=WEB; Status=NEW;"}},
+      {"cut to the limits; an unknown state cut to two",
+       "person Abcdefghijklmnopqrst Lee\n  Address: 1 Main | | Town | Nowhereland | 12345 | Republic of Somewhere\n",
+       false,
+       {"Business: BusinessName=Unspecified;",
+        "Contact: FirstName=Abcdefghijklmnop; LastName=Lee; Address1=1 Main; City=Town; State=No; PostalCode=12345; "
+        "Country=Republic o; FolderName=Leads 2024; BusinessName=Unspecified; Source=WEB; Status=NEW;"}},
+      {"the company's address for a person without one",
+       "company Acme\n  Address: 5 Elm | | Austin | Texas | 73301 | USA\n  person Ann Lee\n", false,
+       {"Business: BusinessName=Acme; Address1=5 Elm; City=Austin; State=TX; PostalCode=73301; Country=USA; "
+        "Source=BWEB; Status=PROS;",
+        "Contact: FirstName=Ann; LastName=Lee; Address1=5 Elm; City=Austin; State=TX; PostalCode=73301; Country=USA; "
+        "FolderName=Leads 2024; BusinessName=Acme; Source=WEB; Status=NEW;"}},
+      {"a Home phone alone is the work phone of a contact", "company Acme\n  person Ann Lee\n    Phone: 6 | 555-0100\n",
+       false,
+       {"Business: BusinessName=Acme; Source=BWEB; Status=PROS;",
+        "Contact: FirstName=Ann; LastName=Lee; FolderName=Leads 2024; BusinessName=Acme; WorkPhone=555-0100; "
+        "Source=WEB; Status=NEW;"}},
+      {"and the Phone of a candidate", "company Acme\n  person Ann Lee\n    Phone: 6 | 555-0100\n", true,
+       {"Business: BusinessName=Acme; Source=BWEB; Status=PROS;",
+        "Candidate: FirstName=Ann; LastName=Lee; FolderName=Leads 2024; Phone=555-0100; Source=CWEB; SubSource=SUB1; "
+        "Status=AVAIL;"}},
+      {"blanks around a value stay; blanks alone are not sent",
+       "company X\n  CompanyName: \"  Acme  \"\n  person Ann Lee\n    Title: \"  Boss \"\n    MiddleName: \"   \"\n", false,
+       {"Business: BusinessName=  Acme  ; Source=BWEB; Status=PROS;",
+        "Contact: FirstName=Ann; LastName=Lee; Title=  Boss ; FolderName=Leads 2024; BusinessName=  Acme  ; "
+        "Source=WEB; Status=NEW;"}},
+      {"nothing to export sends nothing", "", false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TSmartSearchStandIn s;
+    s.ClientNumber = smartsearchtest::FreshClientNumber();
+    s.Lists = ss.Lists;
+    s.Start();
+    keys.Values[SmartSearchServiceHostKey] = s.Host();
+    keys.Values["SmartSearch.UseSSL"] = "0";
+    config->ClientNumber->Value = s.ClientNumber;
+    config->PersonExportType->Value = c.candidate ? seSmartSearchCandidate : nullptr;
+    RegisterTovaContactFields();
+    TTovaContactTree tree;
+    contactsketch::Fill(c.sketch, tree);
+    TExporterPtr exporter(new TSmartSearchExporter());
+    exporter->TargetConfiguration = config.get();
+    exporter->SetAdapterList(BuildAdapterContactList(tree).Get());
+    exporter->RunBeginExport();
+    exporter->RunExportStage();
+    exporter->RunCleanup();
+    std::vector<std::string> records;
+    for (const std::string& d : s.AddedRecords()) records.push_back(Summary(d));
+    EXPECT_EQ(records, c.records);
+  }
+}
+
+TEST_F(SmartSearchExport, TheLogShowsEachCallWithThePasswordMasked) {
+  keys.Values["SmartSearch.Debug.Logging"] = "1";
+  mkdir((fs::path(data.path()) / "Velmora Technologies").c_str(), 0700);
+  ostest::WriteFile(LogFile(), "an earlier run\r\n");
+  ss.AddRecordReplies[1] = "<Result><Id>17</Id></Result>";
+  const Outcome o = Run("company Acme\n");
+  EXPECT_EQ(o.Error, "");
+  const std::vector<std::string> lines = LogLines();
+  const std::vector<std::string> expected = {
+      "AddRecord", "---------", "\tRequest", "\t-------", "\t<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
+      "\t<SmartSearch>", "\t\t<Login>", "\t\t\t<ClientNumber>" + ss.ClientNumber + "</ClientNumber>",
+      "\t\t\t<Username>ann</Username>", "\t\t\t<Password>******</Password>", "\t\t</Login>", "\t\t<Action>",
+      "\t\t\t<UpdateExisting>True</UpdateExisting>", "\t\t</Action>", "\t\t<Data>", "\t\t\t<Business>",
+      "\t\t\t\t<BusinessName>Acme</BusinessName>", "\t\t\t\t<Source>BWEB</Source>", "\t\t\t\t<Status>PROS</Status>",
+      "\t\t\t</Business>", "\t\t</Data>", "\t</SmartSearch>", "\t", "\tResponse", "\t--------", "\t<ROOT>",
+      "\t\t<Result>", "\t\t\t<Id>17</Id>", "\t\t</Result>", "\t</ROOT>", ""};
+  // The earlier run is gone: each export starts a new log unless it is cumulative.
+  EXPECT_EQ(lines, expected);
+  EXPECT_EQ(ostest::ReadFile(LogFile()).find("secret"), std::string::npos);
+}
+
+TEST(SmartSearchMask, OnlyThePasswordElementIsMasked) {
+  struct Case {
+    const char* text;
+    const char* masked;
+  } cases[] = {{"<a><Password>pw</Password></a>", "<a><Password>**</Password></a>"},
+               {"<PASSWORD>x&amp;y</password><Password>z</Password>", "<PASSWORD>*******</password><Password>z</Password>"},
+               {"<Password/>", "<Password/>"},
+               {"<Password>open", "<Password>open"},
+               {"</Password><Password>", "</Password><Password>"},
+               {"", ""}};
+  for (const Case& c : cases) EXPECT_EQ(MaskPasswordElement(c.text), c.masked) << c.text;
+}
+
+TEST_F(SmartSearchExport, FailuresEndTheExportWithNothingLost) {
+  struct Case {
+    const char* name;
+    std::function<void(TSmartSearchStandIn&)> arrange;
+    bool logging;
+    const char* error;  // "*": any error; "": none
+    int counted;
+    int recorded;
+  } cases[] = {
+      {"ERROR for the third record", [](auto& s) { s.AddRecordReplies[3] = "ERROR:  duplicate  "; }, false,
+       "Error: duplicate", 2, 3},
+      {"a Fault", [](auto& s) { s.FaultOn["AddRecord"] = "Server was unable to process request."; }, false,
+       "Server was unable to process request.", 0, 1},
+      {"a stalled call", [](auto& s) { s.StallOn = "AddRecord"; }, false, "*", 0, 1},
+      {"a cut reply", [](auto& s) { s.CutOn["AddRecord"] = 60; }, false, "*", 0, 1},
+      {"a reply that is no XML, logged", [](auto& s) { s.AddRecordReplies[2] = "Added <b>1 & 2"; }, true, "", 4, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TSmartSearchStandIn s;
+    s.ClientNumber = smartsearchtest::FreshClientNumber();
+    s.Lists = ss.Lists;
+    c.arrange(s);
+    s.Start();
+    http::SetDefaultTimeouts(2000, 2000);
+    keys.Values[SmartSearchServiceHostKey] = s.Host();
+    keys.Values["SmartSearch.UseSSL"] = "0";
+    keys.Values["SmartSearch.Debug.Logging"] = c.logging ? "1" : "0";
+    config->ClientNumber->Value = s.ClientNumber;
+    RegisterTovaContactFields();
+    TTovaContactTree tree;
+    contactsketch::Fill("company Acme\n  person Ann Lee\n  person Bob Ray\ncompany Beta\n", tree);
+    TExporterPtr exporter(new TSmartSearchExporter());
+    exporter->TargetConfiguration = config.get();
+    exporter->SetAdapterList(BuildAdapterContactList(tree).Get());
+    std::string error;
+    try {
+      exporter->RunBeginExport();
+      exporter->RunExportStage();
+    } catch (const Exception& e) {
+      error = e.Message;
+    }
+    exporter->RunCleanup();
+    if (std::string(c.error) == "*")
+      EXPECT_FALSE(error.empty());
+    else
+      EXPECT_EQ(error, c.error);
+    EXPECT_EQ(error.find(s.Password), std::string::npos);
+    EXPECT_EQ(exporter->CompaniesExported + exporter->PeopleExported, c.counted);
+    EXPECT_EQ(static_cast<int>(s.AddedRecords().size()), c.recorded);
+    if (c.logging) {
+      const std::string log = ostest::ReadFile(LogFile());
+      EXPECT_NE(log.find("Added <b>1 & 2"), std::string::npos);
+      EXPECT_EQ(log.find(s.Password), std::string::npos);
+    }
+  }
+}
+
+TEST_F(SmartSearchExport, ACancelEndsAfterTheCurrentRecord) {
+  keepGoing = [](int check) { return check < 2; };
+  const Outcome o = Run("company Acme\ncompany Beta\ncompany Gamma\n  person Ann Lee\n");
+  EXPECT_EQ(o.Error, "");
+  EXPECT_EQ(o.Companies, 2);
+  EXPECT_EQ(o.People, 0);
+  EXPECT_EQ(ss.AddedRecords().size(), 2u);
+}
+
+TEST_F(SmartSearchExport, ALoginRefusedAtTheStartSendsNoRecord) {
+  Start();
+  config->P->Password = "wrong";
+  const Outcome o = Run("company Acme\n");
+  EXPECT_EQ(o.Error, "Login error: Invalid login");
+  EXPECT_TRUE(ss.AddedRecords().empty());
+}
+
+TEST_F(SmartSearchExport, ACodeListThatCannotLoadStopsTheStart) {
+  ss.Lists["BusinessStatus"] = "ERROR: try later";
+  const Outcome o = Run("company Acme\n");
+  EXPECT_EQ(o.Error, "Error: try later");
+  EXPECT_TRUE(ss.AddedRecords().empty());
+}
+
+}  // namespace smartsearch_export_test
