@@ -72,6 +72,7 @@
 #include "exporter/targets/web/Tova_DynamicsCRM.h"
 #include "exporter/targets/web/Tova_SugarCRM.h"
 #include "exporter/targets/web/Tova_SugarCRMSkelby.h"
+#include "exporter/targets/web/pages/BondAdaptSubwiz.h"
 #include "exporter/targets/web/pages/SalesForceEnterpriseSubwiz.h"
 #include "exporter/targets/web/pages/SugarCRMSubwiz.h"
 #include "exporter/targets/web/ExportPlugin_erecruit.h"
@@ -168,7 +169,8 @@ void RegisterXELTExporters(TExporterFactory& F) {
   F.RegisterExporter(56, ConfigurationClassOf<TThunderbirdLDIFExportConfiguration>(), SubwizardClassOf<TThunderbirdLDIFSubwizard>(),
                      "Thunderbird LDIF", nullptr, ExporterClassOf<TThunderbirdLDIFExporter>());
   RegisterPendingTarget(F, 55, "Oncontact");
-  F.RegisterExporter(46, ConfigurationClassOf<TBondAdaptExportConfiguration>(), nullptr, "Bond Adapt", nullptr,
+  F.RegisterExporter(46, ConfigurationClassOf<TBondAdaptExportConfiguration>(), SubwizardClassOf<TBondAdaptSubwizard>(),
+                     "Bond Adapt", nullptr,
                      ExporterClassOf<TBondAdaptExporter>());
   // Only the spreadsheet method has an exporter, so the page is always made spreadsheet-only.
   const TSubwizardClass netSuitePage = [](TWizardHostForm* Owner, const TSubwizardSetup& Setup) -> TSubWizardForm* {

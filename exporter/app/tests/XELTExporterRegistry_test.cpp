@@ -195,6 +195,7 @@ TEST_F(Registry, BondAdaptHasItsSettingsAndExporter) {
   EXPECT_NE(dynamic_cast<TBondAdaptExportConfiguration*>(configuration.Find(46)), nullptr);
   const TExporterDescription* d = GetExporterFactory().FindDescription(46);
   EXPECT_EQ(d->ShortName, "Bond Adapt");
+  EXPECT_NE(d->SubwizardClass, nullptr);
   EXPECT_EQ(GetExporterClass(46).NewExporter, ExporterClassOf<TBondAdaptExporter>().NewExporter);
 }
 
