@@ -72,10 +72,13 @@
 #include "exporter/targets/web/Tova_DynamicsCRM.h"
 #include "exporter/targets/web/Tova_SugarCRM.h"
 #include "exporter/targets/web/Tova_SugarCRMSkelby.h"
+#include "exporter/targets/web/pages/BondAdaptSubwiz.h"
 #include "exporter/targets/web/pages/SalesForceEnterpriseSubwiz.h"
 #include "exporter/targets/web/pages/SugarCRMSubwiz.h"
 #include "exporter/targets/web/pages/erecruitSubwiz.h"
 #include "exporter/targets/web/ExportPlugin_erecruit.h"
+#include "exporter/targets/web/Exporter_BondAdapt.h"
+#include "exporter/targets/web/Tova_BondAdapt.h"
 #include "exporter/targets/web/Tova_erecruit.h"
 #include "exporter/targets/web/Exporter_SendoutsPro.h"
 #include "exporter/targets/web/Tova_SendoutsPro.h"
@@ -173,7 +176,9 @@ void RegisterXELTExporters(TExporterFactory& F) {
   F.RegisterExporter(56, ConfigurationClassOf<TThunderbirdLDIFExportConfiguration>(), SubwizardClassOf<TThunderbirdLDIFSubwizard>(),
                      "Thunderbird LDIF", nullptr, ExporterClassOf<TThunderbirdLDIFExporter>());
   RegisterPendingTarget(F, 55, "Oncontact");
-  RegisterPendingTarget(F, 46, "Bond Adapt");
+  F.RegisterExporter(46, ConfigurationClassOf<TBondAdaptExportConfiguration>(), SubwizardClassOf<TBondAdaptSubwizard>(),
+                     "Bond Adapt", nullptr,
+                     ExporterClassOf<TBondAdaptExporter>());
   // Only the spreadsheet method has an exporter, so the page is always made spreadsheet-only.
   const TSubwizardClass netSuitePage = [](TWizardHostForm* Owner, const TSubwizardSetup& Setup) -> TSubWizardForm* {
     auto* page = static_cast<TNetSuiteSubwizard*>(SubwizardClassOf<TNetSuiteSubwizard>()(Owner, Setup));

@@ -17,6 +17,8 @@
 #include "exporter/targets/files/Exporter_Trevin.h"
 #include "exporter/targets/web/ExportPlugin_SugarCRM.h"
 #include "exporter/targets/web/ExportPlugin_Salesforce.h"
+#include "exporter/targets/web/Exporter_BondAdapt.h"
+#include "exporter/targets/web/Tova_BondAdapt.h"
 #include "exporter/targets/web/Tova_SugarCRM.h"
 #include "exporter/targets/web/Tova_SugarCRMSkelby.h"
 #include "exporter/targets/web/Exporter_SendoutsPro.h"
@@ -220,6 +222,15 @@ TEST_F(Registry, SmartSearchHasItsSettingsAndExporter) {
   EXPECT_EQ(d->ShortName, "SmartSearch");
   EXPECT_NE(d->SubwizardClass, nullptr);
   EXPECT_EQ(GetExporterClass(66).NewExporter, ExporterClassOf<TSmartSearchExporter>().NewExporter);
+}
+
+TEST_F(Registry, BondAdaptHasItsSettingsAndExporter) {
+  TExportConfiguration configuration;
+  EXPECT_NE(dynamic_cast<TBondAdaptExportConfiguration*>(configuration.Find(46)), nullptr);
+  const TExporterDescription* d = GetExporterFactory().FindDescription(46);
+  EXPECT_EQ(d->ShortName, "Bond Adapt");
+  EXPECT_NE(d->SubwizardClass, nullptr);
+  EXPECT_EQ(GetExporterClass(46).NewExporter, ExporterClassOf<TBondAdaptExporter>().NewExporter);
 }
 
 class FakeSQLExporter : public TExporterBase {};

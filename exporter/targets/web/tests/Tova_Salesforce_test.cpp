@@ -10,6 +10,7 @@
 
 #include "SalesforceStandIn.h"
 #include "components/base/process/kvrSoapUtils.h"
+#include "components/base/settings/zanSimpleXML.h"
 #include "exporter/core/Tova_ConnectorBase.h"
 #include "exporter/core/XELTTargetClock.h"
 #include "platform/http.h"

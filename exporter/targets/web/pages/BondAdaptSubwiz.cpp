@@ -1,0 +1,218 @@
+#include "exporter/targets/web/pages/BondAdaptSubwiz.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "components/base/text/kvrStrUtils.h"
+#include "exporter/targets/web/Tova_BondAdapt.h"
+#include "ui/uiStrings.h"
+
+namespace bondadapt_page {
+
+QWidget* AddSheet(QStackedWidget* Pages, const char* Name) {
+  auto* sheet = new QWidget(Pages);
+  sheet->setObjectName(Name);
+  Pages->addWidget(sheet);
+  auto* layout = new QVBoxLayout(sheet);
+  layout->setContentsMargins(16, 12, 16, 12);
+  return sheet;
+}
+
+template <class T>
+T* Place(QWidget* Sheet, T* Control, const char* Name) {
+  Control->setObjectName(Name);
+  Sheet->layout()->addWidget(Control);
+  return Control;
+}
+
+void Label(QWidget* Sheet, const char* Text) {
+  auto* label = new QLabel(Text, Sheet);
+  label->setWordWrap(true);
+  Sheet->layout()->addWidget(label);
+}
+
+QGroupBox* Group(QWidget* Sheet, const char* Caption, const char* Name, std::initializer_list<const char*> Items) {
+  auto* group = Place(Sheet, new QGroupBox(Caption, Sheet), Name);
+  auto* layout = new QVBoxLayout(group);
+  for (const char* item : Items) layout->addWidget(new QRadioButton(item, group));
+  return group;
+}
+
+std::string TextOf(const QComboBox* Combo) { return FromQString(Combo->currentText()); }
+std::string TextOf(const QLineEdit* Edit) { return FromQString(Edit->text()); }
+
+// Ends the host's busy state on every way out.
+class TBusyScope {
+public:
+  TBusyScope(TSubWizardForm* Page, const std::string& Text) : FPage(Page) { FPage->BeginBusy(Text); }
+  ~TBusyScope() { FPage->EndBusy(); }
+  TBusyScope(const TBusyScope&) = delete;
+  TBusyScope& operator=(const TBusyScope&) = delete;
+
+private:
+  TSubWizardForm* FPage;
+};
+
+}  // namespace bondadapt_page
+
+TBondAdaptSubwizard::TBondAdaptSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
+  using namespace bondadapt_page;
+  setObjectName("BondAdaptSubwizard");
+  pcMain = new QStackedWidget(this);
+  pcMain->setObjectName("pcMain");
+  auto* pageLayout = new QVBoxLayout(this);
+  pageLayout->setContentsMargins(0, 0, 0, 0);
+  pageLayout->addWidget(pcMain);
+
+  tsLogin = AddSheet(pcMain, "tsLogin");
+  Label(tsLogin, "Please enter your Adapt login information.");
+  Label(tsLogin, "URL:");
+  ebURL = Place(tsLogin, new QComboBox(tsLogin), "ebURL");
+  ebURL->setEditable(true);
+  ebURL->setInsertPolicy(QComboBox::NoInsert);
+  Label(tsLogin, "API version:");
+  cbAPIVersion = Place(tsLogin, new QComboBox(tsLogin), "cbAPIVersion");
+  cbAPIVersion->addItems({"Adapt 11", "Adapt 11.6.4"});
+  cbAPIVersion->setCurrentIndex(0);
+  Label(tsLogin, "Adapt domain:");
+  ebDomainID = Place(tsLogin, new QLineEdit(tsLogin), "ebDomainID");
+  Label(tsLogin, "Username:");
+  ebUsername = Place(tsLogin, new QLineEdit(tsLogin), "ebUsername");
+  Label(tsLogin, "Password:");
+  ebPassword = Place(tsLogin, new QLineEdit(tsLogin), "ebPassword");
+  ebPassword->setEchoMode(QLineEdit::Password);
+  chkRememberPassword = Place(tsLogin, new QCheckBox("&Remember password", tsLogin), "chkRememberPassword");
+  static_cast<QVBoxLayout*>(tsLogin->layout())->addStretch(1);
+
+  tsDuplicates = AddSheet(pcMain, "tsDuplicates");
+  Label(tsDuplicates, "How would you like duplicates to be handled?");
+  rgDuplicateActionContacts = Group(tsDuplicates, "Duplicate action (Contacts)", "rgDuplicateActionContacts",
+                                    {"Update", "Add", "Skip"});
+  rgDuplicateActionCompanies =
+      Group(tsDuplicates, "Duplicate action (Companies)", "rgDuplicateActionCompanies", {"Update", "Add"});
+  static_cast<QVBoxLayout*>(tsDuplicates->layout())->addStretch(1);
+  SetGroupIndex(rgDuplicateActionContacts, 0);
+  SetGroupIndex(rgDuplicateActionCompanies, 0);
+
+  connect(ebURL, &QComboBox::editTextChanged, this, &TBondAdaptSubwizard::EditBoxChange);
+  connect(ebDomainID, &QLineEdit::textChanged, this, &TBondAdaptSubwizard::EditBoxChange);
+  connect(ebUsername, &QLineEdit::textChanged, this, &TBondAdaptSubwizard::EditBoxChange);
+  connect(ebPassword, &QLineEdit::textChanged, this, &TBondAdaptSubwizard::EditBoxChange);
+}
+
+void TBondAdaptSubwizard::EditBoxChange() { UpdateButtons(); }
+
+int TBondAdaptSubwizard::GroupIndex(const QGroupBox* Group) {
+  const QList<QRadioButton*> buttons = Group->findChildren<QRadioButton*>();
+  for (int i = 0; i < buttons.size(); i++)
+    if (buttons[i]->isChecked()) return i;
+  return 0;
+}
+
+void TBondAdaptSubwizard::SetGroupIndex(QGroupBox* Group, int Index) {
+  const QList<QRadioButton*> buttons = Group->findChildren<QRadioButton*>();
+  if (Index >= 0 && Index < buttons.size()) buttons[Index]->setChecked(true);
+}
+
+void TBondAdaptSubwizard::AfterLoaded() {
+  TcxPageControlSubwizard::AfterLoaded();
+  RegisterHistoryControl(ebURL, "URL", 24);
+}
+
+void TBondAdaptSubwizard::Start() {
+  ResetPages();
+  ShowPage(tsLogin);
+}
+
+void TBondAdaptSubwizard::AutoAdvance() {
+  ResetPages();
+  ShowPage(tsLogin);
+  if (chkRememberPassword->isChecked() && IsPageComplete(tsLogin)) Finish();
+}
+
+void TBondAdaptSubwizard::NextPage() {
+  if (CurrentPage() == tsLogin) {
+    Login();
+    GoToPage(tsDuplicates);
+  } else if (CurrentPage() == tsDuplicates) {
+    Finish();
+  }
+}
+
+bool TBondAdaptSubwizard::IsPageComplete(QWidget* Page) {
+  using bondadapt_page::TextOf;
+  if (Page != tsLogin) return true;
+  return IsNotBlank(TextOf(ebURL)) && IsNotBlank(TextOf(ebDomainID)) && IsNotBlank(TextOf(ebUsername));
+}
+
+std::string TBondAdaptSubwizard::GetStepDescription() {
+  if (CurrentPage() == tsLogin) return "Login";
+  if (CurrentPage() == tsDuplicates) return "Duplicate handling";
+  return std::string();
+}
+
+void TBondAdaptSubwizard::ResolveFocusControl(QWidget* Page, QWidget*& Control) {
+  using bondadapt_page::TextOf;
+  if (Page != tsLogin) return;
+  if (IsBlank(TextOf(ebURL)))
+    Control = ebURL;
+  else if (IsBlank(TextOf(ebDomainID)))
+    Control = ebDomainID;
+  else if (IsBlank(TextOf(ebUsername)))
+    Control = ebUsername;
+  else
+    Control = ebPassword;
+}
+
+void TBondAdaptSubwizard::Login() {
+  using bondadapt_page::TextOf;
+  bondadapt_page::TBusyScope busy(this, "Logging in...");
+  TBondAdaptConnection* connection =
+      GetBondAdaptConnection(TextOf(ebURL), TextOf(ebDomainID), cbAPIVersion->currentIndex() == 1);
+  connection->SetUserName(TextOf(ebUsername));
+  connection->SetPassword(TextOf(ebPassword));
+  connection->Authenticate();
+}
+
+void TBondAdaptSubwizard::LoadConfiguration(TConnectorConfiguration* Configuration) {
+  auto* config = dynamic_cast<TBondAdaptWebServiceConfiguration*>(Configuration);
+  if (!config) return;
+  RegisterBondAdaptEnums();
+  ebURL->setEditText(ToQString(config->URL->Value));
+  ebUsername->setText(ToQString(config->U->Value));
+  ebDomainID->setText(ToQString(Trim(config->AdaptDomain->Value)));
+  ebPassword->setText(ToQString(config->P->Password));
+  chkRememberPassword->setChecked(config->P->Remember);
+  cbAPIVersion->setCurrentIndex(config->APIVersion->Value == seBondAdapt1164 ? 1 : 0);
+  if (auto* exportConfig = dynamic_cast<TBondAdaptExportConfiguration*>(config)) {
+    TStringEnum* contacts = exportConfig->DuplicateActionContacts->Value;
+    SetGroupIndex(rgDuplicateActionContacts, contacts == seBondAdaptAdd ? 1 : contacts == seBondAdaptSkip ? 2 : 0);
+    SetGroupIndex(rgDuplicateActionCompanies, exportConfig->DuplicateActionCompanies->Value == seBondAdaptAdd ? 1 : 0);
+  }
+}
+
+void TBondAdaptSubwizard::SaveConfiguration(TConnectorConfiguration* Configuration) {
+  using bondadapt_page::TextOf;
+  auto* config = dynamic_cast<TBondAdaptWebServiceConfiguration*>(Configuration);
+  if (!config) return;
+  RegisterBondAdaptEnums();
+  config->URL->Value = TextOf(ebURL);
+  config->U->Value = TextOf(ebUsername);
+  config->AdaptDomain->Value = Trim(TextOf(ebDomainID));
+  config->P->Password = TextOf(ebPassword);
+  config->P->Remember = chkRememberPassword->isChecked();
+  config->APIVersion->Value = cbAPIVersion->currentIndex() == 1 ? seBondAdapt1164 : seBondAdapt11;
+  if (auto* exportConfig = dynamic_cast<TBondAdaptExportConfiguration*>(config)) {
+    const int contacts = GroupIndex(rgDuplicateActionContacts);
+    exportConfig->DuplicateActionContacts->Value =
+        contacts == 1 ? seBondAdaptAdd : contacts == 2 ? seBondAdaptSkip : seBondAdaptUpdate;
+    exportConfig->DuplicateActionCompanies->Value =
+        GroupIndex(rgDuplicateActionCompanies) == 1 ? seBondAdaptAdd : seBondAdaptUpdate;
+  }
+}

@@ -1,0 +1,201 @@
+// The Bond Adapt page as real widgets against the Bond Adapt stand-in.
+
+#include "exporter/targets/web/pages/BondAdaptSubwiz.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+
+#include "../../tests/BondAdaptStandIn.h"
+#include "components/base/text/kvrStrUtils.h"
+#include "exporter/core/Tova_ConnectorBase.h"
+#include "exporter/targets/web/Tova_BondAdapt.h"
+#include "testing/support/os_test_helpers.h"
+#include "ui/uiStrings.h"
+
+namespace {
+
+using bondtest::TBondAdaptStandIn;
+
+std::string PageDomain() {
+  static std::atomic<int> n{0};
+  return "page" + std::to_string(++n);
+}
+
+class BondAdaptPage : public ::testing::Test {
+protected:
+  void SetUp() override {
+    s.Domain = PageDomain();
+    s.Start();
+    page = TSubWizardForm::Create<TBondAdaptSubwizard>(&host);
+    host.resize(600, 400);
+    host.show();
+  }
+  void Fill(const std::string& Domain, const std::string& Password) {
+    page->ebURL->setEditText(ToQString(s.HostAndPort()));
+    page->ebDomainID->setText(ToQString(Domain));
+    page->ebUsername->setText(ToQString(s.UserName));
+    page->ebPassword->setText(ToQString(Password));
+  }
+  int UserAuths() const {
+    int n = 0;
+    for (const bondtest::Call& c : s.Calls()) n += c.String1 == "US_Velmora_XELT_UserAuth";
+    return n;
+  }
+
+  ostest::ScopedEnv http_{"http_proxy", nullptr};
+  ostest::ScopedEnv all_{"all_proxy", nullptr};
+  TBondAdaptStandIn s;
+  TWizardHostForm host;
+  TBondAdaptSubwizard* page = nullptr;
+};
+
+TEST_F(BondAdaptPage, AnEmptyPasswordStillCompletesTheSheetAndIsTriedAtNext) {
+  s.Password = "";
+  page->Start();
+  EXPECT_EQ(page->GetStepDescription(), "Login");
+  EXPECT_FALSE(page->IsPageComplete(page->tsLogin));
+  Fill(s.Domain, "");
+  EXPECT_TRUE(page->IsPageComplete(page->tsLogin));
+  page->NextPage();
+  EXPECT_EQ(UserAuths(), 1);
+  ASSERT_EQ(page->CurrentPage(), page->tsDuplicates);
+  EXPECT_EQ(page->GetStepDescription(), "Duplicate handling");
+  page->NextPage();
+  EXPECT_TRUE(page->Finished);
+}
+
+TEST_F(BondAdaptPage, EachFieldMustHoldMoreThanBlanks) {
+  page->Start();
+  Fill(s.Domain, "x");
+  for (QLineEdit* edit : {page->ebDomainID, page->ebUsername}) {
+    const QString kept = edit->text();
+    edit->setText(" \t ");
+    EXPECT_FALSE(page->IsPageComplete(page->tsLogin)) << edit->objectName().toStdString();
+    edit->setText(kept);
+  }
+  page->ebURL->setEditText("\t");
+  EXPECT_FALSE(page->IsPageComplete(page->tsLogin));
+  EXPECT_TRUE(page->IsPageComplete(page->tsDuplicates));
+}
+
+TEST_F(BondAdaptPage, TheFocusGoesToTheFirstEmptyField) {
+  struct Case {
+    bool url, domain, user;
+    const char* focused;
+  } cases[] = {{false, false, false, "ebURL"},
+               {true, false, false, "ebDomainID"},
+               {true, true, false, "ebUsername"},
+               {true, true, true, "ebPassword"}};
+  for (const Case& c : cases) {
+    page->ebURL->setEditText(c.url ? "adapt.example.com" : "");
+    page->ebDomainID->setText(c.domain ? "acme" : "");
+    page->ebUsername->setText(c.user ? "ann" : "");
+    QWidget* control = page->ebURL;
+    page->ResolveFocusControl(page->tsLogin, control);
+    EXPECT_EQ(control->objectName().toStdString(), c.focused);
+  }
+}
+
+TEST_F(BondAdaptPage, AnUnattendedRunWithStoredSettingsFinishesWithoutACall) {
+  auto config = TPersistentConfiguration::Create<TBondAdaptExportConfiguration>();
+  config->URL->Value = s.Url();
+  config->AdaptDomain->Value = s.Domain;
+  config->U->Value = s.UserName;
+  config->P->Password = s.Password;
+  config->P->Remember = true;
+  page->LoadConfiguration(config.get());
+  page->AutoAdvance();
+  EXPECT_TRUE(page->Finished);
+  EXPECT_TRUE(s.Calls().empty());
+  // Without the remembered password it waits on the login sheet.
+  config->P->Remember = false;
+  page->LoadConfiguration(config.get());
+  page->AutoAdvance();
+  EXPECT_FALSE(page->Finished);
+  EXPECT_EQ(page->CurrentPage(), page->tsLogin);
+  EXPECT_TRUE(s.Calls().empty());
+}
+
+TEST_F(BondAdaptPage, SettingsLoadAndSaveWithTheirDefaults) {
+  auto config = TPersistentConfiguration::Create<TBondAdaptExportConfiguration>();
+  config->AdaptDomain->Value = "  acme  ";
+  page->LoadConfiguration(config.get());
+  EXPECT_EQ(page->ebDomainID->text(), "acme");
+  EXPECT_EQ(page->cbAPIVersion->currentIndex(), 0);
+  EXPECT_EQ(TBondAdaptSubwizard::GroupIndex(page->rgDuplicateActionContacts), 0);
+  EXPECT_EQ(TBondAdaptSubwizard::GroupIndex(page->rgDuplicateActionCompanies), 0);
+  page->SaveConfiguration(config.get());
+  EXPECT_EQ(config->DuplicateActionContacts->Value, seBondAdaptUpdate);
+  EXPECT_EQ(config->DuplicateActionCompanies->Value, seBondAdaptUpdate);
+  EXPECT_EQ(config->APIVersion->Value, seBondAdapt11);
+
+  struct Case {
+    TStringEnum* contacts;
+    TStringEnum* companies;
+    int contactsItem, companiesItem;
+  } cases[] = {{seBondAdaptAdd, seBondAdaptAdd, 1, 1},
+               {seBondAdaptSkip, seBondAdaptSkip, 2, 0},
+               {seBondAdaptUpdate, nullptr, 0, 0}};
+  for (const Case& c : cases) {
+    config->DuplicateActionContacts->Value = c.contacts;
+    config->DuplicateActionCompanies->Value = c.companies;
+    config->APIVersion->Value = seBondAdapt1164;
+    page->LoadConfiguration(config.get());
+    EXPECT_EQ(TBondAdaptSubwizard::GroupIndex(page->rgDuplicateActionContacts), c.contactsItem);
+    EXPECT_EQ(TBondAdaptSubwizard::GroupIndex(page->rgDuplicateActionCompanies), c.companiesItem);
+    EXPECT_EQ(page->cbAPIVersion->currentIndex(), 1);
+    auto saved = TPersistentConfiguration::Create<TBondAdaptExportConfiguration>();
+    page->SaveConfiguration(saved.get());
+    EXPECT_EQ(saved->DuplicateActionContacts->Value, c.contacts);
+    EXPECT_EQ(saved->DuplicateActionCompanies->Value, c.companiesItem == 1 ? seBondAdaptAdd : seBondAdaptUpdate);
+    EXPECT_EQ(saved->APIVersion->Value, seBondAdapt1164);
+  }
+}
+
+TEST_F(BondAdaptPage, TheDomainIsUsedAsTypedAndStoredTrimmed) {
+  s.Domain = "  " + s.Domain + " ";
+  page->Start();
+  Fill(s.Domain, s.Password);
+  page->chkRememberPassword->setChecked(true);
+  page->NextPage();
+  ASSERT_EQ(page->CurrentPage(), page->tsDuplicates);
+  ASSERT_FALSE(s.Calls().empty());
+  EXPECT_EQ(s.Calls().back().String2, s.Domain);
+  auto config = TPersistentConfiguration::Create<TBondAdaptExportConfiguration>();
+  page->SaveConfiguration(config.get());
+  EXPECT_EQ(config->AdaptDomain->Value, Trim(s.Domain));
+  EXPECT_EQ(config->URL->Value, s.HostAndPort());
+  EXPECT_TRUE(config->P->Remember);
+  EXPECT_EQ(config->P->Password, s.Password);
+}
+
+TEST_F(BondAdaptPage, AFailedLoginStaysOnTheLoginSheetAndTheSameLoginIsNotRepeated) {
+  page->Start();
+  Fill(s.Domain, "wrong");
+  EXPECT_THROW(page->NextPage(), ETovaConnector);
+  EXPECT_EQ(page->CurrentPage(), page->tsLogin);
+  page->ebPassword->setText(ToQString(s.Password));
+  page->NextPage();
+  EXPECT_EQ(page->CurrentPage(), page->tsDuplicates);
+  EXPECT_EQ(UserAuths(), 2);
+  EXPECT_EQ(s.CountOf("getVersion"), 1);
+  // Back and Next again: logged in already with these credentials.
+  page->PreviousPage();
+  page->NextPage();
+  EXPECT_EQ(UserAuths(), 2);
+}
+
+TEST_F(BondAdaptPage, ThePageNamesItsNormalizerScheme) {
+  auto* request = dynamic_cast<INormalizerSchemeRequest*>(static_cast<TSubWizardForm*>(page));
+  ASSERT_NE(request, nullptr);
+  EXPECT_EQ(request->GetNormalizerSchemeGUID(), "{EB650C0C-079F-4EFF-B7B8-453AB2245CBE}");
+}
+
+}  // namespace
