@@ -10,11 +10,13 @@
 
 #include "SalesforceStandIn.h"
 #include "components/base/process/kvrSoapUtils.h"
+#include "components/base/settings/zanSimpleXML.h"
 #include "exporter/core/Tova_ConnectorBase.h"
 #include "exporter/core/XELTTargetClock.h"
 #include "platform/http.h"
 #include "testing/support/loopbackhttp.h"
 #include "testing/support/os_test_helpers.h"
+#include "testing/support/soapmock.h"
 
 namespace salesforce_connection_test {
 
