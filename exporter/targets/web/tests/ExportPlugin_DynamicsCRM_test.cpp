@@ -561,4 +561,36 @@ TEST_F(DynamicsCrmExport, ACancelBetweenTheLoopsEndsBeforeThePeople) {
   EXPECT_LT(IndexOf(o.Log, "Export session statistics"), IndexOf(o.Log, "Export session canceled by user"));
 }
 
+TEST_F(DynamicsCrmExport, SearchesTryTheNextCandidateAndSkipPeopleWithoutTheirNames) {
+  CrmStandIn crm;
+  // Two Betas: the first in another city, the second in the record's.
+  crm.Seed("account", {{"name", "Beta"}, {"address1_city", "Capital City"}, {"address1_stateorprovince", "IL"}},
+           "{B-FAR}");
+  const std::string nearBy = crm.Seed(
+      "account", {{"name", "Beta"}, {"address1_city", "shelbyville"}, {"address1_stateorprovince", "IL"}}, "{B-NEAR}");
+  Configure(crm, "Auto", "CreateNew");
+  TTovaContactTree tree;
+  TTovaContact* beta = AddCompany(tree, "Beta");
+  AddAddressOf(beta, "9 Elm", "Shelbyville", "IL", "");
+  AddPerson(tree, beta, "", "Diaz")->SetNamePrefix("Mr.");  // searched by last name and company
+  AddPerson(tree, nullptr, "", "Lee");                       // a lead without a first name: never searched
+  const Outcome o = Run(tree);
+  EXPECT_EQ(o.Error, "");
+  EXPECT_EQ(crm.Stored("account").size(), 2u);  // the second Beta was taken
+  std::vector<std::string> searches;
+  for (const ServiceCall& c : crm.Calls())
+    if (c.Operation == "Fetch" && (c.Entity == "contact" || c.Entity == "lead")) searches.push_back(c.Body);
+  ASSERT_EQ(searches.size(), 1u);
+  EXPECT_NE(searches[0].find("<filter><condition attribute=\"lastname\" operator=\"eq\" value=\"Diaz\"/>"
+                             "<condition attribute=\"parentcustomerid\" operator=\"eq\" value=\"" + nearBy + "\"/>"),
+            std::string::npos)
+      << searches[0];
+  ASSERT_EQ(crm.Stored("contact").size(), 1u);
+  EXPECT_EQ(crm.Stored("contact")[0].Value("parentcustomerid"), nearBy);
+  ASSERT_EQ(crm.Stored("lead").size(), 1u);
+  const int used = IndexOf(o.Log, "Using existing Account with name of Beta");
+  ASSERT_GE(used, 0);
+  EXPECT_EQ(o.Log[used + 1], "\tID = {B-NEAR}");
+}
+
 }  // namespace dynamics_export_test
