@@ -21,194 +21,14 @@
 #include "testing/support/loopbackhttp.h"
 #include "testing/support/os_test_helpers.h"
 #include "testing/support/soapmock.h"
+#include "DynamicsCrmStandIn.h"
 
-namespace {
+namespace dynamics_standin_test {
 
+using namespace crmtest;
 using testsupport::HttpTestRequest;
 using testsupport::HttpTestResponse;
-
-const std::string kUser = "jo";
-const std::string kPassword = "s3cret";
-const std::string kServicePath = "/org/MSCrmServices/2007/CrmService.asmx";
-
 using StandInSettings = testsupport::TAdvancedSettings;
-
-std::string Between(const std::string& text, const std::string& open, const std::string& close) {
-  std::size_t a = text.find(open);
-  if (a == std::string::npos) return {};
-  a += open.size();
-  std::size_t b = text.find(close, a);
-  return b == std::string::npos ? std::string() : text.substr(a, b - a);
-}
-
-std::string Unescape(std::string s) {
-  const std::pair<const char*, const char*> refs[] = {{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"},
-                                                      {"&amp;", "&"}};
-  for (const auto& [from, to] : refs)
-    for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + 1)) s.replace(at, strlen(from), to);
-  return s;
-}
-
-std::string Escape(const std::string& s) {
-  std::string out;
-  for (char c : s) out += c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '&' ? "&amp;" : std::string(1, c);
-  return out;
-}
-
-std::string ExecuteAnswer(const char* ns, const std::string& type, const std::string& fields) {
-  return testsupport::SoapResultEnvelope(std::string("<ExecuteResponse xmlns=\"") + ns + "\"><Response xsi:type=\"" +
-                                         type + "\">" + fields + "</Response></ExecuteResponse>");
-}
-
-// Both services of one server. Answers are set before Start; what arrived is in Recorded().
-class CrmStandIn {
-public:
-  testsupport::TLoopbackHttpServer server;
-  std::map<std::string, std::pair<int, std::string>> probes;  // GET path: status and body; others 404
-  std::string crmServiceUrl;  // empty: this server's CRM service
-  std::atomic<bool> faultOnOrganizations{false};
-  std::vector<std::string> fetches;  // the queries as they arrived, unescaped
-  std::mutex lock;
-
-  void Install() {
-    server.Get(".*", [this](const HttpTestRequest& req, HttpTestResponse& res) {
-      auto it = probes.find(req.Path);
-      if (it == probes.end()) {
-        res.Status = 404;
-        return;
-      }
-      res.Status = it->second.first;
-      res.Body = it->second.second;
-      res.ContentType = "text/html";
-    });
-    server.Post(".*", [this](const HttpTestRequest& req, HttpTestResponse& res) {
-      res.ContentType = "text/xml";
-      if (req.Path == kServicePath)
-        Service(req, res);
-      else
-        Discovery(req, res);
-    });
-    server.RequireSignIn(".*", kUser, kPassword, testsupport::kBasicSignIn);
-  }
-
-  void Discovery(const HttpTestRequest& req, HttpTestResponse& res) {
-    const char* ns = "http://schemas.microsoft.com/crm/2007/CrmDiscoveryService";
-    const std::string type = Between(req.Body, "<Request xsi:type=\"", "\"");
-    if (type == "RetrievePolicyRequest") {
-      res.Body = ExecuteAnswer(ns, "RetrievePolicyResponse", "<Policy>MBI_SSL</Policy>");
-    } else if (type == "RetrieveOrganizationsRequest") {
-      if (faultOnOrganizations) {
-        res.Status = 500;
-        res.Body = testsupport::SoapFaultEnvelope("soap:Server", "Server was unable to process request.");
-        return;
-      }
-      const std::string url = crmServiceUrl.empty() ? server.Url(kServicePath) : crmServiceUrl;
-      std::string orgs;
-      for (const char* name : {"Sales", "Support"})
-        orgs += std::string("<OrganizationDetail><OrganizationId>id-") + name + "</OrganizationId><OrganizationName>" +
-                name + "</OrganizationName><FriendlyName>" + name + " Ltd</FriendlyName><CrmServiceUrl>" + url +
-                "</CrmServiceUrl><CrmMetadataServiceUrl>m</CrmMetadataServiceUrl><WebApplicationUrl>w"
-                "</WebApplicationUrl></OrganizationDetail>";
-      res.Body = ExecuteAnswer(ns, "RetrieveOrganizationsResponse", "<OrganizationDetails>" + orgs + "</OrganizationDetails>");
-    } else if (type == "RetrieveCrmTicketRequest") {
-      res.Body = ExecuteAnswer(ns, "RetrieveCrmTicketResponse", "<CrmTicket>TICKET-1</CrmTicket>");
-    } else {
-      res.Status = 500;
-      res.Body = testsupport::SoapFaultEnvelope("soap:Client", "unknown request " + type);
-    }
-  }
-
-  void Service(const HttpTestRequest& req, HttpTestResponse& res) {
-    const char* ws = "http://schemas.microsoft.com/crm/2007/WebServices";
-    if (req.Body.find("<soap:Header><CrmAuthenticationToken") == std::string::npos) {
-      res.Status = 500;
-      res.Body = testsupport::SoapFaultEnvelope("soap:Client", "No CrmAuthenticationToken");
-      return;
-    }
-    const std::string action = req.Header("SOAPAction");
-    if (action.find("/Fetch") != std::string::npos) {
-      const std::string query = Unescape(Between(req.Body, "<fetchXml>", "</fetchXml>"));
-      {
-        std::lock_guard<std::mutex> g(lock);
-        fetches.push_back(query);
-      }
-      std::string results;
-      if (query.find("\"transactioncurrency\"") != std::string::npos)
-        results = "<result><currencyname>Euro</currencyname><transactioncurrencyid>{C-1}</transactioncurrencyid>"
-                  "<currencysymbol>E</currencysymbol></result><result><currencyname>Yen</currencyname>"
-                  "<transactioncurrencyid>{C-2}</transactioncurrencyid></result><result><currencyname>X"
-                  "</currencyname></result>";
-      else if (query.find("\"list\"") != std::string::npos)
-        results = "<result><listname>A</listname><listid>{L-1}</listid><membertype>2</membertype></result>"
-                  "<result><listname>B</listname><listid>{L-2}</listid><membertype>4</membertype></result>"
-                  "<result><listname>C</listname><listid>{L-3}</listid><membertype>1</membertype></result>"
-                  "<result><listname>D</listname><listid>{L-4}</listid></result>";
-      else
-        results = "<result><kvr_name>Q1</kvr_name><kvr_orvantplanid>{P-1}</kvr_orvantplanid></result>";
-      res.Body = testsupport::SoapResultEnvelope(std::string("<FetchResponse xmlns=\"") + ws + "\"><FetchResult>" +
-                                                 Escape("<resultset>" + results + "</resultset>") +
-                                                 "</FetchResult></FetchResponse>");
-    } else if (action.find("/Create") != std::string::npos) {
-      res.Body = testsupport::SoapResultEnvelope(std::string("<CreateResponse xmlns=\"") + ws +
-                                                 "\"><CreateResult>{L-NEW}</CreateResult></CreateResponse>");
-    } else {
-      const std::string type = Between(req.Body, "<Request xsi:type=\"", "\"");
-      if (type == "WhoAmIRequest") {
-        res.Body = ExecuteAnswer(ws, "WhoAmIResponse", "<UserId>U-1</UserId>");
-      } else if (type == "RetrievePrivilegeSetRequest") {
-        std::string entities;
-        for (const char* op : {"Create", "Read", "Write"})
-          entities += std::string("<BusinessEntity xsi:type=\"privilege\"><name>prv") + op +
-                      "kvr_orvantplan</name><privilegeid>{p-" + op + "}</privilegeid></BusinessEntity>";
-        entities += "<BusinessEntity><name>prvReadkvr_orvantcompany</name><privilegeid>{p-c}</privilegeid>"
-                    "</BusinessEntity><BusinessEntity><name>no id</name></BusinessEntity>";
-        res.Body = ExecuteAnswer(ws, "RetrievePrivilegeSetResponse",
-                                 "<BusinessEntityCollection><BusinessEntities>" + entities +
-                                     "</BusinessEntities></BusinessEntityCollection>");
-      } else if (type == "RetrieveUserPrivilegesRequest") {
-        res.Body = ExecuteAnswer(ws, "RetrieveUserPrivilegesResponse",
-                                 "<RolePrivileges><RolePrivilege><Depth>Global</Depth><PrivilegeId>P-CREATE"
-                                 "</PrivilegeId></RolePrivilege><RolePrivilege><Depth>Basic</Depth><PrivilegeId>"
-                                 "P-READ</PrivilegeId></RolePrivilege><RolePrivilege><Depth>Local</Depth>"
-                                 "<PrivilegeId>P-C</PrivilegeId></RolePrivilege></RolePrivileges>");
-      } else if (type == "CreateRequest") {
-        res.Body = ExecuteAnswer(ws, "CreateResponse", "<id>{P-NEW}</id>");
-      } else {
-        res.Status = 500;
-        res.Body = testsupport::SoapFaultEnvelope("soap:Client", "unknown request " + type);
-      }
-    }
-  }
-
-  // The signed-in requests: each first arrives without sign-in and is refused.
-  std::vector<testsupport::RecordedRequest> SignedIn() const {
-    std::vector<testsupport::RecordedRequest> out;
-    for (const auto& r : server.Recorded())
-      if (r.HeaderCount("Authorization") > 0) out.push_back(r);
-    return out;
-  }
-  std::vector<testsupport::RecordedRequest> ServiceRequests() const {
-    std::vector<testsupport::RecordedRequest> out;
-    for (const auto& r : SignedIn())
-      if (r.Path == kServicePath && r.Method == "POST") out.push_back(r);
-    return out;
-  }
-  std::vector<std::string> Gets() const {
-    std::vector<std::string> out;
-    for (const auto& r : SignedIn())
-      if (r.Method == "GET") out.push_back(r.Path);
-    return out;
-  }
-  int Posts(const std::string& requestType) const {
-    int n = 0;
-    for (const auto& r : SignedIn())
-      if (r.Body.find("xsi:type=\"" + requestType + "\"") != std::string::npos) ++n;
-    return n;
-  }
-};
-
-const std::string kAD = "/MSCRMServices/2007/AD/CrmDiscoveryService.asmx";
-const std::string kProbePage = "<html><body><a href=\"/MSCRMServices/2007/AD/CrmDiscoveryService.asmx?WSDL\">x</a>";
 
 class DynamicsCrmStandIn : public ::testing::Test {
 protected:
@@ -237,8 +57,6 @@ protected:
     return "(no error)";
   }
 };
-
-}  // namespace
 
 TEST_F(DynamicsCrmStandIn, ProbesTheAlternativeThenThePrimary) {
   crm.probes["/MicrosoftCRM" + kAD] = {200, kProbePage};
@@ -529,3 +347,5 @@ TEST(WindowsLiveID, AProviderThatFailsKeepsItsTextAndCachesNothing) {
   EXPECT_NO_THROW(EnsureSupportComponents());
   RegisterPassportTicketProvider(nullptr);
 }
+
+}  // namespace dynamics_standin_test

@@ -4,13 +4,24 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <locale>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "DynamicsCrmStandIn.h"
+
 #include "components/base/settings/zanSimpleXML.h"
 #include "components/contacts/Tova_Contact.h"
+#include "components/base/process/kvrLogWriter.h"
+#include "exporter/core/XELTExportPlugins.h"
 #include "exporter/core/tests/ContactSketch.h"
+#include "exporter/targets/web/Tova_DynamicsCRM.h"
+#include "platform/http.h"
+#include "testing/support/advsettings.h"
+#include "testing/support/loopbackhttp.h"
+#include "testing/support/os_test_helpers.h"
 
 namespace {
 
@@ -174,3 +185,412 @@ TEST_F(DynamicsCrmMerge, ADifferentMiddleNameRejectsUnderEveryPolicy) {
 }
 
 }  // namespace
+
+// ---- Whole exports against the stand-in ------------------------------------------------------
+
+namespace dynamics_export_test {
+
+using crmtest::CrmStandIn;
+using crmtest::Mishap;
+using crmtest::ServiceCall;
+
+// A log that keeps its lines without the time stamp.
+class TRecordedSessionLog : public TLogWriter {
+public:
+  std::vector<std::string> Lines() {
+    std::lock_guard<std::mutex> g(lock);
+    return lines;
+  }
+
+protected:
+  std::string GetLinePrefix() override { return {}; }
+  void WriteLine(const std::string& Line) override {
+    std::lock_guard<std::mutex> g(lock);
+    lines.push_back(Line);
+  }
+
+private:
+  std::mutex lock;
+  std::vector<std::string> lines;
+};
+
+TTovaContact* AddCompany(TTovaContactTree& tree, const std::string& name) {
+  TTovaContact* c = tree.NewContact(nullptr);
+  c->IsCompany = true;
+  c->CompanyName = name;
+  return c;
+}
+
+TTovaContact* AddPerson(TTovaContactTree& tree, TTovaContact* company, const std::string& first,
+                        const std::string& last) {
+  TTovaContact* p = tree.NewContact(company);
+  p->SetFirstName(first);
+  p->SetLastName(last);
+  return p;
+}
+
+void AddPhoneOf(TTovaContact* c, uint8_t kind, const std::string& text) {
+  TkvrPhone* phone = c->AddPhone();
+  phone->SetText(text);
+  phone->PhoneType = kind;
+}
+
+void AddAddressOf(TTovaContact* c, const std::string& line1, const std::string& city, const std::string& state,
+                  const std::string& zip) {
+  TkvrAddress* a = c->AddAddress();
+  a->Line1 = line1;
+  a->City = city;
+  a->State = state;
+  a->PostalCode = zip;
+  a->Country = "USA";
+}
+
+// Three companies (one with two people, one with its sole person, one without people) and a
+// person without a company.
+void FixtureTree(TTovaContactTree& tree) {
+  TTovaContact* acme = AddCompany(tree, "Acme Corp");
+  acme->SetURL("acme.com");
+  acme->SIC = "3599";
+  AddAddressOf(acme, "1 Main St", "Springfield", "IL", "62701");
+  AddPhoneOf(acme, 3, "(555) 1234");
+  AddPhoneOf(acme, 1, "555-0001");
+  acme->AddEmail("info@acme.com");
+  acme->ExtendedFields.SetValue("Revenue", "$2.5 million");
+  acme->ExtendedFields.SetValue("Employees", "1,200 staff");
+  acme->ExtendedFields.SetValue("StockSymbol", "ACME");
+  acme->Biography = "Makes anvils";
+  TTovaContact* ann = AddPerson(tree, acme, "Ann", "Smith");
+  ann->SetNamePrefix("Dr.");
+  ann->JobTitle = "Head\fof\tSales";
+  ann->Department = "Sales " + std::string(124, 'd');
+  ann->AddEmail("ann@acme.com");
+  AddPhoneOf(ann, 2, "555-0101");
+  AddPhoneOf(ann, 4, "555-0102");
+  TTovaContact* bob = AddPerson(tree, acme, "Bob", "");
+  AddPhoneOf(bob, 6, "555-0103");
+
+  TTovaContact* beta = AddCompany(tree, "Beta");
+  beta->SetURL("www.beta.co.uk");
+  AddAddressOf(beta, "9 Elm", "Shelbyville", "IL", "");
+  TTovaContact* carl = AddPerson(tree, beta, "Carl", "Diaz");
+  carl->AddEmail("carl@beta.co.uk");
+
+  TTovaContact* gamma = AddCompany(tree, "Gamma " + std::string(194, 'g'));
+  gamma->Biography = std::string(3000, 'b');
+  AddPhoneOf(gamma, 0, "555-0300");
+
+  TTovaContact* dana = AddPerson(tree, nullptr, "Dana", "Lee");
+  dana->JobTitle = "Consultant";
+  dana->AddEmail("dana@lee.net");
+}
+
+// What the CRM already holds: Beta in another city with its Carl, and a lead Ann Smith of Acme.
+void SeedExisting(CrmStandIn& crm) {
+  const std::string beta = crm.Seed("account", {{"name", "Beta"},
+                                                {"websiteurl", "http://www.beta.co.uk"},
+                                                {"address1_line1", "1 Old Rd"},
+                                                {"address1_city", "Capital City"},
+                                                {"address1_stateorprovince", "IL"}},
+                                    "{B-OLD}");
+  crm.Seed("contact", {{"firstname", "Carl"},
+                       {"lastname", "Diaz"},
+                       {"parentcustomerid", beta},
+                       {"emailaddress1", "CARL@beta.co.uk"}},
+           "{C-OLD}");
+  crm.Seed("lead", {{"firstname", "Ann"}, {"lastname", "Smith"}, {"companyname", "Acme Corp"}, {"jobtitle", "Buyer"}},
+           "{A-OLD}");
+}
+
+struct Outcome {
+  std::string Error;
+  int Companies = 0;
+  int People = 0;
+  std::vector<int> Positions;
+  std::vector<std::string> Log;
+};
+
+std::string TestDataPath(const std::string& name) {
+  const char* dir = std::getenv("VELMORA_TEST_DATA");
+  return std::string(dir ? dir : "data") + "/" + name;
+}
+
+// The Fetch, Create, Update and AddMemberList requests of the export (not those of opening the
+// service), one line each.
+std::string ExportRequests(const CrmStandIn& crm) {
+  std::string out;
+  for (const ServiceCall& c : crm.Calls()) {
+    if (c.Operation == "Fetch") {
+      if (c.Entity == "list" || c.Entity == "transactioncurrency" || c.Entity == "kvr_orvantplan") continue;
+      out += "Fetch " + c.Body + "\n";
+    } else if (c.Operation == "Create" || c.Operation == "Update") {
+      out += c.Operation + " " + crmtest::Between(c.Body, ">", "</" + c.Operation + ">") + "\n";
+    } else if (c.RequestType == "AddMemberListRequest") {
+      out += "AddMemberList " + crmtest::Between(c.Body, "<EntityId>", "</EntityId>") + " " +
+             crmtest::Between(c.Body, "<ListId>", "</ListId>") + "\n";
+    }
+  }
+  return out;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& l : lines) out += l + "\n";
+  return out;
+}
+
+class DynamicsCrmExport : public ::testing::Test {
+protected:
+  ostest::ScopedEnv http_{"http_proxy", nullptr};
+  ostest::ScopedEnv https_{"https_proxy", nullptr};
+  ostest::ScopedEnv all_{"all_proxy", nullptr};
+  ostest::TempDir dir;
+  testsupport::TestCertificates certs = testsupport::WriteTestCertificates(dir.path());
+  testsupport::TAdvancedSettings settings;
+  std::string previousCa = http::GetCaBundle();
+  std::unique_ptr<TDynamicsCrmExportConfiguration> config =
+      TPersistentConfiguration::Create<TDynamicsCrmExportConfiguration>();
+
+  void SetUp() override {
+    RegisterTovaContactFields();
+    http::SetCaBundle(certs.CaFile);
+  }
+  void TearDown() override {
+    http::SetCaBundle(previousCa);
+    http::SetDefaultTimeouts(0, 0);
+  }
+
+  void Configure(CrmStandIn& crm, const std::string& mode, const std::string& policy) {
+    crm.Install();
+    crm.Start(certs.CertFile, certs.KeyFile);
+    config->U->Value = crmtest::kUser;
+    config->P->Password = crmtest::kPassword;
+    config->ServerURL->Value = crm.server.Url("/");
+    config->AuthMethod->SetAsString("IFD");
+    config->OrganizationName->Value = "Sales";
+    config->ContactExportMode->SetAsString(mode);
+    config->MergePolicy->SetAsString(policy);
+  }
+
+  // A whole threaded export; Continues answers the cancel checks (all go on when it runs out).
+  Outcome Run(TTovaContactTree& tree, std::vector<bool> Continues = {}) {
+    Outcome o;
+    TRecordedSessionLog log;
+    auto plugin = std::make_unique<TDynamicsCrmExporter>();
+    plugin->LogWriter = &log;
+    TExporterPtr exporter(new TExportPluginWrapper(std::move(plugin)));
+    exporter->TargetConfiguration = config.get();
+    exporter->SourceName = "Fair";
+    exporter->SetContactTree(&tree);
+    exporter->SetAdapterList(BuildAdapterContactList(tree).Get());
+    std::size_t asked = 0;
+    exporter->OnContinue = [&](TObject*, bool& goOn) { goOn = asked < Continues.size() ? Continues[asked++] : true; };
+    exporter->OnProgress = [&](TObject*, int32_t position, int32_t) { o.Positions.push_back(position); };
+    try {
+      exporter->RunBeginExport();
+      exporter->PrepareThreading(true);
+      exporter->StartExportStage();
+      exporter->WaitForExportStage();
+    } catch (const Exception& e) {
+      o.Error = e.Message;
+    }
+    exporter->RunCleanup();
+    o.Companies = exporter->CompaniesExported;
+    o.People = exporter->PeopleExported;
+    o.Log = log.Lines();
+    return o;
+  }
+
+  static int IndexOf(const std::vector<std::string>& lines, const std::string& prefix) {
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      if (lines[i].rfind(prefix, 0) == 0) return static_cast<int>(i);
+    return -1;
+  }
+};
+
+TEST_F(DynamicsCrmExport, TheFixtureTreeUnderEachModeAndPolicyMatchesTheGoldenFiles) {
+  const struct {
+    const char* name;
+    const char* mode;
+    const char* policy;
+    int companies, people;
+    int accounts, contacts, leads, opportunities;  // stored after the run, seeds included
+  } cases[] = {
+      {"ContactsCreateNew", "Contacts", "CreateNew", 3, 4, 4, 5, 1, 3},
+      {"ContactsKeepExisting", "Contacts", "KeepExisting", 3, 4, 3, 4, 1, 2},
+      {"ContactsOverwrite", "Contacts", "Overwrite", 3, 4, 3, 4, 1, 2},
+      {"ContactsNoCheck", "Contacts", "NoCheck", 3, 4, 4, 5, 1, 3},
+      {"LeadsCreateNew", "Leads", "CreateNew", 1, 4, 1, 1, 5, 0},
+      {"LeadsOverwrite", "Leads", "Overwrite", 1, 4, 1, 1, 5, 0},
+      {"AutoCreateNew", "Auto", "CreateNew", 3, 4, 4, 4, 2, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CrmStandIn crm;
+    SeedExisting(crm);
+    config = TPersistentConfiguration::Create<TDynamicsCrmExportConfiguration>();
+    Configure(crm, c.mode, c.policy);
+    config->MarketingLists->Text = "{L-1};{L-2};{L-3};{L-9}";
+    config->CreateOpportunities->Value = true;
+    config->DefaultCurrency->Value = "c-1";
+    config->LeadTopic->Value = "Trade show";
+    TTovaContactTree tree;
+    FixtureTree(tree);
+
+    const Outcome o = Run(tree);
+    EXPECT_EQ(o.Error, "");
+    EXPECT_EQ(o.Companies, c.companies);
+    EXPECT_EQ(o.People, c.people);
+    // One position per company, written or not, and per person.
+    EXPECT_EQ(o.Positions, (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(crm.Stored("account").size(), static_cast<std::size_t>(c.accounts));
+    EXPECT_EQ(crm.Stored("contact").size(), static_cast<std::size_t>(c.contacts));
+    EXPECT_EQ(crm.Stored("lead").size(), static_cast<std::size_t>(c.leads));
+    EXPECT_EQ(crm.Stored("opportunity").size(), static_cast<std::size_t>(c.opportunities));
+    if (std::string(c.policy) == "NoCheck") {
+      EXPECT_EQ(ExportRequests(crm).find("Fetch "), std::string::npos);
+    }
+
+    const std::string text = "---- requests\n" + ExportRequests(crm) + "---- session log\n" + Joined(o.Log);
+    const std::string golden = TestDataPath(std::string("dynamicscrm/") + c.name + ".expected");
+    if (std::getenv("VELMORA_REGENERATE")) ostest::WriteFile(golden, text);
+    EXPECT_EQ(text, ostest::ReadFile(golden));
+  }
+}
+
+TEST_F(DynamicsCrmExport, TheSolePersonOfACreatedAccountBecomesItsPrimaryContact) {
+  const struct {
+    const char* policy;
+    bool primary;  // Beta's sole person becomes its primary contact
+  } cases[] = {{"CreateNew", true}, {"KeepExisting", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.policy);
+    CrmStandIn crm;
+    SeedExisting(crm);
+    config = TPersistentConfiguration::Create<TDynamicsCrmExportConfiguration>();
+    Configure(crm, "Contacts", c.policy);
+    TTovaContactTree tree;
+    FixtureTree(tree);
+    EXPECT_EQ(Run(tree).Error, "");
+    std::string betaPrimary = "(no Beta)", acmePrimary = "(no Acme)";
+    for (const crmtest::Record& r : crm.Stored("account")) {
+      if (r.Value("name") == "Beta") betaPrimary = r.Value("primarycontactid");
+      if (r.Value("name") == "Acme Corp") acmePrimary = r.Value("primarycontactid");
+    }
+    EXPECT_EQ(acmePrimary, "");  // two people
+    if (c.primary) {
+      EXPECT_EQ(betaPrimary, "{contact-3}");  // Ann, Bob, then Carl
+    } else {
+      EXPECT_EQ(betaPrimary, "");
+    }
+  }
+}
+
+TEST_F(DynamicsCrmExport, NoRecordsWritesOnlyTheSessionStart) {
+  CrmStandIn crm;
+  Configure(crm, "Contacts", "CreateNew");
+  TTovaContactTree tree;
+  const Outcome o = Run(tree);
+  EXPECT_EQ(o.Error, "");
+  EXPECT_EQ(o.Log, (std::vector<std::string>{"Start of export session"}));
+  EXPECT_EQ(ExportRequests(crm), "");
+}
+
+TEST_F(DynamicsCrmExport, AFaultOnTheThirdRecordEndsTheExportWithTheCrmsDescription) {
+  CrmStandIn crm;
+  crm.mishaps.push_back({"Create", "contact", 3, Mishap::Fault, crmtest::MaxLengthDescription("jobtitle", "contact", 100)});
+  Configure(crm, "Contacts", "CreateNew");
+  TTovaContactTree tree;
+  for (const char* last : {"One", "Two", "Three", "Four"}) AddPerson(tree, nullptr, "P", last)->JobTitle = "Owner";
+  const Outcome o = Run(tree);
+  EXPECT_EQ(o.Error, crmtest::kFaultString + "\r\ncontact.jobtitle max length = 100");
+  EXPECT_EQ(o.People, 2);
+  const auto stored = crm.Stored("contact");
+  ASSERT_EQ(stored.size(), 2u);
+  EXPECT_EQ(stored[0].Value("lastname"), "One");
+  EXPECT_EQ(stored[1].Value("lastname"), "Two");
+  // The statistics and the end of the session come first, then the error line.
+  const int statistics = IndexOf(o.Log, "Export session statistics");
+  const int end = IndexOf(o.Log, "End of export session.");
+  const int error = IndexOf(o.Log, "ERROR: (ERemotableException) " + o.Error + "\r\n<error>");
+  EXPECT_GE(statistics, 0);
+  EXPECT_GT(end, statistics);
+  EXPECT_GT(error, end);
+  EXPECT_EQ(error, static_cast<int>(o.Log.size()) - 1);
+  EXPECT_NE(o.Log.back().find("<description>The length of the &apos;jobtitle&apos; attribute"), std::string::npos);
+  EXPECT_EQ(IndexOf(o.Log, "\t\tContact: 2"), statistics + 3) << Joined(o.Log);
+}
+
+TEST_F(DynamicsCrmExport, AStalledOrCutFetchEndsTheExportAndKeepsWhatWasWritten) {
+  for (Mishap kind : {Mishap::Stall, Mishap::Cut}) {
+    SCOPED_TRACE(kind == Mishap::Stall ? "stalled" : "cut");
+    http::SetDefaultTimeouts(0, 1000);
+    CrmStandIn crm;
+    crm.mishaps.push_back({"Fetch", "contact", 1, kind, ""});
+    config = TPersistentConfiguration::Create<TDynamicsCrmExportConfiguration>();
+    Configure(crm, "Contacts", "CreateNew");
+    TTovaContactTree tree;
+    AddPerson(tree, AddCompany(tree, "Acme Corp"), "Ann", "Smith");
+    AddPerson(tree, nullptr, "Dana", "Lee");
+    const Outcome o = Run(tree);
+    EXPECT_FALSE(o.Error.empty());
+    EXPECT_EQ(o.Companies, 1);
+    EXPECT_EQ(o.People, 0);
+    EXPECT_EQ(crm.Stored("account").size(), 1u);
+    EXPECT_EQ(crm.Stored("contact").size(), 0u);
+    const int end = IndexOf(o.Log, "End of export session.");
+    const int error = IndexOf(o.Log, "ERROR: (");
+    EXPECT_GT(end, 0);
+    EXPECT_GT(error, end) << Joined(o.Log);
+    http::SetDefaultTimeouts(0, 0);
+  }
+}
+
+TEST_F(DynamicsCrmExport, ACancelBetweenTheLoopsEndsBeforeThePeople) {
+  CrmStandIn crm;
+  Configure(crm, "Contacts", "NoCheck");
+  TTovaContactTree tree;
+  AddPerson(tree, AddCompany(tree, "Acme Corp"), "Ann", "Smith");
+  AddPerson(tree, AddCompany(tree, "Beta"), "Carl", "Diaz");
+  const Outcome o = Run(tree, {true, true, false});
+  EXPECT_EQ(o.Error, "");
+  EXPECT_EQ(o.Companies, 2);
+  EXPECT_EQ(o.People, 0);
+  EXPECT_EQ(crm.Stored("contact").size(), 0u);
+  const std::vector<std::string> tail(o.Log.end() - std::min<std::size_t>(o.Log.size(), 3), o.Log.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"Export session canceled by user", "", std::string(49, '*')}));
+  EXPECT_LT(IndexOf(o.Log, "Export session statistics"), IndexOf(o.Log, "Export session canceled by user"));
+}
+
+TEST_F(DynamicsCrmExport, SearchesTryTheNextCandidateAndSkipPeopleWithoutTheirNames) {
+  CrmStandIn crm;
+  // Two Betas: the first in another city, the second in the record's.
+  crm.Seed("account", {{"name", "Beta"}, {"address1_city", "Capital City"}, {"address1_stateorprovince", "IL"}},
+           "{B-FAR}");
+  const std::string nearBy = crm.Seed(
+      "account", {{"name", "Beta"}, {"address1_city", "shelbyville"}, {"address1_stateorprovince", "IL"}}, "{B-NEAR}");
+  Configure(crm, "Auto", "CreateNew");
+  TTovaContactTree tree;
+  TTovaContact* beta = AddCompany(tree, "Beta");
+  AddAddressOf(beta, "9 Elm", "Shelbyville", "IL", "");
+  AddPerson(tree, beta, "", "Diaz")->SetNamePrefix("Mr.");  // searched by last name and company
+  AddPerson(tree, nullptr, "", "Lee");                       // a lead without a first name: never searched
+  const Outcome o = Run(tree);
+  EXPECT_EQ(o.Error, "");
+  EXPECT_EQ(crm.Stored("account").size(), 2u);  // the second Beta was taken
+  std::vector<std::string> searches;
+  for (const ServiceCall& c : crm.Calls())
+    if (c.Operation == "Fetch" && (c.Entity == "contact" || c.Entity == "lead")) searches.push_back(c.Body);
+  ASSERT_EQ(searches.size(), 1u);
+  EXPECT_NE(searches[0].find("<filter><condition attribute=\"lastname\" operator=\"eq\" value=\"Diaz\"/>"
+                             "<condition attribute=\"parentcustomerid\" operator=\"eq\" value=\"" + nearBy + "\"/>"),
+            std::string::npos)
+      << searches[0];
+  ASSERT_EQ(crm.Stored("contact").size(), 1u);
+  EXPECT_EQ(crm.Stored("contact")[0].Value("parentcustomerid"), nearBy);
+  ASSERT_EQ(crm.Stored("lead").size(), 1u);
+  const int used = IndexOf(o.Log, "Using existing Account with name of Beta");
+  ASSERT_GE(used, 0);
+  EXPECT_EQ(o.Log[used + 1], "\tID = {B-NEAR}");
+}
+
+}  // namespace dynamics_export_test
