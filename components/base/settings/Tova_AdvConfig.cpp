@@ -37,6 +37,8 @@ const std::vector<TVendorAddressKey>& VendorAddressKeys() {
       {"SalesforceEnterprise.Service.URL", "https://login.salesforce.com/services/Soap/c/9.0"},
       // The vendor's own site, whose authenticate page the erecruit login names as Referer.
       {"erecruit.Service.URL", ""},
+      // The host name of the Bullhorn profile import, placed between the scheme and the path.
+      {"Bullhorn.Service.Host", ""},
   };
   return keys;
 }
@@ -73,7 +75,8 @@ void TTovaConnAdvConfig::RegisterKeys() {
   flag("Goldmine.Debug.Logging.Cumulative");
   flag("Bullhorn.Debug.Logging");
   flag("Bullhorn.Debug.Logging.Cumulative");
-  flag("Bullhorn.UseSSL");
+  // Every Bullhorn request carries the user's password: https unless the user chose otherwise.
+  flag("Bullhorn.UseSSL", true);
   text("Bullhorn.Overrides.BaseURL");
   text("Gmail.Debug.ProxyServer");
   text("Gmail.Debug.ProxyPort");
@@ -129,7 +132,7 @@ bool AdvGoldmineDebugLogging() { return AskBoolean("Goldmine.Debug.Logging"); }
 bool AdvGoldmineDebugLoggingCumulative() { return AskBoolean("Goldmine.Debug.Logging.Cumulative"); }
 bool AdvBullhornDebugLogging() { return AskBoolean("Bullhorn.Debug.Logging"); }
 bool AdvBullhornDebugLoggingCumulative() { return AskBoolean("Bullhorn.Debug.Logging.Cumulative"); }
-bool AdvBullhornUseSSL() { return AskBoolean("Bullhorn.UseSSL"); }
+bool AdvBullhornUseSSL() { return AskBoolean("Bullhorn.UseSSL", true); }
 
 bool AdvGmailDebugProxy(std::string& Server, std::string& Port) {
   AskString("Gmail.Debug.ProxyServer", Server);
