@@ -15,6 +15,8 @@
 #include "platform/http.h"
 #include "testing/support/loopbackhttp.h"
 #include "testing/support/os_test_helpers.h"
+#include "testing/support/soapmock.h"
+#include "components/base/settings/zanSimpleXML.h"
 
 namespace salesforce_connection_test {
 
