@@ -78,6 +78,7 @@
 #include "exporter/targets/web/Tova_erecruit.h"
 #include "exporter/targets/web/Exporter_Bullhorn.h"
 #include "exporter/targets/web/Tova_Bullhorn.h"
+#include "exporter/targets/web/pages/BullhornSubwiz.h"
 
 TExporterClass SelectMaximizerExporterClass(const TExporterClass& SQLExporter, const TExporterClass& PervasiveExporter) {
   bool isVersion8 = false;
@@ -103,7 +104,8 @@ void RegisterXELTExporters(TExporterFactory& F) {
   RegisterPendingTarget(F, 41, "Act 7");
   RegisterPendingTarget(F, 42, "Big Biller");
   F.RegisterExporter(34, nullptr, nullptr, "XELT Input Report", nullptr, PluginClassOf<TXELTDebugReportExporter>());
-  F.RegisterExporter(BullhornTargetID, ConfigurationClassOf<TBullhornConfiguration>(), nullptr, "Bullhorn", nullptr,
+  F.RegisterExporter(BullhornTargetID, ConfigurationClassOf<TBullhornConfiguration>(),
+                     SubwizardClassOf<TBullhornSubwizard>(), "Bullhorn", nullptr,
                      ExporterClassOf<TBullhornExporter>());
   RegisterPendingTarget(F, 18, "CAPS");
   RegisterPendingTarget(F, 23, "cBizOne");

@@ -17,6 +17,8 @@
 #include "exporter/targets/files/Exporter_Trevin.h"
 #include "exporter/targets/web/ExportPlugin_SugarCRM.h"
 #include "exporter/targets/web/ExportPlugin_Salesforce.h"
+#include "exporter/targets/web/Exporter_Bullhorn.h"
+#include "exporter/targets/web/Tova_Bullhorn.h"
 #include "exporter/targets/web/Tova_SugarCRM.h"
 #include "exporter/targets/web/Tova_SugarCRMSkelby.h"
 #include "platform/registry.h"
@@ -186,6 +188,15 @@ TEST_F(Registry, SalesforceEnterpriseHasItsSettingsPageAndExporter) {
   EXPECT_EQ(d->ShortName, "Salesforce Enterprise");
   EXPECT_NE(d->SubwizardClass, nullptr);
   EXPECT_EQ(GetExporterClass(29).NewPlugin, PluginClassOf<TSalesforceEnterpriseExporter>().NewPlugin);
+}
+
+TEST_F(Registry, BullhornHasItsSettingsPageAndExporter) {
+  TExportConfiguration configuration;
+  EXPECT_NE(dynamic_cast<TBullhornConfiguration*>(configuration.Find(9)), nullptr);
+  const TExporterDescription* d = GetExporterFactory().FindDescription(9);
+  EXPECT_EQ(d->ShortName, "Bullhorn");
+  EXPECT_NE(d->SubwizardClass, nullptr);
+  EXPECT_EQ(GetExporterClass(9).NewExporter, ExporterClassOf<TBullhornExporter>().NewExporter);
 }
 
 class FakeSQLExporter : public TExporterBase {};
