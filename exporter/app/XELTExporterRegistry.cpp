@@ -86,6 +86,9 @@
 #include "exporter/targets/web/Exporter_SmartSearch.h"
 #include "exporter/targets/web/Tova_SmartSearch.h"
 #include "exporter/targets/web/pages/SmartSearchSubwiz.h"
+#include "exporter/targets/web/Exporter_Bullhorn.h"
+#include "exporter/targets/web/Tova_Bullhorn.h"
+#include "exporter/targets/web/pages/BullhornSubwiz.h"
 
 TExporterClass SelectMaximizerExporterClass(const TExporterClass& SQLExporter, const TExporterClass& PervasiveExporter) {
   bool isVersion8 = false;
@@ -111,7 +114,9 @@ void RegisterXELTExporters(TExporterFactory& F) {
   RegisterPendingTarget(F, 41, "Act 7");
   RegisterPendingTarget(F, 42, "Big Biller");
   F.RegisterExporter(34, nullptr, nullptr, "XELT Input Report", nullptr, PluginClassOf<TXELTDebugReportExporter>());
-  RegisterPendingTarget(F, 9, "Bullhorn");
+  F.RegisterExporter(BullhornTargetID, ConfigurationClassOf<TBullhornConfiguration>(),
+                     SubwizardClassOf<TBullhornSubwizard>(), "Bullhorn", nullptr,
+                     ExporterClassOf<TBullhornExporter>());
   RegisterPendingTarget(F, 18, "CAPS");
   RegisterPendingTarget(F, 23, "cBizOne");
   RegisterPendingTarget(F, 12, "cBizOne CSV");

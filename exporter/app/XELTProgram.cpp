@@ -7,7 +7,7 @@
 
 #include "components/base/text/kvrStrUtils.h"
 #include "components/contacts/zanNormalizerConfig.h"
-#include "exporter/app/InternalPrivs.h"
+#include "exporter/core/InternalPrivs.h"
 #include "exporter/app/XELTPendingTargets.h"
 #include "exporter/app/program/XELTAutomationClasses.h"
 #include "exporter/core/CLS_ContactExport2.h"

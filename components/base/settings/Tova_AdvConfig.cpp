@@ -43,6 +43,8 @@ const std::vector<TVendorAddressKey>& VendorAddressKeys() {
       {"Sendouts.Service.Namespace", ""},
       // The host of the SmartSearch integration service (name, or name:port), not certain.
       {"SmartSearch.Service.Host", ""},
+      // The host name of the Bullhorn profile import, placed between the scheme and the path.
+      {"Bullhorn.Service.Host", ""},
   };
   return keys;
 }
@@ -79,7 +81,8 @@ void TTovaConnAdvConfig::RegisterKeys() {
   flag("Goldmine.Debug.Logging.Cumulative");
   flag("Bullhorn.Debug.Logging");
   flag("Bullhorn.Debug.Logging.Cumulative");
-  flag("Bullhorn.UseSSL");
+  // Every Bullhorn request carries the user's password: https unless the user chose otherwise.
+  flag("Bullhorn.UseSSL", true);
   text("Bullhorn.Overrides.BaseURL");
   text("Gmail.Debug.ProxyServer");
   text("Gmail.Debug.ProxyPort");
@@ -135,7 +138,7 @@ bool AdvGoldmineDebugLogging() { return AskBoolean("Goldmine.Debug.Logging"); }
 bool AdvGoldmineDebugLoggingCumulative() { return AskBoolean("Goldmine.Debug.Logging.Cumulative"); }
 bool AdvBullhornDebugLogging() { return AskBoolean("Bullhorn.Debug.Logging"); }
 bool AdvBullhornDebugLoggingCumulative() { return AskBoolean("Bullhorn.Debug.Logging.Cumulative"); }
-bool AdvBullhornUseSSL() { return AskBoolean("Bullhorn.UseSSL"); }
+bool AdvBullhornUseSSL() { return AskBoolean("Bullhorn.UseSSL", true); }
 
 bool AdvGmailDebugProxy(std::string& Server, std::string& Port) {
   AskString("Gmail.Debug.ProxyServer", Server);

@@ -94,7 +94,8 @@ TEST(TovaConnAdvConfig, RegistersTheExporterKeysWithTheirDefaults) {
       for (const TVendorAddressKey& address : VendorAddressKeys()) vendor = vendor || p->Key == address.Key;
       if (!vendor) EXPECT_EQ(p->DefaultValue.GetAsString(), "");
     } else {
-      EXPECT_EQ(p->DefaultValue.GetAsString(), p->Key == "SmartSearch.UseSSL" ? "1" : "0");
+      const bool on = p->Key == "SmartSearch.UseSSL" || p->Key == "Bullhorn.UseSSL";
+      EXPECT_EQ(p->DefaultValue.GetAsString(), on ? "1" : "0");
     }
   }
   EXPECT_EQ(strings, 9 + static_cast<int>(VendorAddressKeys().size()));
@@ -103,7 +104,7 @@ TEST(TovaConnAdvConfig, RegistersTheExporterKeysWithTheirDefaults) {
 TEST(TovaConnAdvConfig, AccessorsWithoutAStore) {
   ASSERT_FALSE(AdvConfigQueryHandler()->HasOnQuery());
   EXPECT_TRUE(AdvSmartSearchUseSSL());
-  EXPECT_FALSE(AdvBullhornUseSSL());
+  EXPECT_TRUE(AdvBullhornUseSSL());
   EXPECT_FALSE(AdvACTDebugLogging());
   std::string text = "x", port = "y";
   AdvBullhornOverridesBaseURL(text);
@@ -118,6 +119,9 @@ TEST(TovaConnAdvConfig, AccessorsReadTheStore) {
   TMemoryStore store;
   EXPECT_TRUE(AdvSmartSearchUseSSL());
   EXPECT_FALSE(AdvSugarCRMDebugLogging());
+  EXPECT_TRUE(AdvBullhornUseSSL());
+  store.stored["Bullhorn.UseSSL"] = "0";
+  EXPECT_FALSE(AdvBullhornUseSSL());
   store.stored["SmartSearch.UseSSL"] = "0";
   store.stored["SugarCRM.Debug.Logging"] = "TRUE";
   store.stored["erecruit.Debug.Logging.Cumulative"] = "2";

@@ -19,6 +19,8 @@
 #include "exporter/targets/web/ExportPlugin_Salesforce.h"
 #include "exporter/targets/web/Exporter_BondAdapt.h"
 #include "exporter/targets/web/Tova_BondAdapt.h"
+#include "exporter/targets/web/Exporter_Bullhorn.h"
+#include "exporter/targets/web/Tova_Bullhorn.h"
 #include "exporter/targets/web/Tova_SugarCRM.h"
 #include "exporter/targets/web/Tova_SugarCRMSkelby.h"
 #include "exporter/targets/web/Exporter_SendoutsPro.h"
@@ -231,6 +233,15 @@ TEST_F(Registry, BondAdaptHasItsSettingsAndExporter) {
   EXPECT_EQ(d->ShortName, "Bond Adapt");
   EXPECT_NE(d->SubwizardClass, nullptr);
   EXPECT_EQ(GetExporterClass(46).NewExporter, ExporterClassOf<TBondAdaptExporter>().NewExporter);
+}
+
+TEST_F(Registry, BullhornHasItsSettingsPageAndExporter) {
+  TExportConfiguration configuration;
+  EXPECT_NE(dynamic_cast<TBullhornConfiguration*>(configuration.Find(9)), nullptr);
+  const TExporterDescription* d = GetExporterFactory().FindDescription(9);
+  EXPECT_EQ(d->ShortName, "Bullhorn");
+  EXPECT_NE(d->SubwizardClass, nullptr);
+  EXPECT_EQ(GetExporterClass(9).NewExporter, ExporterClassOf<TBullhornExporter>().NewExporter);
 }
 
 class FakeSQLExporter : public TExporterBase {};

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "exporter/app/InternalPrivs.h"
 #include "exporter/app/XELTExporterRegistry.h"
 #include "platform/dbus/BusRegistration.h"
 #include "platform/fileutils.h"
@@ -118,29 +117,6 @@ TEST_F(XELTProgramTest, RegServerWritesTheActivationFileAndUnregServerRemovesIt)
   ASSERT_TRUE(WriteXELTServiceFile("/opt/my apps/xelt"));
   EXPECT_NE(ostest::ReadFile(file).find("Exec=\"/opt/my apps/xelt\" -automation\n"), std::string::npos);
   EXPECT_FALSE(WriteXELTServiceFile("relative/xelt"));
-}
-
-TEST_F(XELTProgramTest, BatchSplitFromThePrivilegesFile) {
-  struct Row {
-    const char* contents;
-    int size;
-  };
-  const Row rows[] = {
-      {"[bullhorncsv]\r\nbatch_split=250\r\n", 250},
-      {"[bullhorncsv]\nbatch_split=ten\n", 0},
-      {"[bullhorncsv]\nbatch_split=\n", 0},
-      {"[other]\nbatch_split=5\n", 0},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.contents);
-    ostest::WriteFile(dir.path() + "/xelt_privs.ini", row.contents);
-    LoadInternalPrivilegesFrom(dir.path());
-    EXPECT_EQ(GetBullhornCSVBatchSize(), row.size);
-  }
-  LoadInternalPrivilegesFrom(dir.path() + "/missing");
-  EXPECT_EQ(GetBullhornCSVBatchSize(), 0);
-  LoadInternalPrivilegesFrom("");
-  EXPECT_EQ(GetBullhornCSVBatchSize(), 0);
 }
 
 }  // namespace

@@ -102,7 +102,7 @@ void PointAt(int Port) {
   reg.WriteString(ResellerLogServerValue, "127.0.0.1:" + std::to_string(Port));
 }
 
-std::vector<std::string> Items(const TStringList& List) {
+std::vector<std::string> LoggedItems(const TStringList& List) {
   std::vector<std::string> out;
   for (int i = 0; i < List.Count(); ++i) out.push_back(List.Strings(i));
   return out;
@@ -238,8 +238,8 @@ TEST_F(ResellerLoggingTest, LogResellerTakesTheClientListSortedByNameAndDropsEnt
   EXPECT_TRUE(object->FResellerMode);
   EXPECT_EQ(object->FResellerKey, "  Key-ABC ");  // kept as given
   EXPECT_EQ(object->FResellerName, "Northwind Resale");
-  EXPECT_EQ(Items(*object->FResellerClientNames), (std::vector<std::string>{"alpha", "Beta"}));
-  EXPECT_EQ(Items(*object->FResellerClientIDs), (std::vector<std::string>{"3", "7"}));
+  EXPECT_EQ(LoggedItems(*object->FResellerClientNames), (std::vector<std::string>{"alpha", "Beta"}));
+  EXPECT_EQ(LoggedItems(*object->FResellerClientIDs), (std::vector<std::string>{"3", "7"}));
   const auto calls = service.Taken();
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].Method, "GetResellerClientList");

@@ -51,7 +51,7 @@ TEST_F(AdvancedConfig, EmptyRegistryGivesTheDefaults) {
   for (int i = 0; i < config.Count(); ++i) EXPECT_TRUE(config.Preferences(i)->IsDefault());
 
   EXPECT_TRUE(AdvSmartSearchUseSSL());
-  EXPECT_FALSE(AdvBullhornUseSSL());
+  EXPECT_TRUE(AdvBullhornUseSSL());
   EXPECT_FALSE(AdvITRISDebugLogging());
   std::string text = "x";
   AdvWinSearchASPOverridesURL(text);
@@ -101,13 +101,13 @@ TEST_F(AdvancedConfig, RoundTripThroughTheRegistry) {
 
 TEST_F(AdvancedConfig, AValueEqualToItsDefaultIsDeleted) {
   TXELT_AdvancedConfig config;
-  Store("Bullhorn.UseSSL", "1");
-  EXPECT_TRUE(AdvBullhornUseSSL());
-  EXPECT_TRUE(Save(config, "Bullhorn.UseSSL", "0"));
-  EXPECT_EQ(Stored("Bullhorn.UseSSL"), "(none)");
+  Store("Bullhorn.UseSSL", "0");
   EXPECT_FALSE(AdvBullhornUseSSL());
+  EXPECT_TRUE(Save(config, "Bullhorn.UseSSL", "1"));
+  EXPECT_EQ(Stored("Bullhorn.UseSSL"), "(none)");
+  EXPECT_TRUE(AdvBullhornUseSSL());
   // Saving the default once more, with nothing stored, also succeeds.
-  EXPECT_TRUE(Save(config, "Bullhorn.UseSSL", "0"));
+  EXPECT_TRUE(Save(config, "Bullhorn.UseSSL", "1"));
   // Only an exact match is the default.
   EXPECT_TRUE(Save(config, "SmartSearch.UseSSL", "TRUE"));
   EXPECT_EQ(Stored("SmartSearch.UseSSL"), "TRUE");

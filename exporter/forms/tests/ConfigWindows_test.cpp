@@ -133,7 +133,7 @@ TEST_F(ConfigWindowsTest, ABooleanToggledBackToItsDefaultRemovesTheStoredValue) 
   const struct {
     const char* key;
     const char* other;  // stored text of the value that is not the default
-  } rows[] = {{"Bullhorn.UseSSL", "1"}, {"SmartSearch.UseSSL", "0"}};
+  } rows[] = {{"Bullhorn.UseSSL", "0"}, {"SmartSearch.UseSSL", "0"}};
   for (const auto& row : rows) {
     const int i = IndexOf(row.key);
     editor->SelectRow(i);

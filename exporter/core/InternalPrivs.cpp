@@ -1,4 +1,4 @@
-#include "exporter/app/InternalPrivs.h"
+#include "exporter/core/InternalPrivs.h"
 
 #include <atomic>
 

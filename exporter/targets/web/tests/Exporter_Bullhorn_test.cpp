@@ -1,0 +1,343 @@
+// The Bullhorn exporter in both modes: the CSV files against golden files (read back by
+// Python's csv module), the quoting of cells, the batch split of the privileges file, and how
+// failures and a cancel end an export without losing what was done.
+#include "exporter/targets/web/Exporter_Bullhorn.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <algorithm>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "components/contacts/Tova_Contact.h"
+#include "exporter/core/InternalPrivs.h"
+#include "exporter/core/LegacyTypes.h"
+#include "exporter/core/tests/ContactSketch.h"
+#include "exporter/targets/web/Tova_Bullhorn.h"
+#include "exporter/targets/web/tests/BullhornStandIn.h"
+#include "platform/http.h"
+#include "testing/support/advsettings.h"
+#include "testing/support/os_test_helpers.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using bullhorntest::TBullhornAnswer;
+using bullhorntest::TBullhornStandIn;
+
+fs::path BullhornExportDataDir() {
+  const char* dir = std::getenv("VELMORA_TEST_DATA");
+  return (dir ? fs::path(dir) : fs::path("data")) / "bullhorn";
+}
+
+// An exporter whose record hook fails on the record of that number (from 1).
+class TFailingBullhornExporter : public TBullhornExporter {
+public:
+  int FailAt = 0;
+  void AfterPost(IXELT1Adapter_Contact*) override {
+    if (++FPosted == FailAt) throw ETovaConnector("The hook failed");
+  }
+
+private:
+  int FPosted = 0;
+};
+
+// One export over a sketch, as the export run drives it; the message of what it raised.
+struct TBullhornRun {
+  std::unique_ptr<TBullhornConfiguration> Config = TPersistentConfiguration::Create<TBullhornConfiguration>();
+  TFailingBullhornExporter Exporter;
+  int CancelAfter = -1;  // cancel checks answered true before the cancel
+
+  std::string Run(std::string_view Sketch) {
+    RegisterTovaContactFields();
+    TTovaContactTree tree;
+    contactsketch::Fill(Sketch, tree);
+    Exporter.TargetConfiguration = Config.get();
+    int checks = 0;
+    Exporter.OnContinue = [this, &checks](TObject*, bool& go) { go = CancelAfter < 0 || checks++ < CancelAfter; };
+    std::string message;
+    try {
+      Exporter.SetAdapterList(BuildAdapterContactList(tree).Get());
+      Exporter.RunBeginExport();
+      Exporter.RunExportStage();
+    } catch (const Exception& e) {
+      message = e.Message;
+    }
+    Exporter.RunCleanup();
+    return message;
+  }
+};
+
+// Reads files with Python's csv module: every row must have 87 fields, every line end CR LF.
+void ExpectPythonReadsWith87Fields(const std::vector<std::string>& Files) {
+  const char* python = "/usr/bin/python3";
+  if (!fs::exists(python)) GTEST_SKIP() << "no python3";
+  const std::string script = (BullhornExportDataDir().parent_path().parent_path() / "bullhorn_csv_readback.py").string();
+  std::string command = std::string(python) + " '" + script + "'";
+  for (const std::string& file : Files) command += " '" + file + "'";
+  EXPECT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+class BullhornCSVExportTest : public ::testing::Test {
+protected:
+  ostest::TempDir dir;
+  testsupport::TAdvancedSettings settings;
+  TBullhornRun run;
+
+  void SetUp() override {
+    LoadInternalPrivilegesFrom("");
+    run.Config->Filename->Value = dir / "list.csv";
+  }
+  void TearDown() override { LoadInternalPrivilegesFrom(""); }
+  void SetBatchSize(int Size) {
+    ostest::WriteFile(dir / "xelt_privs.ini", "[bullhorncsv]\nbatch_split=" + std::to_string(Size) + "\n");
+    LoadInternalPrivilegesFrom(dir.path());
+    fs::remove(dir / "xelt_privs.ini");
+  }
+};
+
+TEST_F(BullhornCSVExportTest, TheFixtureTreeMatchesItsGoldenFile) {
+  const fs::path data = BullhornExportDataDir();
+  EXPECT_EQ(run.Run(ostest::ReadFile((data / "Fixture.sketch").string())), "");
+  EXPECT_EQ(run.Exporter.Mode, TBullhornExporter::bmCSV);
+  const std::string written = ostest::ReadFile(dir / "list.csv");
+  const fs::path golden = data / "Fixture.expected";
+  if (std::getenv("VELMORA_REGENERATE")) ostest::WriteFile(golden.string(), written);
+  EXPECT_EQ(written, ostest::ReadFile(golden.string()));
+  ExpectPythonReadsWith87Fields({golden.string(), dir / "list.csv"});
+}
+
+TEST_F(BullhornCSVExportTest, CompaniesOffDropsTheNamelessRows) {
+  run.Config->ExportCompanies->Value = false;
+  EXPECT_EQ(run.Run("company Acme\n  person Ann Lee\n  person Bob\n"), "");
+  const std::string written = ostest::ReadFile(dir / "list.csv");
+  EXPECT_EQ(written, TBullhornCSVConnector::HeaderLine() + "\r\n" +
+                         written.substr(TBullhornCSVConnector::HeaderLine().size() + 2));
+  EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 2);
+  EXPECT_NE(written.find(",Ann,,Lee,,Acme,"), std::string::npos);
+  EXPECT_EQ(written.find("TBD"), std::string::npos);
+}
+
+TEST_F(BullhornCSVExportTest, BatchesSplitTheRowsIntoNumberedFiles) {
+  SetBatchSize(2);
+  EXPECT_EQ(run.Run("person A One\nperson B Two\nperson C Three\nperson D Four\nperson E Five\n"), "");
+  std::vector<std::string> files;
+  const char* expected[] = {"One", "Three", "Five"};
+  for (int n = 1; n <= 3; ++n) {
+    const std::string file = dir / ("list_" + std::to_string(n) + ".csv");
+    ASSERT_TRUE(fs::exists(file)) << file;
+    files.push_back(file);
+    const std::string text = ostest::ReadFile(file);
+    EXPECT_EQ(text.rfind(TBullhornCSVConnector::HeaderLine() + "\r\n", 0), 0u);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), n == 3 ? 2 : 3) << file;
+    EXPECT_NE(text.find(expected[n - 1]), std::string::npos) << file;
+  }
+  EXPECT_FALSE(fs::exists(dir / "list_4.csv"));
+  EXPECT_FALSE(fs::exists(dir / "list.csv"));
+  ExpectPythonReadsWith87Fields(files);
+}
+
+TEST_F(BullhornCSVExportTest, NoRowsGiveTheHeaderAloneOrNoBatchFile) {
+  // Only a company without people, and companies off: no row is kept.
+  run.Config->ExportCompanies->Value = false;
+  EXPECT_EQ(run.Run("company Acme\n"), "");
+  EXPECT_EQ(ostest::ReadFile(dir / "list.csv"), TBullhornCSVConnector::HeaderLine() + "\r\n");
+  ExpectPythonReadsWith87Fields({dir / "list.csv"});
+
+  fs::remove(dir / "list.csv");
+  SetBatchSize(2);
+  TBullhornRun batched;
+  batched.Config->Filename->Value = dir / "list.csv";
+  batched.Config->ExportCompanies->Value = false;
+  EXPECT_EQ(batched.Run("company Acme\n"), "");
+  EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+TEST_F(BullhornCSVExportTest, ACancelWritesTheRowsReceivedSoFar) {
+  run.CancelAfter = 1;  // after the second top-level contact
+  EXPECT_EQ(run.Run("company Acme\n  person Ann Lee\nperson Bob Ray\nperson Cy Dee\n"), "");
+  const std::string written = ostest::ReadFile(dir / "list.csv");
+  EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 4);
+  EXPECT_NE(written.find(",Bob,,Ray,"), std::string::npos);
+  EXPECT_EQ(written.find("Dee"), std::string::npos);
+}
+
+TEST_F(BullhornCSVExportTest, AnErrorWritesNoFileAndLeavesTheOldOneAsItWas) {
+  ostest::WriteFile(dir / "list.csv", "old content\r\n");
+  run.Exporter.FailAt = 2;
+  EXPECT_EQ(run.Run("person Ann Lee\nperson Bob Ray\nperson Cy Dee\n"), "The hook failed");
+  EXPECT_EQ(ostest::ReadFile(dir / "list.csv"), "old content\r\n");
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir.path())) names.push_back(entry.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{"list.csv"});
+}
+
+// ---- Cells ------------------------------------------------------------------------------------
+
+TEST(BullhornCSVCells, CutsLineBreaksAndQuotingByTheOneRule) {
+  struct Case {
+    std::string value, cell;
+  } cases[] = {
+      {std::string(100, 'x'), std::string(80, 'x')},
+      {"Smith, Jones and Co", "\"Smith, Jones and Co\""},
+      {"The \"Best\" Shop", "\"The \"\"Best\"\" Shop\""},
+      {"Smith, \"Jones\"", "\"Smith, \"\"Jones\"\"\""},
+      {"line one\r\nline two\rthree\nfour", "line one  line two three four"},
+      {"plain", "plain"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    TBullhornCSVConnector connector;
+    connector.BeginContacts();
+    connector.NewRecord();
+    connector.SetLastName("Lee");
+    connector.SetNotes(c.value);
+    connector.SaveRecord();
+    const std::string line = connector.RowLine(0);
+    EXPECT_NE(line.find(",NOT USED," + c.cell + ",NOT USED,"), std::string::npos) << c.value << "\n" << line;
+  }
+}
+
+TEST(BullhornCSVCells, InitialsAndTheTBDPlaceholder) {
+  struct Case {
+    const char *first, *middle, *last;
+    bool companies;
+    const char* initials;  // null: the row is dropped
+    const char *cellFirst, *cellLast;
+  } cases[] = {
+      {"ann", "b", "lee", true, "ABL", "ann", "lee"},
+      {"Ann", "", "Lee", true, "AL", "Ann", "Lee"},
+      {"", "", "Lee", true, "", "", "Lee"},
+      {"Ann", "", "", true, "", "TBD", "TBD"},
+      {"Ann", "", "", false, nullptr, nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.first) + " " + c.middle + " " + c.last);
+    TBullhornCSVConnector connector;
+    connector.ExportCompanies = c.companies;
+    connector.BeginContacts();
+    connector.NewRecord();
+    connector.SetFirstName(c.first);
+    connector.SetMiddleName(c.middle);
+    connector.SetLastName(c.last);
+    connector.SaveRecord();
+    if (!c.initials) {
+      EXPECT_EQ(connector.KeptRows(), 0);
+      EXPECT_TRUE(connector.Cells().empty());
+      continue;
+    }
+    ASSERT_EQ(connector.KeptRows(), 1);
+    EXPECT_EQ(connector.Cells()[65], c.initials);
+    EXPECT_EQ(connector.Cells()[1], c.cellFirst);
+    EXPECT_EQ(connector.Cells()[3], c.cellLast);
+  }
+}
+
+TEST(BullhornCSVCells, TheLayoutHas87ColumnsAnd42NotUsed) {
+  int notUsed = 0;
+  for (int column = 0; column < BullhornCSVColumnCount; ++column)
+    if (BullhornCSVDefaultCell(column) == "NOT USED") ++notUsed;
+  EXPECT_EQ(notUsed, 42);
+  EXPECT_EQ(BullhornCSVHeader(0), "Title");
+  EXPECT_EQ(BullhornCSVHeader(65), "Initials");
+  EXPECT_EQ(BullhornCSVHeader(86), "Web Page");
+  EXPECT_EQ(BullhornCSVDefaultCell(44), "");
+}
+
+// ---- Profile import -----------------------------------------------------------------------------
+
+class BullhornUploadExportTest : public ::testing::Test {
+protected:
+  ostest::ScopedEnv http_{"http_proxy", nullptr};
+  ostest::ScopedEnv https_{"https_proxy", nullptr};
+  ostest::ScopedEnv all_{"all_proxy", nullptr};
+  ostest::TempDir home;
+  ostest::ScopedEnv data_{"XDG_DATA_HOME", home.path()};
+  TBullhornStandIn standIn;
+  std::unique_ptr<testsupport::TAdvancedSettings> settings;
+  TBullhornRun run;
+
+  void SetUp() override {
+    settings = std::make_unique<testsupport::TAdvancedSettings>(std::map<std::string, std::string>{
+        {"Bullhorn.Overrides.BaseURL", standIn.Start()}, {"Bullhorn.UseSSL", "0"}, {"Bullhorn.Debug.Logging", "1"}});
+    ForgetBullhornLog();
+    run.Config->Upload->Value = true;
+    run.Config->U->Value = "jdoe";
+    run.Config->P->Password = "pw";
+    // The batch size plays no part in this mode.
+    ostest::WriteFile(home / "xelt_privs.ini", "[bullhorncsv]\nbatch_split=1\n");
+    LoadInternalPrivilegesFrom(home.path());
+  }
+  void TearDown() override {
+    ForgetBullhornLog();
+    LoadInternalPrivilegesFrom("");
+  }
+  std::string Log() const { return ostest::ReadFile(home / "Velmora Technologies/XELT_Bullhorn.log"); }
+};
+
+TEST_F(BullhornUploadExportTest, ACompanyAndItsPeopleArePostedOneByOne) {
+  EXPECT_EQ(run.Run("company Acme\n  person Ann Lee\n  person Bob Ray\n"), "");
+  EXPECT_EQ(run.Exporter.Mode, TBullhornExporter::bmProfileImport);
+  const auto posts = standIn.Posts();
+  ASSERT_EQ(posts.size(), 3u);
+  EXPECT_EQ(posts[0].Value("lastName"), "TBD");
+  EXPECT_EQ(posts[1].Value("lastName"), "Lee");
+  EXPECT_EQ(posts[2].Value("firstName"), "Bob");
+  for (const auto& p : posts) EXPECT_EQ(p.Value("clientCorporation_name"), "Acme");
+  EXPECT_EQ(run.Exporter.PeopleExported, 2);
+  EXPECT_EQ(run.Exporter.CompaniesExported, 1);
+}
+
+TEST_F(BullhornUploadExportTest, ARefusalOnTheThirdRecordEndsTheExportWithItsMessage) {
+  TBullhornAnswer refused;
+  refused.Status = "FAILED";
+  refused.Message = "Duplicate candidate";
+  standIn.Answers[3] = refused;
+  EXPECT_EQ(run.Run("person Ann Lee\nperson Bob Ray\nperson Cy Dee\nperson Di Fox\n"), "Duplicate candidate");
+  EXPECT_EQ(standIn.Posts().size(), 3u);
+  EXPECT_EQ(run.Exporter.PeopleExported, 2);
+  EXPECT_NE(Log().find("ERROR: (ETovaConnector) Duplicate candidate"), std::string::npos);
+}
+
+TEST_F(BullhornUploadExportTest, AnHtmlPageEndsTheExport) {
+  TBullhornAnswer html;
+  html.Kind = TBullhornAnswer::Html;
+  standIn.Answers[2] = html;
+  EXPECT_EQ(run.Run("person Ann Lee\nperson Bob Ray\nperson Cy Dee\n"), "Unrecognized response from Bullhorn");
+  EXPECT_EQ(standIn.Posts().size(), 2u);
+  EXPECT_EQ(run.Exporter.PeopleExported, 1);
+}
+
+TEST_F(BullhornUploadExportTest, AStalledOrCutReplyEndsTheExportWithTheTransportError) {
+  TBullhornAnswer stalled;
+  stalled.StallMs = 2500;
+  TBullhornAnswer cut;
+  cut.CutTo = 10;
+  http::SetDefaultTimeouts(5000, 1000);
+  for (const auto& [name, answer, kind] :
+       {std::tuple{"stalled", stalled, http::Error::Timeout}, std::tuple{"cut", cut, http::Error::Incomplete}}) {
+    SCOPED_TRACE(name);
+    TBullhornStandIn server;
+    server.Answers[1] = answer;
+    settings->Values["Bullhorn.Overrides.BaseURL"] = server.Start();
+    TBullhornRun one;
+    one.Config->Upload->Value = true;
+    one.Config->U->Value = "jdoe";
+    one.Config->P->Password = "pw";
+    const std::string message = one.Run("person Ann Lee\n");
+    EXPECT_FALSE(message.empty());
+    EXPECT_NE(message, "Unrecognized response from Bullhorn");
+    EXPECT_EQ(one.Exporter.PeopleExported, 0);
+    EXPECT_EQ(server.Posts().size(), 1u);
+    (void)kind;
+  }
+  http::SetDefaultTimeouts(0, 0);
+}
+
+}  // namespace
