@@ -89,6 +89,9 @@
 #include "exporter/targets/web/Exporter_Bullhorn.h"
 #include "exporter/targets/web/Tova_Bullhorn.h"
 #include "exporter/targets/web/pages/BullhornSubwiz.h"
+#include "exporter/targets/web/Exporter_InfusionCRM.h"
+#include "exporter/targets/web/Tova_InfusionCRM.h"
+#include "exporter/targets/web/pages/InfusionSubwiz.h"
 
 TExporterClass SelectMaximizerExporterClass(const TExporterClass& SQLExporter, const TExporterClass& PervasiveExporter) {
   bool isVersion8 = false;
@@ -199,7 +202,8 @@ void RegisterXELTExporters(TExporterFactory& F) {
                      PluginClassOf<TSalesforceEnterpriseExporter>());
   F.RegisterExporter(61, ConfigurationClassOf<TAkkenExportConfiguration>(), SubwizardClassOf<TAkkenSubwizard>(), "Akken",
                      nullptr, ExporterClassOf<TAkkenCSVExporter>());
-  RegisterPendingTarget(F, 63, "Infusion CRM");
+  F.RegisterExporter(63, ConfigurationClassOf<TInfusionCRMExportConfiguration>(), SubwizardClassOf<TInfusionSubwizard>(),
+                     "Infusion CRM", nullptr, ExporterClassOf<TInfusionCRMExporter>());
   RegisterPendingTarget(F, 64, "Google Co-op");
   F.RegisterExporter(65, ConfigurationClassOf<TSampleEvaluatorConfiguration>(), SubwizardClassOf<TSampleEvaluatorSubwizard>(),
                      "XELT Sample Evaluator", nullptr, ExporterClassOf<TSampleEvaluatorExporter>());

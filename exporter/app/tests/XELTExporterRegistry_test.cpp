@@ -30,6 +30,9 @@
 #include "exporter/targets/web/pages/erecruitSubwiz.h"
 #include "exporter/targets/web/Exporter_SmartSearch.h"
 #include "exporter/targets/web/Tova_SmartSearch.h"
+#include "exporter/targets/web/Exporter_InfusionCRM.h"
+#include "exporter/targets/web/Tova_InfusionCRM.h"
+#include "exporter/targets/web/pages/InfusionSubwiz.h"
 #include "platform/registry.h"
 #include "testing/support/os_test_helpers.h"
 
@@ -377,6 +380,15 @@ TEST_F(Customization, SaveWritesTheFlagOrTheList) {
   SaveTargetCustomization("", &list, true);
   TRegistry reg(KEY_READ);
   EXPECT_FALSE(reg.OpenKeyReadOnly(Profiles + "Default\\Customize"));
+}
+
+TEST_F(Registry, InfusionCRMHasItsSettingsPageAndExporter) {
+  TExportConfiguration configuration;
+  EXPECT_NE(dynamic_cast<TInfusionCRMExportConfiguration*>(configuration.Find(63)), nullptr);
+  const TExporterDescription* d = GetExporterFactory().FindDescription(63);
+  EXPECT_EQ(d->ShortName, "Infusion CRM");
+  EXPECT_EQ(d->SubwizardClass, SubwizardClassOf<TInfusionSubwizard>());
+  EXPECT_EQ(GetExporterClass(63).NewExporter, ExporterClassOf<TInfusionCRMExporter>().NewExporter);
 }
 
 }  // namespace
