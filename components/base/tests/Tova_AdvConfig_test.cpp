@@ -92,7 +92,9 @@ TEST(TovaConnAdvConfig, RegistersTheExporterKeysWithTheirDefaults) {
       ++strings;
       bool vendor = false;
       for (const TVendorAddressKey& address : VendorAddressKeys()) vendor = vendor || p->Key == address.Key;
-      if (!vendor) EXPECT_EQ(p->DefaultValue.GetAsString(), "");
+      if (!vendor) {
+        EXPECT_EQ(p->DefaultValue.GetAsString(), "");
+      }
     } else {
       const bool on = p->Key == "SmartSearch.UseSSL" || p->Key == "Bullhorn.UseSSL";
       EXPECT_EQ(p->DefaultValue.GetAsString(), on ? "1" : "0");

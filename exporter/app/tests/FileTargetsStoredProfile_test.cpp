@@ -186,7 +186,9 @@ TEST_F(FileTargetsStoredProfile, TargetsWithCompleteStoredSettingsExportWithoutT
     Store(c.Target, c.Fill, c.Raw);
     std::string message;
     EXPECT_EQ(Export(c.Target, message), 0) << "no wizard";
-    if (c.Message) EXPECT_EQ(message, c.Message);
+    if (c.Message) {
+      EXPECT_EQ(message, c.Message);
+    }
     EXPECT_NE(message, "Export canceled");
   }
 }

@@ -32,7 +32,9 @@ TEST(ExportBufferTest, WritesCollectInOrderAndRejectedTextsAddNothing) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Text);
-    if (c.Fails) EXPECT_THROW(ref->WriteQNXML(c.Text), Exception);
+    if (c.Fails) {
+      EXPECT_THROW(ref->WriteQNXML(c.Text), Exception);
+    }
     else EXPECT_NO_THROW(ref->WriteQNXML(c.Text));
     TTovaContactTree tree;
     buffer->Accumulator().Fill(tree);

@@ -184,7 +184,9 @@ TEST_F(QuestionHooks, CalledFromAWorkerEachHookRunsOnTheMainThreadAndTheWorkerGe
       EXPECT_EQ(ranOn.load(), mainId);
       EXPECT_NE(workerId, mainId);
       EXPECT_EQ(asked, c.asked);
-      if (c.answers) EXPECT_EQ(got, choice);
+      if (c.answers) {
+        EXPECT_EQ(got, choice);
+      }
     }
   }
 }
@@ -197,7 +199,9 @@ TEST_F(QuestionHooks, OnTheMainThreadTheHookRunsAtOnce) {
     const bool got = c.ask();
     EXPECT_EQ(ranOn.load(), std::this_thread::get_id());
     EXPECT_EQ(asked, c.asked);
-    if (c.answers) EXPECT_FALSE(got);
+    if (c.answers) {
+      EXPECT_FALSE(got);
+    }
     EXPECT_EQ(mainthread::PendingCount(), 0);
   }
 }

@@ -116,8 +116,9 @@ protected:
     // The fields settle where they stay first: the panel arranges them a moment after its
     // size changed, and what the window posted to itself runs, as both happen long before a
     // person's hand reaches the next box.
-    if (auto* arrange = form->findChild<QTimer*>("tmrArrange"))
+    if (auto* arrange = form->findChild<QTimer*>("tmrArrange")) {
       ASSERT_TRUE(WaitFor([&] { return !arrange->isActive(); })) << "the fields were never arranged";
+    }
     mainthread::ProcessPending();
     ASSERT_TRUE(user.ClickOn(Box, nullptr, kDesktopDeadlineMs)) << Box->objectName().toStdString() << " is not on the screen";
   }
@@ -202,7 +203,9 @@ TEST_F(MainFormOnDesktop, SingleViewTypingIsWrittenToTheNewRecordAndCounted) {
     ClickInto(typed[i].Box);
     ASSERT_TRUE(WaitFor([&] { return typed[i].Box->hasFocus(); })) << typed[i].Field << " never took the focus";
     // Leaving the first box made the new record one of the table's.
-    if (i == 1) EXPECT_EQ(Table().RecordCount(), 1);
+    if (i == 1) {
+      EXPECT_EQ(Table().RecordCount(), 1);
+    }
     user.Type(typed[i].Text);
     ASSERT_TRUE(WaitFor([&] { return typed[i].Box->text().toStdString() == typed[i].Text; })) << typed[i].Field;
   }

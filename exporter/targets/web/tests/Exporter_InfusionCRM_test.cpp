@@ -282,7 +282,9 @@ TEST_F(InfusionExport, ARefusedOrFailedCallEndsTheExportKeepingWhatWasSent) {
                                    : "person Ann One\nperson Bob Two\nperson Cid Three\nperson Dee Four\n";
     const TInfusionRun r = Run(sketch);
     EXPECT_NE(r.Error, "");
-    if (c.exact) EXPECT_EQ(r.Error, c.error);
+    if (c.exact) {
+      EXPECT_EQ(r.Error, c.error);
+    }
     else EXPECT_NE(r.Error.find(c.error), std::string::npos) << r.Error;
     EXPECT_EQ(r.People, c.people);
     // What the service took before the failure stays.

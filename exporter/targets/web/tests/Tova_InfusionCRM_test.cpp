@@ -206,7 +206,9 @@ TEST_F(InfusionConnection, AFailedCheckCachesNothingAndACorrectedServiceIsTriedA
   for (index = 0; index < std::size(cases); ++index) {
     const std::string url = TInfusionTestSite::FreshURL();
     const std::string message = InfusionRaised([&] { GetInfusionConnection(url); });
-    if (cases[index].message.empty()) EXPECT_NE(message, "(no error)") << index;
+    if (cases[index].message.empty()) {
+      EXPECT_NE(message, "(no error)") << index;
+    }
     else EXPECT_EQ(message, cases[index].message) << index;
     EXPECT_EQ(FindInfusionConnection(url), nullptr) << index;
     failing = false;

@@ -174,7 +174,9 @@ TEST_F(InfusionPage, TheUnattendedRunFinishesOnlyWithNothingChosenOrBothRemember
     run->AutoAdvance();
     EXPECT_EQ(run->Finished, c.finished) << c.groups << "/" << c.campaigns << " " << c.rememberGroups
                                          << c.rememberCampaigns;
-    if (!c.finished) EXPECT_EQ(run->CurrentPage(), run->tsGroups);
+    if (!c.finished) {
+      EXPECT_EQ(run->CurrentPage(), run->tsGroups);
+    }
     delete run;
   }
   // Without a key the run stays on the first sheet and connects nowhere.

@@ -65,7 +65,9 @@ TEST(SalesForceEnterpriseSubwizard, AnAutomaticRunPassesBothPagesOnlyWithAUserNa
     page->AutoAdvance();
     const bool stored = std::string(user) == "ann";
     EXPECT_EQ(page->Finished, stored) << "'" << user << "'";
-    if (!stored) EXPECT_EQ(page->CurrentPage(), page->tsLogin);
+    if (!stored) {
+      EXPECT_EQ(page->CurrentPage(), page->tsLogin);
+    }
   }
 }
 

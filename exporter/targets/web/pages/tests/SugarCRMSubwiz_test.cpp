@@ -193,9 +193,13 @@ TEST_F(SugarCRMPage, TheAutomaticRunGoesAsFarAsTheRememberedSettingsAllow) {
     page->LoadConfiguration(settings.get());
     page->AutoAdvance();
     EXPECT_EQ(page->Finished, c.finished) << c.what;
-    if (!c.finished) EXPECT_EQ(page->GetStepDescription(), c.stoppedOn) << c.what;
+    if (!c.finished) {
+      EXPECT_EQ(page->GetStepDescription(), c.stoppedOn) << c.what;
+    }
     EXPECT_EQ(page->ChosenModule(), "contacts");
-    if (c.rememberPassword) EXPECT_EQ(FromQString(page->cbModule->currentText()), "Contacts") << c.what;
+    if (c.rememberPassword) {
+      EXPECT_EQ(FromQString(page->cbModule->currentText()), "Contacts") << c.what;
+    }
   }
   // A login the server refuses stops the run quietly on the login step.
   delete page;
