@@ -80,6 +80,8 @@
 #include "exporter/targets/web/Exporter_SendoutsPro.h"
 #include "exporter/targets/web/Tova_SendoutsPro.h"
 #include "exporter/targets/web/pages/SendoutsProSubwiz.h"
+#include "exporter/targets/web/Exporter_PCRecruiterASP.h"
+#include "exporter/targets/web/Tova_PCRASP.h"
 
 TExporterClass SelectMaximizerExporterClass(const TExporterClass& SQLExporter, const TExporterClass& PervasiveExporter) {
   bool isVersion8 = false;
@@ -142,7 +144,9 @@ void RegisterXELTExporters(TExporterFactory& F) {
   F.RegisterExporter(33, ConfigurationClassOf<TOutlookExpressCSVConfiguration>(),
                      SubwizardClassOf<TOutlookExpressCSVSubwizard>(), "Outlook Express CSV", nullptr,
                      ExporterClassOf<TOutlookExpressCSVExporter>());
-  RegisterPendingTarget(F, 31, "PCRecruiter ASP");
+  // Its page is still to come.
+  F.RegisterExporter(31, ConfigurationClassOf<TPCRASPConfiguration>(), nullptr, "PCRecruiter ASP", nullptr,
+                     ExporterClassOf<TPCRecruiterASPExporter>());
   RegisterPendingTarget(F, 8, "PC Recruiter");
   F.RegisterExporter(14, ConfigurationClassOf<TProHireCSVConfiguration>(), SubwizardClassOf<TProHireSubwizard>(),
                      "ProHire CSV", nullptr, ExporterClassOf<TProHireExporter>());

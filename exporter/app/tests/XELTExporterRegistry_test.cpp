@@ -24,6 +24,8 @@
 #include "exporter/targets/web/ExportPlugin_erecruit.h"
 #include "exporter/targets/web/Tova_erecruit.h"
 #include "exporter/targets/web/pages/erecruitSubwiz.h"
+#include "exporter/targets/web/Exporter_PCRecruiterASP.h"
+#include "exporter/targets/web/Tova_PCRASP.h"
 #include "platform/registry.h"
 #include "testing/support/os_test_helpers.h"
 
@@ -209,6 +211,14 @@ TEST_F(Registry, ErecruitHasItsSettingsPageAndExporter) {
   EXPECT_EQ(d->ShortName, "erecruit");
   EXPECT_EQ(d->SubwizardClass, SubwizardClassOf<TerecruitSubwizard>());
   EXPECT_EQ(GetExporterClass(86).NewPlugin, PluginClassOf<TerecruitExportPlugin>().NewPlugin);
+}
+
+TEST_F(Registry, PCRecruiterASPHasItsSettingsAndExporter) {
+  TExportConfiguration configuration;
+  EXPECT_NE(dynamic_cast<TPCRASPConfiguration*>(configuration.Find(31)), nullptr);
+  const TExporterDescription* d = GetExporterFactory().FindDescription(31);
+  EXPECT_EQ(d->ShortName, "PCRecruiter ASP");
+  EXPECT_EQ(GetExporterClass(31).NewExporter, ExporterClassOf<TPCRecruiterASPExporter>().NewExporter);
 }
 
 class FakeSQLExporter : public TExporterBase {};

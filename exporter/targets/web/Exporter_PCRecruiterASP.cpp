@@ -340,10 +340,11 @@ void TPCRecruiterASPExporter::CheckImportResponse(const std::string& Reply) {
     throw ETovaConnector(PCRMalformedResponse);
   code = Trim(code);
   if (code == "0") return;
+  // An empty verbose or message element says nothing: the next one speaks instead.
   std::string message;
-  if (!TextBetween(block, upper, "<VERBOSE>", "</VERBOSE>", message) &&
-      !TextBetween(block, upper, "<MESSAGE>", "</MESSAGE>", message))
-    message = "Code " + code;
+  if (!TextBetween(block, upper, "<VERBOSE>", "</VERBOSE>", message) || IsBlank(message))
+    if (!TextBetween(block, upper, "<MESSAGE>", "</MESSAGE>", message) || IsBlank(message))
+      message = "Code " + code;
   throw ETovaConnector("PC Recruiter Error: " + message);
 }
 
