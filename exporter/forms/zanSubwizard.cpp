@@ -218,8 +218,16 @@ void TSubWizardForm::GoToPage(QWidget* Page) {
   QWidget* current = CurrentPage();
   if (!Push(current)) return;
   StepNumber++;
-  PageLeave(current, false);
-  PageEnter(Page, false);
+  try {
+    PageLeave(current, false);
+    PageEnter(Page, false);
+  } catch (...) {
+    // A page that refuses to be left, or one that cannot be entered, leaves the current page
+    // shown: the stack and the step count stay as they were.
+    FStackCount--;
+    StepNumber--;
+    throw;
+  }
   ShowPage(Page);
   NotifyStateChanged();
 }

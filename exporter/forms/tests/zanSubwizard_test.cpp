@@ -384,4 +384,42 @@ TEST(PageControlSubWizard, ThePlainBaseMovesBetweenTabs) {
   EXPECT_EQ(tabbed->CurrentPage(), tabbed->pages[0]);
 }
 
+// ---- a page that refuses to be left or entered ----
+
+class TRefusingWizard : public TThreePageWizard {
+public:
+  using TThreePageWizard::TThreePageWizard;
+  void PageLeave(QWidget* Page, bool GoingBack) override {
+    TThreePageWizard::PageLeave(Page, GoingBack);
+    if (RefuseLeave && !GoingBack) throw Exception("refused to leave");
+  }
+  void PageEnter(QWidget* Page, bool GoingBack) override {
+    TThreePageWizard::PageEnter(Page, GoingBack);
+    if (RefuseEnter && !GoingBack) throw Exception("refused to enter");
+  }
+  bool RefuseLeave = false;
+  bool RefuseEnter = false;
+};
+
+TEST(SubWizardRefusal, ARefusedMoveKeepsThePageTheStackAndTheStep) {
+  TWizardHostForm host;
+  auto* wizard = TSubWizardForm::Create<TRefusingWizard>(&host);
+  wizard->Start();
+  wizard->NextPage();
+  ASSERT_EQ(wizard->CurrentPage(), wizard->Pages[1]);
+  for (int which = 0; which < 2; which++) {
+    wizard->RefuseLeave = which == 0;
+    wizard->RefuseEnter = which == 1;
+    EXPECT_THROW(wizard->NextPage(), Exception) << which;
+    EXPECT_EQ(wizard->CurrentPage(), wizard->Pages[1]);
+    EXPECT_EQ(wizard->StackCount(), 1);
+    EXPECT_EQ(wizard->StepNumber, 2);
+  }
+  wizard->RefuseEnter = false;
+  // Back returns to the first page, not to the refused one.
+  wizard->PreviousPage();
+  EXPECT_EQ(wizard->CurrentPage(), wizard->Pages[0]);
+  EXPECT_EQ(wizard->StackCount(), 0);
+}
+
 }  // namespace
