@@ -82,6 +82,7 @@
 #include "exporter/targets/web/pages/SendoutsProSubwiz.h"
 #include "exporter/targets/web/Exporter_PCRecruiterASP.h"
 #include "exporter/targets/web/Tova_PCRASP.h"
+#include "exporter/targets/web/pages/PCRASPSubwiz.h"
 
 TExporterClass SelectMaximizerExporterClass(const TExporterClass& SQLExporter, const TExporterClass& PervasiveExporter) {
   bool isVersion8 = false;
@@ -144,8 +145,8 @@ void RegisterXELTExporters(TExporterFactory& F) {
   F.RegisterExporter(33, ConfigurationClassOf<TOutlookExpressCSVConfiguration>(),
                      SubwizardClassOf<TOutlookExpressCSVSubwizard>(), "Outlook Express CSV", nullptr,
                      ExporterClassOf<TOutlookExpressCSVExporter>());
-  // Its page is still to come.
-  F.RegisterExporter(31, ConfigurationClassOf<TPCRASPConfiguration>(), nullptr, "PCRecruiter ASP", nullptr,
+  F.RegisterExporter(31, ConfigurationClassOf<TPCRASPConfiguration>(), SubwizardClassOf<TPCRASPSubwizard>(),
+                     "PCRecruiter ASP", nullptr,
                      ExporterClassOf<TPCRecruiterASPExporter>());
   RegisterPendingTarget(F, 8, "PC Recruiter");
   F.RegisterExporter(14, ConfigurationClassOf<TProHireCSVConfiguration>(), SubwizardClassOf<TProHireSubwizard>(),

@@ -26,6 +26,7 @@
 #include "exporter/targets/web/pages/erecruitSubwiz.h"
 #include "exporter/targets/web/Exporter_PCRecruiterASP.h"
 #include "exporter/targets/web/Tova_PCRASP.h"
+#include "exporter/targets/web/pages/PCRASPSubwiz.h"
 #include "platform/registry.h"
 #include "testing/support/os_test_helpers.h"
 
@@ -218,6 +219,7 @@ TEST_F(Registry, PCRecruiterASPHasItsSettingsAndExporter) {
   EXPECT_NE(dynamic_cast<TPCRASPConfiguration*>(configuration.Find(31)), nullptr);
   const TExporterDescription* d = GetExporterFactory().FindDescription(31);
   EXPECT_EQ(d->ShortName, "PCRecruiter ASP");
+  EXPECT_EQ(d->SubwizardClass, SubwizardClassOf<TPCRASPSubwizard>());
   EXPECT_EQ(GetExporterClass(31).NewExporter, ExporterClassOf<TPCRecruiterASPExporter>().NewExporter);
 }
 
