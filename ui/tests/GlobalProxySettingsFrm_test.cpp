@@ -1,5 +1,6 @@
 #include "ui/GlobalProxySettingsFrm.h"
 
+#include <algorithm>
 #include <QAction>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -423,7 +424,8 @@ TEST_F(ProxySettingsForm, WizardPanelOpensTheDialog) {
   auto* button = group->findChild<QPushButton*>();
   ASSERT_NE(button, nullptr);
   EXPECT_EQ(button->text(), "Proxy settings...");
-  EXPECT_EQ(button->size(), QSize(93, 25));
+  // 93 wide, or wider when the font in use needs more for the caption.
+  EXPECT_EQ(button->size(), QSize(std::max(93, button->sizeHint().width()), 25));
   EXPECT_EQ(button->pos(), QPoint(12, 0));
   EXPECT_GT(button->mapTo(group, QPoint(0, 0)).x(), label->geometry().right());  // to the right of the text
 
