@@ -92,6 +92,9 @@
 #include "exporter/targets/web/Exporter_InfusionCRM.h"
 #include "exporter/targets/web/Tova_InfusionCRM.h"
 #include "exporter/targets/web/pages/InfusionSubwiz.h"
+#include "exporter/targets/web/Exporter_PCRecruiterASP.h"
+#include "exporter/targets/web/Tova_PCRASP.h"
+#include "exporter/targets/web/pages/PCRASPSubwiz.h"
 
 TExporterClass SelectMaximizerExporterClass(const TExporterClass& SQLExporter, const TExporterClass& PervasiveExporter) {
   bool isVersion8 = false;
@@ -156,7 +159,9 @@ void RegisterXELTExporters(TExporterFactory& F) {
   F.RegisterExporter(33, ConfigurationClassOf<TOutlookExpressCSVConfiguration>(),
                      SubwizardClassOf<TOutlookExpressCSVSubwizard>(), "Outlook Express CSV", nullptr,
                      ExporterClassOf<TOutlookExpressCSVExporter>());
-  RegisterPendingTarget(F, 31, "PCRecruiter ASP");
+  F.RegisterExporter(31, ConfigurationClassOf<TPCRASPConfiguration>(), SubwizardClassOf<TPCRASPSubwizard>(),
+                     "PCRecruiter ASP", nullptr,
+                     ExporterClassOf<TPCRecruiterASPExporter>());
   RegisterPendingTarget(F, 8, "PC Recruiter");
   F.RegisterExporter(14, ConfigurationClassOf<TProHireCSVConfiguration>(), SubwizardClassOf<TProHireSubwizard>(),
                      "ProHire CSV", nullptr, ExporterClassOf<TProHireExporter>());

@@ -33,6 +33,9 @@
 #include "exporter/targets/web/Exporter_InfusionCRM.h"
 #include "exporter/targets/web/Tova_InfusionCRM.h"
 #include "exporter/targets/web/pages/InfusionSubwiz.h"
+#include "exporter/targets/web/Exporter_PCRecruiterASP.h"
+#include "exporter/targets/web/Tova_PCRASP.h"
+#include "exporter/targets/web/pages/PCRASPSubwiz.h"
 #include "platform/registry.h"
 #include "testing/support/os_test_helpers.h"
 
@@ -245,6 +248,15 @@ TEST_F(Registry, BullhornHasItsSettingsPageAndExporter) {
   EXPECT_EQ(d->ShortName, "Bullhorn");
   EXPECT_NE(d->SubwizardClass, nullptr);
   EXPECT_EQ(GetExporterClass(9).NewExporter, ExporterClassOf<TBullhornExporter>().NewExporter);
+}
+
+TEST_F(Registry, PCRecruiterASPHasItsSettingsAndExporter) {
+  TExportConfiguration configuration;
+  EXPECT_NE(dynamic_cast<TPCRASPConfiguration*>(configuration.Find(31)), nullptr);
+  const TExporterDescription* d = GetExporterFactory().FindDescription(31);
+  EXPECT_EQ(d->ShortName, "PCRecruiter ASP");
+  EXPECT_EQ(d->SubwizardClass, SubwizardClassOf<TPCRASPSubwizard>());
+  EXPECT_EQ(GetExporterClass(31).NewExporter, ExporterClassOf<TPCRecruiterASPExporter>().NewExporter);
 }
 
 class FakeSQLExporter : public TExporterBase {};

@@ -196,15 +196,20 @@ TEST_F(SubWizardTest, APushBeyondTheStackIsRefused) {
   EXPECT_FALSE(wizard->Finished);
 }
 
-// A page whose leave hook refuses the move, as a failed sign-in does.
+// Pages whose leave or enter hook refuses a move forward, as a failed sign-in does.
 class TRefusingWizard : public TThreePageWizard {
 public:
   using TThreePageWizard::TThreePageWizard;
   void PageLeave(QWidget* Page, bool GoingBack) override {
     TThreePageWizard::PageLeave(Page, GoingBack);
-    if (Page == Pages[0] && !GoingBack && Refuse) throw Exception("refused");
+    if (RefuseLeave && !GoingBack) throw Exception("refused to leave");
   }
-  bool Refuse = true;
+  void PageEnter(QWidget* Page, bool GoingBack) override {
+    TThreePageWizard::PageEnter(Page, GoingBack);
+    if (RefuseEnter && !GoingBack) throw Exception("refused to enter");
+  }
+  bool RefuseLeave = true;
+  bool RefuseEnter = false;
 };
 
 TEST(SubWizardMoves, ARefusedMoveLeavesStackAndStepAsTheyWere) {
@@ -215,7 +220,7 @@ TEST(SubWizardMoves, ARefusedMoveLeavesStackAndStepAsTheyWere) {
   EXPECT_EQ(wizard->CurrentPage(), wizard->Pages[0]);
   EXPECT_EQ(wizard->StackCount(), 0);
   EXPECT_EQ(wizard->StepNumber, 1);
-  wizard->Refuse = false;
+  wizard->RefuseLeave = false;
   wizard->NextPage();
   EXPECT_EQ(wizard->CurrentPage(), wizard->Pages[1]);
   EXPECT_EQ(wizard->StackCount(), 1);
@@ -408,6 +413,28 @@ TEST(PageControlSubWizard, ThePlainBaseMovesBetweenTabs) {
   EXPECT_EQ(tabbed->CurrentPage(), tabbed->pages[1]);
   tabbed->PreviousPage();
   EXPECT_EQ(tabbed->CurrentPage(), tabbed->pages[0]);
+}
+
+TEST(SubWizardRefusal, ARefusedMoveKeepsThePageTheStackAndTheStep) {
+  TWizardHostForm host;
+  auto* wizard = TSubWizardForm::Create<TRefusingWizard>(&host);
+  wizard->RefuseLeave = false;
+  wizard->Start();
+  wizard->NextPage();
+  ASSERT_EQ(wizard->CurrentPage(), wizard->Pages[1]);
+  for (int which = 0; which < 2; which++) {
+    wizard->RefuseLeave = which == 0;
+    wizard->RefuseEnter = which == 1;
+    EXPECT_THROW(wizard->NextPage(), Exception) << which;
+    EXPECT_EQ(wizard->CurrentPage(), wizard->Pages[1]);
+    EXPECT_EQ(wizard->StackCount(), 1);
+    EXPECT_EQ(wizard->StepNumber, 2);
+  }
+  wizard->RefuseEnter = false;
+  // Back returns to the first page, not to the refused one.
+  wizard->PreviousPage();
+  EXPECT_EQ(wizard->CurrentPage(), wizard->Pages[0]);
+  EXPECT_EQ(wizard->StackCount(), 0);
 }
 
 }  // namespace

@@ -1,0 +1,364 @@
+// Target 31 against the xmlio stand-in: the import request, the reply check, the debug report
+// and the failures. Contact trees are written in the sketch format of exporter/core/tests.
+
+#include "exporter/targets/web/Exporter_PCRecruiterASP.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "PcrAspStandIn.h"
+#include "components/base/settings/zanSimpleXML.h"
+#include "components/contacts/Tova_Contact.h"
+#include "exporter/core/LegacyTypes.h"
+#include "exporter/core/XELTTargetClock.h"
+#include "exporter/core/XELTTargetHooks.h"
+#include "exporter/core/tests/ContactSketch.h"
+#include "exporter/targets/web/Tova_PCRASP.h"
+#include "platform/http.h"
+#include "testing/support/advsettings.h"
+#include "testing/support/os_test_helpers.h"
+
+namespace pcrasp_export_test {
+
+namespace fs = std::filesystem;
+
+std::string DataFile(const std::string& name) {
+  const char* dir = std::getenv("VELMORA_TEST_DATA");
+  return std::string(dir ? dir : "data") + "/pcrasp/" + name;
+}
+
+void ExpectGolden(const std::string& name, const std::string& text) {
+  const std::string path = DataFile(name);
+  if (std::getenv("VELMORA_REGENERATE")) ostest::WriteFile(path, text);
+  EXPECT_EQ(ostest::Visible(text), ostest::Visible(ostest::ReadFile(path))) << name;
+}
+
+std::string Raised(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const Exception& e) {
+    return e.Message;
+  }
+  return "(no error)";
+}
+
+struct TRun {
+  int32_t Companies = -1;
+  int32_t People = -1;
+  std::string Error;
+  std::string ErrorClass;
+  std::vector<int32_t> Positions;
+};
+
+class PCRASPExport : public ::testing::Test {
+protected:
+  ostest::ScopedEnv http_{"http_proxy", nullptr};
+  ostest::ScopedEnv all_{"all_proxy", nullptr};
+  ostest::ScopedEnv tz_{"TZ", "UTC"};
+  ostest::TempDir data;
+  ostest::ScopedEnv dataHome_{"XDG_DATA_HOME", data.path()};
+  testsupport::TAdvancedSettings keys;
+  pcrtest::TPcrAspStandIn s;
+  std::unique_ptr<TPCRASPConfiguration> config;
+  std::vector<std::string> notices;
+  std::vector<std::string> questions;
+  bool answerYes = true;
+  // 2024-03-05 14:07:09 UTC.
+  std::chrono::system_clock::time_point now = std::chrono::system_clock::from_time_t(1709647629);
+  // The continue query answers no from this query on (0: never).
+  int stopAt = 0;
+  std::function<void(TTovaContactTree&)> edit;
+
+  void SetUp() override {
+    tzset();
+    ResetPCRASPLists();
+    s.Start();
+    config = TPersistentConfiguration::Create<TPCRASPConfiguration>();
+    config->URL->Value = s.SiteUrl();
+    config->SelectedDatabase->Value = "Main";
+    config->U->Value = "ann";
+    config->P->Password = "Secret";
+    config->P->Remember = true;
+    config->BatchDescription->Value = "Spring batch";
+    SetShowInformationHook([this](const std::string& m) { notices.push_back(m); });
+    SetYesNoHook([this](const std::string&, const std::string& m, TQuestionIcon icon) {
+      EXPECT_EQ(icon, TQuestionIcon::Error);
+      questions.push_back(m);
+      return answerYes;
+    });
+    SetTargetClock({[this] { return now; }, {}});
+  }
+  void TearDown() override {
+    SetShowInformationHook(nullptr);
+    SetYesNoHook(nullptr);
+    SetTargetClock({});
+    http::SetDefaultTimeouts(0, 0);
+    ResetPCRASPLists();
+    tzset();
+  }
+
+  TRun Run(const std::string& sketch) {
+    TRun r;
+    TTovaContactTree tree;
+    contactsketch::Fill(sketch, tree);
+    if (edit) edit(tree);
+    TInterfaceRef<IXELT1Adapter_ContactList> list = BuildAdapterContactList(tree);
+    auto* exporter = new TPCRecruiterASPExporter();
+    TExporterPtr hold(exporter);
+    exporter->TargetConfiguration = config.get();
+    int asked = 0;
+    exporter->OnContinue = [&](TObject*, bool& goOn) { goOn = stopAt == 0 || ++asked < stopAt; };
+    exporter->OnProgress = [&](TObject*, int32_t position, int32_t) { r.Positions.push_back(position); };
+    exporter->SetAdapterList(list.Get());
+    try {
+      exporter->RunBeginExport();
+      exporter->PrepareThreading(true);
+      exporter->StartExportStage();
+      exporter->WaitForExportStage();
+    } catch (const Exception& e) {
+      r.Error = e.Message;
+      r.ErrorClass = e.ClassName();
+    }
+    r.Companies = exporter->CompaniesExported;
+    r.People = exporter->PeopleExported;
+    exporter->RunCleanup();
+    return r;
+  }
+
+  std::vector<pcrtest::Request> Imports() const {
+    std::vector<pcrtest::Request> out;
+    for (const auto& q : s.Requests())
+      if (q.Action == "import") out.push_back(q);
+    return out;
+  }
+};
+
+TEST_F(PCRASPExport, TheRequestOfAFixtureTreeMatchesTheGoldenFile) {
+  edit = [](TTovaContactTree& tree) {
+    for (int i = 0; i < tree.Count(); ++i)
+      if (tree.GetContact(i)->GetFirstName() == "Ann") tree.GetContact(i)->Notes = "Line one\r\nLine two\tend\n";
+  };
+  const TRun r = Run(ostest::ReadFile(DataFile("tree.sketch")));
+  EXPECT_EQ(r.Error, "");
+  EXPECT_EQ(r.Companies, 2);
+  EXPECT_EQ(r.People, 4);
+  EXPECT_EQ(r.Positions, (std::vector<int32_t>{1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(s.Actions(), (std::vector<std::string>{"getdatabases", "sqlquery", "import"}));
+  const auto imports = Imports();
+  ASSERT_EQ(imports.size(), 1u);
+  EXPECT_EQ(imports[0].ContentType, "text/xml");
+  EXPECT_EQ(imports[0].Database, "Main.pcr7");
+  ExpectGolden("import.request", imports[0].Body);
+  EXPECT_TRUE(notices.empty());
+}
+
+TEST_F(PCRASPExport, TheShapeOfCompaniesPeopleAndValues) {
+  const struct {
+    const char* name;
+    std::string sketch;
+    std::string description;
+    std::vector<std::string> present;
+    std::vector<std::string> absent;
+  } cases[] = {
+      {"only people without a company",
+       "person Ann Smith\nperson Bob Jones\n",
+       "",
+       {"<RECORDS>\r\n<COMPANY>\r\n<NAME>Individuals</NAME>\r\n<PEOPLE>\r\n<PERSON>\r\n<NAME>\r\n<FIRST>Ann</FIRST>"},
+       {"<description>", "</COMPANY>\r\n<COMPANY>"}},
+      {"a company without people", "company Solo\n", "x", {"<COMPANY>\r\n<NAME>Solo</NAME>\r\n</COMPANY>"},
+       {"<PEOPLE>", "Individuals"}},
+      {"a description of 300 characters", "company Solo\n", std::string(255, 'd') + std::string(45, 'e'),
+       {"<description>" + std::string(255, 'd') + "</description>\r\n"},
+       {"ddde"}},
+      {"line breaks and blanks",
+       "company Solo\n  Context: \"   \"\n  person Ann\n    Phone: 0 | 555-0100\n    Title: \"\t\"\n",
+       "Spring",
+       {"<PHONE>\r\n<BASE>555-0100</BASE>\r\n<TYPE>Main</TYPE>\r\n</PHONE>", "<description>Spring</description>"},
+       {"<CONTEXT>", "<JOB_TITLE>", "<EXTENSION>"}},
+      {"an export without contacts", "", "", {"</meta>\r\n<RECORDS></RECORDS>\r\n"}, {"<COMPANY>"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    pcrtest::TPcrAspStandIn fresh;
+    fresh.Start();
+    ResetPCRASPLists();
+    config->URL->Value = fresh.SiteUrl();
+    config->BatchDescription->Value = c.description;
+    const TRun r = Run(c.sketch);
+    EXPECT_EQ(r.Error, "");
+    std::string body;
+    for (const auto& q : fresh.Requests())
+      if (q.Action == "import") body = q.Body;
+    ASSERT_FALSE(body.empty());
+    for (const std::string& p : c.present) EXPECT_NE(body.find(p), std::string::npos) << p << "\n" << body;
+    for (const std::string& a : c.absent) EXPECT_EQ(body.find(a), std::string::npos) << a << "\n" << body;
+  }
+  for (int kind = 0; kind <= 7; ++kind)
+    EXPECT_EQ(PCRPhoneTypeText(kind),
+              (std::vector<std::string>{"Main", "Fax", "Cell", "Work", "Pager", "Voice Mail", "Home", "Main"})[kind]);
+}
+
+TEST_F(PCRASPExport, TheImportReplyIsReadFromItsResponseBlock) {
+  const struct {
+    const char* reply;
+    const char* error;
+  } cases[] = {
+      {"<response><code>0</code></response>", "(no error)"},
+      {"junk<Response>\r\n<Code> 0 </Code></Response>", "(no error)"},
+      {"<response><code>E12</code></response>", "PC Recruiter Error: Code E12"},
+      {"<response><code>E0</code></response>", "PC Recruiter Error: Code E0"},
+      {"<response><code>-1</code><message>Refused</message></response>", "PC Recruiter Error: Refused"},
+      {"<response><code>7</code><message>Short</message><verbose>Long text</verbose></response>",
+       "PC Recruiter Error: Long text"},
+      {"<response><code>7</code><message>Short</message><verbose> </verbose></response>",
+       "PC Recruiter Error: Short"},
+      {"<response><code>7</code><message></message><verbose></verbose></response>", "PC Recruiter Error: Code 7"},
+      {"<response><message>no code</message></response>", PCRMalformedResponse},
+      {"<response><code> </code></response>", PCRMalformedResponse},
+      {"<response><code>0</code>", PCRMalformedResponse},
+      {"<records/>", PCRMalformedResponse},
+      {"", PCRMalformedResponse},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Raised([&] { TPCRecruiterASPExporter::CheckImportResponse(c.reply); }), c.error) << c.reply;
+}
+
+TEST_F(PCRASPExport, FailuresEndTheExportWithTheirMessageAndNothingCounted) {
+  http::SetDefaultTimeouts(2000, 1500);
+  const struct {
+    const char* name;
+    std::function<void(pcrtest::TPcrAspStandIn&)> setup;
+    const char* error;  // "" any non-empty text
+  } cases[] = {
+      {"code 7", [](pcrtest::TPcrAspStandIn& f) { f.ImportReply = f.Reply("7", "Import refused", "", ""); },
+       "PC Recruiter Error: Import refused"},
+      {"no response block", [](pcrtest::TPcrAspStandIn& f) { f.ImportReply = "<html>Service down</html>"; },
+       PCRMalformedResponse},
+      {"status 500",
+       [](pcrtest::TPcrAspStandIn& f) {
+         f.ImportStatus = 500;
+         f.ImportReply = "oops";
+       },
+       "HTTP/1.1 500 Internal Server Error"},
+      {"stall", [](pcrtest::TPcrAspStandIn& f) { f.StallImport = true; }, ""},
+      {"cut", [](pcrtest::TPcrAspStandIn& f) { f.CutImportAfter = 10; }, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    pcrtest::TPcrAspStandIn fresh;
+    c.setup(fresh);
+    fresh.Start();
+    ResetPCRASPLists();
+    config->URL->Value = fresh.SiteUrl();
+    const TRun r = Run("company Acme\n  person Ann\nperson Bob\n");
+    if (*c.error) {
+      EXPECT_EQ(r.Error, c.error);
+    } else {
+      EXPECT_NE(r.Error, "");
+      EXPECT_EQ(r.Error.find("PC Recruiter"), std::string::npos) << r.Error;
+    }
+    EXPECT_EQ(r.ErrorClass, "ETovaConnector");
+    EXPECT_EQ(r.Companies, 0);
+    EXPECT_EQ(r.People, 0);
+    EXPECT_EQ(fresh.CountOf("import"), 1);
+  }
+}
+
+TEST_F(PCRASPExport, ACancelSendsNothingAndCountsNothing) {
+  for (int stop : {1, 2, 3, 4}) {
+    SCOPED_TRACE(stop);
+    pcrtest::TPcrAspStandIn fresh;
+    fresh.Start();
+    ResetPCRASPLists();
+    config->URL->Value = fresh.SiteUrl();
+    stopAt = stop;
+    const TRun r = Run("company Acme\n  person Ann\nperson Bob\n");
+    EXPECT_EQ(r.Error, "");
+    EXPECT_EQ(fresh.CountOf("import"), 0);
+    EXPECT_EQ(r.Companies, 0);
+    EXPECT_EQ(r.People, 0);
+    EXPECT_EQ(r.Positions.size(), static_cast<size_t>(std::min(stop, 3)));
+  }
+}
+
+TEST_F(PCRASPExport, BeginExportChecksTheAddressAndTheLogin) {
+  config->URL->Value = "https://host.example/pcrbin/";
+  TRun r = Run("company Acme\n");
+  EXPECT_EQ(r.Error, "Error exporting to PCRecruiter ASP:\r\nInvalid URL: https://host.example/pcrbin/");
+  config->URL->Value = s.SiteUrl();
+  config->P->Password = "wrong";
+  r = Run("company Acme\n");
+  EXPECT_EQ(r.Error, "An error occurred while logging in:\r\nCode: 7 - Login failed\r\nUser ann cannot log in to Main.pcr7");
+  EXPECT_TRUE(r.Positions.empty());
+  config->P->Password = "Secret";
+  config->SelectedDatabase->Value = "Payroll";
+  r = Run("company Acme\n");
+  EXPECT_EQ(r.Error, "Invalid database name: Payroll");
+  EXPECT_EQ(s.CountOf("import"), 0);
+  // A login checked once is not checked again by the next export.
+  config->SelectedDatabase->Value = "Main";
+  Run("company Acme\n");
+  Run("company Acme\n");
+  EXPECT_EQ(s.CountOf("sqlquery"), 2);
+  EXPECT_EQ(s.CountOf("import"), 2);
+}
+
+TEST_F(PCRASPExport, TheDebugReportKeepsTheThreeFilesUnderOnePrefixWithoutThePassword) {
+  keys.Values["PCRecruiterASP.Debug.Logging"] = "1";
+  const TRun r = Run("company Acme\n  person Ann\n");
+  EXPECT_EQ(r.Error, "");
+  const std::string folder = data.path() + "/Velmora Technologies/XELT_PCRecruiterASPDebugLog/";
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_NE(notices[0].find(folder), std::string::npos) << notices[0];
+  std::vector<std::string> files;
+  for (const auto& e : fs::directory_iterator(folder)) files.push_back(e.path().filename().string());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"KV2PCR_2024-3-5_1479_body.xml", "KV2PCR_2024-3-5_1479_header.xml",
+                                             "KV2PCR_2024-3-5_1479_response.xml"}));
+  const std::string header = ostest::ReadFile(folder + "KV2PCR_2024-3-5_1479_header.xml");
+  EXPECT_EQ(header.find("Secret"), std::string::npos);
+  EXPECT_NE(header.find("<pass>***not shown***</pass>\r\n"), std::string::npos) << header;
+  const auto imports = Imports();
+  ASSERT_EQ(imports.size(), 1u);
+  EXPECT_EQ(imports[0].Pass, "Secret");
+  // The header and body files are the request, but for the password.
+  std::string request = imports[0].Body;
+  const std::string real = "<pass>Secret</pass>";
+  request.replace(request.find(real), real.size(), "<pass>***not shown***</pass>");
+  EXPECT_EQ(header + ostest::ReadFile(folder + "KV2PCR_2024-3-5_1479_body.xml"), request);
+  EXPECT_EQ(ostest::ReadFile(folder + "KV2PCR_2024-3-5_1479_response.xml").rfind("<response><code>0</code>", 0), 0u);
+  EXPECT_TRUE(questions.empty());
+}
+
+TEST_F(PCRASPExport, AReportFolderThatCannotBeMadeIsAskedAbout) {
+  keys.Values["PCRecruiterASP.Debug.Logging"] = "1";
+  // A file where the vendor folder should be.
+  ostest::WriteFile(data.path() + "/Velmora Technologies", "not a folder");
+  answerYes = false;
+  TRun r = Run("company Acme\n");
+  EXPECT_EQ(r.ErrorClass, "EAbort");
+  ASSERT_EQ(questions.size(), 1u);
+  EXPECT_EQ(questions[0].rfind("Debug report for PCR ASP is enabled in XELT advanced config, but there was an error "
+                               "while creating the directory:\r\n\r\nDirectory: " +
+                                   data.path() + "/Velmora Technologies/XELT_PCRecruiterASPDebugLog/\r\nError: ",
+                               0),
+            0u)
+      << questions[0];
+  EXPECT_NE(questions[0].find("\r\n\r\nProceed with export anyway, without the report?"), std::string::npos);
+  EXPECT_EQ(s.CountOf("getdatabases"), 0);
+  answerYes = true;
+  r = Run("company Acme\n");
+  EXPECT_EQ(r.Error, "");
+  EXPECT_EQ(r.Companies, 1);
+  EXPECT_TRUE(notices.empty());
+}
+
+}  // namespace pcrasp_export_test
