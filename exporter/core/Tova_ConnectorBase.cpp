@@ -54,7 +54,8 @@ void TTovaConnectionBase::BeforeDestruction() noexcept {
 // ---- TConnectionCache ---------------------------------------------------------------------
 
 TConnectionCache::TConnectionCache() {
-  FKeys.SetCaseSensitive(false);
+  // Exactly: keys hold passwords, and a password that differs only in case is another one.
+  FKeys.SetCaseSensitive(true);
   FKeys.SetSorted(true);
   FKeys.SetDuplicates(dupError);
 }

@@ -95,7 +95,7 @@ struct TConnectorFree {
 using TTovaConnectorPtr = std::unique_ptr<TTovaConnectorBase, TConnectorFree>;
 using TTovaSkelbyPtr = std::unique_ptr<TTovaSkelbyBase, TConnectorFree>;
 
-// Connection objects by key, keys compared without letter case, each key once. The cache owns
+// Connection objects by key, keys compared exactly, each key once. The cache owns
 // what it holds.
 class TConnectionCache : public TObject {
 public:

@@ -53,11 +53,13 @@ TEST(ConnectionCacheTest, FindAddReplace) {
     TConnectionCache cache;
     auto* first = new TCachedThing(&freed);
     EXPECT_TRUE(cache.Add("Queue|Server", std::unique_ptr<TObject>(first)));
-    EXPECT_EQ(cache.Find("QUEUE|server"), first);
+    EXPECT_EQ(cache.Find("Queue|Server"), first);
     EXPECT_EQ(cache.Find("Queue|Other"), nullptr);
+    // A key that differs only in case names another connection: keys hold passwords.
+    EXPECT_EQ(cache.Find("QUEUE|server"), nullptr);
     // Add under an existing key leaves the new object with the caller.
     auto second = std::make_unique<TCachedThing>(&freed);
-    EXPECT_FALSE(cache.Add("queue|server", std::move(second)));
+    EXPECT_FALSE(cache.Add("Queue|Server", std::move(second)));
     EXPECT_EQ(freed, 1);
     EXPECT_EQ(cache.Find("Queue|Server"), first);
 
@@ -83,7 +85,7 @@ TEST(ConnectionCacheTest, LockIsLeftWhenWorkRaises) {
   bool found = false;
   std::thread([&] {
     TConnectionCacheLock lock(environment);
-    found = lock->Find("K") != nullptr;
+    found = lock->Find("k") != nullptr;
   }).join();
   EXPECT_TRUE(found);
 }

@@ -14,15 +14,6 @@ namespace {
 
 const char* const kErrorPrefix = "ERROR:";
 
-// The process-wide connections by their three values, compared exactly: the connector
-// environment's cache ignores letter case, which a password must not.
-class TSmartSearchConnectionCache : public TObject {
-public:
-  std::map<std::string, std::unique_ptr<TSmartSearchConnection>> Connections;
-};
-
-const char* const kConnectionCacheKey = "SmartSearch connections";
-
 }  // namespace
 
 VelmoraSoap::VelmoraSoap(const std::string& URL, const std::string& Namespace) : FNamespace(Namespace) {
@@ -236,22 +227,16 @@ bool TSmartSearchConnection::HasCode(const std::string& Code, const TSmartSearch
 
 TSmartSearchConnection* GetSmartSearchConnection(const std::string& ClientNumber, const std::string& UserName,
                                                  const std::string& Password) {
-  const std::string key = MakeCacheKey3(ClientNumber, UserName, Password);
+  const std::string key = MakeCacheKey4("SmartSearch", ClientNumber, UserName, Password);
   // Held until a new connection is stored, its login included.
   TConnectionCacheLock lock;
-  auto* cache = dynamic_cast<smartsearch::TSmartSearchConnectionCache*>(lock->Find(smartsearch::kConnectionCacheKey));
-  if (!cache) {
-    auto made = std::make_unique<smartsearch::TSmartSearchConnectionCache>();
-    cache = made.get();
-    lock->Add(smartsearch::kConnectionCacheKey, std::move(made));
-  }
-  if (auto found = cache->Connections.find(key); found != cache->Connections.end()) return found->second.get();
+  if (auto* found = dynamic_cast<TSmartSearchConnection*>(lock->Find(key))) return found;
   auto connection = std::make_unique<TSmartSearchConnection>();
   connection->ClientNumber = ClientNumber;
   connection->UserName = UserName;
   connection->Password = Password;
   connection->Initialize();
   TSmartSearchConnection* result = connection.get();
-  cache->Connections.emplace(key, std::move(connection));
+  lock->Replace(key, std::move(connection));
   return result;
 }
