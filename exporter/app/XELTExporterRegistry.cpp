@@ -86,6 +86,9 @@
 #include "exporter/targets/web/Exporter_SmartSearch.h"
 #include "exporter/targets/web/Tova_SmartSearch.h"
 #include "exporter/targets/web/pages/SmartSearchSubwiz.h"
+#include "exporter/targets/web/Exporter_PCRecruiter.h"
+#include "exporter/targets/web/Tova_PCRecruiter.h"
+#include "exporter/targets/web/pages/PCRSubwiz.h"
 
 TExporterClass SelectMaximizerExporterClass(const TExporterClass& SQLExporter, const TExporterClass& PervasiveExporter) {
   bool isVersion8 = false;
@@ -149,7 +152,8 @@ void RegisterXELTExporters(TExporterFactory& F) {
                      SubwizardClassOf<TOutlookExpressCSVSubwizard>(), "Outlook Express CSV", nullptr,
                      ExporterClassOf<TOutlookExpressCSVExporter>());
   RegisterPendingTarget(F, 31, "PCRecruiter ASP");
-  RegisterPendingTarget(F, 8, "PC Recruiter");
+  F.RegisterExporter(8, ConfigurationClassOf<TPCRecruiterConfiguration>(), SubwizardClassOf<TPCRecruiterSubwizard>(),
+                     "PC Recruiter", nullptr, ExporterClassOf<TPCRecruiterExporter>());
   F.RegisterExporter(14, ConfigurationClassOf<TProHireCSVConfiguration>(), SubwizardClassOf<TProHireSubwizard>(),
                      "ProHire CSV", nullptr, ExporterClassOf<TProHireExporter>());
   RegisterPendingTarget(F, 7, "RESUMate");

@@ -28,6 +28,9 @@
 #include "exporter/targets/web/pages/erecruitSubwiz.h"
 #include "exporter/targets/web/Exporter_SmartSearch.h"
 #include "exporter/targets/web/Tova_SmartSearch.h"
+#include "exporter/targets/web/Exporter_PCRecruiter.h"
+#include "exporter/targets/web/Tova_PCRecruiter.h"
+#include "exporter/targets/web/pages/PCRSubwiz.h"
 #include "platform/registry.h"
 #include "testing/support/os_test_helpers.h"
 
@@ -231,6 +234,16 @@ TEST_F(Registry, BondAdaptHasItsSettingsAndExporter) {
   EXPECT_EQ(d->ShortName, "Bond Adapt");
   EXPECT_NE(d->SubwizardClass, nullptr);
   EXPECT_EQ(GetExporterClass(46).NewExporter, ExporterClassOf<TBondAdaptExporter>().NewExporter);
+}
+
+TEST_F(Registry, PCRecruiterDesktopHasItsSettingsPageAndExporter) {
+  TExportConfiguration configuration;
+  EXPECT_NE(dynamic_cast<TPCRecruiterConfiguration*>(configuration.Find(8)), nullptr);
+  const TExporterDescription* d = GetExporterFactory().FindDescription(8);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->ShortName, "PC Recruiter");
+  EXPECT_EQ(d->SubwizardClass, SubwizardClassOf<TPCRecruiterSubwizard>());
+  EXPECT_EQ(GetExporterClass(8).NewExporter, ExporterClassOf<TPCRecruiterExporter>().NewExporter);
 }
 
 class FakeSQLExporter : public TExporterBase {};
