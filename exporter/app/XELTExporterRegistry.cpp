@@ -95,6 +95,9 @@
 #include "exporter/targets/web/Exporter_PCRecruiterASP.h"
 #include "exporter/targets/web/Tova_PCRASP.h"
 #include "exporter/targets/web/pages/PCRASPSubwiz.h"
+#include "exporter/targets/web/Exporter_PCRecruiter.h"
+#include "exporter/targets/web/Tova_PCRecruiter.h"
+#include "exporter/targets/web/pages/PCRSubwiz.h"
 
 TExporterClass SelectMaximizerExporterClass(const TExporterClass& SQLExporter, const TExporterClass& PervasiveExporter) {
   bool isVersion8 = false;
@@ -163,6 +166,9 @@ void RegisterXELTExporters(TExporterFactory& F) {
                      "PCRecruiter ASP", nullptr,
                      ExporterClassOf<TPCRecruiterASPExporter>());
   RegisterPendingTarget(F, 8, "PC Recruiter");
+  RegisterPendingTarget(F, 31, "PCRecruiter ASP");
+  F.RegisterExporter(8, ConfigurationClassOf<TPCRecruiterConfiguration>(), SubwizardClassOf<TPCRecruiterSubwizard>(),
+                     "PC Recruiter", nullptr, ExporterClassOf<TPCRecruiterExporter>());
   F.RegisterExporter(14, ConfigurationClassOf<TProHireCSVConfiguration>(), SubwizardClassOf<TProHireSubwizard>(),
                      "ProHire CSV", nullptr, ExporterClassOf<TProHireExporter>());
   RegisterPendingTarget(F, 7, "RESUMate");

@@ -36,6 +36,9 @@
 #include "exporter/targets/web/Exporter_PCRecruiterASP.h"
 #include "exporter/targets/web/Tova_PCRASP.h"
 #include "exporter/targets/web/pages/PCRASPSubwiz.h"
+#include "exporter/targets/web/Exporter_PCRecruiter.h"
+#include "exporter/targets/web/Tova_PCRecruiter.h"
+#include "exporter/targets/web/pages/PCRSubwiz.h"
 #include "platform/registry.h"
 #include "testing/support/os_test_helpers.h"
 
@@ -257,6 +260,16 @@ TEST_F(Registry, PCRecruiterASPHasItsSettingsAndExporter) {
   EXPECT_EQ(d->ShortName, "PCRecruiter ASP");
   EXPECT_EQ(d->SubwizardClass, SubwizardClassOf<TPCRASPSubwizard>());
   EXPECT_EQ(GetExporterClass(31).NewExporter, ExporterClassOf<TPCRecruiterASPExporter>().NewExporter);
+}
+
+TEST_F(Registry, PCRecruiterDesktopHasItsSettingsPageAndExporter) {
+  TExportConfiguration configuration;
+  EXPECT_NE(dynamic_cast<TPCRecruiterConfiguration*>(configuration.Find(8)), nullptr);
+  const TExporterDescription* d = GetExporterFactory().FindDescription(8);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->ShortName, "PC Recruiter");
+  EXPECT_EQ(d->SubwizardClass, SubwizardClassOf<TPCRecruiterSubwizard>());
+  EXPECT_EQ(GetExporterClass(8).NewExporter, ExporterClassOf<TPCRecruiterExporter>().NewExporter);
 }
 
 class FakeSQLExporter : public TExporterBase {};

@@ -1,0 +1,220 @@
+#include "exporter/targets/web/Exporter_PCRecruiter.h"
+
+#include <chrono>
+#include <ctime>
+
+#include "components/base/text/kvrStrUtils.h"
+#include "components/records/zanPhoneFormat.h"
+#include "exporter/core/LegacyTypes.h"
+#include "exporter/core/XELTTargetClock.h"
+#include "platform/ado/dataset.h"
+
+namespace pcrecruiter_export {
+
+// A clock reading as a local date-time value: days since 30 Dec 1899, to the millisecond.
+double LocalDateTimeOf(std::chrono::system_clock::time_point Time) {
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Time.time_since_epoch()).count();
+  const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
+  struct tm local;
+  localtime_r(&seconds, &local);
+  return (static_cast<double>(ms) / 1000.0 + static_cast<double>(local.tm_gmtoff)) / 86400.0 + 25569.0;
+}
+
+// The phone's number (without its extension) in the North American form with the area code in
+// parentheses; other digit counts stay as written.
+std::string FormattedPhone(IXELT1Adapter_Phone* Phone) {
+  std::string result;
+  FormatUSPhoneDashed(Phone->Get_Base(), pfAreaCodeInParens, result);
+  return result;
+}
+
+TInterfaceRef<IXELT1Adapter_Phone> PhoneAt(TInterfaceRef<IXELT1Adapter_PhoneList>& Phones, int32_t Index) {
+  TInterfaceRef<IXELT1Adapter_Phone> phone;
+  Phones->Item(Index, phone);
+  return phone;
+}
+
+// The first phone of the kind; none when the contact has no such phone.
+TInterfaceRef<IXELT1Adapter_Phone> FirstPhoneOfKind(IXELT1Adapter_Contact* Contact, int32_t Kind) {
+  TInterfaceRef<IXELT1Adapter_PhoneList> phones = Contact->PhoneList();
+  const int32_t count = phones ? phones->Count() : 0;
+  for (int32_t i = 0; i < count; i++) {
+    TInterfaceRef<IXELT1Adapter_Phone> phone = PhoneAt(phones, i);
+    if (phone && phone->Get_PhoneType() == Kind) return phone;
+  }
+  return {};
+}
+
+// The contact's e-mail addresses count and the first of them ("" when none).
+int32_t FirstEmail(IXELT1Adapter_Contact* Contact, std::string& Address) {
+  Address.clear();
+  TInterfaceRef<IXELT1Adapter_EmailList> emails = Contact->EmailList();
+  const int32_t count = emails ? emails->Count() : 0;
+  if (count > 0) {
+    TInterfaceRef<IXELT1Adapter_Email> email;
+    emails->Item(0, email);
+    if (email) Address = email->Get_Text();
+  }
+  return count;
+}
+
+// Writes the value into the column unless it is empty.
+void SetWhenNotEmpty(ado::TADOTable& Table, const char* Column, const std::string& Value) {
+  if (!Value.empty()) Table.FieldByName(Column).SetAsString(Value);
+}
+
+}  // namespace pcrecruiter_export
+
+using namespace pcrecruiter_export;
+
+TPCRecruiterExporter::TPCRecruiterExporter() = default;
+
+TPCRecruiterExporter::~TPCRecruiterExporter() = default;
+
+void TPCRecruiterExporter::BeginExport() {
+  FConnector.reset(new TPCRecruiterConnector());
+  FConnector->SetConfiguration(TargetConfiguration);
+  FConnector->Open();
+  FCompanies = FConnector->CompaniesTable();
+  FCandidates = FConnector->CandidatesTable();
+}
+
+void TPCRecruiterExporter::Export() {
+  DoStage(esExporting, true);
+  StartTime = LocalDateTimeOf(TargetNow());
+  int32_t position = 0;
+  const int32_t count = AdapterList ? AdapterList->Count() : 0;
+  for (int32_t i = 0; i < count; i++) {
+    IXELT1Adapter_ContactRef contact;
+    AdapterList->Item(i, contact);
+    if (!contact) continue;
+    if (contact->Get_ContactType() == 1) {
+      const std::string companyId = WriteCompany(contact.Get());
+      TInterfaceRef<IXELT1Adapter_ContactList> children = contact->ContactList();
+      const int32_t childCount = children ? children->Count() : 0;
+      for (int32_t j = 0; j < childCount; j++) {
+        IXELT1Adapter_ContactRef child;
+        children->Item(j, child);
+        if (!child) continue;
+        WriteCandidate(child.Get(), companyId);
+        DoProgress(++position, ProgressKindRecords);
+      }
+    } else {
+      WriteCandidate(contact.Get(), "");
+    }
+    DoProgress(++position, ProgressKindRecords);
+    if (!CheckContinue()) break;
+  }
+}
+
+std::string TPCRecruiterExporter::WriteCompany(IXELT1Adapter_Contact* Company) {
+  ado::TADOTable& t = *FCompanies;
+  std::string line1, line2, city, state, zip, country;
+  if (TInterfaceRef<IXELT1Adapter_Address> a = AdapterAddressAt(Company, 0)) {
+    line1 = a->Get_Line1();
+    line2 = a->Get_Line2();
+    city = a->Get_City();
+    state = a->Get_State();
+    zip = a->Get_Zip();
+    country = a->Get_Country();
+  }
+  const std::string name = Trim(Company->Get_CompanyName());
+  const bool found = !name.empty() && t.Locate("Company_Name;City;State;Zip",
+                                               {Variant(name), Variant(city), Variant(state), Variant(zip)});
+  if (found) {
+    t.Edit();
+  } else {
+    t.Append();
+    t.FieldByName("Company_Name").SetAsString(name);
+    SetWhenNotEmpty(t, "City", city);
+    SetWhenNotEmpty(t, "State", state);
+    SetWhenNotEmpty(t, "Zip", zip);
+  }
+  SetWhenNotEmpty(t, "Address_1", line1);
+  SetWhenNotEmpty(t, "Address_2", line2);
+  SetWhenNotEmpty(t, "Country", country);
+  // The column takes the web address whenever there is one; the e-mail only stands in for it.
+  std::string address = Company->Get_Website();
+  if (address.empty()) FirstEmail(Company, address);
+  SetWhenNotEmpty(t, "Email_Address", address);
+  if (TInterfaceRef<IXELT1Adapter_Phone> phone = FirstPhoneOfKind(Company, 0))
+    SetWhenNotEmpty(t, "Phone", FormattedPhone(phone.Get()));
+  if (TInterfaceRef<IXELT1Adapter_Phone> fax = FirstPhoneOfKind(Company, 1))
+    SetWhenNotEmpty(t, "Fax", FormattedPhone(fax.Get()));
+  t.Post();
+  // A new row's key is the database's: the table is read again to learn it. The appended row
+  // stays the current one, the last in the key's order.
+  if (!found) t.Refresh();
+  const std::string id = t.FieldByName("Company_Id").AsString();
+  CompaniesExported++;
+  return id;
+}
+
+void TPCRecruiterExporter::WriteCandidate(IXELT1Adapter_Contact* Person, const std::string& CompanyId) {
+  ado::TADOTable& t = *FCandidates;
+  t.Append();
+  SetWhenNotEmpty(t, "Salute", Person->Get_NamePrefix());
+  SetWhenNotEmpty(t, "First_Name", Person->Get_FirstName());
+  SetWhenNotEmpty(t, "Middle_Init", Person->Get_MiddleName());
+  SetWhenNotEmpty(t, "Last_Name", Person->Get_LastName());
+  SetWhenNotEmpty(t, "Title", Person->Get_Title());
+  SetWhenNotEmpty(t, "Company_Id", CompanyId);
+  if (TInterfaceRef<IXELT1Adapter_Address> a = AdapterAddressAt(Person, 0)) {
+    SetWhenNotEmpty(t, "Address", a->Get_Line1());
+    SetWhenNotEmpty(t, "Address2", a->Get_Line2());
+    SetWhenNotEmpty(t, "City", a->Get_City());
+    SetWhenNotEmpty(t, "State", a->Get_State());
+    SetWhenNotEmpty(t, "Zip", a->Get_Zip());
+  }
+  std::string email;
+  if (FirstEmail(Person, email) > 0) t.FieldByName("Email_Address").SetAsString(email);
+  t.FieldByName("Date_Entered").SetAsDateTime(StartTime);
+
+  TInterfaceRef<IXELT1Adapter_PhoneList> phones = Person->PhoneList();
+  const int32_t count = phones ? phones->Count() : 0;
+  bool main = false, fax = false, cell = false, work = false, pager = false;
+  for (int32_t i = 0; i < count; i++) {
+    TInterfaceRef<IXELT1Adapter_Phone> phone = PhoneAt(phones, i);
+    if (!phone) continue;
+    switch (phone->Get_PhoneType()) {
+      case 0:
+      case 6:
+        if (main) break;
+        main = true;
+        SetWhenNotEmpty(t, "Phone_1", FormattedPhone(phone.Get()));
+        SetWhenNotEmpty(t, "Extension", phone->Get_Extension());
+        break;
+      case 1:
+        if (fax) break;
+        fax = true;
+        SetWhenNotEmpty(t, "Fax_Phone", FormattedPhone(phone.Get()));
+        break;
+      case 2:
+        if (cell) break;
+        cell = true;
+        SetWhenNotEmpty(t, "Car_Phone", FormattedPhone(phone.Get()));
+        break;
+      case 3:
+        if (work) break;
+        work = true;
+        SetWhenNotEmpty(t, "Work_Phone", FormattedPhone(phone.Get()));
+        break;
+      case 4:
+        if (pager) break;
+        pager = true;
+        SetWhenNotEmpty(t, "Pager_Phone", FormattedPhone(phone.Get()));
+        break;
+      default:  // voice mail has no column
+        break;
+    }
+  }
+  t.Post();
+  PeopleExported++;
+}
+
+void TPCRecruiterExporter::Cleanup() {
+  FCompanies = nullptr;
+  FCandidates = nullptr;
+  if (FConnector) FConnector->Close();
+  FConnector.reset();
+}
