@@ -98,6 +98,8 @@
 #include "exporter/targets/web/Exporter_PCRecruiter.h"
 #include "exporter/targets/web/Tova_PCRecruiter.h"
 #include "exporter/targets/web/pages/PCRSubwiz.h"
+#include "exporter/targets/web/ExportPlugin_VispenQueue.h"
+#include "exporter/targets/web/pages/VispenQueueSubwiz.h"
 
 TExporterClass SelectMaximizerExporterClass(const TExporterClass& SQLExporter, const TExporterClass& PervasiveExporter) {
   bool isVersion8 = false;
@@ -234,7 +236,9 @@ void RegisterXELTExporters(TExporterFactory& F) {
                      "HTML Table", nullptr, ExporterClassOf<THTMLTableExporter>());
   F.RegisterExporter(81, ConfigurationClassOf<TQNXMLFileConfiguration>(), SubwizardClassOf<TQNXMLFileSubwizard>(),
                      "QNXML File", nullptr, PluginClassOf<TQNXMLExportPlugin>());
-  RegisterPendingTarget(F, 84, "Vispen Queue");
+  F.RegisterExporter(84, ConfigurationClassOf<TVispenQueueExportConfiguration>(),
+                     SubwizardClassOf<TVispenQueueSubwizard>(), "Vispen Queue", nullptr,
+                     PluginClassOf<TVispenQueueExportPlugin>());
   F.RegisterExporter(37, ConfigurationClassOf<TSendoutsProExportConfiguration>(),
                      SubwizardClassOf<TSendoutsProSubwizard>(), "Sendouts Pro", nullptr,
                      ExporterClassOf<TSendoutsProExporter>());

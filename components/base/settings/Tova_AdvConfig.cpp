@@ -45,6 +45,8 @@ const std::vector<TVendorAddressKey>& VendorAddressKeys() {
       {"SmartSearch.Service.Host", ""},
       // The host name of the Bullhorn profile import, placed between the scheme and the path.
       {"Bullhorn.Service.Host", ""},
+      // The host of the Vispen video-mail service (name, or name:port); its API is "/api/" over https.
+      {"VispenQueue.Service.Host", ""},
   };
   return keys;
 }

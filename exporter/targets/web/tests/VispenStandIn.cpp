@@ -1,0 +1,132 @@
+#include "exporter/targets/web/tests/VispenStandIn.h"
+
+#include <cctype>
+#include <chrono>
+#include <thread>
+
+#include "components/base/text/kvrStrUtils.h"
+#include "exporter/targets/web/ExportPlugin_VispenQueue.h"
+#include "platform/http.h"
+
+namespace vispentest {
+
+namespace {
+
+std::string VispenFormPart(std::string Text) {
+  for (char& c : Text)
+    if (c == '+') c = ' ';
+  return URLDecode(Text);
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, std::string>> DecodeVispenForm(const std::string& Body) {
+  std::vector<std::pair<std::string, std::string>> fields;
+  std::size_t at = 0;
+  while (at < Body.size()) {
+    std::size_t end = Body.find('&', at);
+    if (end == std::string::npos) end = Body.size();
+    const std::string pair = Body.substr(at, end - at);
+    const std::size_t eq = pair.find('=');
+    if (eq == std::string::npos) fields.emplace_back(VispenFormPart(pair), std::string());
+    else fields.emplace_back(VispenFormPart(pair.substr(0, eq)), VispenFormPart(pair.substr(eq + 1)));
+    at = end + 1;
+  }
+  return fields;
+}
+
+std::string TVispenForm::Value(const std::string& Name) const {
+  for (const auto& [name, value] : Fields)
+    if (name == Name) return value;
+  return {};
+}
+
+int TVispenForm::CountOf(const std::string& Name) const {
+  int n = 0;
+  for (const auto& field : Fields) n += field.first == Name;
+  return n;
+}
+
+int TVispenForm::Messages() const {
+  int most = 0;
+  for (const auto& field : Fields) {
+    std::size_t digits = field.first.size();
+    while (digits > 0 && std::isdigit(static_cast<unsigned char>(field.first[digits - 1]))) --digits;
+    if (digits == 0 || digits == field.first.size()) continue;
+    most = std::max(most, std::stoi(field.first.substr(digits)));
+  }
+  return most;
+}
+
+TVispenStandIn::TVispenStandIn()
+    : certs_(testsupport::WriteTestCertificates(dir_.path())), previousCa_(http::GetCaBundle()) {
+  http::SetCaBundle(certs_.CaFile);
+}
+
+TVispenStandIn::~TVispenStandIn() {
+  if (server_) server_->Stop();
+  http::SetCaBundle(previousCa_);
+}
+
+TVispenAnswer TVispenStandIn::Answer(const std::string& Path, const std::string& ContentType, const std::string& Body) {
+  TVispenForm form{Path, ContentType, Body, DecodeVispenForm(Body)};
+  int number = 0;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    forms_.push_back(form);
+    if (form.Value("a") == "login") number = ++logins_;
+    if (form.Value("a") == "queue") number = ++queues_;
+  }
+  const std::string action = form.Value("a");
+  const std::map<int, TVispenAnswer>& answers = action == "login" ? LoginAnswers : QueueAnswers;
+  TVispenAnswer a;
+  if (auto it = answers.find(number); number > 0 && it != answers.end()) a = it->second;
+  if (!a.Body.empty()) return a;
+  if (Path != "/api/" || (action != "login" && action != "queue")) {
+    a.Body = "status=error\r\nerror_message=Unknown request";
+  } else if (form.Value("u") != User || form.Value("p") != Password) {
+    a.Body = "status=error\r\nerror_message=Invalid username or password";
+  } else if (action == "login") {
+    a.Body = "status=ok\r\n";
+    if (LimitPerCall) a.Body += "limit_per_call=" + *LimitPerCall + "\r\n";
+  } else {
+    auto saved = SavedCounts.find(number);
+    a.Body = "status=ok\r\nsaved_count=" +
+             std::to_string(saved != SavedCounts.end() ? saved->second : form.Messages()) + "\r\n";
+  }
+  return a;
+}
+
+void TVispenStandIn::Start() {
+  server_ = std::make_unique<testsupport::TLoopbackHttpServer>();
+  server_->Post(".*", [this](const testsupport::HttpTestRequest& r, testsupport::HttpTestResponse& out) {
+    TVispenAnswer a = Answer(r.Path, r.Header("Content-Type"), r.Body);
+    if (a.StallMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(a.StallMs));
+    out.Body = a.Body;
+    out.CutAfter = a.CutAfter;
+    out.ContentType = "text/plain";
+  });
+  const int port = server_->StartTls(certs_.CertFile, certs_.KeyFile);
+  Settings.Values[kVispenServiceHostKey] = "127.0.0.1:" + std::to_string(port);
+}
+
+std::vector<TVispenForm> TVispenStandIn::Forms() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return forms_;
+}
+
+std::vector<TVispenForm> TVispenStandIn::Logins() const {
+  std::vector<TVispenForm> out;
+  for (const TVispenForm& f : Forms())
+    if (f.Value("a") == "login") out.push_back(f);
+  return out;
+}
+
+std::vector<TVispenForm> TVispenStandIn::Queues() const {
+  std::vector<TVispenForm> out;
+  for (const TVispenForm& f : Forms())
+    if (f.Value("a") == "queue") out.push_back(f);
+  return out;
+}
+
+}  // namespace vispentest
