@@ -257,7 +257,7 @@ void CrmStandIn::Discovery(const HttpTestRequest& req, HttpTestResponse& res) {
     }
     const std::string url = crmServiceUrl.empty() ? server.Url(kServicePath) : crmServiceUrl;
     std::string orgs;
-    for (const char* name : {"Sales", "Support"})
+    for (const std::string& name : organizations)
       orgs += std::string("<OrganizationDetail><OrganizationId>id-") + name + "</OrganizationId><OrganizationName>" +
               name + "</OrganizationName><FriendlyName>" + name + " Ltd</FriendlyName><CrmServiceUrl>" + url +
               "</CrmServiceUrl><CrmMetadataServiceUrl>m</CrmMetadataServiceUrl><WebApplicationUrl>w"

@@ -87,6 +87,7 @@ public:
   std::map<std::string, std::pair<int, std::string>> probes;  // GET path: status and body; others 404
   std::string crmServiceUrl;  // empty: this server's CRM service
   std::atomic<bool> faultOnOrganizations{false};
+  std::vector<std::string> organizations{"Sales", "Support"};  // each with FriendlyName name + " Ltd"
   std::vector<std::string> fetches;  // the queries as they arrived, unescaped
   std::vector<MishapRule> mishaps;
 
