@@ -76,6 +76,7 @@
 #include "exporter/targets/web/pages/SalesForceEnterpriseSubwiz.h"
 #include "exporter/targets/web/pages/SugarCRMSubwiz.h"
 #include "exporter/targets/web/pages/erecruitSubwiz.h"
+#include "exporter/targets/web/pages/DynamicsCRMSubwiz.h"
 #include "exporter/targets/web/ExportPlugin_erecruit.h"
 #include "exporter/targets/web/Exporter_BondAdapt.h"
 #include "exporter/targets/web/Tova_BondAdapt.h"
@@ -222,8 +223,8 @@ void RegisterXELTExporters(TExporterFactory& F) {
                      "XELT Sample Evaluator", nullptr, ExporterClassOf<TSampleEvaluatorExporter>());
   F.RegisterExporter(68, ConfigurationClassOf<TMediaWikiTableExportConfiguration>(), SubwizardClassOf<TMediaWikiSubwizard>(),
                      "MediaWiki Table", nullptr, ExporterClassOf<TMediaWikiTableExporter>());
-  // Its page is still to come.
-  F.RegisterExporter(60, ConfigurationClassOf<TDynamicsCrmExportConfiguration>(), nullptr, "Microsoft CRM", nullptr,
+  F.RegisterExporter(60, ConfigurationClassOf<TDynamicsCrmExportConfiguration>(),
+                     SubwizardClassOf<TDynamicsCRMSubwizard>(), "Microsoft CRM", nullptr,
                      PluginClassOf<TDynamicsCrmExporter>());
   F.RegisterExporter(66, ConfigurationClassOf<TSmartSearchExportConfiguration>(),
                      SubwizardClassOf<TSmartSearchSubwizard>(), "SmartSearch", nullptr,

@@ -1053,12 +1053,152 @@ void TDynamicsCrmExportHelper::ExportPerson(TDynamicsCrmContactNode& Node) {
     ExportContact(Node);
 }
 
-void TDynamicsCrmExportHelper::ExportOrvantCompany(TDynamicsCrmContactNode&) {
-  throw ETovaConnector("Export into an Orvant plan is not available");
+namespace dynamics_orvant {
+
+// At most Length characters of a UTF-8 text (the CRM counts characters, not bytes).
+std::string CutCharacters(const std::string& Text, std::size_t Length) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < Text.size(); ++i) {
+    if ((static_cast<unsigned char>(Text[i]) & 0xC0) == 0x80) continue;
+    if (count++ == Length) return Text.substr(0, i);
+  }
+  return Text;
 }
 
-void TDynamicsCrmExportHelper::ExportOrvantPerson(TDynamicsCrmContactNode&) {
-  throw ETovaConnector("Export into an Orvant plan is not available");
+// A score of 0 or more, trimmed; false for anything else.
+bool ReadScore(const std::string& Text, int32_t& Value) {
+  const std::string t = Trim(Text);
+  const auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), Value);
+  return !t.empty() && error == std::errc() && end == t.data() + t.size() && Value >= 0;
+}
+
+void AddText(TDynamicsCrmEntity& Entity, const TDynamicsCrmOrvantPluginEntityInfo& Info, const char* Name,
+             const std::string& Value) {
+  if (!Value.empty()) Entity.Properties.push_back(MakeStringProperty(Info.AttributeName(Name, true), Value));
+}
+
+void AddLookup(TDynamicsCrmEntity& Entity, const TDynamicsCrmOrvantPluginEntityInfo& Info, const char* Name,
+               const std::string& Id) {
+  if (!Id.empty()) Entity.Properties.push_back(MakeLookupProperty(Info.AttributeName(Name, true), Id));
+}
+
+}  // namespace dynamics_orvant
+
+void TDynamicsCrmExportHelper::ExportOrvantCompany(TDynamicsCrmContactNode& Node) {
+  using namespace dynamics_orvant;
+  const TDynamicsCrmOrvantPluginEntityInfo& info = *Connection->OrvantPluginInfo->CompanyEntity;
+  IXELT1Adapter_Contact* contact = Node.Contact.Get();
+  TDynamicsCrmEntity entity(info.FullName);
+  AddText(entity, info, "name", Node.CompanyName);
+  AddLookup(entity, info, "planid", OrvantPlanId);
+  AddText(entity, info, "url", URLNormalizer->Normalize(contact->Get_Website()));
+  if (IXELT1Adapter_Address* a = Node.FirstAddress ? Node.FirstAddress.Get() : Node.CommonAddress.Get()) {
+    AddText(entity, info, "address_line1", a->Get_Line1());
+    AddText(entity, info, "address_line2", a->Get_Line2());
+    AddText(entity, info, "address_city", a->Get_City());
+    AddText(entity, info, "address_stateorprovince", a->Get_State());
+    AddText(entity, info, "address_postalcode", a->Get_Zip());
+  }
+  AddText(entity, info, "telephone", Node.Phone1);
+  AddText(entity, info, "sic", contact->Get_SIC());
+  std::string duns, industry;
+  GetDUNS(contact, duns);
+  GetIndustry(contact, industry);
+  AddText(entity, info, "duns", Trim(duns));
+  AddText(entity, info, "industry", Trim(industry));
+  if (Logging) Log->Log("Exporting company record " + Node.CompanyName);
+  Node.CrmId = CreateDynamicEntity(entity);
+  if (Logging) {
+    Log->Indent();
+    Log->Log("(success) ID = " + Node.CrmId);
+    Log->Outdent();
+  }
+}
+
+bool TDynamicsCrmExportHelper::ExportOrvantPerson(TDynamicsCrmContactNode& Node) {
+  using namespace dynamics_orvant;
+  TDynamicsCrmContactNode* company = Node.Company();
+  if (!company || company->CrmId.empty()) return false;
+  const TDynamicsCrmOrvantPluginEntityInfo& info = *Connection->OrvantPluginInfo->LeadEntity;
+  IXELT1Adapter_Contact* contact = Node.Contact.Get();
+  TDynamicsCrmEntity entity(info.FullName);
+  AddLookup(entity, info, "parentcompanyid", company->CrmId);
+  AddText(entity, info, "bio", contact->Get_Biography());
+  const std::string companyName = Node.CompanyName.empty() ? company->CompanyName : Node.CompanyName;
+  AddText(entity, info, "companyname", companyName);
+  AddText(entity, info, "email", Node.Email1);
+  AddText(entity, info, "firstname", Node.FirstName);
+  AddText(entity, info, "middlename", Node.MiddleName);
+  AddText(entity, info, "lastname", Node.LastName);
+  const std::string fullName = contact->Get_FullName();
+  AddText(entity, info, "fullname", fullName);
+  AddText(entity, info, "jobtitle", contact->Get_Title());
+  std::vector<std::string> phones;
+  for (const std::string* p : {&Node.Phone1, &Node.Phone2, &Node.Mobile})
+    if (!p->empty()) phones.push_back(*p);
+  AddText(entity, info, "telephone1", phones.size() > 0 ? phones[0] : std::string());
+  AddText(entity, info, "telephone2", phones.size() > 1 ? phones[1] : std::string());
+  int32_t score = 0;
+  if (ReadScore(Node.Score, score)) {
+    entity.Properties.push_back(MakeCrmNumberProperty(info.AttributeName("score", true), score));
+    entity.Properties.push_back(MakeCrmNumberProperty(info.AttributeName("basescore", true), score));
+  }
+  if (Node.FirstAddress) {
+    AddText(entity, info, "address1_city", Node.FirstAddress->Get_City());
+    AddText(entity, info, "address1_stateorprovince", Node.FirstAddress->Get_State());
+  }
+  if (Logging)
+    Log->Log("Exporting person record " + fullName +
+             (companyName.empty() ? std::string() : " (Company = " + companyName + ")"));
+  Node.CrmId = CreateDynamicEntity(entity);
+  if (Logging) {
+    Log->Indent();
+    Log->Log("Success.  ID = " + Node.CrmId);
+    Log->Outdent();
+  }
+  return true;
+}
+
+std::string TDynamicsCrmExportHelper::CreateDynamicEntity(TDynamicsCrmEntity& Entity) {
+  std::size_t triesLeft = Entity.Properties.size();
+  for (;;) {
+    ApplyMaxLengths(Entity);
+    CrmSdk::DynamicEntity dynamic;
+    dynamic.Name = Entity.Name;
+    PropertiesToArray(Entity.Properties, dynamic.Properties);
+    try {
+      std::unique_ptr<TElement> reply =
+          Connection->GetService().Execute("CreateRequest", CrmSdk::TargetCreateDynamicXml(dynamic));
+      TElement* response = CrmSdk::ResultElement(*reply);
+      return response ? response->GetChildText("ID") : std::string();
+    } catch (ERemotableException& e) {
+      if (triesLeft == 0 || !LearnMaxLength(e.Detail)) throw;
+      --triesLeft;
+    }
+  }
+}
+
+void TDynamicsCrmExportHelper::ApplyMaxLengths(TDynamicsCrmEntity& Entity) const {
+  for (auto& p : Entity.Properties) {
+    auto* text = dynamic_cast<CrmSdk::StringProperty*>(p.get());
+    if (!text) continue;
+    auto it = MaxLengths.find(Entity.Name + "." + text->Name);
+    if (it != MaxLengths.end())
+      text->Value = dynamics_orvant::CutCharacters(text->Value, static_cast<std::size_t>(it->second));
+  }
+}
+
+bool TDynamicsCrmExportHelper::LearnMaxLength(const std::string& FaultDetail) {
+  std::string description, attribute, entity;
+  int limit = 0;
+  if (!ParseFaultDescription(FaultDetail, description)) return false;
+  if (!ParseMaxLengthFault(description, attribute, entity, limit)) return false;
+  MaxLengths[entity + "." + attribute] = limit;
+  // Written whatever the logging switch says; a muted writer drops it.
+  if (Log)
+    Log->Log("*** Recovering from error;  max length of " + entity + "." + attribute + " is " +
+             std::to_string(limit) + ".  Trying again.");
+  return true;
 }
 
 // ---- The plug-in ----
@@ -1137,10 +1277,8 @@ void TDynamicsCrmExporter::ExportAll() {
   for (TMidContactNode* n : NodeList->People) {
     auto& node = static_cast<TDynamicsCrmContactNode&>(*n);
     if (h.OrvantPluginMode) {
-      if (h.OrvantExportContacts) {
-        h.ExportOrvantPerson(node);
-        IncrementStat(stPeople);
-      }
+      // Only people that were written count as exported.
+      if (h.OrvantExportContacts && h.ExportOrvantPerson(node)) IncrementStat(stPeople);
     } else {
       h.ExportPerson(node);
       IncrementStat(stPeople);

@@ -193,9 +193,17 @@ public:
   void ExportPerson(TDynamicsCrmContactNode& Node);
   void ExportContact(TDynamicsCrmContactNode& Node);
   void ExportLead(TDynamicsCrmContactNode& Node);
-  // The Orvant plan forms of the two; the plan export is not part of this target yet.
+  // The Orvant plan forms of the two: records of the add-on's company and lead entities in
+  // the chosen plan. A person is written only when its company was; the answer says whether.
   void ExportOrvantCompany(TDynamicsCrmContactNode& Node);
-  void ExportOrvantPerson(TDynamicsCrmContactNode& Node);
+  bool ExportOrvantPerson(TDynamicsCrmContactNode& Node);
+  // Creates the entity through Execute; an over-long value answered with the CRM's length
+  // fault is cut to the length it names and the record sent again, at most once per property.
+  std::string CreateDynamicEntity(TDynamicsCrmEntity& Entity);
+  // Every text property with a learned length cut to it.
+  void ApplyMaxLengths(TDynamicsCrmEntity& Entity) const;
+  // The length named by the CRM's length fault in the detail, kept for the rest of the export.
+  bool LearnMaxLength(const std::string& FaultDetail);
 
   std::unique_ptr<TElement> RunFetch(const std::string& FetchXml);
   bool FindAccount(TDynamicsCrmContactNode& Node, std::string& Id, TAccountUpdateNode& Update);

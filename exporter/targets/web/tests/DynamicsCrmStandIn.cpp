@@ -63,6 +63,13 @@ SentEntity ReadEntity(TElement& e) {
   return sent;
 }
 
+// Characters of a UTF-8 text.
+int CharacterCount(const std::string& Text) {
+  int n = 0;
+  for (char c : Text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
+}
+
 std::string ValueOf(const Record& r, const std::string& Entity, const std::string& Attribute) {
   return Attribute == Entity + "id" ? r.Id : r.Value(Attribute);
 }
@@ -146,8 +153,23 @@ CrmStandIn::CrmStandIn() {
   Seed("list", {{"listname", "C"}, {"membertype", "1"}, {"statuscode", "0"}}, "{L-3}");
   Seed("list", {{"listname", "D"}, {"statuscode", "0"}}, "{L-4}");
   Seed("kvr_orvantplan", {{"kvr_name", "Q1"}}, "{P-1}");
+  for (const char* op : {"Create", "Read", "Write"})
+    privilegeSet.emplace_back(std::string("prv") + op + "kvr_orvantplan", std::string("{p-") + op + "}");
+  privilegeSet.emplace_back("prvReadkvr_orvantcompany", "{p-c}");
+  userPrivileges = {{"Global", "P-CREATE"}, {"Basic", "P-READ"}, {"Local", "P-C"}};
   nextIds["list"] = {"{L-NEW}"};
   nextIds["kvr_orvantplan"] = {"{P-NEW}"};
+}
+
+void CrmStandIn::DefineOrvantAddOn(const std::string& Depth) {
+  privilegeSet.clear();
+  userPrivileges.clear();
+  for (const char* entity : {"orvantlead", "orvantcompany", "orvantplan"})
+    for (const char* op : {"Create", "Read", "Write"}) {
+      const std::string id = std::string("{") + entity + "-" + op + "}";
+      privilegeSet.emplace_back(std::string("prv") + op + "kvr_" + entity, id);
+      if (!Depth.empty()) userPrivileges.emplace_back(Depth, id);
+    }
 }
 
 CrmStandIn::~CrmStandIn() {
@@ -235,7 +257,7 @@ void CrmStandIn::Discovery(const HttpTestRequest& req, HttpTestResponse& res) {
     }
     const std::string url = crmServiceUrl.empty() ? server.Url(kServicePath) : crmServiceUrl;
     std::string orgs;
-    for (const char* name : {"Sales", "Support"})
+    for (const std::string& name : organizations)
       orgs += std::string("<OrganizationDetail><OrganizationId>id-") + name + "</OrganizationId><OrganizationName>" +
               name + "</OrganizationName><FriendlyName>" + name + " Ltd</FriendlyName><CrmServiceUrl>" + url +
               "</CrmServiceUrl><CrmMetadataServiceUrl>m</CrmMetadataServiceUrl><WebApplicationUrl>w"
@@ -330,20 +352,19 @@ void CrmStandIn::Service(const HttpTestRequest& req, HttpTestResponse& res) {
     res.Body = ExecuteAnswer(kWebServices, "WhoAmIResponse", "<UserId>U-1</UserId>");
   } else if (type == "RetrievePrivilegeSetRequest") {
     std::string list;
-    for (const char* op : {"Create", "Read", "Write"})
-      list += std::string("<BusinessEntity xsi:type=\"privilege\"><name>prv") + op +
-              "kvr_orvantplan</name><privilegeid>{p-" + op + "}</privilegeid></BusinessEntity>";
-    list += "<BusinessEntity><name>prvReadkvr_orvantcompany</name><privilegeid>{p-c}</privilegeid>"
-            "</BusinessEntity><BusinessEntity><name>no id</name></BusinessEntity>";
+    for (const auto& [name, id] : privilegeSet)
+      list += "<BusinessEntity xsi:type=\"privilege\"><name>" + XmlEscape(name) + "</name><privilegeid>" + id +
+              "</privilegeid></BusinessEntity>";
+    list += "<BusinessEntity><name>no id</name></BusinessEntity>";
     res.Body = ExecuteAnswer(kWebServices, "RetrievePrivilegeSetResponse",
                              "<BusinessEntityCollection><BusinessEntities>" + list +
                                  "</BusinessEntities></BusinessEntityCollection>");
   } else if (type == "RetrieveUserPrivilegesRequest") {
+    std::string held;
+    for (const auto& [depth, id] : userPrivileges)
+      held += "<RolePrivilege><Depth>" + depth + "</Depth><PrivilegeId>" + id + "</PrivilegeId></RolePrivilege>";
     res.Body = ExecuteAnswer(kWebServices, "RetrieveUserPrivilegesResponse",
-                             "<RolePrivileges><RolePrivilege><Depth>Global</Depth><PrivilegeId>P-CREATE"
-                             "</PrivilegeId></RolePrivilege><RolePrivilege><Depth>Basic</Depth><PrivilegeId>"
-                             "P-READ</PrivilegeId></RolePrivilege><RolePrivilege><Depth>Local</Depth>"
-                             "<PrivilegeId>P-C</PrivilegeId></RolePrivilege></RolePrivileges>");
+                             "<RolePrivileges>" + held + "</RolePrivileges>");
   } else if (type == "CreateRequest") {
     const std::string target = Between(body, "<Target xsi:type=\"TargetCreateDynamic\">", "</Target>");
     const std::string entityXml = "<entity xsi:type=\"DynamicEntity\"" + target.substr(std::strlen("<Entity"));
@@ -368,6 +389,14 @@ std::string CrmStandIn::Store(ServiceCall& Call, const std::string& EntityXml, b
   }
   SentEntity sent = ReadEntity(*root);
   Call.Entity = sent.Name;
+  if (auto limits = maxLengths.find(sent.Name); limits != maxLengths.end())
+    for (const auto& [n, v] : sent.Values) {
+      auto limit = limits->second.find(n);
+      if (limit == limits->second.end() || CharacterCount(v) <= limit->second) continue;
+      if (!calls_.empty()) calls_.back().Refused = true;
+      AnswerFault(Res, MaxLengthDescription(n, sent.Name, limit->second));
+      return {};
+    }
   for (const auto& [type, id] : sent.References)
     if (!FindLocked(type, id)) {
       AnswerFault(Res, type + " With Id = " + id + " Does Not Exist");

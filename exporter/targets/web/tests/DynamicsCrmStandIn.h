@@ -87,8 +87,21 @@ public:
   std::map<std::string, std::pair<int, std::string>> probes;  // GET path: status and body; others 404
   std::string crmServiceUrl;  // empty: this server's CRM service
   std::atomic<bool> faultOnOrganizations{false};
+  std::vector<std::string> organizations{"Sales", "Support"};  // each with FriendlyName name + " Ltd"
   std::vector<std::string> fetches;  // the queries as they arrived, unescaped
   std::vector<MishapRule> mishaps;
+
+  // The privileges the organisation defines (name, id) and those the user holds (depth, id),
+  // as the privilege requests answer them. At start: the plan entity's three and the company
+  // entity's read privilege, of which the user holds plan create and read and company read.
+  std::vector<std::pair<std::string, std::string>> privilegeSet;
+  std::vector<std::pair<std::string, std::string>> userPrivileges;
+  // All three entities of the Orvant add-on defined; the user holds their nine privileges with
+  // the depth given (empty: none of them).
+  void DefineOrvantAddOn(const std::string& Depth);
+  // Entity -> attribute -> the most characters a created or updated value may have; a longer
+  // one is answered with the CRM's length fault.
+  std::map<std::string, std::map<std::string, int>> maxLengths;
 
   // The store, by entity name. Seeded with two active currencies and one without id, the
   // marketing lists {L-1} (contacts), {L-2} (leads), {L-3} (accounts) and {L-4} (no member

@@ -202,6 +202,9 @@ public:
     return lines;
   }
 
+  bool muted = false;
+  bool IsMuted() const override { return muted; }
+
 protected:
   std::string GetLinePrefix() override { return {}; }
   void WriteLine(const std::string& Line) override {
@@ -349,6 +352,7 @@ protected:
   std::string previousCa = http::GetCaBundle();
   std::unique_ptr<TDynamicsCrmExportConfiguration> config =
       TPersistentConfiguration::Create<TDynamicsCrmExportConfiguration>();
+  bool muteLog = false;  // the session log as a muted writer
 
   void SetUp() override {
     RegisterTovaContactFields();
@@ -375,6 +379,7 @@ protected:
   Outcome Run(TTovaContactTree& tree, std::vector<bool> Continues = {}) {
     Outcome o;
     TRecordedSessionLog log;
+    log.muted = muteLog;
     auto plugin = std::make_unique<TDynamicsCrmExporter>();
     plugin->LogWriter = &log;
     TExporterPtr exporter(new TExportPluginWrapper(std::move(plugin)));
@@ -591,6 +596,177 @@ TEST_F(DynamicsCrmExport, SearchesTryTheNextCandidateAndSkipPeopleWithoutTheirNa
   const int used = IndexOf(o.Log, "Using existing Account with name of Beta");
   ASSERT_GE(used, 0);
   EXPECT_EQ(o.Log[used + 1], "\tID = {B-NEAR}");
+}
+
+// ---- Export into an Orvant plan ----
+
+// The plan's records: a long-named company with two people, a second long-named company with
+// one, a company without people and a person without a company.
+void OrvantTree(TTovaContactTree& tree) {
+  TTovaContact* acme = AddCompany(tree, "Acme Corporation");
+  acme->SetURL("http://www.acme.com/");
+  acme->SIC = "3599";
+  AddAddressOf(acme, "1 Main St", "Springfield", "IL", "62701");
+  AddPhoneOf(acme, 3, "(555) 1234");
+  acme->ExtendedFields.SetValue("DUNS", " 12-345-6789 ");
+  acme->ExtendedFields.SetValue("Industry", " Anvils ");
+  TTovaContact* ann = AddPerson(tree, acme, "Ann", "Smith");
+  ann->JobTitle = "CEO";
+  ann->Biography = "Founder";
+  ann->AddEmail("ann@acme.com");
+  AddPhoneOf(ann, 2, "555-0101");  // a mobile alone: telephone1
+  ann->ExtendedFields.SetValue("Score", " 12 ");
+  AddAddressOf(ann, "2 Side St", "Shelbyville", "IN", "46176");
+  TTovaContact* bob = AddPerson(tree, acme, "Bob", "Jones");
+  bob->SetMiddleName("K");
+  AddPhoneOf(bob, 3, "555-0201");
+  AddPhoneOf(bob, 2, "555-0202");
+  AddPhoneOf(bob, 6, "555-0203");  // phone 2; the mobile is the third
+  bob->ExtendedFields.SetValue("Score", "n/a");
+
+  TTovaContact* beta = AddCompany(tree, "Beta Industries");  // cut before its first attempt
+  AddPerson(tree, beta, "Carl", "Diaz")->CompanyName = "Beta Ind.";
+  AddCompany(tree, "Gamma");
+  AddPerson(tree, nullptr, "Dana", "Lee");  // no company: never written
+}
+
+// The CreateRequest calls of the export, one line each: the entity as sent, marked when refused.
+std::string OrvantRequests(const CrmStandIn& crm) {
+  std::string out;
+  for (const ServiceCall& c : crm.Calls())
+    if (c.RequestType == "CreateRequest")
+      out += std::string(c.Refused ? "(refused) " : "") + crmtest::Between(c.Body, "<Target ", "</Target>") + "\n";
+  return out;
+}
+
+class DynamicsCrmOrvantExport : public DynamicsCrmExport {
+protected:
+  void ConfigureOrvant(CrmStandIn& crm, bool exportContacts) {
+    crm.DefineOrvantAddOn("Global");
+    crm.maxLengths["kvr_orvantcompany"]["kvr_name"] = 10;
+    Configure(crm, "Contacts", "CreateNew");
+    config->OrvantPluginMode->Value = true;
+    config->OrvantPluginPlan->Value = "{P-1}";
+    config->OrvantPluginExportContacts->Value = exportContacts;
+  }
+};
+
+TEST_F(DynamicsCrmOrvantExport, CompaniesAndPeopleMatchTheGoldenFilesWithTheLearnedLengthCut) {
+  const struct {
+    const char* name;  // golden file; none for the muted log
+    bool contacts, muted;
+    int people;
+  } cases[] = {
+      {"OrvantCompaniesAndContacts", true, false, 3},
+      {"OrvantCompaniesOnly", false, false, 0},
+      {nullptr, true, true, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name ? c.name : "muted");
+    CrmStandIn crm;
+    config = TPersistentConfiguration::Create<TDynamicsCrmExportConfiguration>();
+    ConfigureOrvant(crm, c.contacts);
+    muteLog = c.muted;
+    TTovaContactTree tree;
+    OrvantTree(tree);
+    const Outcome o = Run(tree);
+    EXPECT_EQ(o.Error, "");
+    EXPECT_EQ(o.Companies, 3);
+    EXPECT_EQ(o.People, c.people);
+    EXPECT_EQ(o.Positions, (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
+    const auto companies = crm.Stored("kvr_orvantcompany");
+    ASSERT_EQ(companies.size(), 3u);
+    EXPECT_EQ(companies[0].Value("kvr_name"), "Acme Corpo");
+    EXPECT_EQ(companies[1].Value("kvr_name"), "Beta Indus");
+    EXPECT_EQ(companies[2].Value("kvr_name"), "Gamma");
+    EXPECT_EQ(companies[0].Value("kvr_url"), "acme.com");
+    EXPECT_EQ(companies[0].Value("kvr_planid"), "{P-1}");
+    // One refused attempt in all: the second company is cut before it is sent.
+    int attempts = 0, refused = 0;
+    for (const ServiceCall& call : crm.Calls())
+      if (call.RequestType == "CreateRequest") ++attempts, refused += call.Refused;
+    EXPECT_EQ(attempts, 4 + c.people);
+    EXPECT_EQ(refused, 1);
+    const auto people = crm.Stored("kvr_orvantlead");
+    ASSERT_EQ(people.size(), static_cast<std::size_t>(c.people));
+    if (c.people > 0) {
+      EXPECT_EQ(people[0].Value("kvr_telephone1"), "555-0101");
+      EXPECT_EQ(people[0].Value("kvr_score"), "12");
+      EXPECT_EQ(people[0].Value("kvr_basescore"), "12");
+      EXPECT_EQ(people[0].Value("kvr_parentcompanyid"), companies[0].Id);
+      EXPECT_EQ(people[1].Value("kvr_telephone1") + "|" + people[1].Value("kvr_telephone2"), "555-0201|555-0203");
+      EXPECT_EQ(people[1].Value("kvr_score") + people[1].Value("kvr_basescore"), "");
+      EXPECT_EQ(people[2].Value("kvr_companyname"), "Beta Ind.");
+    }
+    const std::string retry =
+        "*** Recovering from error;  max length of kvr_orvantcompany.kvr_name is 10.  Trying again.";
+    if (c.muted) {
+      EXPECT_TRUE(o.Log.empty()) << Joined(o.Log);
+      continue;
+    }
+    EXPECT_EQ(std::count(o.Log.begin(), o.Log.end(), retry), 1);
+    const std::string text = "---- requests\n" + OrvantRequests(crm) + "---- session log\n" + Joined(o.Log);
+    const std::string golden = TestDataPath(std::string("dynamicscrm/") + c.name + ".expected");
+    if (std::getenv("VELMORA_REGENERATE")) ostest::WriteFile(golden, text);
+    EXPECT_EQ(text, ostest::ReadFile(golden));
+  }
+}
+
+TEST_F(DynamicsCrmOrvantExport, PeopleOfACompanyWithoutAnIdAreSkipped) {
+  CrmStandIn crm;
+  ConfigureOrvant(crm, true);
+  TTovaContactTree tree;
+  TTovaContact* acme = AddCompany(tree, "Acme");
+  AddPerson(tree, acme, "Ann", "Smith");
+  AddPerson(tree, nullptr, "Dana", "Lee");
+  const Outcome o = Run(tree);
+  EXPECT_EQ(o.Error, "");
+  EXPECT_EQ(o.People, 1);  // Ann; Dana has no company
+  // A company that got no id (its creation did not go through) takes its people with it.
+  TDynamicsCrmExportHelper helper{nullptr};
+  TDynamicsCrmContactNode company, person, alone;
+  person.Parent = &company;
+  EXPECT_FALSE(helper.ExportOrvantPerson(person));
+  EXPECT_FALSE(helper.ExportOrvantPerson(alone));
+}
+
+TEST_F(DynamicsCrmOrvantExport, ALengthFaultThatKeepsComingUsesUpTheTriesAndEndsTheExport) {
+  CrmStandIn crm;
+  ConfigureOrvant(crm, false);
+  // The first company is written; the second, of two properties, is refused every time with a
+  // length its value already keeps.
+  const std::string description = crmtest::MaxLengthDescription("kvr_name", "kvr_orvantcompany", 20);
+  for (int at = 2; at <= 10; ++at) crm.mishaps.push_back({"Execute", "CreateRequest", at, Mishap::Fault, description});
+  TTovaContactTree tree;
+  AddCompany(tree, "Acme");
+  AddCompany(tree, "Beta");
+  AddCompany(tree, "Gamma");
+  const Outcome o = Run(tree);
+  EXPECT_EQ(o.Error, crmtest::kFaultString + "\r\nkvr_orvantcompany.kvr_name max length = 20");
+  EXPECT_EQ(o.Companies, 1);
+  EXPECT_EQ(crm.Stored("kvr_orvantcompany").size(), 1u);
+  // Acme once, Beta's two properties plus one.
+  EXPECT_EQ(crm.Posts("CreateRequest"), 1 + 3);
+  const std::string retry =
+      "*** Recovering from error;  max length of kvr_orvantcompany.kvr_name is 20.  Trying again.";
+  EXPECT_EQ(std::count(o.Log.begin(), o.Log.end(), retry), 2) << Joined(o.Log);
+  EXPECT_GT(IndexOf(o.Log, "ERROR: (ERemotableException)"), IndexOf(o.Log, "End of export session."));
+}
+
+TEST_F(DynamicsCrmOrvantExport, ACutCreateReplyEndsTheExportWithTheTransportError) {
+  CrmStandIn crm;
+  ConfigureOrvant(crm, false);
+  crm.mishaps.push_back({"Execute", "CreateRequest", 2, Mishap::Cut, ""});
+  TTovaContactTree tree;
+  AddCompany(tree, "Acme");
+  AddCompany(tree, "Beta");
+  const Outcome o = Run(tree);
+  EXPECT_FALSE(o.Error.empty());
+  EXPECT_EQ(o.Error.find(crmtest::kFaultString), std::string::npos) << o.Error;
+  EXPECT_EQ(o.Companies, 1);
+  EXPECT_EQ(crm.Posts("CreateRequest"), 2);
+  EXPECT_EQ(crm.Stored("kvr_orvantcompany").size(), 1u);
+  EXPECT_GT(IndexOf(o.Log, "ERROR: ("), IndexOf(o.Log, "End of export session."));
 }
 
 }  // namespace dynamics_export_test
