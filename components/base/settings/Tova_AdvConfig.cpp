@@ -43,6 +43,8 @@ const std::vector<TVendorAddressKey>& VendorAddressKeys() {
       {"Sendouts.Service.Namespace", ""},
       // The host of the SmartSearch integration service (name, or name:port), not certain.
       {"SmartSearch.Service.Host", ""},
+      // The host of the Big Biller import page (name, or name:port), not certain.
+      {"BigBiller.Service.Host", ""},
   };
   return keys;
 }
