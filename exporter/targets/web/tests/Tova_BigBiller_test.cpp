@@ -57,7 +57,7 @@ TEST(BigBillerConfiguration, TwoPropertiesInOrderCompletenessAndCopy) {
   try {
     connector.SetConfiguration(other.get());
     ADD_FAILURE() << "another class was taken";
-  } catch (const ETovaConnector& e) {
+  } catch (const Exception& e) {
     EXPECT_EQ(e.Message, "Tova connector: Invalid settings type");
   }
 }
