@@ -1,5 +1,7 @@
 #include "ui/GlobalProxySettingsFrm.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -304,10 +306,12 @@ void AddProxySettingsPanel(QWidget* Panel) {
   inner->addWidget(label, 1);
 
   auto* buttonPanel = new QWidget(group);
-  buttonPanel->setFixedWidth(kButtonWidth + 24);
-  buttonPanel->setMinimumHeight(25);
   auto* button = new QPushButton("Proxy settings...", buttonPanel);
-  button->setGeometry(12, 0, kButtonWidth, 25);
+  // At least the designed width, wider when the font needs it.
+  const int buttonWidth = std::max(kButtonWidth, button->sizeHint().width());
+  buttonPanel->setFixedWidth(buttonWidth + 24);
+  buttonPanel->setMinimumHeight(25);
+  button->setGeometry(12, 0, buttonWidth, 25);
   QObject::connect(button, &QPushButton::clicked, button, [button] { ProxySettingsButtonClick(button); });
   inner->addWidget(buttonPanel, 0, Qt::AlignTop);
 }

@@ -423,7 +423,10 @@ TEST_F(ProxySettingsForm, WizardPanelOpensTheDialog) {
   auto* button = group->findChild<QPushButton*>();
   ASSERT_NE(button, nullptr);
   EXPECT_EQ(button->text(), "Proxy settings...");
-  EXPECT_EQ(button->size(), QSize(93, 25));
+  // The designed 93 pixels, or wider when the font's caption needs more.
+  EXPECT_GE(button->width(), 93);
+  EXPECT_GE(button->width(), button->sizeHint().width());
+  EXPECT_EQ(button->height(), 25);
   EXPECT_EQ(button->pos(), QPoint(12, 0));
   EXPECT_GT(button->mapTo(group, QPoint(0, 0)).x(), label->geometry().right());  // to the right of the text
 
