@@ -85,6 +85,9 @@
 #include "exporter/targets/web/Tova_SendoutsPro.h"
 #include "exporter/targets/web/pages/SendoutsProSubwiz.h"
 #include "exporter/targets/web/Exporter_SmartSearch.h"
+#include "exporter/targets/web/Exporter_BigBiller.h"
+#include "exporter/targets/web/Tova_BigBiller.h"
+#include "exporter/targets/web/pages/BigBillerSubwiz.h"
 #include "exporter/targets/web/Tova_SmartSearch.h"
 #include "exporter/targets/web/pages/SmartSearchSubwiz.h"
 #include "exporter/targets/web/Exporter_Bullhorn.h"
@@ -124,7 +127,8 @@ void RegisterXELTExporters(TExporterFactory& F) {
                      nullptr, ExporterClassOf<TExactExporter>());
   RegisterPendingTarget(F, 1, "ACT");
   RegisterPendingTarget(F, 41, "Act 7");
-  RegisterPendingTarget(F, 42, "Big Biller");
+  F.RegisterExporter(42, ConfigurationClassOf<TBigBillerExportConfiguration>(), SubwizardClassOf<TBigBillerSubwizard>(),
+                     "Big Biller", nullptr, ExporterClassOf<TBigBillerExporter>());
   F.RegisterExporter(34, nullptr, nullptr, "XELT Input Report", nullptr, PluginClassOf<TXELTDebugReportExporter>());
   F.RegisterExporter(BullhornTargetID, ConfigurationClassOf<TBullhornConfiguration>(),
                      SubwizardClassOf<TBullhornSubwizard>(), "Bullhorn", nullptr,

@@ -1,6 +1,9 @@
 #include "exporter/forms/SimpleLoginSubwiz.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
+#include <QLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
@@ -57,7 +60,19 @@ TSimpleLoginSubwizard::TSimpleLoginSubwizard(QWidget* Owner) : TcxPageControlSub
 void TSimpleLoginSubwizard::FormCreate() {
   TcxPageControlSubwizard::FormCreate();
   FUsesProxySettings = UsesProxySettings();
-  if (FUsesProxySettings) AddProxySettingsPanel(pnlProxy);
+  if (FUsesProxySettings) {
+    AddProxySettingsPanel(pnlProxy);
+    // The block gets the height its wrapped text needs at the page's width; the note above
+    // gives way.
+    QLayout* layout = pnlProxy->layout();
+    const int width = pnlProxy->width();
+    const int needed = std::max(pnlProxy->height(), layout->hasHeightForWidth() ? layout->heightForWidth(width)
+                                                                                : layout->sizeHint().height());
+    const int top = pcMain->height() - (needed + 12);
+    pnlProxyContainer->setGeometry(0, top, width, needed + 12);
+    pnlProxy->setGeometry(0, 12, width, needed);
+    lblNote->setGeometry(lblNote->x(), lblNote->y(), lblNote->width(), std::max(0, top - lblNote->y()));
+  }
   lblPrompt->setText(ToQString(GetPromptText()));
   lblUsername->setText(ToQString(GetUsernameLabel()));
   lblPassword->setText(ToQString(GetPasswordLabel()));

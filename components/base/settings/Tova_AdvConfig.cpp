@@ -47,6 +47,8 @@ const std::vector<TVendorAddressKey>& VendorAddressKeys() {
       {"Bullhorn.Service.Host", ""},
       // The host of the Vispen video-mail service (name, or name:port); its API is "/api/" over https.
       {"VispenQueue.Service.Host", ""},
+      // The host of the Big Biller import page (name, or name:port), not certain.
+      {"BigBiller.Service.Host", ""},
   };
   return keys;
 }

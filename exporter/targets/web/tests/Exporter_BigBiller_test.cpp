@@ -1,0 +1,371 @@
+// The Big Biller exporter end to end: the documents of fixture trees (saved locally) against
+// golden files, the stamp and numbering of the saved files, delivery to the stand-in over
+// http and https, and what each failure leaves counted and delivered.
+#include "exporter/targets/web/Exporter_BigBiller.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "BigBillerStandIn.h"
+#include "components/contacts/Tova_Contact.h"
+#include "exporter/core/LegacyTypes.h"
+#include "exporter/core/XELTTargetClock.h"
+#include "exporter/core/tests/ContactSketch.h"
+#include "exporter/targets/web/Tova_BigBiller.h"
+#include "platform/http.h"
+#include "testing/support/advsettings.h"
+#include "testing/support/os_test_helpers.h"
+
+namespace bigbiller_export_test {
+
+namespace fs = std::filesystem;
+using bigbillertest::TBigBillerStandIn;
+using bigbillertest::TImportAnswer;
+
+fs::path GoldenPath(const std::string& name) {
+  const char* dir = std::getenv("VELMORA_TEST_DATA");
+  return (dir ? fs::path(dir) : fs::path("data")) / "bigbiller" / name;
+}
+
+void ExpectGolden(const std::string& name, const std::string& text) {
+  const std::string path = GoldenPath(name).string();
+  if (std::getenv("VELMORA_REGENERATE")) ostest::WriteFile(path, text);
+  EXPECT_EQ(text, ostest::ReadFile(path)) << name;
+}
+
+std::chrono::system_clock::time_point LocalTime(int year, int month, int day, int hour, int minute, int second) {
+  std::tm local{};
+  local.tm_year = year - 1900;
+  local.tm_mon = month - 1;
+  local.tm_mday = day;
+  local.tm_hour = hour;
+  local.tm_min = minute;
+  local.tm_sec = second;
+  local.tm_isdst = -1;
+  return std::chrono::system_clock::from_time_t(std::mktime(&local));
+}
+
+struct Outcome {
+  std::string Error;  // empty when the export ended normally
+  int Companies = 0;
+  int People = 0;
+  bool UploaderLeft = false;  // the connector still held an uploader after the run
+};
+
+class BigBillerExport : public ::testing::Test {
+protected:
+  ostest::ScopedEnv http_{"http_proxy", nullptr};
+  ostest::ScopedEnv https_{"https_proxy", nullptr};
+  ostest::ScopedEnv all_{"all_proxy", nullptr};
+  ostest::TempDir temp;
+  std::string folder = temp.path() + "/saved";
+  testsupport::TAdvancedSettings keys;
+  std::unique_ptr<TBigBillerExportConfiguration> config =
+      TPersistentConfiguration::Create<TBigBillerExportConfiguration>();
+  std::chrono::system_clock::time_point now = LocalTime(2024, 3, 5, 14, 30, 9);
+  std::function<bool(int)> keepGoing;  // asked with the number of the check, from 1
+
+  void SetUp() override {
+    config->U->Value = "ann.user";
+    config->P->Password = "s3cret";
+    config->P->Remember = true;
+    SetTargetClock({[this] { return now; }, {}});
+    keys.Values["BigBiller.Overrides.URL"] = "LOCAL: " + folder;
+  }
+  void TearDown() override {
+    SetTargetClock({});
+    http::SetDefaultTimeouts(0, 0);
+    http::SetCaBundle("");
+  }
+
+  Outcome Run(const std::string& sketch, const std::string& source = "Lumivox",
+              const std::function<void(TTovaContactTree&)>& adjust = {}) {
+    RegisterTovaContactFields();
+    TTovaContactTree tree;
+    contactsketch::Fill(sketch, tree);
+    if (adjust) adjust(tree);
+    auto* exporter = new TBigBillerExporter();
+    TExporterPtr owner(exporter);
+    exporter->TargetConfiguration = config.get();
+    exporter->SourceName = source;
+    exporter->SetAdapterList(BuildAdapterContactList(tree).Get());
+    int checks = 0;
+    exporter->OnContinue = [&](TObject*, bool& go) { go = !keepGoing || keepGoing(++checks); };
+    Outcome o;
+    try {
+      exporter->RunBeginExport();
+      exporter->RunExportStage();
+    } catch (const Exception& e) {
+      o.Error = e.Message;
+    }
+    o.UploaderLeft = exporter->Connector() && exporter->Connector()->Uploader;
+    exporter->RunCleanup();
+    o.Companies = exporter->CompaniesExported;
+    o.People = exporter->PeopleExported;
+    return o;
+  }
+
+  // The names of the saved files, sorted.
+  std::vector<std::string> SavedFiles() const {
+    std::vector<std::string> names;
+    if (fs::is_directory(folder))
+      for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+const char* const kTwoPeopleCompany = R"(
+company Acme Tools
+  SIC: 3599
+  Address: 1 Main St | Suite 4 | Springfield | IL | 62701 | USA
+  Email: info@acme.example
+  Phone: 0 | 555-1000
+  Phone: 1 | 555-2000
+  Website: www.acme.example
+  Notes: Key account
+  Biography: not written for a company
+  person Ann Smith
+    Title: Buyer
+    Department: Purchasing
+    Email: ann@acme.example
+    Phone: 2 | 555-3000
+  person Bob Jones
+    NamePrefix: Mr
+    Biography: Twenty years in tools
+)";
+
+const char* const kTwoCompanies = R"(
+company Acme Tools
+  person Ann Smith
+company Brick Works
+  Notes: second
+  person Cy Young
+)";
+
+const char* const kThreePeople = R"(
+person Dee Ray
+  Email: dee@example.com
+person Eve Park
+  Title: Engineer
+person Fay Lin
+)";
+
+TEST_F(BigBillerExport, DocumentsMatchTheirGoldenFiles) {
+  const struct {
+    const char* name;
+    const char* source;
+    std::string sketch;
+    std::function<void(TTovaContactTree&)> adjust;
+  } cases[] = {
+      {"company_two_people", "Lumivox", kTwoPeopleCompany, {}},
+      {"name_parts", "Lumivox", R"(
+person Gil Hart
+  NamePrefix: Dr
+person
+  FirstName: Hal
+  MiddleName: J
+  LastName: Moss
+  NameSuffix: Jr
+person
+  Title: Nameless
+)", {}},
+      {"empty_first_address", "Lumivox", R"(
+person Ivy Cole
+  Address: | | | | |
+  Address: 9 Elm Rd | | Dover | DE | 19901 | USA
+)", {}},
+      {"individuals_only", "Lumivox", kThreePeople, {}},
+      {"two_companies", "Lumivox", kTwoCompanies, {}},
+      {"break_and_tab", "Lumivox", "company Jet Co\n  person Kim Lee\n",
+       [](TTovaContactTree& tree) {
+         TTovaContact* company = tree.Roots.at(0);
+         company->Notes = "first line\r\nsecond line";
+         company->Children.at(0)->Notes = "col1\tcol2 Caf\xE9 \x80";
+       }},
+      {"no_biography_no_person_sic", "Lumivox", R"(
+company Lake Inc
+  Biography: the company's story
+  SIC: 1700
+  person Max Dunn
+    SIC: 9999
+    Biography: the person's story
+)", {}},
+      {"empty_source", "", "person Ned Fox\n", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(folder);
+    const Outcome o = Run(c.sketch, c.source, c.adjust);
+    ASSERT_EQ(o.Error, "");
+    const std::vector<std::string> files = SavedFiles();
+    ASSERT_FALSE(files.empty());
+    for (size_t i = 0; i < files.size(); ++i) {
+      const std::string expectedName = std::string(c.source) + "20240305143009-" + std::to_string(i + 1) + ".xml";
+      EXPECT_EQ(files[i], expectedName);
+      ExpectGolden(std::string(c.name) + "-" + std::to_string(i + 1) + ".xml", ostest::ReadFile(folder + "/" + files[i]));
+    }
+  }
+}
+
+TEST_F(BigBillerExport, EachExportNumbersFromOneUnderItsOwnStamp) {
+  EXPECT_EQ(Run(kTwoCompanies).Error, "");
+  now = LocalTime(2024, 3, 5, 14, 31, 0);
+  const Outcome second = Run(kTwoCompanies);
+  EXPECT_EQ(second.Error, "");
+  EXPECT_EQ(second.Companies, 2);
+  EXPECT_EQ(second.People, 2);
+  EXPECT_EQ(SavedFiles(), (std::vector<std::string>{"Lumivox20240305143009-1.xml", "Lumivox20240305143009-2.xml",
+                                                     "Lumivox20240305143100-1.xml", "Lumivox20240305143100-2.xml"}));
+}
+
+TEST_F(BigBillerExport, ASourceNameWithPathPartsStaysInsideTheFolder) {
+  for (const char* source : {"../x", "../../x", "/tmp/x", "a\\..\\x"}) {
+    fs::remove_all(temp.path());
+    fs::create_directories(temp.path());
+    EXPECT_EQ(Run("person Ann Smith\n", source).Error, "") << source;
+    std::vector<std::string> everything;
+    for (const auto& entry : fs::recursive_directory_iterator(temp.path()))
+      if (entry.is_regular_file()) everything.push_back(fs::relative(entry.path(), temp.path()).string());
+    ASSERT_EQ(everything.size(), 1u) << source;
+    EXPECT_EQ(everything[0].rfind("saved/", 0), 0u) << everything[0];
+    EXPECT_EQ(everything[0].find('/', 6), std::string::npos) << everything[0];
+  }
+}
+
+TEST_F(BigBillerExport, TheSavedCopyMasksThePasswordAndThePostedOneCarriesIt) {
+  ASSERT_EQ(Run("person Ann Smith\n").Error, "");
+  const std::string saved = ostest::ReadFile(folder + "/" + SavedFiles().at(0));
+  EXPECT_NE(saved.find("<PASS>******</PASS>"), std::string::npos);
+  EXPECT_EQ(saved.find("s3cret"), std::string::npos);
+
+  const testsupport::TestCertificates certs = testsupport::WriteTestCertificates(temp.path());
+  http::SetCaBundle(certs.CaFile);
+  TBigBillerStandIn bb;
+  bb.StartTls(certs.CertFile, certs.KeyFile);
+  // The built-in address over https, with the stand-in as the vendor's host.
+  keys.Values.erase("BigBiller.Overrides.URL");
+  keys.Values[BigBillerImportHostKey] = bb.HostAndPort();
+  const Outcome o = Run("person Ann Smith\n");
+  EXPECT_EQ(o.Error, "");
+  EXPECT_EQ(o.People, 1);
+  EXPECT_FALSE(o.UploaderLeft);
+  const auto docs = bb.Documents();
+  ASSERT_EQ(docs.size(), 1u);
+  EXPECT_EQ(docs[0].ContentType, "text/xml");
+  EXPECT_NE(docs[0].Body.find("<PASS>s3cret</PASS>"), std::string::npos);
+  EXPECT_NE(docs[0].Body.find("<USER>ann.user</USER>"), std::string::npos);
+  // Apart from the password the two are the same document.
+  std::string unmasked = saved;
+  unmasked.replace(unmasked.find("******"), 6, "s3cret");
+  EXPECT_EQ(docs[0].Body, unmasked);
+  EXPECT_EQ(bb.StrayRequests(), 0);
+}
+
+TEST_F(BigBillerExport, PlainHttpWhenTheOverrideHasNoScheme) {
+  TBigBillerStandIn bb;
+  bb.Start();
+  for (const std::string& address : {bb.HostAndPort() + BigBillerImportPath, "//" + bb.HostAndPort() + BigBillerImportPath,
+                                     "http://" + bb.HostAndPort() + BigBillerImportPath}) {
+    keys.Values["BigBiller.Overrides.URL"] = address;
+    EXPECT_EQ(Run("person Ann Smith\n").Error, "") << address;
+  }
+  EXPECT_EQ(bb.Accepted().size(), 3u);
+  EXPECT_FALSE(fs::exists(folder));
+}
+
+// Two companies with two people each, then one person without a company: three documents.
+const char* const kThreeDocuments = R"(
+company Acme Tools
+  person Ann Smith
+  person Bob Jones
+company Brick Works
+  person Cy Young
+  person Dee Ray
+person Eve Park
+)";
+
+TEST_F(BigBillerExport, FailuresEndTheExportWithNothingUndeliveredCounted) {
+  http::SetDefaultTimeouts(5'000, 1'500);
+  const struct {
+    const char* name;
+    std::map<int, TImportAnswer> answers;
+    const char* error;  // "": none; "*": the transport's error
+    int companies, people, accepted;
+  } rows[] = {
+      {"ok with blanks", {{1, {" ok ", 200, 0, false}}, {2, {"Ok\r\n", 200, 0, false}}}, "", 2, 5, 3},
+      {"second refused", {{2, {"Invalid user or password", 200, 0, false}}}, "Invalid user or password", 1, 2, 1},
+      {"individuals refused", {{3, {" no ", 200, 0, false}}}, " no ", 2, 4, 2},
+      {"status 500", {{1, {"OK", 500, 0, false}}}, "*", 0, 0, 0},
+      {"stalled", {{2, {"OK", 200, 4'000, false}}}, "*", 1, 2, 1},
+      {"cut", {{1, {"OK", 200, 0, true}}}, "*", 0, 0, 0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    TBigBillerStandIn bb;
+    bb.Answers = row.answers;
+    bb.Start();
+    keys.Values["BigBiller.Overrides.URL"] = "http://" + bb.HostAndPort() + BigBillerImportPath;
+    const Outcome o = Run(kThreeDocuments);
+    if (std::string(row.error) == "*") {
+      EXPECT_NE(o.Error, "");
+      EXPECT_EQ(o.Error.find("OK"), std::string::npos) << o.Error;
+    } else {
+      EXPECT_EQ(o.Error, row.error);
+    }
+    EXPECT_EQ(o.Companies, row.companies);
+    EXPECT_EQ(o.People, row.people);
+    EXPECT_EQ(static_cast<int>(bb.Accepted().size()), row.accepted);
+    // Nothing is sent after the failure.
+    EXPECT_EQ(static_cast<int>(bb.Documents().size()), row.error[0] ? row.accepted + 1 : row.accepted);
+    bb.Stop();
+  }
+}
+
+TEST_F(BigBillerExport, AFolderThatCannotBeMadeFailsBeforeAnyDocument) {
+  ostest::WriteFile(temp.path() + "/blocker", "x");
+  keys.Values["BigBiller.Overrides.URL"] = "local:" + temp.path() + "/blocker/saved";
+  const Outcome o = Run(kTwoCompanies);
+  EXPECT_EQ(o.Error.rfind("Invalid local path supplied in BigBiller.ini\r(", 0), 0u) << ostest::Visible(o.Error);
+  EXPECT_EQ(o.Companies, 0);
+  EXPECT_EQ(o.People, 0);
+}
+
+TEST_F(BigBillerExport, PeopleOnlyGiveOneDocumentAtTheEnd) {
+  const Outcome o = Run(kThreePeople);
+  EXPECT_EQ(o.Error, "");
+  EXPECT_EQ(o.People, 3);
+  EXPECT_EQ(SavedFiles().size(), 1u);
+}
+
+TEST_F(BigBillerExport, ACancelDuringTheCompaniesSendsNoIndividuals) {
+  TBigBillerStandIn bb;
+  bb.Start();
+  keys.Values["BigBiller.Overrides.URL"] = "http://" + bb.HostAndPort() + BigBillerImportPath;
+  keepGoing = [](int check) { return check < 1; };
+  const Outcome o = Run(kThreeDocuments);
+  EXPECT_EQ(o.Error, "");
+  EXPECT_EQ(o.Companies, 1);
+  EXPECT_EQ(o.People, 2);
+  ASSERT_EQ(bb.Accepted().size(), 1u);
+  EXPECT_EQ(bb.Accepted()[0].find("INDIVIDUALS"), std::string::npos);
+  // The end of the export still ran: the uploader is gone.
+  EXPECT_FALSE(o.UploaderLeft);
+}
+
+TEST_F(BigBillerExport, NoContactsSendNothing) {
+  TBigBillerStandIn bb;
+  bb.Start();
+  keys.Values["BigBiller.Overrides.URL"] = "http://" + bb.HostAndPort() + BigBillerImportPath;
+  EXPECT_EQ(Run("").Error, "");
+  EXPECT_TRUE(bb.Documents().empty());
+}
+
+}  // namespace bigbiller_export_test
