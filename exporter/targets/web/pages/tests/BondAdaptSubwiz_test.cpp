@@ -1,4 +1,5 @@
-// The Bond Adapt page as real widgets against the Bond Adapt stand-in.
+// The Bond Adapt page as real widgets against the Bond Adapt stand-in, and hosted by the real
+// wizard to the end of an unattended run.
 
 #include "exporter/targets/web/pages/BondAdaptSubwiz.h"
 
@@ -6,15 +7,26 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <memory>
 #include <string>
 
 #include "../../tests/BondAdaptStandIn.h"
 #include "components/base/text/kvrStrUtils.h"
+#include "components/contacts/zanNormalizerScheme.h"
+#include "components/contacts/zanNormalizerSchemeList.h"
+#include "exporter/core/Normalizer.h"
 #include "exporter/core/Tova_ConnectorBase.h"
+#include "exporter/core/XELTExportConfig.h"
+#include "exporter/core/XELTExportTargets.h"
+#include "exporter/core/XELTExportWindows.h"
+#include "exporter/core/XELTExporterFactory.h"
+#include "exporter/forms/WizardFrm.h"
 #include "exporter/targets/web/Tova_BondAdapt.h"
 #include "testing/support/os_test_helpers.h"
 #include "ui/uiStrings.h"
@@ -196,6 +208,119 @@ TEST_F(BondAdaptPage, ThePageNamesItsNormalizerScheme) {
   auto* request = dynamic_cast<INormalizerSchemeRequest*>(static_cast<TSubWizardForm*>(page));
   ASSERT_NE(request, nullptr);
   EXPECT_EQ(request->GetNormalizerSchemeGUID(), "{EB650C0C-079F-4EFF-B7B8-453AB2245CBE}");
+}
+
+const char* const BondSchemeGUID = "{EB650C0C-079F-4EFF-B7B8-453AB2245CBE}";
+
+void BondAdaptOnly(TExporterFactory& Factory) {
+  Factory.RegisterExporter(46, ConfigurationClassOf<TBondAdaptExportConfiguration>(),
+                           SubwizardClassOf<TBondAdaptSubwizard>(), "Bond Adapt", nullptr, TExporterClass{});
+}
+
+// The real wizard run to its end through the Bond Adapt page, with scheme folders, settings and
+// stored selection of its own; the exporter's normaliser settings are made afresh each time.
+class BondAdaptWizardEnd : public ::testing::Test {
+protected:
+  void SetUp() override {
+    DoneXELTNormalizer();
+    InitExporterFactory(BondAdaptOnly);
+    GetExporterFactory();
+  }
+  void TearDown() override {
+    form.reset();
+    DoneXELTNormalizer();
+  }
+
+  std::string Common() const { return home / "data/Velmora Technologies/Common/Normalizer/"; }
+  void WriteScheme(const std::string& File, const std::string& Name, const std::string& Profile) {
+    std::filesystem::create_directories(Common());
+    ostest::WriteFile(Common() + File,
+                      "[Profile]\r\nName=" + Name + "\r\n" + Profile + "[Settings]\r\nCity.Case=Uppercase\r\n");
+  }
+  // The unattended run of target 46 with stored settings that need no login.
+  int RunToEnd() {
+    form = std::make_unique<TWizardForm>();
+    form->SetOnFilterTarget([](IExportWizard*, const TExportTargetInfo& T, bool&, bool& Listed) {
+      Listed = T.GlobalID == 46;
+    });
+    form->FillTargetList();
+    TExportConfiguration c;
+    auto* config = static_cast<TBondAdaptExportConfiguration*>(c.Find(46));
+    config->URL->Value = "127.0.0.1:9";
+    config->AdaptDomain->Value = "acme";
+    config->U->Value = "ann";
+    config->P->Password = "secret";
+    config->P->Remember = true;
+    form->SetConfiguration(c);
+    // Should the page ever wait for the user, the shown wizard is cancelled instead of hanging.
+    form->OnCallback = [this] { form->btnCancel->click(); };
+    return form->RunToEnd(46, false);
+  }
+
+  ostest::TempDir home;
+  ostest::ScopedEnv registry_{"VELMORA_REGISTRY_DIR", home.path()};
+  ostest::ScopedEnv home_{"HOME", home.path()};
+  ostest::ScopedEnv data_{"XDG_DATA_HOME", home / "data"};
+  ostest::ScopedEnv shared_{"XDG_DATA_DIRS", home / "shared"};
+  ostest::ScopedEnv config_{"XDG_CONFIG_HOME", home / "config"};
+  std::unique_ptr<TWizardForm> form;
+};
+
+// A scheme for this target waits for its activation; the end of the first run that asks for it
+// activates it and makes it the selection, and the done page's list shows it chosen.
+TEST_F(BondAdaptWizardEnd, ActivatesAndSelectsTheTargetsSchemeWhenItIsKnown) {
+  WriteScheme("other.qvs", "Other", "");
+  WriteScheme("bond.qvs", "Bond Adapt contacts",
+              std::string("GUID=") + BondSchemeGUID + "\r\nType=exporttarget\r\n");
+  WriteNormalizerSchemeSetting(Common() + "other.qvs");
+  EXPECT_FALSE(GetNormalizerSettings()->SchemeList()->FindFileSchemeByName("Bond Adapt contacts")->Activated);
+
+  EXPECT_EQ(RunToEnd(), mrWizardExport);
+  EXPECT_EQ(form->ActiveTab(), form->tsDone);
+  TNormalizerScheme* selected = GetNormalizerSettings()->Scheme();
+  ASSERT_NE(selected, nullptr);
+  EXPECT_EQ(selected->GetName(), "Bond Adapt contacts");
+  EXPECT_TRUE(selected->Activated);
+  EXPECT_TRUE(selected->IsListed());
+  EXPECT_EQ(ostest::ReadFile(Common() + "activated.txt"), std::string(BondSchemeGUID) + " ; test\r\n");
+  EXPECT_EQ(form->cbNormalizerSchemes->currentText().toStdString(), "Bond Adapt contacts");
+}
+
+// Without a scheme to activate the selection stays as it was: no scheme with the id, one with
+// the id that is not meant for export targets, and one activated before (the user's choice
+// since then is kept).
+TEST_F(BondAdaptWizardEnd, LeavesTheSelectionAsItWasWhenThereIsNoSchemeToActivate) {
+  struct Case {
+    const char* name;
+    std::string profile;  // of a second scheme file; empty: none
+    std::string activations;  // the activation file's text before the run; empty: none
+  } cases[] = {
+      {"no scheme with the id", "", ""},
+      {"not for export targets", std::string("GUID=") + BondSchemeGUID + "\r\n", ""},
+      {"activated before", std::string("GUID=") + BondSchemeGUID + "\r\nType=exporttarget\r\n",
+       std::string(BondSchemeGUID) + " ; test\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DoneXELTNormalizer();
+    std::filesystem::remove_all(Common());
+    WriteScheme("other.qvs", "Other", "");
+    WriteScheme("unrelated.qvs", "Unrelated", "GUID={0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}\r\nType=exporttarget\r\n");
+    if (!c.profile.empty()) WriteScheme("bond.qvs", "Bond Adapt contacts", c.profile);
+    if (!c.activations.empty()) ostest::WriteFile(Common() + "activated.txt", c.activations);
+    WriteNormalizerSchemeSetting(Common() + "other.qvs");
+
+    EXPECT_EQ(RunToEnd(), mrWizardExport);
+    EXPECT_EQ(form->ActiveTab(), form->tsDone);
+    ASSERT_NE(GetNormalizerSettings()->Scheme(), nullptr);
+    EXPECT_EQ(GetNormalizerSettings()->Scheme()->GetName(), "Other");
+    EXPECT_EQ(form->cbNormalizerSchemes->currentText().toStdString(), "Other");
+    if (c.activations.empty())
+      EXPECT_FALSE(std::filesystem::exists(Common() + "activated.txt"));
+    else
+      EXPECT_EQ(ostest::ReadFile(Common() + "activated.txt"), c.activations);
+    form.reset();
+  }
 }
 
 }  // namespace
