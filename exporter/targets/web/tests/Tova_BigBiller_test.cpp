@@ -149,7 +149,9 @@ TEST(BigBillerDestination, TheOverrideChoosesModeAndAddress) {
     EXPECT_EQ(connector.Mode, row.mode) << row.override;
     EXPECT_EQ(connector.Destination, row.destination) << row.override;
     EXPECT_EQ(connector.Uploader != nullptr, row.uploader) << row.override;
-    if (row.mode == bbmLocal) EXPECT_TRUE(fs::is_directory(folder));
+    if (row.mode == bbmLocal) {
+      EXPECT_TRUE(fs::is_directory(folder));
+    }
   }
 }
 

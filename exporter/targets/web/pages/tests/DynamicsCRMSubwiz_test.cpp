@@ -145,7 +145,9 @@ TEST_F(DynamicsCrmPage, TheOrganisationsDecideTheNextSheet) {
     EXPECT_EQ(page->CurrentPage(), c.sheet ? page->*c.sheet : page->tsLogin);
     EXPECT_EQ(host.Busy, (std::vector<std::string>{"begin Logging in...", "end"}));
     EXPECT_EQ(page->cbOrganization->count(), static_cast<int>(c.organizations.size()));
-    if (!c.organizations.empty()) EXPECT_EQ(FromQString(page->cbOrganization->itemText(0)), "Sales Ltd");
+    if (!c.organizations.empty()) {
+      EXPECT_EQ(FromQString(page->cbOrganization->itemText(0)), "Sales Ltd");
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "exporter/targets/web/pages/VispenQueueSubwiz.h"
 
+#include <QLabel>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
