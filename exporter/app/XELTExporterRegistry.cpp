@@ -172,8 +172,6 @@ void RegisterXELTExporters(TExporterFactory& F) {
   F.RegisterExporter(31, ConfigurationClassOf<TPCRASPConfiguration>(), SubwizardClassOf<TPCRASPSubwizard>(),
                      "PCRecruiter ASP", nullptr,
                      ExporterClassOf<TPCRecruiterASPExporter>());
-  RegisterPendingTarget(F, 8, "PC Recruiter");
-  RegisterPendingTarget(F, 31, "PCRecruiter ASP");
   F.RegisterExporter(8, ConfigurationClassOf<TPCRecruiterConfiguration>(), SubwizardClassOf<TPCRecruiterSubwizard>(),
                      "PC Recruiter", nullptr, ExporterClassOf<TPCRecruiterExporter>());
   F.RegisterExporter(14, ConfigurationClassOf<TProHireCSVConfiguration>(), SubwizardClassOf<TProHireSubwizard>(),
