@@ -1,6 +1,7 @@
 #include "exporter/targets/web/Tova_GoogleCoop.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <mutex>
 
@@ -211,9 +212,19 @@ std::string TGoogleCoopConnection::PostBody(const std::string& Url, const std::s
   return reply.Body;
 }
 
+std::string TGoogleCoopConnection::AbsoluteLink(const std::string& Href) const {
+  // A link with a scheme of its own ("https:", "javascript:") stands as it is.
+  const size_t colon = Href.find(':');
+  bool scheme = colon != std::string::npos && colon > 0;
+  for (size_t i = 0; scheme && i < colon; ++i) {
+    const unsigned char c = static_cast<unsigned char>(Href[i]);
+    scheme = std::isalpha(c) || (i > 0 && (std::isdigit(c) || c == '+' || c == '-' || c == '.'));
+  }
+  return scheme ? Href : FServiceAddress + Href;
+}
+
 std::string TGoogleCoopConnection::ServiceLink(const std::string& Href) const {
-  const bool absolute = StartsWithText("http://", Href, false) || StartsWithText("https://", Href, false);
-  const std::string link = absolute ? Href : FServiceAddress + Href;
+  const std::string link = AbsoluteLink(Href);
   if (!http::IsSafeHandover(FServiceAddress, link)) google_coop::RaiseUnrecognized();
   return link;
 }
@@ -229,7 +240,7 @@ bool TGoogleCoopConnection::SignIn() {
   const size_t from = at + std::string(kUrlMarker).size();
   const size_t end = page.find('\'', from);
   std::string next = ReplaceAmpEntities(page.substr(from, end == std::string::npos ? std::string::npos : end - from));
-  if (!StartsWithText("http://", next, false) && !StartsWithText("https://", next, false)) next = FServiceAddress + next;
+  next = AbsoluteLink(next);
   // A session begun on https stays there.
   if (!http::IsSafeHandover(FAccountsAddress, next)) return false;
   const std::string engines = Fetch(next);
@@ -265,7 +276,8 @@ void TGoogleCoopConnection::ParseEngines(const std::string& Section) {
     engine->ControlPanelURL = ServiceLink(GoogleCoopHrefBefore(rest, "control panel</a>"));
     if (rest.find("homepage</a>") != std::string::npos) {
       const std::string href = GoogleCoopHrefBefore(rest, "homepage</a>");
-      if (!href.empty()) engine->HomepageURL = ServiceLink(href);
+      // Only opened in the browser, which the exporter does for web addresses alone.
+      if (!href.empty()) engine->HomepageURL = AbsoluteLink(href);
     }
     Engines.push_back(std::move(engine));
   }

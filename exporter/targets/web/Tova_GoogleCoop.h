@@ -125,7 +125,10 @@ private:
   // The body of a 2xx answer; a failed transfer raises ETovaConnector with the client's text.
   std::string Fetch(const std::string& Url);
   std::string PostBody(const std::string& Url, const std::string& Body, const std::string& ContentType);
-  // A link of a page made absolute, checked against the session's scheme.
+  // A link of a page made absolute: the service address before one without a scheme.
+  std::string AbsoluteLink(const std::string& Href) const;
+  // The same, for a link the session follows: raises the unrecognized-response error when it
+  // leaves http and https or moves from https to http.
   std::string ServiceLink(const std::string& Href) const;
   void ParseEngines(const std::string& Section);
   [[noreturn]] void RaiseTransfer(const http::Response& Reply) const;

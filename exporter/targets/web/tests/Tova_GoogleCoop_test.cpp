@@ -143,14 +143,23 @@ TEST(GoogleCoopConnection, SendsTwentySitesFromTheEndThenTheRest) {
   ASSERT_EQ(steps[0].size(), 20u);
   for (size_t i = 0; i < 20; ++i) EXPECT_EQ(steps[0][i], 22 - i);
   EXPECT_EQ(steps[1], (std::vector<size_t>{2, 1, 0}));
-  const std::string sites = site.ServiceUrl() + "/coop/manage/cse/sites?cx=0042%3Aacme&hl=en";
   for (const auto& p : posts) {
     EXPECT_EQ(p.Path, "/coop/api/" + user + "@mail.example/annotations/");
     EXPECT_EQ(p.ContentType, "text/json");
-    EXPECT_EQ(p.Referer, sites);
+    EXPECT_FALSE(p.Referer.empty());
     EXPECT_NE(p.Cookie.find(std::string(TGoogleCoopStandIn::kCookie) + "=" + TGoogleCoopStandIn::kCookieValue),
               std::string::npos);
   }
+  // The Referer: the sites page, on every annotation POST only (the test server hands its
+  // value over decoded).
+  const std::string sitesDecoded = site.ServiceUrl() + "/coop/manage/cse/sites?cx=0042:acme&hl=en";
+  int withReferer = 0;
+  for (const auto& r : site.ServiceRequests()) {
+    const bool annotation = r.Path.find("/coop/api/") == 0;
+    EXPECT_EQ(r.Header("Referer"), annotation ? sitesDecoded : "") << r.Path;
+    withReferer += annotation;
+  }
+  EXPECT_EQ(withReferer, 2);
   EXPECT_EQ(posts[1].Body, GoogleCoopAnnotationBody(user + "@mail.example", "_cse_acme",
                                                     {"http://site3.example/", "http://site2.example/",
                                                      "http://site1.example/"}));
@@ -204,7 +213,7 @@ TEST(GoogleCoopConnection, AMissingEngineIsMadeWithTheFirstSite) {
     EXPECT_EQ(first["edition"], "standard");
     EXPECT_EQ(first["tos"], "agree");
     EXPECT_EQ(first["next"], "Next");
-    EXPECT_EQ(forms[1].Body, "cx=0042%3Anew1&name=test&email=on&finish=ready");
+    EXPECT_EQ(forms[1].Body, "cx=0042:new1&name=test&email=on&finish=ready");
 
     const std::vector<cooptest::TAnnotationPost> posts = site.Annotations();
     ASSERT_EQ(posts.size(), c.posts);
