@@ -33,6 +33,9 @@
 #include "exporter/targets/web/Exporter_InfusionCRM.h"
 #include "exporter/targets/web/Tova_InfusionCRM.h"
 #include "exporter/targets/web/pages/InfusionSubwiz.h"
+#include "exporter/targets/web/Exporter_GoogleCoop.h"
+#include "exporter/targets/web/Tova_GoogleCoop.h"
+#include "exporter/targets/web/pages/GoogleCoopSubwiz.h"
 #include "platform/registry.h"
 #include "testing/support/os_test_helpers.h"
 
@@ -389,6 +392,15 @@ TEST_F(Registry, InfusionCRMHasItsSettingsPageAndExporter) {
   EXPECT_EQ(d->ShortName, "Infusion CRM");
   EXPECT_EQ(d->SubwizardClass, SubwizardClassOf<TInfusionSubwizard>());
   EXPECT_EQ(GetExporterClass(63).NewExporter, ExporterClassOf<TInfusionCRMExporter>().NewExporter);
+}
+
+TEST_F(Registry, GoogleCoopHasItsSettingsPageAndExporter) {
+  TExportConfiguration configuration;
+  EXPECT_NE(dynamic_cast<TGoogleCoopExportConfiguration*>(configuration.Find(64)), nullptr);
+  const TExporterDescription* d = GetExporterFactory().FindDescription(64);
+  EXPECT_EQ(d->ShortName, "Google Co-op");
+  EXPECT_EQ(d->SubwizardClass, SubwizardClassOf<TGoogleCoopSubwizard>());
+  EXPECT_EQ(GetExporterClass(64).NewExporter, ExporterClassOf<TGoogleCoopExporter>().NewExporter);
 }
 
 }  // namespace
