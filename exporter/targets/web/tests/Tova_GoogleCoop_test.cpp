@@ -206,7 +206,9 @@ TEST(GoogleCoopConnection, AMissingEngineIsMadeWithTheFirstSite) {
     EXPECT_EQ(first["name"], "New & Co");
     EXPECT_EQ(first["description"], c.descriptionSent);
     EXPECT_EQ(first.count("terms"), c.termsSent.empty() ? 0u : 1u);
-    if (!c.termsSent.empty()) EXPECT_EQ(first["terms"], c.termsSent);
+    if (!c.termsSent.empty()) {
+      EXPECT_EQ(first["terms"], c.termsSent);
+    }
     EXPECT_EQ(first["websites"], "http://first.example/");
     EXPECT_EQ(first["language"], "en");
     EXPECT_EQ(first["mode"], "restrict");
