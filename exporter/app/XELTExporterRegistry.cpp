@@ -94,6 +94,9 @@
 #include "exporter/targets/web/Tova_Bullhorn.h"
 #include "exporter/targets/web/pages/BullhornSubwiz.h"
 #include "exporter/targets/web/Exporter_InfusionCRM.h"
+#include "exporter/targets/web/Exporter_GoogleCoop.h"
+#include "exporter/targets/web/Tova_GoogleCoop.h"
+#include "exporter/targets/web/pages/GoogleCoopSubwiz.h"
 #include "exporter/targets/web/Tova_InfusionCRM.h"
 #include "exporter/targets/web/pages/InfusionSubwiz.h"
 #include "exporter/targets/web/Exporter_PCRecruiterASP.h"
@@ -220,7 +223,9 @@ void RegisterXELTExporters(TExporterFactory& F) {
                      nullptr, ExporterClassOf<TAkkenCSVExporter>());
   F.RegisterExporter(63, ConfigurationClassOf<TInfusionCRMExportConfiguration>(), SubwizardClassOf<TInfusionSubwizard>(),
                      "Infusion CRM", nullptr, ExporterClassOf<TInfusionCRMExporter>());
-  RegisterPendingTarget(F, 64, "Google Co-op");
+  F.RegisterExporter(GoogleCoopTargetID, ConfigurationClassOf<TGoogleCoopExportConfiguration>(),
+                     SubwizardClassOf<TGoogleCoopSubwizard>(), "Google Co-op", nullptr,
+                     ExporterClassOf<TGoogleCoopExporter>());
   F.RegisterExporter(65, ConfigurationClassOf<TSampleEvaluatorConfiguration>(), SubwizardClassOf<TSampleEvaluatorSubwizard>(),
                      "XELT Sample Evaluator", nullptr, ExporterClassOf<TSampleEvaluatorExporter>());
   F.RegisterExporter(68, ConfigurationClassOf<TMediaWikiTableExportConfiguration>(), SubwizardClassOf<TMediaWikiSubwizard>(),

@@ -49,6 +49,13 @@ const std::vector<TVendorAddressKey>& VendorAddressKeys() {
       {"VispenQueue.Service.Host", ""},
       // The host of the Big Biller import page (name, or name:port), not certain.
       {"BigBiller.Service.Host", ""},
+      // Google Co-op: the accounts site of the sign-in (https only: the password is in its
+      // query), the site of the custom search engine pages, the mail domain of account names
+      // without one, and the terms page the wizard links to.
+      {"GoogleCoop.Accounts.URL", "https://www.google.com"},
+      {"GoogleCoop.Service.URL", "https://www.google.com"},
+      {"GoogleCoop.Mail.Domain", "gmail.com"},
+      {"GoogleCoop.Terms.URL", "https://www.google.com/cse/docs/tos.html"},
   };
   return keys;
 }

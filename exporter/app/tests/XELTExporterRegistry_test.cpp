@@ -39,6 +39,9 @@
 #include "exporter/targets/web/Exporter_PCRecruiter.h"
 #include "exporter/targets/web/Tova_PCRecruiter.h"
 #include "exporter/targets/web/pages/PCRSubwiz.h"
+#include "exporter/targets/web/Exporter_GoogleCoop.h"
+#include "exporter/targets/web/Tova_GoogleCoop.h"
+#include "exporter/targets/web/pages/GoogleCoopSubwiz.h"
 #include "platform/registry.h"
 #include "testing/support/os_test_helpers.h"
 
@@ -414,6 +417,15 @@ TEST_F(Registry, InfusionCRMHasItsSettingsPageAndExporter) {
   EXPECT_EQ(d->ShortName, "Infusion CRM");
   EXPECT_EQ(d->SubwizardClass, SubwizardClassOf<TInfusionSubwizard>());
   EXPECT_EQ(GetExporterClass(63).NewExporter, ExporterClassOf<TInfusionCRMExporter>().NewExporter);
+}
+
+TEST_F(Registry, GoogleCoopHasItsSettingsPageAndExporter) {
+  TExportConfiguration configuration;
+  EXPECT_NE(dynamic_cast<TGoogleCoopExportConfiguration*>(configuration.Find(64)), nullptr);
+  const TExporterDescription* d = GetExporterFactory().FindDescription(64);
+  EXPECT_EQ(d->ShortName, "Google Co-op");
+  EXPECT_EQ(d->SubwizardClass, SubwizardClassOf<TGoogleCoopSubwizard>());
+  EXPECT_EQ(GetExporterClass(64).NewExporter, ExporterClassOf<TGoogleCoopExporter>().NewExporter);
 }
 
 }  // namespace

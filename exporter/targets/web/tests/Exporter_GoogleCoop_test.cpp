@@ -1,0 +1,212 @@
+// Target 64 against the Google Co-op stand-in: the sites collected from a contact tree, the
+// batches, the counters, the homepage opened at the end, a cancel and a failed batch. Contact
+// trees are written in the sketch format of exporter/core/tests.
+
+#include "exporter/targets/web/Exporter_GoogleCoop.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "GoogleCoopStandIn.h"
+#include "components/contacts/Tova_Contact.h"
+#include "exporter/core/LegacyTypes.h"
+#include "exporter/core/tests/ContactSketch.h"
+#include "exporter/targets/web/Tova_GoogleCoop.h"
+#include "testing/support/FakeOpener.h"
+
+namespace coop_export_test {
+
+using cooptest::TGoogleCoopStandIn;
+
+struct TCoopRun {
+  int32_t Companies = 0;
+  int32_t People = 0;
+  std::string Error;
+  std::vector<int32_t> Positions;
+  std::vector<size_t> PostsAtPosition;  // annotation POSTs made when each position was reported
+};
+
+class GoogleCoopExport : public ::testing::Test {
+protected:
+  TGoogleCoopStandIn site;
+  TFakeOpener opener;
+  std::unique_ptr<TGoogleCoopExportConfiguration> config;
+  int stopAt = 0;  // the continue query answers no from this query on (0: never)
+
+  void SetUp() override {
+    static std::atomic<int> next{1};
+    site.Engines = {{"Acme Search", "acme", true}};
+    config = TPersistentConfiguration::Create<TGoogleCoopExportConfiguration>();
+    config->U->Value = "exporter" + std::to_string(next++);
+    config->P->Password = site.Password;
+    config->EngineName->Value = "acme search";
+  }
+
+  TCoopRun Run(const std::string& sketch) {
+    TCoopRun r;
+    TTovaContactTree tree;
+    contactsketch::Fill(sketch, tree);
+    TInterfaceRef<IXELT1Adapter_ContactList> list = BuildAdapterContactList(tree);
+    auto* exporter = new TGoogleCoopExporter();
+    TExporterPtr hold(exporter);
+    exporter->TargetConfiguration = config.get();
+    int asked = 0;
+    exporter->OnContinue = [&](TObject*, bool& goOn) { goOn = stopAt == 0 || ++asked < stopAt; };
+    exporter->OnProgress = [&](TObject*, int32_t position, int32_t) {
+      r.Positions.push_back(position);
+      r.PostsAtPosition.push_back(site.Annotations().size());
+    };
+    exporter->SetAdapterList(list.Get());
+    try {
+      exporter->RunBeginExport();
+      exporter->PrepareThreading(true);
+      exporter->StartExportStage();
+      exporter->WaitForExportStage();
+    } catch (const Exception& e) {
+      r.Error = e.Message;
+    }
+    r.Companies = exporter->CompaniesExported;
+    r.People = exporter->PeopleExported;
+    return r;
+  }
+
+  // The sites of every annotation POST, in the order sent.
+  std::vector<std::string> SentAbout() const {
+    std::vector<std::string> sites;
+    for (const auto& p : site.Annotations()) {
+      for (size_t at = p.Body.find("\"about\":\""); at != std::string::npos; at = p.Body.find("\"about\":\"", at + 1)) {
+        const size_t from = at + 9;
+        sites.push_back(p.Body.substr(from, p.Body.find('"', from) - from));
+      }
+    }
+    return sites;
+  }
+};
+
+std::string PeopleWithSites(int Count, const std::string& Prefix = "http://p") {
+  std::string sketch;
+  for (int i = 1; i <= Count; ++i)
+    sketch += "person P" + std::to_string(i) + " Q\n  Website: " + Prefix + std::to_string(i) + ".example\n";
+  return sketch;
+}
+
+TEST_F(GoogleCoopExport, CollectsEachContactAndItsPeopleInOrderAndOpensTheHomepage) {
+  site.Start();
+  const TCoopRun r = Run(R"(
+company Acme
+  Website: http://acme.example
+  person Ann Smith
+  person Bob Jones
+    Website: " http://bob.example "
+company Bare
+person Cy Young
+  Website: http://cy.example
+person Di Nosite
+)");
+  EXPECT_EQ(r.Error, "");
+  EXPECT_EQ(r.Positions, (std::vector<int32_t>{1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(r.Companies, 1);
+  EXPECT_EQ(r.People, 2);
+  // One final batch, last collected first: Bob right after his company.
+  ASSERT_EQ(site.Annotations().size(), 1u);
+  EXPECT_EQ(SentAbout(), (std::vector<std::string>{"http://cy.example", "http://bob.example", "http://acme.example"}));
+  EXPECT_EQ(opener.Opened(), site.ServiceUrl() + "/coop/cse?cx=0042%3Aacme\n");
+}
+
+TEST_F(GoogleCoopExport, TwentyFiveSitesFlushAtTheTwentyFifthAndTheFinalFlushSendsNothing) {
+  site.Start();
+  const TCoopRun r = Run(PeopleWithSites(25));
+  EXPECT_EQ(r.Error, "");
+  ASSERT_EQ(r.PostsAtPosition.size(), 25u);
+  EXPECT_EQ(r.PostsAtPosition[23], 0u);
+  EXPECT_EQ(r.PostsAtPosition[24], 2u);  // 20 and 5
+  EXPECT_EQ(site.Annotations().size(), 2u);
+  EXPECT_EQ(r.People, 25);
+}
+
+TEST_F(GoogleCoopExport, ASiteAlreadySentIsSkippedButRepeatsWithinABatchAreNot) {
+  site.Start();
+  const TCoopRun r = Run(PeopleWithSites(25) + R"(
+person Again One
+  Website: HTTP://P1.EXAMPLE
+person Twin One
+  Website: http://twin.example
+person Twin Two
+  Website: HTTP://TWIN.example
+)");
+  EXPECT_EQ(r.Error, "");
+  const std::vector<std::string> sent = SentAbout();
+  ASSERT_EQ(sent.size(), 27u);
+  EXPECT_EQ(sent[25], "HTTP://TWIN.example");
+  EXPECT_EQ(sent[26], "http://twin.example");
+  EXPECT_EQ(r.People, 27);
+  EXPECT_EQ(r.Positions.size(), 28u);
+}
+
+TEST_F(GoogleCoopExport, AMissingEngineIsMadeWithTheFirstSiteAndItsHomepageOpened) {
+  config->EngineName->Value = "Brand New";
+  config->Description = "Mine";
+  site.Start();
+  const TCoopRun r = Run(R"(
+company Acme
+  Website: http://acme.example
+person Cy Young
+  Website: http://cy.example
+)");
+  EXPECT_EQ(r.Error, "");
+  const std::vector<cooptest::TCreateForm> forms = site.CreateForms();
+  ASSERT_EQ(forms.size(), 2u);
+  EXPECT_EQ(forms[0].Fields.at("websites"), "http://acme.example");
+  EXPECT_EQ(forms[0].Fields.at("description"), "Mine");
+  EXPECT_EQ(SentAbout(), std::vector<std::string>{"http://cy.example"});
+  EXPECT_EQ(r.Companies, 1);
+  EXPECT_EQ(r.People, 1);
+  EXPECT_EQ(opener.Opened(), site.ServiceUrl() + "/coop/cse?cx=0042%3Anew1\n");
+}
+
+TEST_F(GoogleCoopExport, ACancelSendsNothingPendingAndOpensNothing) {
+  site.Start();
+  stopAt = 3;
+  const TCoopRun r = Run(PeopleWithSites(5));
+  EXPECT_EQ(r.Error, "");
+  EXPECT_EQ(r.Positions, (std::vector<int32_t>{1, 2, 3}));
+  EXPECT_TRUE(site.Annotations().empty());
+  EXPECT_EQ(r.People, 0);
+  EXPECT_EQ(opener.Opened(), "");
+}
+
+TEST_F(GoogleCoopExport, AFailedSecondPostEndsTheExportAndOnlyTheFirstCounts) {
+  site.AnnotationStatus[2] = 500;
+  site.Start();
+  const TCoopRun r = Run("company Acme\n  Website: http://acme.example\n" + PeopleWithSites(24));
+  EXPECT_EQ(r.Error, "HTTP/1.1 500 Internal Server Error");
+  EXPECT_EQ(site.Annotations().size(), 2u);
+  // The first POST carried the last 20 people; the company was in the failed one.
+  EXPECT_EQ(r.People, 20);
+  EXPECT_EQ(r.Companies, 0);
+  EXPECT_EQ(opener.Opened(), "");
+}
+
+TEST_F(GoogleCoopExport, AHomepageThatIsNoWebAddressIsNotOpened) {
+  site.EnginePage =
+      "<html><h2>Mine</h2><th align=\"left\">Acme Search</th><a href=\"javascript:go()\">homepage</a>"
+      "<a href=\"/coop/manage/cse/panel?cx=0042%3Aacme\">control panel</a><h2>Other</h2></html>";
+  site.Start();
+  const TCoopRun r = Run("person Cy Young\n  Website: http://cy.example\n");
+  EXPECT_EQ(r.Error, "");
+  EXPECT_EQ(site.Annotations().size(), 1u);
+  EXPECT_EQ(opener.Opened(), "");
+}
+
+TEST_F(GoogleCoopExport, AFailedSignInEndsTheExportBeforeAnything) {
+  config->P->Password = "wrong";
+  site.Start();
+  const TCoopRun r = Run("person Cy Young\n  Website: http://cy.example\n");
+  EXPECT_EQ(r.Error, kGoogleCoopLoginFailed);
+  EXPECT_EQ(FindGoogleCoopConnection(config->U->Value, "wrong"), nullptr);
+}
+
+}  // namespace coop_export_test
