@@ -43,6 +43,12 @@ const std::vector<TVendorAddressKey>& VendorAddressKeys() {
       {"Sendouts.Service.Namespace", ""},
       // The host of the SmartSearch integration service (name, or name:port), not certain.
       {"SmartSearch.Service.Host", ""},
+      // Google's ClientLogin and captcha images (https), and the contacts feeds (https).
+      {"Gmail.Accounts.URL", "https://www.google.com"},
+      {"Gmail.Data.URL", "https://www.google.com"},
+      // The mail domain appended to a bare Gmail user name, and the Google Accounts sign-in page.
+      {"Gmail.MailDomain", "gmail.com"},
+      {"Gmail.AccountsPage.URL", "https://www.google.com/accounts/Login"},
   };
   return keys;
 }
