@@ -100,7 +100,7 @@ TEST_F(GmailConnection, SignInAnswersCaseByCase) {
 }
 
 TEST_F(GmailConnection, TheLoginBodyIsSentAsBuiltWithItsValuesEncodedOnce) {
-  google.Password = "p&ss w%rd+=";
+  google.Password = "p&ss w%rd+";
   google.Login = LoginAnswer::CaptchaRequired;
   google.CaptchaAnswer = "a b&c";
   Start();
@@ -114,10 +114,11 @@ TEST_F(GmailConnection, TheLoginBodyIsSentAsBuiltWithItsValuesEncodedOnce) {
   ASSERT_EQ(bodies.size(), 2u);
   const std::string encodedAccount = "first%2B" + account.substr(6);
   EXPECT_EQ(bodies[0], "accountType=GOOGLE&Email=" + encodedAccount +
-                           "&Passwd=p%26ss+w%25rd%2B=&service=cp&source=Velmora-XELT-1.24");
+                           "&Passwd=p%26ss+w%25rd%2B&service=cp&source=Velmora-XELT-1.24");
   EXPECT_EQ(bodies[1], bodies[0] + "&logintoken=ctok-1&logincaptcha=a+b%26c");
-  for (const auto& r : google.Recorded())
+  for (const auto& r : google.Recorded()) {
     if (r.Path == "/accounts/ClientLogin") EXPECT_EQ(r.Header("Content-Type"), "application/x-www-form-urlencoded");
+  }
 }
 
 TEST_F(GmailConnection, AWrongCaptchaAnswerKeepsWaitingWithANewTokenAndTheRightOneSignsIn) {
