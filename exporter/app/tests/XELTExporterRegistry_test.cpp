@@ -28,6 +28,9 @@
 #include "exporter/targets/web/pages/erecruitSubwiz.h"
 #include "exporter/targets/web/Exporter_SmartSearch.h"
 #include "exporter/targets/web/Tova_SmartSearch.h"
+#include "exporter/targets/web/Exporter_Gmail.h"
+#include "exporter/targets/web/Tova_Gmail.h"
+#include "exporter/targets/web/pages/GmailSubwiz.h"
 #include "platform/registry.h"
 #include "testing/support/os_test_helpers.h"
 
@@ -231,6 +234,15 @@ TEST_F(Registry, BondAdaptHasItsSettingsAndExporter) {
   EXPECT_EQ(d->ShortName, "Bond Adapt");
   EXPECT_NE(d->SubwizardClass, nullptr);
   EXPECT_EQ(GetExporterClass(46).NewExporter, ExporterClassOf<TBondAdaptExporter>().NewExporter);
+}
+
+TEST_F(Registry, GmailHasItsSettingsPageAndExporter) {
+  TExportConfiguration configuration;
+  EXPECT_NE(dynamic_cast<TGoogleContactsExportConfiguration*>(configuration.Find(76)), nullptr);
+  const TExporterDescription* d = GetExporterFactory().FindDescription(76);
+  EXPECT_EQ(d->ShortName, "Gmail");
+  EXPECT_EQ(d->SubwizardClass, SubwizardClassOf<TGmailSubwizard>());
+  EXPECT_EQ(GetExporterClass(76).NewExporter, ExporterClassOf<TGmailExporter>().NewExporter);
 }
 
 class FakeSQLExporter : public TExporterBase {};

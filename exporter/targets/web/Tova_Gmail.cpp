@@ -1,5 +1,6 @@
 #include "exporter/targets/web/Tova_Gmail.h"
 
+#include <cctype>
 #include <charconv>
 #include <map>
 
@@ -48,6 +49,22 @@ std::string SecureAddress(const char* Key) {
                          std::string(Key) + "\".");
   while (!address.empty() && address.back() == '/') address.pop_back();
   return address;
+}
+
+// The account as the user part of a feed path: the at sign as "%40", and every other byte that
+// a path cannot hold as it is (a blank the user typed, say) escaped the same way, so that the
+// address stays valid.
+std::string FeedUserOf(const std::string& Account) {
+  static const char* const hex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : Account) {
+    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '+' || c == '!' || c == '\'' ||
+        c == '=' || c == ',' || c == ';' || c == '$' || c == '*' || c == '(' || c == ')')
+      out += static_cast<char>(c);
+    else
+      out += std::string("%") + hex[c >> 4] + hex[c & 15];
+  }
+  return out;
 }
 
 [[noreturn]] void RaiseTransfer(const http::Response& Reply) { throw ETovaConnector(Reply.ErrorText); }
@@ -146,8 +163,7 @@ void TGoogleContactsAPIConnection::SignIn(bool WithCaptcha) {
     State = gcsSignedIn;
     CaptchaToken.clear();
     CaptchaURL.clear();
-    const std::size_t at = AccountName.find('@');
-    FeedUser = at == std::string::npos ? AccountName : AccountName.substr(0, at) + "%40" + AccountName.substr(at + 1);
+    FeedUser = gmailconnection::FeedUserOf(AccountName);
     return;
   }
   if (reply.Code == http::Error::HttpStatus && reply.Status == 403) {

@@ -119,6 +119,7 @@ public:
 
   std::string AccountName;
   std::string AccountPassword;
+  // The account in the feed paths: its at sign as "%40" (other bytes a path cannot hold escaped).
   std::string FeedUser;
   std::string AuthToken;
   std::string CaptchaToken;

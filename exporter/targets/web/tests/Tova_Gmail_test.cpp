@@ -181,6 +181,16 @@ TEST_F(GmailConnection, GroupListWithSystemGroupsAndItsHeaders) {
   EXPECT_EQ(feeds, 3);  // the first load and two refreshes; GroupExists used the loaded list
 }
 
+TEST_F(GmailConnection, AnAccountWithBlanksStillMakesAValidFeedPath) {
+  Start();
+  const std::string fresh = gmailtest::FreshAccount();
+  const std::string account = " " + fresh + " ";
+  TGoogleContactsAPIConnection* c = GetGoogleContactsConnection(account, google.Password);
+  EXPECT_EQ(c->FeedUser, "%20" + fresh.substr(0, fresh.find('@')) + "%40example.com%20");
+  EXPECT_EQ(c->GetGroups().size(), 4u);
+  EXPECT_EQ(google.LastFeedUser(), account);
+}
+
 TEST_F(GmailConnection, CreatingGroups) {
   Start();
   TGoogleContactsAPIConnection* c = GetGoogleContactsConnection(gmailtest::FreshAccount(), google.Password);
