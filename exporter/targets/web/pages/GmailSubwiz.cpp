@@ -110,10 +110,12 @@ TGmailSubwizard::TGmailSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner
   tsGroups = NewSheet(pcMain, "tsGroups");
   auto* groups = new QVBoxLayout(tsGroups);
   groups->setContentsMargins(16, 12, 16, 12);
-  groups->addWidget(new QLabel(
-      "Select which contact groups below you would like the exported records to belong to.\nYou may select multiple "
-      "items.",
-      tsGroups));
+  for (const char* line : {"Select which contact groups below you would like the exported records to belong to.",
+                           "You may select multiple items."}) {
+    auto* text = new QLabel(line, tsGroups);
+    text->setWordWrap(true);
+    groups->addWidget(text);
+  }
   treeGroups = new QTreeWidget(tsGroups);
   treeGroups->setObjectName("treeGroups");
   treeGroups->setColumnCount(3);
