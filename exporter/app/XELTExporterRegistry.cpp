@@ -107,6 +107,9 @@
 #include "exporter/targets/web/pages/PCRSubwiz.h"
 #include "exporter/targets/web/ExportPlugin_VispenQueue.h"
 #include "exporter/targets/web/pages/VispenQueueSubwiz.h"
+#include "exporter/targets/web/Exporter_Gmail.h"
+#include "exporter/targets/web/Tova_Gmail.h"
+#include "exporter/targets/web/pages/GmailSubwiz.h"
 
 TExporterClass SelectMaximizerExporterClass(const TExporterClass& SQLExporter, const TExporterClass& PervasiveExporter) {
   bool isVersion8 = false;
@@ -237,7 +240,8 @@ void RegisterXELTExporters(TExporterFactory& F) {
                      SubwizardClassOf<TSmartSearchSubwizard>(), "SmartSearch", nullptr,
                      ExporterClassOf<TSmartSearchExporter>());
   RegisterPendingTarget(F, 69, "ITRIS");
-  RegisterPendingTarget(F, 76, "Gmail");
+  F.RegisterExporter(76, ConfigurationClassOf<TGoogleContactsExportConfiguration>(), SubwizardClassOf<TGmailSubwizard>(),
+                     "Gmail", nullptr, ExporterClassOf<TGmailExporter>());
   F.RegisterExporter(77, ConfigurationClassOf<TNormalizerTestConfiguration>(), SubwizardClassOf<TNormalizerTestSubwizard>(),
                      "NormalizerTest", nullptr, ExporterClassOf<TNormalizerTestExporter>());
   F.RegisterExporter(79, ConfigurationClassOf<THTMLTableExportConfiguration>(), SubwizardClassOf<THTMLTableSubwizard>(),

@@ -50,12 +50,17 @@ const std::vector<TVendorAddressKey>& VendorAddressKeys() {
       // The host of the Big Biller import page (name, or name:port), not certain.
       {"BigBiller.Service.Host", ""},
       // Google Co-op: the accounts site of the sign-in (https only: the password is in its
-      // query), the site of the custom search engine pages, the mail domain of account names
-      // without one, and the terms page the wizard links to.
+      // query), the site of the custom search engine pages and the terms page the wizard links
+      // to. Its account names without a domain take Gmail's mail domain below.
       {"GoogleCoop.Accounts.URL", "https://www.google.com"},
       {"GoogleCoop.Service.URL", "https://www.google.com"},
-      {"GoogleCoop.Mail.Domain", "gmail.com"},
       {"GoogleCoop.Terms.URL", "https://www.google.com/cse/docs/tos.html"},
+      // Google's ClientLogin and captcha images (https), and the contacts feeds (https).
+      {"Gmail.Accounts.URL", "https://www.google.com"},
+      {"Gmail.Data.URL", "https://www.google.com"},
+      // The mail domain appended to a bare Gmail user name, and the Google Accounts sign-in page.
+      {"Gmail.MailDomain", "gmail.com"},
+      {"Gmail.AccountsPage.URL", "https://www.google.com/accounts/Login"},
   };
   return keys;
 }

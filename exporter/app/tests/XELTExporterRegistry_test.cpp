@@ -42,6 +42,9 @@
 #include "exporter/targets/web/Exporter_GoogleCoop.h"
 #include "exporter/targets/web/Tova_GoogleCoop.h"
 #include "exporter/targets/web/pages/GoogleCoopSubwiz.h"
+#include "exporter/targets/web/Exporter_Gmail.h"
+#include "exporter/targets/web/Tova_Gmail.h"
+#include "exporter/targets/web/pages/GmailSubwiz.h"
 #include "platform/registry.h"
 #include "testing/support/os_test_helpers.h"
 
@@ -273,6 +276,15 @@ TEST_F(Registry, PCRecruiterDesktopHasItsSettingsPageAndExporter) {
   EXPECT_EQ(d->ShortName, "PC Recruiter");
   EXPECT_EQ(d->SubwizardClass, SubwizardClassOf<TPCRecruiterSubwizard>());
   EXPECT_EQ(GetExporterClass(8).NewExporter, ExporterClassOf<TPCRecruiterExporter>().NewExporter);
+}
+
+TEST_F(Registry, GmailHasItsSettingsPageAndExporter) {
+  TExportConfiguration configuration;
+  EXPECT_NE(dynamic_cast<TGoogleContactsExportConfiguration*>(configuration.Find(76)), nullptr);
+  const TExporterDescription* d = GetExporterFactory().FindDescription(76);
+  EXPECT_EQ(d->ShortName, "Gmail");
+  EXPECT_EQ(d->SubwizardClass, SubwizardClassOf<TGmailSubwizard>());
+  EXPECT_EQ(GetExporterClass(76).NewExporter, ExporterClassOf<TGmailExporter>().NewExporter);
 }
 
 class FakeSQLExporter : public TExporterBase {};

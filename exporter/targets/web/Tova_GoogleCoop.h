@@ -32,7 +32,7 @@ inline constexpr int32_t GoogleCoopTargetID = 64;
 // The advanced keys of the service's addresses.
 inline constexpr const char* kGoogleCoopAccountsAddressKey = "GoogleCoop.Accounts.URL";
 inline constexpr const char* kGoogleCoopServiceAddressKey = "GoogleCoop.Service.URL";
-inline constexpr const char* kGoogleCoopMailDomainKey = "GoogleCoop.Mail.Domain";
+inline constexpr const char* kGoogleCoopMailDomainKey = "Gmail.MailDomain";  // the Gmail target's key, shared
 inline constexpr const char* kGoogleCoopTermsAddressKey = "GoogleCoop.Terms.URL";
 
 inline constexpr const char* kGoogleCoopLoginFailed = "Could not log in to Google Co-op";
