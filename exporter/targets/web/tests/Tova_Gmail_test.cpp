@@ -117,7 +117,9 @@ TEST_F(GmailConnection, TheLoginBodyIsSentAsBuiltWithItsValuesEncodedOnce) {
                            "&Passwd=p%26ss+w%25rd%2B&service=cp&source=Velmora-XELT-1.24");
   EXPECT_EQ(bodies[1], bodies[0] + "&logintoken=ctok-1&logincaptcha=a+b%26c");
   for (const auto& r : google.Recorded()) {
-    if (r.Path == "/accounts/ClientLogin") EXPECT_EQ(r.Header("Content-Type"), "application/x-www-form-urlencoded");
+    if (r.Path == "/accounts/ClientLogin") {
+      EXPECT_EQ(r.Header("Content-Type"), "application/x-www-form-urlencoded");
+    }
   }
 }
 
