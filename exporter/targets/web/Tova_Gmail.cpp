@@ -14,15 +14,7 @@ namespace gmailconnection {
 const char* const kLoginPath = "/accounts/ClientLogin";
 const char* const kCaptchaPathPrefix = "/accounts/";
 const char* const kSystemGroupPrefix = "System Group:";
-const char* const kConnectionCacheKey = "Gmail connections";
 const char* const kLoginFailure = "Error connecting to Google: ";
-
-// The process-wide connections by e-mail and password, compared exactly: the connector
-// environment's cache ignores letter case, which a password must not.
-class TGmailConnectionCache : public TObject {
-public:
-  std::map<std::string, std::unique_ptr<TGoogleContactsAPIConnection>> Connections;
-};
 
 // The name=value lines of a sign-in reply: the value of the first line of that name (names
 // compared without regard to case), empty when none.
@@ -287,21 +279,15 @@ std::string TGoogleContactsAPIConnection::CreateContact(const std::string& Entry
 // ---- The cache --------------------------------------------------------------------------------
 
 TGoogleContactsAPIConnection* GetGoogleContactsConnection(const std::string& EMail, const std::string& Password) {
-  const std::string key = MakeCacheKey2(EMail, Password);
+  const std::string key = MakeCacheKey3("Gmail", EMail, Password);
   // Held until a new connection is stored, its sign-in included.
   TConnectionCacheLock lock;
-  auto* cache = dynamic_cast<gmailconnection::TGmailConnectionCache*>(lock->Find(gmailconnection::kConnectionCacheKey));
-  if (!cache) {
-    auto made = std::make_unique<gmailconnection::TGmailConnectionCache>();
-    cache = made.get();
-    lock->Add(gmailconnection::kConnectionCacheKey, std::move(made));
-  }
-  if (auto found = cache->Connections.find(key); found != cache->Connections.end()) return found->second.get();
+  if (auto* found = dynamic_cast<TGoogleContactsAPIConnection*>(lock->Find(key))) return found;
   auto connection = std::make_unique<TGoogleContactsAPIConnection>();
   connection->AccountName = EMail;
   connection->AccountPassword = Password;
   connection->Login();
   TGoogleContactsAPIConnection* result = connection.get();
-  cache->Connections.emplace(key, std::move(connection));
+  lock->Replace(key, std::move(connection));
   return result;
 }
