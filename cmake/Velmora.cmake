@@ -31,6 +31,21 @@ function(velmora_add_library name)
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
 endfunction()
 
+# velmora_add_folder_library(<name> [LIBS ...])
+# The library of a folder whose units are still to come: every .cpp beside the CMakeLists.txt,
+# or, while it has none, an interface library that only carries its dependencies, so that the
+# libraries above it link it already.
+function(velmora_add_folder_library name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(sources)
+    velmora_add_library(${name} SOURCES ${sources} LIBS ${ARG_LIBS})
+  else()
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE ${ARG_LIBS})
+  endif()
+endfunction()
+
 # velmora_add_tests(<name> [SOURCES ...] [LIBS ...] [MAIN <library>] [WORKING_DIRECTORY <dir>]
 #                   [LABEL <label>])
 # One GoogleTest executable per folder, built from tests/*.cpp unless SOURCES are given.
