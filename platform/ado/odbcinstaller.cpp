@@ -25,9 +25,37 @@ std::string ProfileString(const std::string& section, const std::string& key, co
   return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
 }
 
+struct TInstallerHook {
+  std::mutex lock;
+  TDataSourceInstaller installer;
+};
+
+TInstallerHook& Hook() {
+  static TInstallerHook h;
+  return h;
+}
+
 }  // namespace
 
+TDataSourceInstaller SetDataSourceInstaller(TDataSourceInstaller installer) {
+  TInstallerHook& h = Hook();
+  std::lock_guard<std::mutex> guard(h.lock);
+  std::swap(h.installer, installer);
+  return installer;
+}
+
 bool ConfigDataSource(int request, const std::string& driver, const std::string& attributes) {
+  TDataSourceInstaller installer;
+  {
+    TInstallerHook& h = Hook();
+    std::lock_guard<std::mutex> guard(h.lock);
+    installer = h.installer;
+  }
+  // Called outside the lock: a replacement may pass requests on or set another installer.
+  return installer ? installer(request, driver, attributes) : OdbcConfigDataSource(request, driver, attributes);
+}
+
+bool OdbcConfigDataSource(int request, const std::string& driver, const std::string& attributes) {
   if (request < odbcAddDsn || request > odbcRemoveSysDsn) return false;
   std::vector<std::pair<std::string, std::string>> pairs;
   std::string dsn;

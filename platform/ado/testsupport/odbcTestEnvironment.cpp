@@ -1,6 +1,7 @@
 #include "platform/ado/testsupport/odbcTestEnvironment.h"
 
 #include <glob.h>
+#include <odbcinst.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -79,8 +80,21 @@ void TOdbcTestEnvironment::AddDataSource(const std::string& name, const std::str
   std::string block = "DSN=" + name + std::string(1, '\0');
   for (const auto& [k, v] : attributes) block += k + "=" + v + std::string(1, '\0');
   block += '\0';
-  if (!ado::ConfigDataSource(ado::odbcAddDsn, driver, block))
+  if (!ado::OdbcConfigDataSource(ado::odbcAddDsn, driver, block))
     throw std::runtime_error("cannot add the data source " + name);
+}
+
+void TOdbcTestEnvironment::AddDriver(const std::string& name, const std::string& libraryFile) {
+  const std::string path = DriverLibrary(libraryFile);
+  if (path.empty()) throw std::runtime_error("the driver library " + libraryFile + " is not installed");
+  for (const auto& [key, value] : {std::pair<const char*, std::string>{"Driver", path}, {"CommLog", "0"},
+                                   {"Debug", "0"}, {"UsageCount", "1"}})
+    if (!SQLWritePrivateProfileString(name.c_str(), key, value.c_str(), "ODBCINST.INI"))
+      throw std::runtime_error("cannot add the driver " + name);
+  // A write to the drivers file leaves the installer's memory of what it read before (an
+  // earlier "no such driver" among it); a write to the data sources file clears that memory.
+  // Removing a section that is not there changes nothing else.
+  SQLWritePrivateProfileString("Velmora Test Environment Refresh", nullptr, nullptr, "ODBC.INI");
 }
 
 std::string TOdbcTestEnvironment::AddSqliteDataSource(const std::string& name) {

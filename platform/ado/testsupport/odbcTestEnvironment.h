@@ -33,8 +33,14 @@ public:
   // The user data sources file (ODBCINI).
   std::string DataSourcesFile() const { return dir_ / "odbc.ini"; }
 
-  // Appends a data source to the data sources file.
+  // Appends a data source to the data sources file, through unixODBC's installer even while a
+  // test has another installer in place.
   void AddDataSource(const std::string& name, const std::string& driver, const TAttributes& attributes);
+  // A driver entry under the name, for the installed driver library file ("libsqlite3odbc.so"):
+  // a product's own driver name that the code under test asks for, served by a driver that is
+  // here. The entry stays in the drivers file of the process (see DriverFolder) until it ends.
+  // Throws when the library is not installed or the entry cannot be written.
+  void AddDriver(const std::string& name, const std::string& libraryFile);
   // A data source on a new SQLite database file in the folder; returns the file's path.
   std::string AddSqliteDataSource(const std::string& name);
   // A data source on a database of the server; the login comes with the connection string.
