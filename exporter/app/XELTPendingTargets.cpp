@@ -8,10 +8,4 @@ void RegisterPendingTarget(TExporterFactory& Factory, int32_t ID, std::string_vi
                            nullptr, ShortName, nullptr, TExporterClass{});
 }
 
-bool GetMaximizerVersion(bool& IsVersion8, uint8_t& DatabaseKind) {
-  IsVersion8 = false;
-  DatabaseKind = 0;
-  return false;
-}
-
 void RegisterACTAddOnIfInstalled() {}

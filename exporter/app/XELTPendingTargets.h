@@ -4,8 +4,8 @@
 // customisation already know it; it has no page and no exporter class, so an export to it ends
 // with "This export format not implemented yet. (ID n)".
 //
-// The Maximizer and ACT! questions answer as on a machine without either product (neither runs
-// here); the CRM target folder takes them over.
+// The ACT! question answers as on a machine without ACT! (it does not run here); the CRM target
+// folder takes it over.
 
 #include <cstdint>
 #include <string_view>
@@ -27,8 +27,5 @@ protected:
 void RegisterPendingTarget(TExporterFactory& Factory, int32_t ID, std::string_view ShortName,
                            bool HasConfiguration = true);
 
-// True when Maximizer 7 or 8 is installed, with its edition and database kind (1 Pervasive,
-// 2 SQL, 0 other). No Maximizer here: false, version 7, kind 0.
-bool GetMaximizerVersion(bool& IsVersion8, uint8_t& DatabaseKind);
 // Registers the ACT! add-on when ACT! is installed; it never is here.
 void RegisterACTAddOnIfInstalled();

@@ -45,6 +45,8 @@
 #include "exporter/targets/web/Exporter_Gmail.h"
 #include "exporter/targets/web/Tova_Gmail.h"
 #include "exporter/targets/web/pages/GmailSubwiz.h"
+#include "exporter/targets/crm/Exporter_Maximizer.h"
+#include "exporter/targets/crm/Tova_Maximizer.h"
 #include "platform/registry.h"
 #include "testing/support/os_test_helpers.h"
 
@@ -297,6 +299,15 @@ TEST_F(Registry, MaximizerTakesThePervasiveExporterWithoutMaximizer) {
   const TExporterClass chosen =
       SelectMaximizerExporterClass(ExporterClassOf<FakeSQLExporter>(), ExporterClassOf<FakePervasiveExporter>());
   EXPECT_EQ(chosen.NewExporter, ExporterClassOf<FakePervasiveExporter>().NewExporter);
+}
+
+TEST_F(Registry, MaximizerHasItsSettingsAndThePervasiveExporterWithoutMaximizer) {
+  TExportConfiguration configuration;
+  EXPECT_NE(dynamic_cast<TMaximizerConfiguration*>(configuration.Find(17)), nullptr);
+  const TExporterDescription* d = GetExporterFactory().FindDescription(17);
+  EXPECT_EQ(d->ShortName, "Maximizer");
+  EXPECT_EQ(d->SubwizardClass, nullptr);
+  EXPECT_EQ(GetExporterClass(17).NewExporter, ExporterClassOf<TMaximizerPervasiveExporter>().NewExporter);
 }
 
 TEST(PreferredTargetsCommand, NamesIdsAndGroups) {
