@@ -1,5 +1,6 @@
 #include "exporter/targets/crm/Exporter_Maximizer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 

@@ -1,5 +1,6 @@
 #include "exporter/targets/crm/Tova_Maximizer.h"
 
+#include <algorithm>
 #include <exception>
 #include <thread>
 

@@ -1,5 +1,6 @@
 #include "MaximizerStandIn.h"
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 
