@@ -99,8 +99,8 @@ void LoadSQLList(TMaximizerPreQueryNode& Node, const std::string& Server, bool U
   query.SetConnection(&connection);
   std::string workspaces;
   if (!LookUp(query, "Global Settings", "COMMON_WORKSPACES", workspaces)) throw ETovaConnector(kNoDatabaseList);
-  for (const std::string& piece : SplitToList(workspaces, ',', 0)) {
-    const std::string section = Trim(piece);
+  for (const std::string& entry : SplitToList(workspaces, ',', 0)) {
+    const std::string section = Trim(entry);
     if (section.empty()) continue;
     std::string server, name, friendly, dsn;
     if (!LookUp(query, section, "DB_SERVER", server)) server.clear();

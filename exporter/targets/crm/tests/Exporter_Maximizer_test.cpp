@@ -201,10 +201,9 @@ TEST_F(MaximizerExport, DataSourceWhileTheMachineKeysAreReadOnly) {
   chmod(registryDir, 0755);
   chmod(max.Folder().c_str(), 0755);
   chmod(workspaces.c_str(), 0644);
-  if (!root) {
-    chmod((std::string(registryDir) + "/HKLM.db").c_str(), 0444);
-    chmod(registryDir, 0555);
-  }
+  // Readable by everybody, writable by its owner only: root's file for the user the child becomes.
+  chmod((std::string(registryDir) + "/HKLM.db").c_str(), root ? 0644 : 0444);
+  if (!root) chmod(registryDir, 0555);
   const int rc = ostest::RunChild([root] {
     if (root && (setgid(65534) != 0 || setuid(65534) != 0)) return 10;
     TRegistry probe;

@@ -177,7 +177,7 @@ TEST_F(Maximizer, SQLListThroughTheRecordingProvider) {
   fake->ReplyWhen([](const ado::TFakeStatement&) { return true; }, none);
 
   TMaximizerPreQueryNode* list = GetMaximizerSQLDatabases("maxsql", false, "sa", "Right;pw");
-  // A blank piece and the trailing comma name nothing; Three has no server and is left out;
+  // A blank entry and the trailing comma name nothing; Three has no server and is left out;
   // values stay untrimmed.
   EXPECT_EQ(Describe(list), (std::vector<std::string>{"Alpha|SRV1|Alpha|AlphaSource|SQL",
                                                       " Beta |SRV2|Beta Company|MAS_ Beta |SQL"}));
