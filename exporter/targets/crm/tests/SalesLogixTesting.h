@@ -134,6 +134,8 @@ public:
         Creations++;
         recorder = Recorder;
       }
+      // A new object starts without a report.
+      recorder->Preset("LastErrorText", Variant(std::string()));
       return TInterfaceRef<IDispatch>(new TScriptedWriter(recorder, Script));
     });
   }
