@@ -22,9 +22,10 @@
 #include "platform/registry.h"
 #include "testing/support/os_test_helpers.h"
 
-namespace fs = std::filesystem;
+// Named, so that the helpers stay apart from other tests compiled in the same batch.
+namespace saleslogix_export_test {
 
-namespace {
+namespace fs = std::filesystem;
 
 using slxtarget::kMarkerPassword;
 using slxtarget::Raised;
@@ -252,4 +253,4 @@ TEST_F(SalesLogixExport, AComponentThatCannotBeMadeIsTheExportsError) {
   EXPECT_FALSE(settings->IsComplete(false));
 }
 
-}  // namespace
+}  // namespace saleslogix_export_test

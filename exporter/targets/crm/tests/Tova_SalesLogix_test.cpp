@@ -13,7 +13,8 @@
 #include "exporter/targets/crm/Exporter_SalesLogix.h"
 #include "exporter/targets/crm/Tova_SalesLogix.h"
 
-namespace {
+// Named, so that the helpers stay apart from other tests compiled in the same batch.
+namespace saleslogix_connector_test {
 
 using slxtarget::kMarkerPassword;
 using slxtarget::Raised;
@@ -377,4 +378,4 @@ TEST(SalesLogixConfiguration, AssignCopiesEveryPropertyAndRefusesOtherClasses) {
   EXPECT_EQ(names, (std::vector<std::string>{"ConnectionName", "GroupName", "U", "P", "RecordOwner", "AccountManager"}));
 }
 
-}  // namespace
+}  // namespace saleslogix_connector_test

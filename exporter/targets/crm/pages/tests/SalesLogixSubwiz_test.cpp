@@ -18,7 +18,8 @@
 #include "testing/qt/qtTestSupport.h"
 #include "ui/uiStrings.h"
 
-namespace {
+// Named, so that the helpers stay apart from other tests compiled in the same batch.
+namespace saleslogix_page_test {
 
 using slxtarget::kMarkerPassword;
 using slxtarget::Raised;
@@ -280,4 +281,4 @@ TEST_F(SalesLogixPage, ARefusedLoginKeepsTheLoginPageAndNextConnectsAgain) {
   EXPECT_EQ(writers.CreationCount(), 3) << "the aliases and two logins";
 }
 
-}  // namespace
+}  // namespace saleslogix_page_test
