@@ -19,6 +19,7 @@
 #include "exporter/targets/crm/Tova_SalesLogix.h"
 #include "platform/ado/testsupport/slxStandIn.h"
 #include "platform/automation/classfactory.h"
+#include "platform/dynlib.h"
 #include "platform/registry.h"
 #include "testing/support/os_test_helpers.h"
 
@@ -251,6 +252,17 @@ TEST_F(SalesLogixExport, AComponentThatCannotBeMadeIsTheExportsError) {
   TSlxList aliases;
   EXPECT_EQ(Raised([&] { GetSlxConnectionList(aliases); }).rfind("EOleSysError: Class not registered (", 0), 0u);
   EXPECT_FALSE(settings->IsComplete(false));
+
+  // The default name goes through the library search path, which holds no writer library here;
+  // once an earlier test of this run has loaded the build's library, the name finds that one.
+  SetSLXExportLibrary("dravik.dll");
+  dynlib::ModuleHandle reachable = dynlib::LoadLibrary("dravik.dll");
+  if (reachable) {
+    dynlib::FreeLibrary(reachable);
+    return;
+  }
+  const TRun byName = Export("person Ann Smith\n");
+  EXPECT_EQ(byName.Error.rfind("EOleSysError: Class not registered (libdravik.so", 0), 0u) << byName.Error;
 }
 
 }  // namespace saleslogix_export_test
