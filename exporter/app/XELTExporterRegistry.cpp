@@ -85,6 +85,9 @@
 #include "exporter/targets/web/Tova_SendoutsPro.h"
 #include "exporter/targets/web/pages/SendoutsProSubwiz.h"
 #include "exporter/targets/web/Exporter_SmartSearch.h"
+#include "exporter/targets/crm/Exporter_SalesLogix.h"
+#include "exporter/targets/crm/Tova_SalesLogix.h"
+#include "exporter/targets/crm/pages/SalesLogixSubwiz.h"
 #include "exporter/targets/web/Exporter_BigBiller.h"
 #include "exporter/targets/web/Tova_BigBiller.h"
 #include "exporter/targets/web/pages/BigBillerSubwiz.h"
@@ -191,7 +194,9 @@ void RegisterXELTExporters(TExporterFactory& F) {
   F.RegisterExporter(21, ConfigurationClassOf<TSalesForcePersonalCSVConfiguration>(),
                      SubwizardClassOf<TSalesForcePersonalCSVSubwizard>(), "Salesforce Personal CSV", nullptr,
                      ExporterClassOf<TSalesForcePersonalExporter>());
-  RegisterPendingTarget(F, 38, "SalesLogix");
+  F.RegisterExporter(SalesLogixTargetID, ConfigurationClassOf<TSalesLogixExportConfiguration>(),
+                     SubwizardClassOf<TSalesLogixSubwizard>(), "SalesLogix", nullptr,
+                     ExporterClassOf<TSalesLogixExporter>());
   F.RegisterExporter(5, ConfigurationClassOf<TTextFileExportConfiguration>(), SubwizardClassOf<TTextFileExportSubwizard>(),
                      "Text", nullptr, ExporterClassOf<TTextFileExporter>());
   F.RegisterExporter(36, ConfigurationClassOf<TvCardExportConfiguration>(), SubwizardClassOf<TvCardSubwizard>(),
