@@ -16,8 +16,6 @@ namespace cbizone {
 const char AppPathsKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\cBizOne.exe";
 const char SettingsKey[] = "Software\\VB and VBA Program Settings\\cBizOne\\General";
 
-// The folder of the default value of cBizOne's App Paths entry, with its delimiter; empty when
-// there is no entry.
 std::string AppPathsFolder() {
   TRegistry reg(KEY_READ);
   reg.SetRootKey(HKEY_LOCAL_MACHINE);
@@ -122,6 +120,8 @@ void TCBizOneCSVExportConfiguration::Assign(const TPersistent* Source) {
 }
 
 // ---- the installation and its ini files -----------------------------------------------------
+
+std::string GetCBizOneAppPathsFolder() { return cbizone::AppPathsFolder(); }
 
 std::string GetCBizOneInstallFolder() {
   const std::string programFiles = GetSpecialFolderPath(shell::CSIDL_PROGRAM_FILES);

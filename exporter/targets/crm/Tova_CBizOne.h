@@ -98,6 +98,9 @@ protected:
 // The folder holding "cBizOne.exe", with a trailing delimiter: "cBiz", then "cBizOne" under the
 // program files, then the folder of cBizOne's App Paths entry; empty when none holds it.
 std::string GetCBizOneInstallFolder();
+// The folder of the default value of HKLM "...\App Paths\cBizOne.exe", with a delimiter; empty
+// without that entry.
+std::string GetCBizOneAppPathsFolder();
 // The "cbizone.ini" files that exist, sorted by full path without case, each once: beside the
 // all-users application data ("../cbiz" from it) and in the installation folder.
 void ListCBizOneIniFiles(TStringList& List);
