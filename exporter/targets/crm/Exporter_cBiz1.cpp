@@ -11,16 +11,16 @@
 namespace cbizone_csv {
 
 const char* const Columns[CBizOneCSVColumnCount] = {
-    "ContactIntID", "Title",        "FirstName",    "MiddleName",     "LastName",       "Suffix",
-    "NickName",     "DisplayName",  "CompanyName",  "Department",     "JobTitle",       "Address1",
-    "Address2",     "Address3",     "City",         "State",          "ZipCode",        "Country",
-    "DirectPhone",  "CompanyPhone", "MobilePhone",  "CompanyFax",     "OtherPhoneCaption", "OtherPhone",
-    "HomePhone",    "HomeFax",      "EMail1",       "EMail2",         "AssistantName",  "AssistantPhone",
-    "ManagerName",  "ManagerPhone", "SendHotList",  "SendReqList",    "WebPage",        "DOB",
-    "DOM",          "SpouseName",   "Priority",     "UserIDs",        "Private",        "Categories",
-    "Groups",       "Owners",       "ReferredBy",   "ContactGUID",    "LinkToIntID",    "CreateDate",
-    "EditDate",     "MergeDate",    "Archived",     "UserField1",     "UserField2",     "UserField3",
-    "UserField4",   "UserField5",   "UserField6",   "UserField7",     "UserField8",     "UserField9",
+    "ContactIntID", "Title",        "FirstName",   "MiddleName",  "LastName",          "Suffix",
+    "NickName",     "DisplayName",  "CompanyName", "Department",  "JobTitle",          "Address1",
+    "Address2",     "Address3",     "City",        "State",       "ZipCode",           "Country",
+    "DirectPhone",  "CompanyPhone", "MobilePhone", "CompanyFax",  "OtherPhoneCaption", "OtherPhone",
+    "HomePhone",    "HomeFax",      "EMail1",      "EMail2",      "AssistantName",     "AssistantPhone",
+    "ManagerName",  "ManagerPhone", "SendHotList", "SendReqList", "WebPage",           "DOB",
+    "DOM",          "SpouseName",   "Priority",    "UserIDs",     "Private",           "Categories",
+    "Groups",       "Owners",       "ReferredBy",  "ContactGUID", "LinkToIntID",       "CreateDate",
+    "EditDate",     "MergeDate",    "Archived",    "UserField1",  "UserField2",        "UserField3",
+    "UserField4",   "UserField5",   "UserField6",  "UserField7",  "UserField8",        "UserField9",
     "UserField10",  "Notes"};
 static_assert(std::size(Columns) == CBizOneCSVColumnCount);
 

@@ -193,9 +193,10 @@ void TCBizOneDirectExporter::OpenTables() {
   Checkpoint = "Init fields";
   ado::TADOTable& p = *FPersonTable;
   const bool contacts = TableIndex != 1;
-  for (const char* name : {"Title", "FirstName", "MiddleName", "LastName", "Suffix", "DisplayName", "CompanyName",
-                           "JobTitle", "Address1", "Address2", "City", "State", "ZipCode", "Country", "MobilePhone",
-                           "HomePhone", "EMail1", "EMail2", "LinkToIntID", "CreateDate", "EditDate", "Notes"})
+  for (const char* name :
+       {"Title",    "FirstName", "MiddleName",  "LastName",   "Suffix",   "DisplayName", "CompanyName", "JobTitle",
+        "Address1", "Address2",  "City",        "State",      "ZipCode",  "Country",     "MobilePhone", "HomePhone",
+        "EMail1",   "EMail2",    "LinkToIntID", "CreateDate", "EditDate", "Notes"})
     p.FieldByName(name);
   if (contacts)
     for (const char* name : {"ContactIntID", "Department", "DirectPhone", "CompanyFax", "WebPage", "ContactGUID"})
@@ -385,8 +386,8 @@ void TCBizOneDirectExporter::PostWithNewID(ado::TADOTable& Table) {
       for (size_t i = digits; i < id.size() && number < 1000000000; i++) number = number * 10 + (id[i] - '0');
       if (number < 1) number = RandomNumber(1, 999999);
       const std::string last = Table.FieldByName("LastName").AsString();
-      FConsultantID->SetAsString(Table.FieldByName("FirstName").AsString() + " " + last.substr(0, last.empty() ? 0 : 1) +
-                                 " " + std::to_string(number));
+      FConsultantID->SetAsString(Table.FieldByName("FirstName").AsString() + " " +
+                                 last.substr(0, last.empty() ? 0 : 1) + " " + std::to_string(number));
     }
     try {
       if (connection) connection->Errors().Clear();
@@ -413,7 +414,8 @@ std::string TCBizOneDirectExporter::NextRecordID(const std::string& Table, const
       number = RandomNumber(1, 99999998);
       write = false;
     } else {
-      for (size_t i = digits; i < current.size() && number < 100000000000LL; i++) number = number * 10 + (current[i] - '0');
+      for (size_t i = digits; i < current.size() && number < 100000000000LL; i++)
+        number = number * 10 + (current[i] - '0');
       number++;
       c.Edit();
     }

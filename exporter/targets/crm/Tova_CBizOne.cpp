@@ -143,7 +143,8 @@ void ListCBizOneIniFiles(TStringList& List) {
   std::vector<std::string> folders;
   // The all-users desktop and the fixed "C:\Users\Public" folder have no counterpart here.
   const std::string common = GetSpecialFolderPath(shell::CSIDL_COMMON_APPDATA);
-  if (!common.empty()) folders.push_back(fileutils::ExpandFileName(fileutils::IncludeTrailingPathDelimiter(common) + "../cbiz"));
+  if (!common.empty())
+    folders.push_back(fileutils::ExpandFileName(fileutils::IncludeTrailingPathDelimiter(common) + "../cbiz"));
   const std::string install = GetCBizOneInstallFolder();
   if (!install.empty()) folders.push_back(install);
   for (const std::string& folder : folders) {
@@ -203,9 +204,7 @@ TCBizGroupList::TCBizGroupList() {
 
 TStringList& TCBizGroupList::List(int Kind) { return Kind == 1 ? Groups : Kind == 2 ? Owners : Categories; }
 
-const TStringList& TCBizGroupList::List(int Kind) const {
-  return Kind == 1 ? Groups : Kind == 2 ? Owners : Categories;
-}
+const TStringList& TCBizGroupList::List(int Kind) const { return Kind == 1 ? Groups : Kind == 2 ? Owners : Categories; }
 
 void TCBizGroupList::Clear() {
   Categories.Clear();
@@ -308,7 +307,8 @@ void TCBizMetaData::Load(const std::string& InstallFolder) {
     if (!entities) return;
     for (TElement* entity = entities->FindFirst("Entity", xfIgnoreCase); entity; entity = entities->FindNext()) {
       std::string id, caption;
-      if (!entity->TryGetChildText("ID", id, xfIgnoreCase) || !entity->TryGetChildText("Caption", caption, xfIgnoreCase))
+      if (!entity->TryGetChildText("ID", id, xfIgnoreCase) ||
+          !entity->TryGetChildText("Caption", caption, xfIgnoreCase))
         continue;
       const std::string upper = AnsiUpperCase(id);
       if (upper == "CONTACTS")

@@ -170,8 +170,7 @@ private:
 // The process-wide open database for these values, connected on first use under the connector
 // environment's lock; a failed connection is not kept, so the next call tries again. Access:
 // the path with an empty login; a data source: an empty path with its login.
-TCBizOneDatabase* GetCBizOneDatabase(const std::string& Path, const std::string& UserName,
-                                     const std::string& Password);
+TCBizOneDatabase* GetCBizOneDatabase(const std::string& Path, const std::string& UserName, const std::string& Password);
 
 // ---- captions and cBizOne's own settings ----
 

@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
-
 #include <cstdio>
 #include <memory>
 
@@ -219,7 +218,8 @@ void TCBizOneSubwizard::Start() {
     return;
   }
   ShowPage(tsLocalDatabase);
-  if (IsBlank(cbizonepage::TextOf(cbLocalDatabase))) cbLocalDatabase->setEditText(ToQString(DefaultCBizOneDatabasePath()));
+  if (IsBlank(cbizonepage::TextOf(cbLocalDatabase)))
+    cbLocalDatabase->setEditText(ToQString(DefaultCBizOneDatabasePath()));
 }
 
 void TCBizOneSubwizard::AutoAdvance() {
@@ -337,7 +337,8 @@ void TCBizOneSubwizard::FillGroupLists() {
         if (ListKeys[kind][i] == key) list->item(static_cast<int>(i))->setSelected(true);
   }
   char caption[512];
-  std::snprintf(caption, sizeof caption, "Make exported records private (for user \"%s\")", GetCBizOneUserName().c_str());
+  std::snprintf(caption, sizeof caption, "Make exported records private (for user \"%s\")",
+                GetCBizOneUserName().c_str());
   chkPrivate->setText(ToQString(caption));
 }
 

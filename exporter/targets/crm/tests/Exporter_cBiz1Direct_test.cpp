@@ -94,8 +94,7 @@ protected:
   std::unique_ptr<ostest::ScopedEnv> tz = std::make_unique<ostest::ScopedEnv>("TZ", "UTC");
   TCBizOneStandIn s;
   std::string path;
-  std::unique_ptr<TCBizOneExportConfiguration> config =
-      TPersistentConfiguration::Create<TCBizOneExportConfiguration>();
+  std::unique_ptr<TCBizOneExportConfiguration> config = TPersistentConfiguration::Create<TCBizOneExportConfiguration>();
   std::function<int32_t(int32_t, int32_t)> random;
 };
 
@@ -141,43 +140,44 @@ TEST_F(CBizOneExport, RecordIdsComeFromTheCountersTable) {
 
 TEST_F(CBizOneExport, APersonRowTakesTheColumnRules) {
   AccessDatabase({"INSERT INTO Counters VALUES ('Contacts', 'CN00000041')"});
-  const Outcome o = Run(
-      "company Acme\n"
-      "  Website: acme.example\n"
-      "  person Ann Lee\n"
-      "    NamePrefix: Dr.\n"
-      "    MiddleName: Beth\n"
-      "    NameSuffix: PhD\n"
-      "    Title: Buyer\n"
-      "    Department: Sales\n"
-      "    Address: 1 High St | Floor 2 | Leeds | WY | LS1 | UK\n"
-      "    Address: 9 Other Rd |  | York | NY | Y01 | UK\n"
-      "    Email: ann@acme.example\n"
-      "    Email: second@acme.example\n"
-      "    Email: third@acme.example\n"
-      "    Phone: 4 | 555 0001\n"
-      "    Phone: 3 | 555 0002\n"
-      "    Phone: 0 | 555 0003\n"
-      "    Phone: 1 | 555 0004\n"
-      "    Phone: 2 | 555 0005\n"
-      "    Phone: 6 | 555 0006\n"
-      "    Phone: 1 | 555 0007\n"
-      "    User1: one\n"
-      "    User4: four\n"
-      "    Notes: a note\n"
-      "person Bo Ek\n"
-      "  CompanyName: Own Co\n"
-      "  Website: bo.example\n");
+  const Outcome o =
+      Run("company Acme\n"
+          "  Website: acme.example\n"
+          "  person Ann Lee\n"
+          "    NamePrefix: Dr.\n"
+          "    MiddleName: Beth\n"
+          "    NameSuffix: PhD\n"
+          "    Title: Buyer\n"
+          "    Department: Sales\n"
+          "    Address: 1 High St | Floor 2 | Leeds | WY | LS1 | UK\n"
+          "    Address: 9 Other Rd |  | York | NY | Y01 | UK\n"
+          "    Email: ann@acme.example\n"
+          "    Email: second@acme.example\n"
+          "    Email: third@acme.example\n"
+          "    Phone: 4 | 555 0001\n"
+          "    Phone: 3 | 555 0002\n"
+          "    Phone: 0 | 555 0003\n"
+          "    Phone: 1 | 555 0004\n"
+          "    Phone: 2 | 555 0005\n"
+          "    Phone: 6 | 555 0006\n"
+          "    Phone: 1 | 555 0007\n"
+          "    User1: one\n"
+          "    User4: four\n"
+          "    Notes: a note\n"
+          "person Bo Ek\n"
+          "  CompanyName: Own Co\n"
+          "  Website: bo.example\n");
   ASSERT_EQ(o.Error, "");
   EXPECT_EQ(o.People, 2);
   // The company's web site is a detail of its own: it gets its placeholder row.
   EXPECT_EQ(o.Companies, 1);
-  EXPECT_EQ(Rows("SELECT ContactIntID, Title, FirstName, MiddleName, LastName, Suffix, DisplayName, CompanyName, "
-                 "Department, JobTitle, Address1, Address2, City, State, ZipCode, Country FROM Contacts ORDER BY rowid"),
-            (std::vector<std::string>{"CN00000042|-|Contact|-|-|-|Contact|Acme|||-|-|-|-|-|-",
-                                      "CN00000043|Dr.|Ann|Beth|Lee|PhD|Dr. Ann Beth Lee PhD|Acme|Sales|Buyer|1 High St|"
-                                      "Floor 2|Leeds|WY|LS1|UK",
-                                      "CN00000044||Bo||Ek||Bo Ek|Own Co|||-|-|-|-|-|-"}));
+  EXPECT_EQ(
+      Rows("SELECT ContactIntID, Title, FirstName, MiddleName, LastName, Suffix, DisplayName, CompanyName, "
+           "Department, JobTitle, Address1, Address2, City, State, ZipCode, Country FROM Contacts ORDER BY rowid"),
+      (std::vector<std::string>{"CN00000042|-|Contact|-|-|-|Contact|Acme|||-|-|-|-|-|-",
+                                "CN00000043|Dr.|Ann|Beth|Lee|PhD|Dr. Ann Beth Lee PhD|Acme|Sales|Buyer|1 High St|"
+                                "Floor 2|Leeds|WY|LS1|UK",
+                                "CN00000044||Bo||Ek||Bo Ek|Own Co|||-|-|-|-|-|-"}));
   EXPECT_EQ(Rows("SELECT DirectPhone, CompanyFax, MobilePhone, HomePhone, EMail1, EMail2, WebPage, LinkToIntID, "
                  "UserField1, UserField2, UserField4, Notes, length(ContactGUID) FROM Contacts ORDER BY rowid"),
             (std::vector<std::string>{"||||-|-|acme.example|-|||||20",
@@ -225,13 +225,19 @@ TEST_F(CBizOneExport, CompaniesGetAPlaceholderRowWhenDue) {
   } cases[] = {
       {"a company with people and no details of its own",
        "company Acme\n  person Ann Lee\n  person Bo Ek\n",
-       {"Ann|Lee|Ann Lee|Acme", "Bo|Ek|Bo Ek|Acme"}, 0, 2},
+       {"Ann|Lee|Ann Lee|Acme", "Bo|Ek|Bo Ek|Acme"},
+       0,
+       2},
       {"a company with details",
        "company Acme\n  Phone: 0 | 555 0100\n  person Ann Lee\n  person Bo Ek\n",
-       {"Contact|-|Contact|Acme", "Ann|Lee|Ann Lee|Acme", "Bo|Ek|Bo Ek|Acme"}, 1, 2},
+       {"Contact|-|Contact|Acme", "Ann|Lee|Ann Lee|Acme", "Bo|Ek|Bo Ek|Acme"},
+       1,
+       2},
       {"a reference-only company with details",
        "company Acme\n  ReferenceOnly: yes\n  Phone: 0 | 555 0100\n  person Ann Lee\n",
-       {"Ann|Lee|Ann Lee|Acme"}, 0, 1},
+       {"Ann|Lee|Ann Lee|Acme"},
+       0,
+       1},
       {"a company without people", "company Acme\n", {"Contact|-|Contact|Acme"}, 1, 0},
   };
   for (const Case& c : cases) {
@@ -246,8 +252,9 @@ TEST_F(CBizOneExport, CompaniesGetAPlaceholderRowWhenDue) {
 }
 
 TEST_F(CBizOneExport, CategoriesGroupsAndOwnersAreFilteredByTheLookups) {
-  AccessDatabase({"INSERT INTO Lookup VALUES ('Contacts.Categories', 'Hot'), ('Consultants.Categories', 'Nurses'), "
-                  "('Contacts.Groups', 'East'), ('Contacts.Groups', 'West'), ('Contacts.Owners', 'Ann')"});
+  AccessDatabase(
+      {"INSERT INTO Lookup VALUES ('Contacts.Categories', 'Hot'), ('Consultants.Categories', 'Nurses'), "
+       "('Contacts.Groups', 'East'), ('Contacts.Groups', 'West'), ('Contacts.Owners', 'Ann')"});
   config->Categories->Value = "Contacts.Hot,Consultants.Nurses,Contacts.Gone";
   config->Groups->Value = " contacts . west , ,Contacts.East,Contacts,.East";
   config->Owners->Value = "Contacts.Bo";
@@ -311,8 +318,9 @@ TEST_F(CBizOneExport, ATakenIdIsRetriedWithTheNextUpToTenAttempts) {
 }
 
 TEST_F(CBizOneExport, ARefusedRowEndsTheExportAndKeepsTheRowsBeforeIt) {
-  AccessDatabase({"CREATE TRIGGER RefuseThird BEFORE INSERT ON Contacts WHEN NEW.LastName = 'Three' BEGIN "
-                  "SELECT RAISE(ABORT, 'Row refused by the stand-in'); END"});
+  AccessDatabase(
+      {"CREATE TRIGGER RefuseThird BEFORE INSERT ON Contacts WHEN NEW.LastName = 'Three' BEGIN "
+       "SELECT RAISE(ABORT, 'Row refused by the stand-in'); END"});
   const Outcome o = Run("person Ann One\nperson Bo Two\nperson Cy Three\nperson Di Four\n");
   EXPECT_NE(o.Error.find("Row refused by the stand-in"), std::string::npos) << o.Error;
   EXPECT_EQ(o.Error.substr(o.Error.size() - std::string("\r\nCheckpoint: Inserting person").size()),
@@ -361,10 +369,11 @@ protected:
     fake->ReplyTo("SELECT * FROM Lookup",
                   ado::TFakeReply::Rows({{"LookupFieldName", adVarChar, 100}, {"LookupValue", adVarChar, 100}}, {}));
     std::vector<ado::TColumnInfo> columns;
-    for (const char* name : {"ContactIntID", "Title", "FirstName", "MiddleName", "LastName", "Suffix", "DisplayName",
-                             "CompanyName", "Department", "JobTitle", "Address1", "Address2", "City", "State",
-                             "ZipCode", "Country", "DirectPhone", "CompanyFax", "MobilePhone", "HomePhone", "EMail1",
-                             "EMail2", "WebPage", "LinkToIntID", "CreateDate", "EditDate", "Notes", "ContactGUID"})
+    for (const char* name :
+         {"ContactIntID", "Title",      "FirstName",   "MiddleName", "LastName",    "Suffix",    "DisplayName",
+          "CompanyName",  "Department", "JobTitle",    "Address1",   "Address2",    "City",      "State",
+          "ZipCode",      "Country",    "DirectPhone", "CompanyFax", "MobilePhone", "HomePhone", "EMail1",
+          "EMail2",       "WebPage",    "LinkToIntID", "CreateDate", "EditDate",    "Notes",     "ContactGUID"})
       columns.push_back({name, adVarChar, 100});
     contactsReply = ado::TFakeReply::Rows(columns, {});
     fake->ReplyTo("SELECT * FROM Counters",
@@ -398,7 +407,8 @@ TEST_F(CBizOneScriptedExport, OpeningThePersonTableIsTriedThreeTimesOnATimeOut) 
        {ado::TFakeReply::Error("Timeout expired"), ado::TFakeReply::Error("Timeout expired"),
         ado::TFakeReply::Error("Timeout expired", "HYT01")},
        "Timeout expired\r\nCheckpoint: Opening table: Contacts\r\nDuring attempt: 3"},
-      {"another failure", {ado::TFakeReply::Error("Disk I/O error")},
+      {"another failure",
+       {ado::TFakeReply::Error("Disk I/O error")},
        "Disk I/O error\r\nCheckpoint: Opening table: Contacts\r\nDuring attempt: 1"},
   };
   for (const Case& c : cases) {
@@ -433,10 +443,11 @@ TEST(CBizOneOnPostgres, ThePasswordReachesTheServerWhole) {
     tables += statement + ";";
   }
   server.Execute("postgres", "CREATE DATABASE cbiz; CREATE ROLE ann LOGIN PASSWORD 'p;w}d';");
-  server.Execute("cbiz", tables + "ALTER TABLE Contacts ADD PRIMARY KEY (ContactIntID);"
-                 "INSERT INTO Counters VALUES ('Contacts', 'CN00000041');"
-                 "INSERT INTO Contacts (ContactIntID) VALUES ('CN00000042');"
-                 "GRANT ALL ON ALL TABLES IN SCHEMA public TO ann;");
+  server.Execute("cbiz", tables +
+                             "ALTER TABLE Contacts ADD PRIMARY KEY (ContactIntID);"
+                             "INSERT INTO Counters VALUES ('Contacts', 'CN00000041');"
+                             "INSERT INTO Contacts (ContactIntID) VALUES ('CN00000042');"
+                             "GRANT ALL ON ALL TABLES IN SCHEMA public TO ann;");
   s.Odbc.AddPostgresDataSource("CBizPG", server, "cbiz");
   s.WriteIni(s.CommonIniFolder(), "DSN=CBizPG");
   auto config = TPersistentConfiguration::Create<TCBizOneExportConfiguration>();

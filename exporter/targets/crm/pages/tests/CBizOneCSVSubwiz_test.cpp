@@ -1,14 +1,13 @@
 // The cBizOne import file page as real widgets.
 #include "exporter/targets/crm/pages/CBizOneCSVSubwiz.h"
 
+#include <gtest/gtest.h>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
-
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 

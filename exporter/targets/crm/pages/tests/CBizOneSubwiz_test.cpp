@@ -2,15 +2,14 @@
 // login, the connection behind the wait, and the lookup lists of the chosen table.
 #include "exporter/targets/crm/pages/CBizOneSubwiz.h"
 
+#include <gtest/gtest.h>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -75,8 +74,7 @@ protected:
   cbizonetest::TCBizOneStandIn s;
   TWizardHostForm host;
   TCBizOneSubwizard* page = nullptr;
-  std::unique_ptr<TCBizOneExportConfiguration> config =
-      TPersistentConfiguration::Create<TCBizOneExportConfiguration>();
+  std::unique_ptr<TCBizOneExportConfiguration> config = TPersistentConfiguration::Create<TCBizOneExportConfiguration>();
 };
 
 TEST_F(CBizOnePage, OnAccessThePathDefaultsToTheProductsOwnDatabase) {
