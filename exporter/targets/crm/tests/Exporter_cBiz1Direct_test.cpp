@@ -77,6 +77,8 @@ protected:
     if (random) cbiz->RandomNumber = random;
     exporter->TargetConfiguration = config.get();
     exporter->SetAdapterList(BuildAdapterContactList(tree).Get());
+    int checks = 0;
+    exporter->OnContinue = [&](TObject*, bool& go) { go = !keepGoing || keepGoing(++checks); };
     Outcome o;
     try {
       exporter->RunBeginExport();
@@ -96,6 +98,8 @@ protected:
   std::string path;
   std::unique_ptr<TCBizOneExportConfiguration> config = TPersistentConfiguration::Create<TCBizOneExportConfiguration>();
   std::function<int32_t(int32_t, int32_t)> random;
+  // Asked after each listed contact with the number of the check, from 1; unset goes on.
+  std::function<bool(int)> keepGoing;
 };
 
 TEST_F(CBizOneExport, RecordIdsComeFromTheCountersTable) {
@@ -328,6 +332,15 @@ TEST_F(CBizOneExport, ARefusedRowEndsTheExportAndKeepsTheRowsBeforeIt) {
   EXPECT_EQ(o.People, 2);
   EXPECT_EQ(Rows("SELECT ContactIntID, FirstName FROM Contacts ORDER BY rowid"),
             (std::vector<std::string>{"CN00000001|Ann", "CN00000002|Bo"}));
+}
+
+TEST_F(CBizOneExport, ACancelEndsTheWalkAfterTheCurrentListedContact) {
+  AccessDatabase();
+  keepGoing = [](int check) { return check < 2; };
+  const Outcome o = Run("person Ann One\ncompany Acme\n  person Bo Two\n  person Cy Three\nperson Di Four\n");
+  EXPECT_EQ(o.Error, "");
+  EXPECT_EQ(o.People, 3);
+  EXPECT_EQ(Rows("SELECT FirstName FROM Contacts ORDER BY rowid"), (std::vector<std::string>{"Ann", "Bo", "Cy"}));
 }
 
 TEST_F(CBizOneExport, FailuresNameTheStepTheExportWasAt) {
