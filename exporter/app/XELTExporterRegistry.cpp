@@ -115,6 +115,11 @@
 #include "exporter/targets/web/pages/GmailSubwiz.h"
 #include "exporter/targets/crm/Exporter_Maximizer.h"
 #include "exporter/targets/crm/Tova_Maximizer.h"
+#include "exporter/targets/crm/Exporter_cBiz1.h"
+#include "exporter/targets/crm/Exporter_cBiz1Direct.h"
+#include "exporter/targets/crm/Tova_CBizOne.h"
+#include "exporter/targets/crm/pages/CBizOneCSVSubwiz.h"
+#include "exporter/targets/crm/pages/CBizOneSubwiz.h"
 
 TExporterClass SelectMaximizerExporterClass(const TExporterClass& SQLExporter, const TExporterClass& PervasiveExporter) {
   bool isVersion8 = false;
@@ -146,8 +151,12 @@ void RegisterXELTExporters(TExporterFactory& F) {
                      SubwizardClassOf<TBullhornSubwizard>(), "Bullhorn", nullptr,
                      ExporterClassOf<TBullhornExporter>());
   RegisterPendingTarget(F, 18, "CAPS");
-  RegisterPendingTarget(F, 23, "cBizOne");
-  RegisterPendingTarget(F, 12, "cBizOne CSV");
+  F.RegisterExporter(CBizOneTargetID, ConfigurationClassOf<TCBizOneExportConfiguration>(),
+                     SubwizardClassOf<TCBizOneSubwizard>(), "cBizOne", nullptr,
+                     ExporterClassOf<TCBizOneDirectExporter>());
+  F.RegisterExporter(CBizOneCSVTargetID, ConfigurationClassOf<TCBizOneCSVExportConfiguration>(),
+                     SubwizardClassOf<TCBizOneCSVSubwizard>(), "cBizOne CSV", nullptr,
+                     ExporterClassOf<TCBizOneExporter>());
   F.RegisterExporter(10, ConfigurationClassOf<TCOATSConfiguration>(), SubwizardClassOf<TCOATSSubwizard>(), "COATS",
                      nullptr, ExporterClassOf<TCOATSExporter>());
   F.RegisterExporter(25, ConfigurationClassOf<TEudoraConfiguration>(), SubwizardClassOf<TEudoraSubwizard>(), "Eudora",

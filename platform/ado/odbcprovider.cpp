@@ -703,7 +703,8 @@ std::string BuildOdbcConnectionString(const TOdbcMapping& mapping, const TConnec
   const std::string dataSource = properties.Value("Data Source");
   switch (mapping.Kind) {
     case TOdbcMapping::kOdbc:
-      add("DSN", dataSource);
+      // An ODBC connection string handed to the ODBC provider names its data source itself.
+      add("DSN", dataSource.empty() ? properties.Value("DSN") : dataSource);
       add("DATABASE", properties.Value("Initial Catalog"));
       break;
     case TOdbcMapping::kSqlServer: {

@@ -94,6 +94,7 @@ TEST(OdbcConnectionString, MapsProviderProperties) {
   const std::vector<Case> cases = {
       {TOdbcMapping::kOdbc, "", "Provider=MSDASQL.1;Data Source=VelmoraDSNODBC;User ID=MASTER;Password=x",
        "DSN=VelmoraDSNODBC;UID=MASTER;PWD=x"},
+      {TOdbcMapping::kOdbc, "", "DSN=\"Pay;roll \";UID=ann;PWD=\"a;b}\"", "DSN={Pay;roll };UID=ann;PWD={a;b}}}"},
       {TOdbcMapping::kOdbc, "", "Provider=MSDASQL;Extended Properties='DRIVER={SQLite3};Database=/tmp/a.db'",
        "DRIVER={SQLite3};Database=/tmp/a.db"},
       {TOdbcMapping::kSqlServer, "FreeTDS",
