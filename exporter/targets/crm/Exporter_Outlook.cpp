@@ -39,6 +39,18 @@ std::string JoinAddressLines(std::string_view Line1, std::string_view Line2) {
   return std::string(Line1) + " " + std::string(Line2);
 }
 
+bool OutlookBirthdayDate(int Month, int Day, int Year, double& Date) {
+  if (Month <= 0) return false;
+  if (Day == 0) Day = 1;
+  if (Year == 0) Year = 1900;
+  try {
+    Date = EncodeOleDate(Year, Month, Day);
+  } catch (const EConvertError&) {
+    return false;
+  }
+  return true;
+}
+
 TOutlookExporter::TOutlookExporter() = default;
 TOutlookExporter::~TOutlookExporter() = default;
 
@@ -202,16 +214,9 @@ void TOutlookExporter::WritePerson(TOutlookContactNode& Node) {
   if (!text.empty()) Put(item, "NickName", text);
 
   int month = 0, day = 0, year = 0;
-  if (GetBirthdayParts(contact, month, day, year) && month > 0) {
-    if (day == 0) day = 1;
-    if (year == 0) year = 1900;
-    // A month, day and year that make no calendar date leave the birthday out; the contact is
-    // still written.
-    try {
-      Put(item, "Birthday", Variant::Date(EncodeOleDate(year, month, day)));
-    } catch (const EConvertError&) {
-    }
-  }
+  double birthday = 0;
+  if (GetBirthdayParts(contact, month, day, year) && OutlookBirthdayDate(month, day, year, birthday))
+    Put(item, "Birthday", Variant::Date(birthday));
 
   GetGender(contact, text);
   const std::string gender = UpperCase(Trim(text));

@@ -36,6 +36,11 @@ public:
 // Line 1, then a space and line 2 when line 2 is not empty (line 2 alone without line 1).
 std::string JoinAddressLines(std::string_view Line1, std::string_view Line2);
 
+// The birthday of the Birthday field's parts: none without a month; a day of 0 is the first of
+// the month and a year of 0 is 1900. False, and no birthday, for parts that make no calendar
+// date (31 February): the contact is then written without one.
+bool OutlookBirthdayDate(int Month, int Day, int Year, double& Date);
+
 class TOutlookExporter : public TXELT1_ExporterBase {
 public:
   TOutlookExporter();
