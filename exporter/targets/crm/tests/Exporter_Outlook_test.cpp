@@ -119,6 +119,16 @@ std::string RunCase(const TCase& Case) {
                std::to_string(checks) + (error.empty() ? "" : ", error " + error) + "\n";
     for (const std::string& e : events) outcome += "  " + e + "\n";
   }
+  // The configured folder, as the export left it.
+  TOutlookFolderPath path;
+  path.SetPathText(Case.Path);
+  std::vector<std::string> names;
+  for (int i = 0; i < path.Count(); ++i) names.push_back(path.Strings(i));
+  if (names.empty()) names.push_back(OutlookDefaultFolderName);
+  const outlookfake::TFakeFolder* folder = outlook.Find(names);
+  outcome += "target folder: " +
+             (folder ? folder->DisplayPath() + ", item type " + std::to_string(folder->DefaultItemType) : "missing") +
+             "\n";
   return outcome + outlook.SavedItemsJson();
 }
 
