@@ -108,8 +108,11 @@ std::string RunCase(const TCase& Case) {
     };
     std::string error;
     try {
+      // On the stage thread, as the program runs it; the events come back to this thread.
       exporter->RunBeginExport();
-      exporter->RunExportStage();
+      exporter->PrepareThreading(true);
+      exporter->StartExportStage();
+      exporter->WaitForExportStage();
     } catch (const Exception& e) {
       error = e.Message;
     }
