@@ -120,6 +120,9 @@
 #include "exporter/targets/crm/Tova_CBizOne.h"
 #include "exporter/targets/crm/pages/CBizOneCSVSubwiz.h"
 #include "exporter/targets/crm/pages/CBizOneSubwiz.h"
+#include "exporter/targets/crm/Exporter_Outlook.h"
+#include "exporter/targets/crm/Tova_Outlook.h"
+#include "exporter/targets/crm/pages/OutlookSubwiz.h"
 
 TExporterClass SelectMaximizerExporterClass(const TExporterClass& SQLExporter, const TExporterClass& PervasiveExporter) {
   bool isVersion8 = false;
@@ -186,7 +189,8 @@ void RegisterXELTExporters(TExporterFactory& F) {
                      "Notepad", nullptr, ExporterClassOf<TNotepadExporter>());
   F.RegisterExporter(22, ConfigurationClassOf<TOrganizerCSVConfiguration>(), SubwizardClassOf<TOrganizerCSVSubwizard>(),
                      "Organizer CSV", nullptr, ExporterClassOf<TOrganizerCSVExporter>());
-  RegisterPendingTarget(F, 2, "Outlook");
+  F.RegisterExporter(OutlookTargetID, ConfigurationClassOf<TOutlookExportConfiguration>(),
+                     SubwizardClassOf<TOutlookSubwizard>(), "Outlook", nullptr, ExporterClassOf<TOutlookExporter>());
   F.RegisterExporter(33, ConfigurationClassOf<TOutlookExpressCSVConfiguration>(),
                      SubwizardClassOf<TOutlookExpressCSVSubwizard>(), "Outlook Express CSV", nullptr,
                      ExporterClassOf<TOutlookExpressCSVExporter>());

@@ -23,6 +23,9 @@ class TLogWriter;
 
 // Base of the connector errors; each target's own derive from it.
 VELMORA_EXCEPTION(ETovaConnector, Exception);
+// Errors of the wizard pages that the wizard shows to the user as they stand.
+VELMORA_EXCEPTION(ETovaConn, Exception);
+VELMORA_EXCEPTION(EWizard, ETovaConn);
 
 // Raises "Tova connector: Invalid settings type": a connector was given a configuration of
 // another class than its own.

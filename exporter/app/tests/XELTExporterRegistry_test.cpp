@@ -47,6 +47,9 @@
 #include "exporter/targets/web/pages/GmailSubwiz.h"
 #include "exporter/targets/crm/Exporter_Maximizer.h"
 #include "exporter/targets/crm/Tova_Maximizer.h"
+#include "exporter/targets/crm/Exporter_Outlook.h"
+#include "exporter/targets/crm/Tova_Outlook.h"
+#include "exporter/targets/crm/pages/OutlookSubwiz.h"
 #include "platform/registry.h"
 #include "testing/support/os_test_helpers.h"
 
@@ -287,6 +290,16 @@ TEST_F(Registry, GmailHasItsSettingsPageAndExporter) {
   EXPECT_EQ(d->ShortName, "Gmail");
   EXPECT_EQ(d->SubwizardClass, SubwizardClassOf<TGmailSubwizard>());
   EXPECT_EQ(GetExporterClass(76).NewExporter, ExporterClassOf<TGmailExporter>().NewExporter);
+}
+
+TEST_F(Registry, OutlookHasItsSettingsPageAndExporter) {
+  TExportConfiguration configuration;
+  EXPECT_NE(dynamic_cast<TOutlookExportConfiguration*>(configuration.Find(2)), nullptr);
+  const TExporterDescription* d = GetExporterFactory().FindDescription(2);
+  EXPECT_EQ(d->ShortName, "Outlook");
+  EXPECT_EQ(d->SubwizardClass, SubwizardClassOf<TOutlookSubwizard>());
+  EXPECT_EQ(d->RecordJumpClass, nullptr);
+  EXPECT_EQ(GetExporterClass(2).NewExporter, ExporterClassOf<TOutlookExporter>().NewExporter);
 }
 
 class FakeSQLExporter : public TExporterBase {};

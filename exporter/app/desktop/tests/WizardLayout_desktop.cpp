@@ -24,6 +24,7 @@
 #include "exporter/core/XELTTargetHooks.h"
 #include "exporter/forms/WizardFrm.h"
 #include "exporter/forms/zanSubwizard.h"
+#include "exporter/targets/crm/tests/OutlookFake.h"
 #include "testing/qt/desktopTestSupport.h"
 #include "testing/qt/widgetLayoutFaults.h"
 #include "testing/support/os_test_helpers.h"
@@ -135,6 +136,10 @@ protected:
     EXPECT_TRUE(testsupport::SaveWindowPicture(&Wizard, "WizardLayout", Picture)) << Picture;
   }
 
+  // Outlook's page connects before it shows: a fake Outlook with the usual folders answers.
+  struct TOutlookForPage : outlookfake::TFakeOutlook {
+    TOutlookForPage() { AddPersonalFolders(); }
+  } outlook;
   ostest::TempDir dir;
   ostest::ScopedEnv home{"HOME", dir.path()};
   ostest::ScopedEnv data{"XDG_DATA_HOME", dir.path() + "/data"};
