@@ -233,10 +233,10 @@ std::string CreateIndexSql(const std::string& table, const std::vector<TAdsField
 }
 
 // The data table's name inside an open file.
-std::string DataTableName(sqlite3* db) {
+std::string DataTableName(sqlite3* db, const std::string& file) {
   Stmt st(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
               "AND name NOT IN ('adt_meta_fields', 'adt_meta_indexes')");
-  if (!st.Step()) Raise(AE_TABLE_CORRUPT, "The file holds no table");
+  if (!st.Step()) Raise(AE_TABLE_CORRUPT, "The file " + file + " holds no table");
   return st.Text(0);
 }
 
@@ -548,7 +548,7 @@ void TAdsTable::Open() {
   Db db;
   db.db = OpenFile(file);
   if (Exclusive) Exec(db.db, "PRAGMA locking_mode = EXCLUSIVE");
-  FTable = DataTableName(db.db);
+  FTable = DataTableName(db.db, file);
   CheckIndexes(db.db, FileName());
   FDb = db.release();
   try {
@@ -1004,7 +1004,7 @@ void TAdsQuery::AlterTable() {
   std::string file = TableFileName(DatabaseName, table);
   Db db;
   db.db = OpenFile(file);
-  std::string dataTable = DataTableName(db.db);
+  std::string dataTable = DataTableName(db.db, file);
   std::vector<TAdsFieldDef> fields = ReadFieldMeta(db.db);
   std::vector<TAdsFieldDef> oldFields = fields;
   std::vector<std::string> sourceOf;  // for each new field, the old column it is copied from

@@ -1,5 +1,5 @@
-// Filters of the form FIELD=value on the engine's tables and on FoxPro tables, and a table kept
-// open while another program writes to its file.
+// Filters of the form FIELD=value on the engine's tables and on FoxPro tables, a table kept
+// open while another program writes to its file, and files that are no tables, named as such.
 #include <gtest/gtest.h>
 #include <shapefil.h>
 #include <sqlite3.h>
@@ -147,6 +147,33 @@ TEST_F(TableFilter, LocateSeesWhatAnotherProgramWroteToTheFile) {
   t.FieldByName("NAME").SetAsString("its");
   t.Post();
   EXPECT_EQ(t.FieldByName("KIND").AsInteger(), 5);
+}
+
+TEST(NoTable, AFileThatIsNoTableOfOursIsNamedInTheError) {
+  ostest::TempDir dir;
+  // Another program's table file, and a SQLite file holding the layer's bookkeeping but no data.
+  ostest::WriteFile(dir / "JOB.adt", std::string("\x03\x00\x10\x00ADT table\x1a", 15));
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((dir / "Empty.adt").c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "CREATE TABLE adt_meta_fields (pos INTEGER, name TEXT, word TEXT, size INTEGER);"
+                         "CREATE TABLE adt_meta_indexes (tag TEXT, expression TEXT, options INTEGER)",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  for (const char* name : {"job", "Empty"}) {
+    TAdsTable t;
+    t.DatabaseName = dir.path();
+    t.TableName = name;
+    try {
+      t.Open();
+      ADD_FAILURE() << name;
+    } catch (const EADSDatabaseError& e) {
+      EXPECT_EQ(e.ACEErrorCode, AE_TABLE_CORRUPT) << name;
+      EXPECT_NE(e.Message.find(dir.path() + "/"), std::string::npos) << e.Message;
+    }
+  }
+  EXPECT_EQ(ostest::ReadFile(dir / "JOB.adt"), std::string("\x03\x00\x10\x00ADT table\x1a", 15));
 }
 
 TEST(TableFilterDbf, FoxProTablesAreFilteredToo) {
