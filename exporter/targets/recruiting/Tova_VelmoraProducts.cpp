@@ -123,7 +123,9 @@ TPlanFolder* TVelmoraProductDatabaseWithFolders::FindFolder(const std::string& R
     namePart = Trim(Reference.substr(colon + 1));
   }
   TPlanFolder* folder = FindFolderById(StrToIntDef(idPart, 0));
-  if (!folder || (!namePart.empty() && namePart != folder->Name)) return FRoot;
+  // The name part was read without its outer blanks, so it is held against the name without
+  // them too: a folder named with a leading or trailing blank still finds itself.
+  if (!folder || (!namePart.empty() && namePart != Trim(folder->Name))) return FRoot;
   return folder;
 }
 

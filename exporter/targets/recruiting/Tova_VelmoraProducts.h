@@ -8,7 +8,8 @@
 // Folder references: "0" is the root; any other folder is its decimal Id, followed by ":" and
 // its Name when the Name is not empty ("17:Accounts", or "17" for a folder without a name). A
 // reference whose name part no longer matches the folder's name (the folder was renamed in the
-// product) resolves to the root.
+// product) resolves to the root. Blanks around the id and the name part do not count, nor
+// blanks around the folder's own name when the two names are compared.
 //
 // The refresh message: a running product listens on a datagram socket in the user's runtime
 // folder (sysobjects::GetRuntimeDir), named by the product's mapping name. The message is

@@ -91,6 +91,20 @@ TEST_F(FolderTree, RowsHangUnderTheirParentOrTheRootAndReferencesResolve) {
   EXPECT_EQ(TVelmoraProductDatabaseWithFolders::FolderReference(db.FindFolderById(19)), "19");
 }
 
+TEST_F(FolderTree, AFolderNamedWithOuterBlanksFindsItselfByItsReference) {
+  AddRows("(17, 0, ' West ', 0, 0), (18, 0, ' ', 0, 0)");
+  TTamrinDatabase& db = Database();
+  EXPECT_EQ(db.FindFolderById(17), nullptr);  // the tree is read on first use, not by id
+  db.RootFolder();
+  for (int id : {17, 18}) {
+    TPlanFolder* folder = db.FindFolderById(id);
+    const std::string reference = TVelmoraProductDatabaseWithFolders::FolderReference(folder);
+    EXPECT_EQ(db.FindFolder(reference), folder) << "'" << reference << "'";
+  }
+  EXPECT_EQ(TVelmoraProductDatabaseWithFolders::FolderReference(db.FindFolderById(17)), "17: West ");
+  EXPECT_TRUE(db.FindFolder("17:Wes")->IsRoot);
+}
+
 TEST_F(FolderTree, AReferenceStoredBeforeARenameResolvesToTheRoot) {
   AddRows("(17, 0, 'Accounts', 0, 0)");
   const std::string stored = TVelmoraProductDatabaseWithFolders::FolderReference(Database().FindFolder("17"));
