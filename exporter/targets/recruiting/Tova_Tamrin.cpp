@@ -7,7 +7,7 @@
 #include "platform/localdb/dbftable.h"
 #include "platform/registry.h"
 
-namespace tamrin {
+namespace tova_tamrin {
 
 // The open databases by folder key; "" is the registry's folder.
 std::map<std::string, std::unique_ptr<TTamrinDatabase>>& DatabaseCache() {
@@ -15,7 +15,7 @@ std::map<std::string, std::unique_ptr<TTamrinDatabase>>& DatabaseCache() {
   return cache;
 }
 
-}  // namespace tamrin
+}  // namespace tova_tamrin
 
 // ---- The database -------------------------------------------------------------------------------
 
@@ -190,7 +190,7 @@ std::unique_ptr<TTamrinDatabase> OpenTamrinDatabase(const std::string& Path) {
 
 TTamrinDatabase* GetTamrinDatabase(const std::string& Path) {
   const std::string key = Path.empty() ? std::string() : fileutils::IncludeTrailingPathDelimiter(Path);
-  auto& cache = tamrin::DatabaseCache();
+  auto& cache = tova_tamrin::DatabaseCache();
   const auto found = cache.find(key);
   if (found != cache.end()) return found->second.get();
   std::unique_ptr<TTamrinDatabase> database = OpenTamrinDatabase(Path);
@@ -199,7 +199,7 @@ TTamrinDatabase* GetTamrinDatabase(const std::string& Path) {
   return result;
 }
 
-void FreeTamrinDatabases() { tamrin::DatabaseCache().clear(); }
+void FreeTamrinDatabases() { tova_tamrin::DatabaseCache().clear(); }
 
 // ---- Settings -----------------------------------------------------------------------------------
 
