@@ -123,6 +123,9 @@
 #include "exporter/targets/crm/Exporter_Outlook.h"
 #include "exporter/targets/crm/Tova_Outlook.h"
 #include "exporter/targets/crm/pages/OutlookSubwiz.h"
+#include "exporter/targets/recruiting/Exporter_Tamrin.h"
+#include "exporter/targets/recruiting/Tova_Tamrin.h"
+#include "exporter/targets/recruiting/pages/TamrinSubwiz.h"
 
 TExporterClass SelectMaximizerExporterClass(const TExporterClass& SQLExporter, const TExporterClass& PervasiveExporter) {
   bool isVersion8 = false;
@@ -142,7 +145,8 @@ void RegisterXELTExporters(TExporterFactory& F) {
 
   RegisterPendingTarget(F, 20, "Velmora Orvant");
   RegisterPendingTarget(F, 70, "Tamrin Norvel");
-  RegisterPendingTarget(F, 71, "Tamrin");
+  F.RegisterExporter(71, ConfigurationClassOf<TTamrinExportConfiguration>(), SubwizardClassOf<TTamrinSubwizard>(), "Tamrin",
+                     nullptr, ExporterClassOf<TTamrinExporter>());
   F.RegisterExporter(13, ConfigurationClassOf<TExactConfiguration>(), SubwizardClassOf<TExactSubwizard>(), "Exact",
                      nullptr, ExporterClassOf<TExactExporter>());
   RegisterPendingTarget(F, 1, "ACT");

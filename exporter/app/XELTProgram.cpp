@@ -17,6 +17,7 @@
 #include "exporter/core/CLS_RecordJump.h"
 #include "exporter/core/Normalizer.h"
 #include "exporter/targets/files/Exporter_GridBase.h"
+#include "exporter/targets/recruiting/Tova_Tamrin.h"
 #include "platform/ansicase.h"
 #include "platform/dbus/BusRegistration.h"
 #include "platform/fileutils.h"
@@ -157,5 +158,7 @@ int RunXELT(const std::vector<std::string>& Args, const std::string& ExePath, TE
   // 9.
   DoneXELTNormalizer();
   ShutdownNormalizer();
+  // The open Tamrin databases close with the program.
+  FreeTamrinDatabases();
   return rc;
 }

@@ -233,10 +233,10 @@ std::string CreateIndexSql(const std::string& table, const std::vector<TAdsField
 }
 
 // The data table's name inside an open file.
-std::string DataTableName(sqlite3* db) {
+std::string DataTableName(sqlite3* db, const std::string& file) {
   Stmt st(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
               "AND name NOT IN ('adt_meta_fields', 'adt_meta_indexes')");
-  if (!st.Step()) Raise(AE_TABLE_CORRUPT, "The file holds no table");
+  if (!st.Step()) Raise(AE_TABLE_CORRUPT, "The file " + file + " holds no table");
   return st.Text(0);
 }
 
@@ -273,6 +273,55 @@ void CheckIndexes(sqlite3* db, const std::string& file) {
       Raise(AE_INDEX_CORRUPT, "An index of " + file + " is damaged");
     Raise(AE_TABLE_CORRUPT, "The table " + file + " is damaged: " + line);
   }
+}
+
+// A filter "FIELD=value" taken apart: false when the text has another form.
+bool ParseFilter(const std::string& text, std::string& field, std::string& value) {
+  const size_t eq = text.find('=');
+  if (eq == std::string::npos) return false;
+  auto trim = [](std::string t) {
+    while (!t.empty() && std::isspace(static_cast<unsigned char>(t.front()))) t.erase(0, 1);
+    while (!t.empty() && std::isspace(static_cast<unsigned char>(t.back()))) t.pop_back();
+    return t;
+  };
+  field = trim(text.substr(0, eq));
+  const std::string v = trim(text.substr(eq + 1));
+  if (field.empty() || v.empty()) return false;
+  for (char c : field)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || static_cast<unsigned char>(c) >= 0x80)) return false;
+  if (v.front() == '\'' || v.front() == '"') {
+    const char q = v.front();
+    if (v.size() < 2 || v.back() != q) return false;
+    value.clear();
+    for (size_t i = 1; i + 1 < v.size(); ++i) {
+      if (v[i] == q) {
+        if (i + 2 >= v.size() || v[i + 1] != q) return false;  // a lone quote inside
+        ++i;
+      }
+      value += v[i];
+    }
+    return true;
+  }
+  // A number: an optional sign, digits, and an optional fraction.
+  size_t i = (v[0] == '-' || v[0] == '+') ? 1 : 0;
+  size_t digits = 0;
+  while (i < v.size() && std::isdigit(static_cast<unsigned char>(v[i]))) ++i, ++digits;
+  if (i < v.size() && v[i] == '.') {
+    ++i;
+    while (i < v.size() && std::isdigit(static_cast<unsigned char>(v[i]))) ++i, ++digits;
+  }
+  if (digits == 0 || i != v.size()) return false;
+  value = v;
+  return true;
+}
+
+int64_t DataVersion(sqlite3* db) {
+  sqlite3_stmt* st = nullptr;
+  int64_t version = 0;
+  if (sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+    version = sqlite3_column_int64(st, 0);
+  sqlite3_finalize(st);
+  return version;
 }
 
 int ProgressHandler(void* arg) {
@@ -484,6 +533,7 @@ void TAdsTable::Open() {
     FFields = FDbf->Fields();
     try {
       FDbf->ReadRows(FRows, FRowIds);
+      ApplyFilter();
     } catch (...) {
       Close();
       throw;
@@ -498,7 +548,7 @@ void TAdsTable::Open() {
   Db db;
   db.db = OpenFile(file);
   if (Exclusive) Exec(db.db, "PRAGMA locking_mode = EXCLUSIVE");
-  FTable = DataTableName(db.db);
+  FTable = DataTableName(db.db, file);
   CheckIndexes(db.db, FileName());
   FDb = db.release();
   try {
@@ -518,6 +568,7 @@ void TAdsTable::Reload() {
   FRows.clear();
   FRowIds.clear();
   FRow = 0;
+  FDataVersion = DataVersion(FDb);
   Stmt st(FDb, "SELECT rowid" + (cols.empty() ? std::string() : ", " + cols) + " FROM " + Quote(FTable) + " ORDER BY rowid");
   while (st.Step()) {
     FRowIds.push_back(sqlite3_column_int64(st.st, 0));
@@ -525,7 +576,10 @@ void TAdsTable::Reload() {
     for (size_t i = 0; i < FFields.size(); ++i) row[i] = st.Value(static_cast<int>(i + 1));
     FRows.push_back(std::move(row));
   }
+  ApplyFilter();
 }
+
+bool TAdsTable::RowsOutdated() const { return FDb && DataVersion(FDb) != FDataVersion; }
 
 void TAdsTable::Close() {
   TAdsDataSet::Close();
@@ -576,10 +630,99 @@ bool KeyMatches(const TAdsFieldDef& def, const std::optional<std::string>& field
 
 }  // namespace
 
+namespace {
+
+bool IsBlankText(const std::string& text) {
+  for (char c : text)
+    if (!std::isspace(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+// The field and value of a filter that is not blank; raises 7025 for another form.
+void ReadFilter(const std::string& filter, std::string& field, std::string& value) {
+  if (!ParseFilter(filter, field, value))
+    Raise(AE_INVALID_EXPRESSION, "The filter '" + filter + "' is not of the form FIELD=value");
+}
+
+}  // namespace
+
+void TAdsTable::ApplyFilter() {
+  if (!FFiltered || IsBlankText(FFilter)) return;
+  std::string field, value;
+  ReadFilter(FFilter, field, value);
+  const TAdsFieldDef* def = FindFieldDef(field);
+  if (!def) throw EDatabaseError(FieldNotFoundText(field));
+  const size_t column = static_cast<size_t>(def - FFields.data());
+  size_t kept = 0;
+  for (size_t r = 0; r < FRows.size(); ++r) {
+    if (!KeyMatches(*def, FRows[r][column], value, 0)) continue;
+    if (kept != r) {
+      FRows[kept] = std::move(FRows[r]);
+      FRowIds[kept] = FRowIds[r];
+    }
+    ++kept;
+  }
+  FRows.resize(kept);
+  FRowIds.resize(kept);
+}
+
+void TAdsTable::Refilter() {
+  if (FDbf) {
+    FDbf->ReadRows(FRows, FRowIds);
+    ApplyFilter();
+  } else {
+    Reload();
+  }
+  FRow = 0;
+}
+
+void TAdsTable::SetFilter(const std::string& filter) {
+  if (filter == FFilter) return;
+  if (FActive && FFiltered && (FState == dsEdit || FState == dsInsert)) Post();
+  if (FFiltered && !IsBlankText(filter)) {
+    std::string field, value;
+    ReadFilter(filter, field, value);
+  }
+  const std::string old = FFilter;
+  FFilter = filter;
+  if (!FActive || !FFiltered) return;
+  try {
+    Refilter();
+  } catch (...) {
+    // A filter naming a field the table lacks leaves the table as it was.
+    FFilter = old;
+    Refilter();
+    throw;
+  }
+}
+
+void TAdsTable::SetFiltered(bool filtered) {
+  if (filtered == FFiltered) return;
+  if (FActive && (FState == dsEdit || FState == dsInsert)) Post();
+  if (filtered && !IsBlankText(FFilter)) {
+    std::string field, value;
+    ReadFilter(FFilter, field, value);
+  }
+  FFiltered = filtered;
+  if (!FActive) return;
+  try {
+    Refilter();
+  } catch (...) {
+    FFiltered = !filtered;
+    Refilter();
+    throw;
+  }
+}
+
 bool TAdsTable::Locate(const std::string& keyFields, const std::vector<std::string>& values,
                        TAdsLocateOptions options) {
   CheckActive();
   if (FState == dsEdit || FState == dsInsert) Post();
+  if (RowsOutdated()) {
+    const int64_t current = FRow < FRowIds.size() ? FRowIds[FRow] : -1;
+    Reload();
+    MoveToRecord(current);
+  }
   std::vector<size_t> columns;
   size_t start = 0;
   while (start <= keyFields.size()) {
@@ -861,7 +1004,7 @@ void TAdsQuery::AlterTable() {
   std::string file = TableFileName(DatabaseName, table);
   Db db;
   db.db = OpenFile(file);
-  std::string dataTable = DataTableName(db.db);
+  std::string dataTable = DataTableName(db.db, file);
   std::vector<TAdsFieldDef> fields = ReadFieldMeta(db.db);
   std::vector<TAdsFieldDef> oldFields = fields;
   std::vector<std::string> sourceOf;  // for each new field, the old column it is copied from

@@ -208,10 +208,24 @@ public:
   // FoxPro kind).
   std::string FileName() const;
 
+  // A filter "FIELD=value": the value a number, or a text in single or double quotes (the quote
+  // doubled inside it); blanks around the parts are allowed. While Filtered is on, the table
+  // holds only the rows whose field equals the value, compared as Locate compares without
+  // options; an empty filter holds every row. Turning the filter on checks it: another form
+  // raises 7025 and a field the table lacks "Field 'X' not found", and the filter stays off.
+  // Changing either while the table is open posts a pending edit, reads the rows again and
+  // moves to the first row.
+  const std::string& Filter() const { return FFilter; }
+  void SetFilter(const std::string& filter);
+  bool Filtered() const { return FFiltered; }
+  void SetFiltered(bool filtered);
+
   // Moves to the first row whose fields ("A;B") hold the values, one per field; false and the
   // cursor unchanged when none does. Text compares exactly unless loCaseInsensitive (Windows
   // letter case); with loPartialKey a text field matches when it begins with the value. Numeric
   // fields compare as numbers; a null field matches the empty value. A pending edit is posted.
+  // Rows that another program changed in the file since they were read are read again first,
+  // so that a table kept open beside a running product looks at what the product wrote.
   bool Locate(const std::string& keyFields, const std::vector<std::string>& values, TAdsLocateOptions options = 0);
   // Starts a new record, every field null; Post writes it, Cancel drops it.
   void Insert();
@@ -244,6 +258,12 @@ public:
 
 private:
   void Reload();
+  // Rereads the rows, the filter applied, and moves to the first one.
+  void Refilter();
+  // Drops the rows the filter does not hold.
+  void ApplyFilter();
+  // True when another connection changed the file since the rows were read.
+  bool RowsOutdated() const;
   void CheckWritable() const;
   void MoveToRecord(int64_t id);
   sqlite3* FDb = nullptr;
@@ -251,6 +271,9 @@ private:
   std::string FTable;  // the name of the data table inside the file
   std::vector<TAdsIndexDef> FIndexes;
   std::vector<int64_t> FRowIds;  // the rowid (record number) of each row
+  std::string FFilter;
+  bool FFiltered = false;
+  int64_t FDataVersion = 0;  // the file's data version when the rows were read
 };
 
 class TAdsQuery : public TAdsDataSet {

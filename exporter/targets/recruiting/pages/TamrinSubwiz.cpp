@@ -1,0 +1,280 @@
+#include "exporter/targets/recruiting/pages/TamrinSubwiz.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "exporter/core/Tova_ConnectorBase.h"
+#include "exporter/core/XELTTargetHooks.h"
+#include "exporter/targets/recruiting/Tova_Tamrin.h"
+#include "exporter/targets/recruiting/pages/NewVelmoraPlanDlg.h"
+#include "platform/exception.h"
+#include "ui/uiStrings.h"
+
+namespace tamrinpage {
+
+QWidget* NewSheet(QStackedWidget* Pages, const char* Name) {
+  auto* sheet = new QWidget(Pages);
+  sheet->setObjectName(Name);
+  Pages->addWidget(sheet);
+  return sheet;
+}
+
+// Nodes sort by their text without regard to letter case, as the product's own tree does.
+class TFolderNode : public QTreeWidgetItem {
+public:
+  using QTreeWidgetItem::QTreeWidgetItem;
+  bool operator<(const QTreeWidgetItem& Other) const override {
+    const QString a = text(0), b = Other.text(0);
+    const int order = QString::compare(a, b, Qt::CaseInsensitive);
+    return order != 0 ? order < 0 : a < b;
+  }
+};
+
+}  // namespace tamrinpage
+
+QIcon TTamrinSubwizard::FolderImage(int Index) {
+  QPixmap pixmap(16, 16);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(QColor(70, 60, 30), 1));
+  if (Index == 0) {
+    // The root: a filing cabinet.
+    painter.setBrush(QColor(120, 140, 170));
+    painter.drawRect(2, 1, 11, 13);
+    painter.drawLine(2, 7, 13, 7);
+    painter.drawLine(6, 4, 9, 4);
+    painter.drawLine(6, 10, 9, 10);
+  } else {
+    // A folder with its tab.
+    painter.setBrush(QColor(235, 200, 90));
+    painter.drawRect(1, 4, 14, 10);
+    painter.drawRect(1, 2, 6, 2);
+  }
+  return QIcon(pixmap);
+}
+
+TTamrinSubwizard::TTamrinSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
+  using namespace tamrinpage;
+  setObjectName("TamrinSubwizard");
+  pcMain = new QStackedWidget(this);
+  pcMain->setObjectName("pcMain");
+  auto* pageLayout = new QVBoxLayout(this);
+  pageLayout->setContentsMargins(0, 0, 0, 0);
+  pageLayout->addWidget(pcMain);
+
+  tsFolder = NewSheet(pcMain, "tsFolder");
+  auto* folder = new QVBoxLayout(tsFolder);
+  folder->setContentsMargins(16, 12, 16, 12);
+  Label1 = new QLabel("Select Tamrin folder", tsFolder);
+  Label1->setObjectName("Label1");
+  folder->addWidget(Label1);
+  treeFolders = new QTreeWidget(tsFolder);
+  treeFolders->setObjectName("treeFolders");
+  treeFolders->setColumnCount(1);
+  treeFolders->setHeaderHidden(true);
+  treeFolders->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  treeFolders->setSelectionMode(QAbstractItemView::SingleSelection);
+  treeFolders->setSortingEnabled(true);
+  treeFolders->sortByColumn(0, Qt::AscendingOrder);
+  Label1->setBuddy(treeFolders);
+  folder->addWidget(treeFolders, 1);
+  ImageList1[0] = FolderImage(0);
+  ImageList1[1] = FolderImage(1);
+  actCreateNew = new QAction("&Create New...", this);
+  actCreateNew->setObjectName("actCreateNew");
+  btnCreateNewPlan = new QPushButton(actCreateNew->text(), tsFolder);
+  btnCreateNewPlan->setObjectName("btnCreateNewPlan");
+  auto* buttons = new QHBoxLayout();
+  buttons->addWidget(btnCreateNewPlan);
+  buttons->addStretch(1);
+  folder->addLayout(buttons);
+
+  tsOptions = NewSheet(pcMain, "tsOptions");
+  auto* options = new QVBoxLayout(tsOptions);
+  options->setContentsMargins(16, 12, 16, 12);
+  Label2 = new QLabel("Additional keywords (optional)", tsOptions);
+  Label2->setObjectName("Label2");
+  options->addWidget(Label2);
+  cbKeywords = new QComboBox(tsOptions);
+  cbKeywords->setObjectName("cbKeywords");
+  cbKeywords->setEditable(true);
+  cbKeywords->setInsertPolicy(QComboBox::NoInsert);
+  Label2->setBuddy(cbKeywords);
+  options->addWidget(cbKeywords);
+  chkExportCityState = new QCheckBox("Export city and state", tsOptions);
+  chkExportCityState->setObjectName("chkExportCityState");
+  options->addWidget(chkExportCityState);
+  chkKeywordsOnlyInTitle = new QCheckBox("Keywords only in title", tsOptions);
+  chkKeywordsOnlyInTitle->setObjectName("chkKeywordsOnlyInTitle");
+  options->addWidget(chkKeywordsOnlyInTitle);
+  options->addStretch(1);
+
+  connect(btnCreateNewPlan, &QPushButton::clicked, actCreateNew, &QAction::trigger);
+  connect(actCreateNew, &QAction::changed, this, [this] { btnCreateNewPlan->setEnabled(actCreateNew->isEnabled()); });
+  connect(actCreateNew, &QAction::triggered, this, [this] {
+    // The wizard shows what went wrong; the tree stays as it was.
+    try {
+      actCreateNewExecute();
+    } catch (const EAbort&) {
+    } catch (const std::exception& e) {
+      ShowErrorBox(e.what());
+    }
+    UpdateButtons();
+  });
+  connect(treeFolders, &QTreeWidget::currentItemChanged, this, [this] {
+    actCreateNew->setEnabled(treeFolders->currentItem() != nullptr);
+    UpdateButtons();
+  });
+  actCreateNew->setEnabled(false);
+}
+
+// ---- Steps --------------------------------------------------------------------------------------
+
+void TTamrinSubwizard::PageEnter(QWidget* Page, bool GoingBack) {
+  TcxPageControlSubwizard::PageEnter(Page, GoingBack);
+  if (Page == tsFolder) EnterFolderPage();
+}
+
+void TTamrinSubwizard::PageLeave(QWidget* Page, bool GoingBack) {
+  TcxPageControlSubwizard::PageLeave(Page, GoingBack);
+  if (Page == tsFolder) LeaveFolderPage();
+}
+
+void TTamrinSubwizard::AfterLoaded() {
+  TcxPageControlSubwizard::AfterLoaded();
+  RegisterHistoryControl(cbKeywords, "Keywords", 24);
+}
+
+void TTamrinSubwizard::NextPage() {
+  QWidget* page = CurrentPage();
+  if (page == tsFolder)
+    GoToPage(tsOptions);
+  else if (page == tsOptions)
+    Finish();
+}
+
+bool TTamrinSubwizard::Prepare() {
+  // Every host shows why the pages cannot start, the wizard of a single target included.
+  try {
+    CheckTamrinInstalled();
+  } catch (const ETovaConnector& e) {
+    ShowErrorBox(e.Message);
+    return false;
+  }
+  return true;
+}
+
+void TTamrinSubwizard::Start() {
+  ResetPages();
+  PageEnter(tsFolder, false);
+  ShowPage(tsFolder);
+}
+
+bool TTamrinSubwizard::IsPageComplete(QWidget* Page) {
+  if (Page == tsFolder) return treeFolders->currentItem() != nullptr;
+  return true;
+}
+
+std::string TTamrinSubwizard::GetStepDescription() {
+  QWidget* page = CurrentPage();
+  if (page == tsFolder) return "Select folder";
+  if (page == tsOptions) return "Options";
+  return std::string();
+}
+
+void TTamrinSubwizard::LoadConfiguration(TConnectorConfiguration* Configuration) {
+  auto* config = dynamic_cast<TTamrinExportConfiguration*>(Configuration);
+  if (!config) return;
+  FolderRef = config->FolderID->Value;
+  cbKeywords->setEditText(ToQString(config->Keywords->Value));
+  chkExportCityState->setChecked(config->ExportCityState->Value);
+  chkKeywordsOnlyInTitle->setChecked(config->KeywordsOnlyInTitle->Value);
+}
+
+void TTamrinSubwizard::SaveConfiguration(TConnectorConfiguration* Configuration) {
+  auto* config = dynamic_cast<TTamrinExportConfiguration*>(Configuration);
+  if (!config) return;
+  config->FolderID->Value = FolderRef;
+  config->Keywords->Value = FromQString(cbKeywords->currentText());
+  config->ExportCityState->Value = chkExportCityState->isChecked();
+  config->KeywordsOnlyInTitle->Value = chkKeywordsOnlyInTitle->isChecked();
+}
+
+std::string TTamrinSubwizard::GetPrepareMessage() { return "Verifying Tamrin is installed..."; }
+
+// ---- The folder tree ----------------------------------------------------------------------------
+
+TTamrinDatabase* TTamrinSubwizard::Database() { return GetTamrinDatabase(); }
+
+void TTamrinSubwizard::EnterFolderPage() {
+  if (!TreeLoaded) LoadFolderTree();
+  if (QTreeWidgetItem* node = FindNodeOfFolder(Database()->FindFolder(FolderRef))) {
+    treeFolders->setCurrentItem(node);
+    treeFolders->scrollToItem(node);
+  }
+}
+
+void TTamrinSubwizard::LeaveFolderPage() {
+  FolderRef = TVelmoraProductDatabaseWithFolders::FolderReference(SelectedFolder());
+}
+
+void TTamrinSubwizard::LoadFolderTree() {
+  treeFolders->clear();
+  AddFolderNode(nullptr, Database()->RootFolder());
+  TreeLoaded = true;
+}
+
+QTreeWidgetItem* TTamrinSubwizard::AddFolderNode(QTreeWidgetItem* ParentNode, TPlanFolder* Folder) {
+  auto* node = ParentNode ? new tamrinpage::TFolderNode(ParentNode) : new tamrinpage::TFolderNode(treeFolders);
+  node->setText(0, ToQString(Folder->Name));
+  node->setIcon(0, ImageList1[Folder->Parent ? 1 : 0]);
+  node->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(Folder)));
+  for (TPlanFolder* child : Folder->Children) AddFolderNode(node, child);
+  node->setExpanded(true);
+  return node;
+}
+
+TPlanFolder* TTamrinSubwizard::FolderOfNode(const QTreeWidgetItem* Node) const {
+  return Node ? reinterpret_cast<TPlanFolder*>(Node->data(0, Qt::UserRole).value<quintptr>()) : nullptr;
+}
+
+QTreeWidgetItem* TTamrinSubwizard::FindNodeOfFolder(const TPlanFolder* Folder) const {
+  if (!Folder) return nullptr;
+  for (QTreeWidgetItemIterator it(treeFolders); *it; ++it)
+    if (FolderOfNode(*it) == Folder) return *it;
+  return nullptr;
+}
+
+TPlanFolder* TTamrinSubwizard::SelectedFolder() const { return FolderOfNode(treeFolders->currentItem()); }
+
+void TTamrinSubwizard::actCreateNewExecute() {
+  TPlanFolder* selected = SelectedFolder();
+  if (!selected) return;
+  const std::string parentName = selected->IsRoot ? std::string() : selected->Name;
+  std::string name;
+  bool makeSub = false;
+  if (!AskNewTamrinFolder(parentName, name, makeSub)) return;
+  CreateFolderAndSelect(makeSub ? selected : nullptr, name);
+}
+
+void TTamrinSubwizard::CreateFolderAndSelect(TPlanFolder* Parent, const std::string& Name) {
+  TTamrinDatabase* database = Database();
+  TPlanFolder* parent = Parent ? Parent : database->RootFolder();
+  TPlanFolder* folder = database->AddFolder(parent, Name);
+  QTreeWidgetItem* parentNode = FindNodeOfFolder(parent);
+  QTreeWidgetItem* node = AddFolderNode(parentNode, folder);
+  if (parentNode) parentNode->setExpanded(true);
+  treeFolders->setCurrentItem(node);
+  treeFolders->scrollToItem(node);
+  UpdateButtons();
+}
