@@ -6,6 +6,12 @@
 #include <cstdlib>
 #include <new>
 
+#ifndef VELMORA_COUNT_ALLOCATIONS
+
+long AllocationCount() { return 0; }
+
+#else
+
 namespace {
 std::atomic<long> g_allocations{0};
 }  // namespace
@@ -31,3 +37,5 @@ long AllocationCount() { return g_allocations.load(); }
 [[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 [[gnu::noinline]] void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 [[gnu::noinline]] void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+
+#endif

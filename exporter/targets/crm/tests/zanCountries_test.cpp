@@ -191,6 +191,7 @@ TEST(CountryISOCodes, AgreeWithDebianIsoCodes) {
 }
 
 TEST(MatchCountryName, AllocatesNothing) {
+  if (!CountsAllocations) GTEST_SKIP() << "a sanitizer build counts no allocations";
   const std::vector<TCountryEntry> entries = ReadCountryNames(COUNTRY_NAMES_FILE);
   const std::vector<std::string> misses = {"REPUBLIC OF FRANCE", "NIGERX", " FRANCE", "U.S.A.B", ""};
   // The count sees an allocation of this program.

@@ -1,6 +1,6 @@
 // Fuzzes the reading of SQL Server Browser answers, which come from anyone on the network: every
-// name read is a piece of the datagram, never empty, never starting with the backslash before
-// an instance, never holding the separator ";".
+// name read is never empty nor longer than the datagram, never starts with the backslash before
+// an instance and never holds the separator ";".
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
