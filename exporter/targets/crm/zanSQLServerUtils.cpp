@@ -37,13 +37,13 @@ struct TSQLServerUnit {
 
 // Never freed, so that a worker left behind at program end still finds its lock; only the
 // enumeration's cache is freed then.
-TSQLServerUnit& Unit() {
+TSQLServerUnit& SQLServerUnit() {
   static TSQLServerUnit* unit = new TSQLServerUnit;
   return *unit;
 }
 
 std::shared_ptr<TSQLServerEnumeration> CurrentEnumeration() {
-  TSQLServerUnit& unit = Unit();
+  TSQLServerUnit& unit = SQLServerUnit();
   std::lock_guard guard(unit.Lock);
   return unit.Current;
 }
@@ -55,13 +55,13 @@ void FinalizeSQLServerUtils() {
   e->SQLServerCache.reset();
 }
 
-void RegisterFinalization() {
+void RegisterSQLServerFinalization() {
   static std::once_flag once;
   std::call_once(once, [] { std::atexit(FinalizeSQLServerUtils); });
 }
 
 // The worker's names become the process's list, unless the wait for them has run out.
-void HandOver(TSQLServerEnumeration& e, const TStringList& Found) {
+void HandOverSQLServers(TSQLServerEnumeration& e, const TStringList& Found) {
   std::lock_guard guard(e.Lock);
   if (e.SQLServerEnumTimedOut || e.Finalized) return;
   if (!e.SQLServerCache) e.SQLServerCache = std::make_unique<TStringList>();
@@ -69,8 +69,8 @@ void HandOver(TSQLServerEnumeration& e, const TStringList& Found) {
   e.SQLServerListReady = true;
 }
 
-void RunWorker(const std::shared_ptr<TSQLServerEnumeration>& e, TStringList* List) {
-  TSQLServerUnit& unit = Unit();
+void RunSQLServerWorker(const std::shared_ptr<TSQLServerEnumeration>& e, TStringList* List) {
+  TSQLServerUnit& unit = SQLServerUnit();
   {
     std::lock_guard guard(unit.Lock);
     ++unit.Workers;
@@ -84,15 +84,15 @@ void RunWorker(const std::shared_ptr<TSQLServerEnumeration>& e, TStringList* Lis
     }
   } ended{unit};
   EnumerateSQLServers(List);
-  HandOver(*e, *List);
+  HandOverSQLServers(*e, *List);
 }
 
 }  // namespace
 
-void EnumerateSQLServersWorker(TStringList* List) { RunWorker(CurrentEnumeration(), List); }
+void EnumerateSQLServersWorker(TStringList* List) { RunSQLServerWorker(CurrentEnumeration(), List); }
 
 void GetSQLServerList(TStringList* List, int TimeoutMs) {
-  RegisterFinalization();
+  RegisterSQLServerFinalization();
   const std::shared_ptr<TSQLServerEnumeration> e = CurrentEnumeration();
   {
     std::lock_guard guard(e->Lock);
@@ -110,7 +110,7 @@ void GetSQLServerList(TStringList* List, int TimeoutMs) {
   bool failed = false;
   try {
     ended = WaitForListCallback(nullptr, std::make_shared<TStringList>(), timeout, std::make_shared<TCallbackEvent>(),
-                                [e](TStringList* Found) { RunWorker(e, Found); });
+                                [e](TStringList* Found) { RunSQLServerWorker(e, Found); });
   } catch (...) {
     // A failure on the worker thread counts as not returned, as a time-out does; only one of
     // a call made here (no time-out) leaves the enumeration to be tried again.
@@ -167,13 +167,13 @@ TSQLServerListState SQLServerListState() {
 }
 
 void ResetSQLServerList() {
-  TSQLServerUnit& unit = Unit();
+  TSQLServerUnit& unit = SQLServerUnit();
   std::lock_guard guard(unit.Lock);
   unit.Current = std::make_shared<TSQLServerEnumeration>();
 }
 
 bool WaitForSQLServerWorkers(int TimeoutMs) {
-  TSQLServerUnit& unit = Unit();
+  TSQLServerUnit& unit = SQLServerUnit();
   std::unique_lock lock(unit.Lock);
   return unit.WorkerEnded.wait_for(lock, std::chrono::milliseconds(TimeoutMs), [&unit] { return unit.Workers == 0; });
 }

@@ -20,7 +20,7 @@ namespace {
 using namespace ado;
 using testsupport::TSsrpResponder;
 
-std::vector<std::string> Names(const TRowSet& set) {
+std::vector<std::string> SourceNames(const TRowSet& set) {
   Recordset rs(set);
   std::vector<std::string> names;
   for (; !rs.Eof(); rs.MoveNext()) {
@@ -61,7 +61,7 @@ TEST(SqlServerResolution, OneRequestAndTheAnswersInTheirOrder) {
   const auto start = std::chrono::steady_clock::now();
   const TRowSet set = CreateEnumerator("SQLOLEDB Enumerator")->GetSourcesRowset();
   const auto took = std::chrono::steady_clock::now() - start;
-  EXPECT_EQ(Names(set), (std::vector<std::string>{"ALPHA", "ALPHA\\HR", "ALPHA"}));  // duplicates kept
+  EXPECT_EQ(SourceNames(set), (std::vector<std::string>{"ALPHA", "ALPHA\\HR", "ALPHA"}));  // duplicates kept
   ASSERT_EQ(set.Columns.size(), 5u);
   EXPECT_EQ(set.Columns[0].Name, "SOURCES_NAME");
   EXPECT_EQ(set.Columns[3].Name, "SOURCES_TYPE");
@@ -73,7 +73,7 @@ TEST(SqlServerResolution, OneRequestAndTheAnswersInTheirOrder) {
 
 TEST(SqlServerResolution, NoAnswerIsAnEmptyRowset) {
   TSsrpResponder browser({});
-  EXPECT_TRUE(Names(CreateEnumerator("sqloledb enumerator")->GetSourcesRowset()).empty());
+  EXPECT_TRUE(SourceNames(CreateEnumerator("sqloledb enumerator")->GetSourcesRowset()).empty());
   EXPECT_TRUE(browser.WaitForRequests(1));
 }
 
@@ -92,14 +92,14 @@ TEST(SqlServerResolution, AnAddressSettingThatIsNoAddressFails) {
   reg.DeleteKey("Software\\Velmora Technologies\\SQL Server Resolution");
 }
 
-class FixedEnumerator : public TSourcesEnumerator {
+class TFixedSourcesEnumerator : public TSourcesEnumerator {
 public:
   TRowSet GetSourcesRowset() override { return SourcesRowset({{"FAKE", "FAKE", "", DBSOURCETYPE_DATASOURCE, false}}); }
 };
 
 TEST(Enumerators, RegisteredBeforeBuiltInAndUnknownOnesAreNotRegistered) {
-  RegisterEnumerator("SQLOLEDB Enumerator", std::make_shared<FixedEnumerator>());
-  EXPECT_EQ(Names(CreateEnumerator("SQLOLEDB ENUMERATOR")->GetSourcesRowset()), std::vector<std::string>{"FAKE"});
+  RegisterEnumerator("SQLOLEDB Enumerator", std::make_shared<TFixedSourcesEnumerator>());
+  EXPECT_EQ(SourceNames(CreateEnumerator("SQLOLEDB ENUMERATOR")->GetSourcesRowset()), std::vector<std::string>{"FAKE"});
   UnregisterEnumerator("sqloledb enumerator");
   EXPECT_NE(dynamic_cast<TSqlServerResolutionEnumerator*>(CreateEnumerator("SQLOLEDB Enumerator").get()), nullptr);
   try {

@@ -24,7 +24,7 @@ namespace {
 using countrytest::ReadCountryNames;
 using countrytest::TCountryEntry;
 
-bool HasLowerCase(const std::string& s) { return s.find_first_of("abcdefghijklmnopqrstuvwxyz") != std::string::npos; }
+bool HasSmallLetter(const std::string& s) { return s.find_first_of("abcdefghijklmnopqrstuvwxyz") != std::string::npos; }
 
 TEST(MatchCountryName, CasesWithIndexAndPos) {
   struct Case {
@@ -124,7 +124,7 @@ TEST(CountryNameTable, EveryNameInEveryFormItIsAcceptedIn) {
       EXPECT_EQ(MatchCountryName(text, pos), e.Index) << text;
       EXPECT_EQ(pos, static_cast<int>(e.Name.size()) + 1) << text;
     }
-    if (HasLowerCase(e.Name)) {
+    if (HasSmallLetter(e.Name)) {
       ++mixed;
       // Its capital form is listed too, for the same index.
       const auto capitals = indexOf.find(UpperCase(e.Name));
@@ -145,7 +145,7 @@ TEST(CountryNameTable, EveryNameInEveryFormItIsAcceptedIn) {
     } else {
       bool capitalOfMixed = false;
       for (const TCountryEntry& other : entries)
-        capitalOfMixed |= HasLowerCase(other.Name) && UpperCase(other.Name) == e.Name;
+        capitalOfMixed |= HasSmallLetter(other.Name) && UpperCase(other.Name) == e.Name;
       abbreviations += !capitalOfMixed;
     }
   }

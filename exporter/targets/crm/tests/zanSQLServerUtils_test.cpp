@@ -25,28 +25,28 @@
 
 namespace {
 
-using Names = std::vector<std::string>;
+using ServerNames = std::vector<std::string>;
 using testsupport::TSsrpResponder;
 using namespace std::chrono_literals;
 
-const char kEnumerator[] = "SQLOLEDB Enumerator";
+const char kSqlEnumeratorProgID[] = "SQLOLEDB Enumerator";
 
-Names Strings(const TStringList& list) {
-  Names out;
+ServerNames ListStrings(const TStringList& list) {
+  ServerNames out;
   for (int i = 0; i < list.Count(); ++i) out.push_back(list.Strings(i));
   return out;
 }
 
-void SetStrings(TStringList& list, const Names& names) {
+void FillList(TStringList& list, const ServerNames& names) {
   list.Clear();
   for (const std::string& n : names) list.Add(n);
 }
 
 // An enumerator of fixed rows that counts its enumerations; with Hang it waits until released
 // (at most 30 s) before it answers; with Fail it raises.
-class TFakeEnumerator : public ado::TSourcesEnumerator {
+class TFakeSqlEnumerator : public ado::TSourcesEnumerator {
 public:
-  TFakeEnumerator(std::vector<ado::TSourceRow> rows, bool hang, bool fail)
+  TFakeSqlEnumerator(std::vector<ado::TSourceRow> rows, bool hang, bool fail)
       : rows_(std::move(rows)), hang_(hang), fail_(fail) {}
   ado::TRowSet GetSourcesRowset() override {
     ++calls_;
@@ -54,7 +54,7 @@ public:
       std::unique_lock lock(lock_);
       released_.wait_for(lock, 30s, [this] { return release_; });
     }
-    if (fail_) throw EOleException("The enumerator failed", E_FAIL_HRESULT, kEnumerator);
+    if (fail_) throw EOleException("The enumerator failed", E_FAIL_HRESULT, kSqlEnumeratorProgID);
     return ado::SourcesRowset(rows_);
   }
   void Release() {
@@ -74,9 +74,9 @@ private:
 };
 
 // What a case enumerates with: a browser on 127.0.0.1 or a fake, and how often it was asked.
-struct TSource {
+struct TSqlSource {
   std::unique_ptr<TSsrpResponder> Browser;
-  std::shared_ptr<TFakeEnumerator> Fake;
+  std::shared_ptr<TFakeSqlEnumerator> Fake;
   int Enumerations() const {
     return Browser ? static_cast<int>(Browser->Requests().size()) : Fake->Calls();
   }
@@ -89,7 +89,7 @@ class SQLServerList : public ::testing::Test {
 protected:
   void SetUp() override { ResetSQLServerList(); }
   void TearDown() override {
-    ado::UnregisterEnumerator(kEnumerator);
+    ado::UnregisterEnumerator(kSqlEnumeratorProgID);
     EXPECT_TRUE(WaitForSQLServerWorkers(30000));
     ResetSQLServerList();
   }
@@ -97,30 +97,30 @@ protected:
 
 TEST_F(SQLServerList, StatesOfTheEnumeration) {
   using Rows = std::vector<ado::TSourceRow>;
-  const Names callers = {"kept", "by the caller"};
+  const ServerNames callers = {"kept", "by the caller"};
   auto browser = [](std::vector<std::string> answers) {
     return [answers] {
-      TSource s;
+      TSqlSource s;
       s.Browser = std::make_unique<TSsrpResponder>(answers);
       return s;
     };
   };
   auto fake = [](Rows rows, bool hang, bool fail) {
     return [rows, hang, fail] {
-      TSource s;
-      s.Fake = std::make_shared<TFakeEnumerator>(rows, hang, fail);
-      ado::RegisterEnumerator(kEnumerator, s.Fake);
+      TSqlSource s;
+      s.Fake = std::make_shared<TFakeSqlEnumerator>(rows, hang, fail);
+      ado::RegisterEnumerator(kSqlEnumeratorProgID, s.Fake);
       return s;
     };
   };
   struct Case {
     const char* What;
-    std::function<TSource()> Make;
+    std::function<TSqlSource()> Make;
     int FirstTimeout;
     TSQLServerListState State;
-    Names First;       // the list after the first call
+    ServerNames First;       // the list after the first call
     int LaterTimeout;  // the two later calls
-    Names Later;
+    ServerNames Later;
     int Enumerations;
   } cases[] = {
       {"names in answer order, duplicates kept",
@@ -149,44 +149,44 @@ TEST_F(SQLServerList, StatesOfTheEnumeration) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
     ResetSQLServerList();
-    TSource source = c.Make();
+    TSqlSource source = c.Make();
     TStringList list;
-    SetStrings(list, callers);
+    FillList(list, callers);
     GetSQLServerList(&list, c.FirstTimeout);
     EXPECT_EQ(SQLServerListState(), c.State);
-    EXPECT_EQ(Strings(list), c.First);
+    EXPECT_EQ(ListStrings(list), c.First);
     for (int i = 0; i < 2; ++i) {
-      SetStrings(list, callers);
+      FillList(list, callers);
       const auto start = std::chrono::steady_clock::now();
       GetSQLServerList(&list, c.LaterTimeout);
       if (c.State != slsNotTried) {
         EXPECT_LT(std::chrono::steady_clock::now() - start, 150ms);  // at once
       }
-      EXPECT_EQ(Strings(list), c.Later);
+      EXPECT_EQ(ListStrings(list), c.Later);
     }
     EXPECT_EQ(SQLServerListState(), c.State);
     // A worker left behind that finishes now changes nothing.
     source.Release();
     ASSERT_TRUE(WaitForSQLServerWorkers(30000));
     EXPECT_EQ(SQLServerListState(), c.State);
-    SetStrings(list, callers);
+    FillList(list, callers);
     GetSQLServerList(&list, c.LaterTimeout);
-    EXPECT_EQ(Strings(list), c.State == slsNotTried ? Names{} : c.Later);
+    EXPECT_EQ(ListStrings(list), c.State == slsNotTried ? ServerNames{} : c.Later);
     EXPECT_EQ(source.Enumerations(), c.Enumerations + (c.State == slsNotTried ? 1 : 0));
-    ado::UnregisterEnumerator(kEnumerator);
+    ado::UnregisterEnumerator(kSqlEnumeratorProgID);
   }
 }
 
 // The enumeration itself clears the list and raises what the enumerator raises.
 TEST_F(SQLServerList, EnumerationClearsTheListAndRaises) {
-  auto source = std::make_shared<TFakeEnumerator>(
+  auto source = std::make_shared<TFakeSqlEnumerator>(
       std::vector<ado::TSourceRow>{{"ONE", "ONE", "", ado::DBSOURCETYPE_DATASOURCE, false}}, false, false);
-  ado::RegisterEnumerator(kEnumerator, source);
+  ado::RegisterEnumerator(kSqlEnumeratorProgID, source);
   TStringList list;
-  SetStrings(list, {"old"});
+  FillList(list, {"old"});
   EnumerateSQLServers(&list);
-  EXPECT_EQ(Strings(list), Names{"ONE"});
-  ado::RegisterEnumerator(kEnumerator, std::make_shared<TFakeEnumerator>(std::vector<ado::TSourceRow>{}, false, true));
+  EXPECT_EQ(ListStrings(list), ServerNames{"ONE"});
+  ado::RegisterEnumerator(kSqlEnumeratorProgID, std::make_shared<TFakeSqlEnumerator>(std::vector<ado::TSourceRow>{}, false, true));
   EXPECT_THROW(EnumerateSQLServers(&list), EOleException);
   EXPECT_EQ(SQLServerListState(), slsNotTried);
 }
@@ -209,8 +209,8 @@ protected:
     TRegistry reg;
     reg.DeleteKey(kProvidersKey);
   }
-  Names ServerDatabases() {
-    Names out;
+  ServerNames ServerDatabases() {
+    ServerNames out;
     std::string rows = server.Query("postgres", "SELECT datname FROM pg_database ORDER BY datname");
     size_t start = 0;
     while (start < rows.size()) {
@@ -235,21 +235,21 @@ TEST_F(SQLServerDatabases, CatalogsAreAppendedBehindTheEntriesOfTheList) {
                   ado::QuoteConnectionValue(kPassword));
   // What the provider answers for the catalogs (PostgreSQL's ODBC driver names the database of
   // the data source only), each of them a database of the server.
-  Names provider;
+  ServerNames provider;
   for (auto rs = connection.OpenSchema(ado::adSchemaCatalogs); !rs->Eof(); rs->MoveNext())
     provider.push_back(VarToStr(rs->Fields().Item("CATALOG_NAME").Value()));
   ASSERT_FALSE(provider.empty());
   EXPECT_NE(std::find(provider.begin(), provider.end(), "crm"), provider.end());
-  const Names databases = ServerDatabases();
+  const ServerNames databases = ServerDatabases();
   for (const std::string& name : provider)
     EXPECT_NE(std::find(databases.begin(), databases.end(), name), databases.end()) << name;
 
   TStringList list;
-  SetStrings(list, {"first", "second"});
+  FillList(list, {"first", "second"});
   ListConnectionCatalogs(connection, &list);
-  Names expected = {"first", "second"};
+  ServerNames expected = {"first", "second"};
   expected.insert(expected.end(), provider.begin(), provider.end());
-  EXPECT_EQ(Strings(list), expected);
+  EXPECT_EQ(ListStrings(list), expected);
   // Called again, the names are appended once more.
   ListConnectionCatalogs(connection, &list);
   EXPECT_EQ(list.Count(), static_cast<int>(expected.size() + provider.size()));
@@ -257,9 +257,9 @@ TEST_F(SQLServerDatabases, CatalogsAreAppendedBehindTheEntriesOfTheList) {
 
 TEST_F(SQLServerDatabases, ServerDatabasesWithAPasswordHoldingASemicolon) {
   TStringList list;
-  SetStrings(list, {"stale"});
+  FillList(list, {"stale"});
   ListSQLServerDatabases("CRMSERVER", "sa", kPassword, &list);
-  Names got = Strings(list);
+  ServerNames got = ListStrings(list);
   EXPECT_NE(std::find(got.begin(), got.end(), "crm"), got.end());
   EXPECT_EQ(std::find(got.begin(), got.end(), "stale"), got.end());
 }
@@ -267,7 +267,7 @@ TEST_F(SQLServerDatabases, ServerDatabasesWithAPasswordHoldingASemicolon) {
 TEST_F(SQLServerDatabases, AWrongPasswordRaisesTheProvidersErrorWithoutIt) {
   const std::string wrong = "Wr0ng;Secret\"9";
   TStringList list;
-  SetStrings(list, {"stale"});
+  FillList(list, {"stale"});
   try {
     ListSQLServerDatabases("CRMSERVER", "sa", wrong, &list);
     ADD_FAILURE() << "listed with a wrong password";

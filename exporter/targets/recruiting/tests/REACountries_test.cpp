@@ -12,7 +12,7 @@
 
 namespace {
 
-TREACountryNodeList Nodes(const std::vector<std::string>& keys) {
+TREACountryNodeList CountryNodes(const std::vector<std::string>& keys) {
   TREACountryNodeList nodes;
   for (const std::string& key : keys) {
     auto node = std::make_unique<TREACountryNode>();
@@ -40,7 +40,7 @@ TEST(REACountryFinder, NamesToTheKeysTheDatabaseLists) {
   TREACountryFinder finder;
   // Lower-case keys as a database may list them; CS and XK have no index in the table or no
   // key of it, and NL is not listed at all.
-  finder.LoadKeys(Nodes({"us", "FR", "de", "Gb", "CS", "XK", ""}));
+  finder.LoadKeys(CountryNodes({"us", "FR", "de", "Gb", "CS", "XK", ""}));
   EXPECT_EQ(finder.Keys(219), "US");
   EXPECT_EQ(finder.Keys(0), "");
   struct Case {
@@ -75,8 +75,8 @@ TEST(REACountryFinder, NamesToTheKeysTheDatabaseLists) {
 // Keys that a later list does not name stay; the finder of a connection is loaded once.
 TEST(REACountryFinder, LoadingAgainKeepsTheKeysItHas) {
   TREACountryFinder finder;
-  finder.LoadKeys(Nodes({"FR"}));
-  finder.LoadKeys(Nodes({"DE"}));
+  finder.LoadKeys(CountryNodes({"FR"}));
+  finder.LoadKeys(CountryNodes({"DE"}));
   std::string key;
   EXPECT_TRUE(finder.FindCountryCode("FRANCE", key));
   EXPECT_EQ(key, "FR");
