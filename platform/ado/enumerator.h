@@ -12,7 +12,7 @@
 //
 // The SQL Server enumerator sends one CLNT_BCAST_EX request (the byte 0x02) over UDP and
 // collects the SVR_RESP answers (0x05, a 16-bit little-endian length, then "key;value;" pairs,
-// each instance ending with ";;") that arrive within a window of 300 ms, well inside the
+// each instance ending with ";;") that arrive within a window of 250 ms, well inside the
 // shortest time-out its callers wait. Each instance is one row of type 1 (a data source),
 // named "HOST" for the default instance (MSSQLSERVER) and "HOST\INSTANCE" for a named one, in
 // the order of the answers, duplicates kept. Where the request goes is an installation
@@ -75,7 +75,7 @@ public:
   // datagram is malformed.
   static std::vector<std::string> ParseResponse(std::string_view datagram);
   // How long answers are collected.
-  static constexpr std::chrono::milliseconds Window{300};
+  static constexpr std::chrono::milliseconds Window{250};
 };
 
 }  // namespace ado

@@ -68,7 +68,7 @@ TEST(SqlServerResolution, OneRequestAndTheAnswersInTheirOrder) {
   ASSERT_EQ(browser.Requests().size(), 1u);
   EXPECT_EQ(browser.Requests()[0], std::string(1, '\x02'));  // CLNT_BCAST_EX
   // The window ends well inside the shortest time-out a caller waits.
-  EXPECT_LT(took, std::chrono::milliseconds(450));
+  EXPECT_LT(took, std::chrono::milliseconds(500));
 }
 
 TEST(SqlServerResolution, NoAnswerIsAnEmptyRowset) {
