@@ -1,14 +1,14 @@
 #include "exporter/targets/crm/Tova_Oncontact.h"
 
 #include "components/base/text/kvrStrUtils.h"
-#include "exporter/targets/crm/CountryCodes.table.h"
+#include "exporter/targets/crm/CountryIndexCodes.table.h"
 #include "exporter/targets/crm/zanCountries.h"
 
 // ---- Country codes ----
 
 std::string CountryIndexToISOCode(int Index) {
   if (Index < 1 || Index > CountryIndexCount) return "";
-  return std::string(CountryCodes[Index][0]);
+  return std::string(CountryIndexCodes[Index][0]);
 }
 
 std::string CountryNameToISOCode(std::string_view Name) {

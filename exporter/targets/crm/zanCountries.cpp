@@ -2,8 +2,8 @@
 
 #include "components/base/text/kvrStrUtils.h"
 #include "components/base/text/kvrWordMatcher.h"
-#include "exporter/targets/crm/CountryNames.lex.h"
+#include "exporter/targets/crm/CountryIndexNames.lex.h"
 
 int MatchCountryName(std::string_view Text, int& Pos) {
-  return WordMatchForward(CountryNames, Text, Pos, IsWordChar);
+  return WordMatchForward(CountryIndexNames, Text, Pos, IsWordChar);
 }
