@@ -25,7 +25,7 @@ constexpr std::string_view kOwnFieldLabels = "phone fax city state zip zipcode a
 
 constexpr int32_t kStepsBetweenPumps = 256;
 
-bool IsWordChar(unsigned char c) { return IsLetterOrDigit(c) || c == '\''; }
+bool IsWordOrApostrophe(unsigned char c) { return IsLetterOrDigit(c) || c == '\''; }
 
 }  // namespace
 
@@ -208,7 +208,7 @@ bool HasMoreWordsThan(std::string_view Text, int N) {
   int words = 0;
   bool inWord = false;
   for (unsigned char c : Text) {
-    if (IsWordChar(c)) {
+    if (IsWordOrApostrophe(c)) {
       if (!inWord && ++words > N) return true;
       inWord = true;
     } else {

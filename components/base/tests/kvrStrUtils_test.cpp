@@ -85,6 +85,18 @@ TEST(StrUtilsDelphi, TrimAndCase) {
   EXPECT_FALSE(SameText("@", "`"));
 }
 
+// Letters and digits of ASCII only: blanks, punctuation, controls and every byte above 127
+// (accented letters included) end a word.
+TEST(StrUtilsDelphi, IsWordChar) {
+  int words = 0;
+  for (int c = 0; c < 256; c++) {
+    const bool ascii = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    EXPECT_EQ(IsWordChar(static_cast<unsigned char>(c)), ascii) << c;
+    words += IsWordChar(static_cast<unsigned char>(c));
+  }
+  EXPECT_EQ(words, 62);
+}
+
 TEST(StrUtilsDelphi, StrToIntDef) {
   struct Case { const char* s; int def, want; } cases[] = {
       {"42", 0, 42},         {"  42", 0, 42},          {"42 ", 7, 7},           {"-17", 0, -17},

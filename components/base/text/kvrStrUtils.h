@@ -43,6 +43,9 @@ constexpr int foWordEnd = 8;    // boundary after
 
 // The length of a text as the routines with 1-based positions count it.
 inline int Length(std::string_view s) { return static_cast<int>(s.size()); }
+// (exporter) Whether c is an ASCII letter or digit (WordChars): the word boundary of the
+// generated recognisers. The table is built once at start-up, so any thread may call it.
+inline bool IsWordChar(unsigned char c) { return WordChars[c] != 0; }
 // s[index .. index+count-1], cut to the text; index below 1 counts as 1, count <= 0 gives "".
 std::string Copy(std::string_view s, int index, int count);
 // First occurrence of sub starting at or after offset; 0 when none, sub is empty or offset < 1.
