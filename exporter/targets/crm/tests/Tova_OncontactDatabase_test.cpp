@@ -36,11 +36,11 @@ namespace {
 using oncontacttest::TOnContactStandIn;
 
 // A GUID whose Base64 text holds small letters, digits, "+", "/" and the "=" padding.
-const std::array<uint8_t, 16> kGuidA = {0xfb, 0xff, 0xbf, 0x69, 0xa6, 0x9a, 0x00, 0x10,
+const std::array<uint8_t, 16> kOncGuidA = {0xfb, 0xff, 0xbf, 0x69, 0xa6, 0x9a, 0x00, 0x10,
                                         0x83, 0x61, 0x62, 0x63, 0x3e, 0x3f, 0x7a, 0x01};
-const std::array<uint8_t, 16> kGuidB = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+const std::array<uint8_t, 16> kOncGuidB = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
 
-std::string Unescape(const std::string& text) {
+std::string OncUnescape(const std::string& text) {
   std::string out;
   for (size_t i = 0; i < text.size(); i++) {
     if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == 'x') {
@@ -53,19 +53,19 @@ std::string Unescape(const std::string& text) {
   return out;
 }
 
-struct TLogin {
+struct TOncLogin {
   std::string User, Password, Digest;
 };
 
 // The logins of data/oncontact/logins.tsv, whose digests Python recomputes.
-std::vector<TLogin> ReadLogins() {
+std::vector<TOncLogin> OncReadLogins() {
   std::ifstream in(oncontacttest::TestDataFolder() + "logins.tsv");
-  std::vector<TLogin> out;
+  std::vector<TOncLogin> out;
   std::string line;
   while (std::getline(in, line)) {
     if (line.empty() || line[0] == '#') continue;
     const size_t a = line.find('\t'), b = line.find('\t', a + 1);
-    out.push_back({line.substr(0, a), Unescape(line.substr(a + 1, b - a - 1)), line.substr(b + 1)});
+    out.push_back({line.substr(0, a), OncUnescape(line.substr(a + 1, b - a - 1)), line.substr(b + 1)});
   }
   return out;
 }
@@ -101,9 +101,9 @@ TEST_F(OnContactStandInDatabase, ThePoolHoldsOneObjectPerServerAndDatabaseWhatev
 }
 
 TEST_F(OnContactStandInDatabase, CheckLoginComparesTheStoredDigestOfTheUpperCasedUserAndPassword) {
-  const std::vector<TLogin> logins = ReadLogins();
+  const std::vector<TOncLogin> logins = OncReadLogins();
   ASSERT_EQ(logins.size(), 3u);
-  for (const TLogin& l : logins)
+  for (const TOncLogin& l : logins)
     Run("INSERT INTO onca_user (user_code, password_value) VALUES ('" + l.User + "', '" + l.Digest +
         (l.User == "BOB" ? "   " : "") + "');");
   Run("INSERT INTO onca_user (user_code, password_value) VALUES ('EMPTY', '');"
@@ -198,7 +198,7 @@ TEST_F(OnContactStandInDatabase, NewRecordIdsAreBase64OfAGuidInTheColumnsSize) {
   int asked = 0;
   db->GuidSource = [&] { return guids.at(static_cast<size_t>(asked++)); };
 
-  guids = {kGuidA, kGuidA};
+  guids = {kOncGuidA, kOncGuidA};
   EXPECT_EQ(db->NewRecordId(&table, "id30"), "0000AAAAABCDYWJJPJ96AQ00" "000000");
   EXPECT_EQ(db->NewRecordId(&table, "id16"), "0000AAAAABCDYWJJ");
 
@@ -206,7 +206,7 @@ TEST_F(OnContactStandInDatabase, NewRecordIdsAreBase64OfAGuidInTheColumnsSize) {
   table.Append();
   table.FieldByName("id16").SetAsString("0000AAAAABCDYWJJ");
   table.Post();
-  guids = {kGuidA, kGuidA, kGuidB};
+  guids = {kOncGuidA, kOncGuidA, kOncGuidB};
   asked = 0;
   EXPECT_EQ(db->NewRecordId(&table, "id16"), "AAECAWQFBGCICQOL");
   EXPECT_EQ(asked, 3);
@@ -434,7 +434,7 @@ TEST_F(OnContactStandInDatabase, TimeZonesComeFromTheZipAndCountyTables) {
 
 // ---- The recording provider: the exact statements ----
 
-const char kLoaderStatements[] =
+const char kOncLoaderStatements[] =
     "select source_code as code, description from onca_source where active = 'Y'\n"
     "select campaign_code as code, description from onca_campaign where active = 'Y'\n"
     "select company_type_code as code, description from onca_company_type where active = 'Y'\n"
@@ -446,7 +446,7 @@ const char kLoaderStatements[] =
     "select country_code from onca_country where country_code_prefix='1' and country_name like 'UNITED%'\n"
     "select user_code, job_function_code from onca_user where active='Y'\n";
 
-ado::TColumnInfo TextColumn(const char* name) { return {name, ado::adVarChar, 20}; }
+ado::TColumnInfo OncTextColumn(const char* name) { return {name, ado::adVarChar, 20}; }
 
 class OnContactStatements : public ::testing::Test {
 protected:
@@ -457,10 +457,10 @@ protected:
     fake = std::move(provider);
     registration = std::make_unique<ado::TFakeProviderRegistration>("SQLOLEDB.1", fake);
     auto codes = [](std::vector<std::vector<Variant>> rows) {
-      return ado::TFakeReply::Rows({TextColumn("code"), TextColumn("description")}, std::move(rows));
+      return ado::TFakeReply::Rows({OncTextColumn("code"), OncTextColumn("description")}, std::move(rows));
     };
     auto column = [](const char* name, std::vector<std::vector<Variant>> rows) {
-      return ado::TFakeReply::Rows({TextColumn(name)}, std::move(rows));
+      return ado::TFakeReply::Rows({OncTextColumn(name)}, std::move(rows));
     };
     fake->ReplyTo("select source_code as code, description from onca_source where active = 'Y'",
                   codes({{"WEB  ", " Web site"}}));
@@ -476,7 +476,7 @@ protected:
     fake->ReplyTo("select country_code from onca_country where country_code_prefix='1' and country_name like 'UNITED%'",
                   column("country_code", {{"US1"}, {"US2"}}));
     fake->ReplyTo("select user_code, job_function_code from onca_user where active='Y'",
-                  ado::TFakeReply::Rows({TextColumn("user_code"), TextColumn("job_function_code")},
+                  ado::TFakeReply::Rows({OncTextColumn("user_code"), OncTextColumn("job_function_code")},
                                         {{" ANN ", "SALES "}, {"BOB", Variant::Null()}}));
   }
   void TearDown() override { FreeOnContactDatabases(); }
@@ -490,7 +490,7 @@ TEST_F(OnContactStatements, ConnectingUsesTheWindowsLoginAndRunsTheLoadersInOrde
   TOnContactDatabase* db = GetOnContactDatabase("Srv1", "OnC");
   EXPECT_EQ(fake->Connects(),
             std::vector<std::string>{"Provider=SQLOLEDB.1;Integrated Security=SSPI;Initial Catalog=OnC;Data Source=Srv1"});
-  EXPECT_EQ(ado::FormatStatements(fake->Statements()), kLoaderStatements);
+  EXPECT_EQ(ado::FormatStatements(fake->Statements()), kOncLoaderStatements);
   EXPECT_FALSE(db->Connection->LoginPrompt());
   ASSERT_EQ(db->SourceCount(), 1);
   EXPECT_EQ(db->Source(0)->Code, "WEB");
@@ -531,10 +531,10 @@ TEST_F(OnContactStatements, TheGroupsAreReadActiveWhateverTheLetterCase) {
   TOnContactDatabase* db = GetOnContactDatabase("Srv1", "OnC");
   fake->ClearStatements();
   fake->ReplyTo("select * from onca_group where upper(active)='Y'",
-                ado::TFakeReply::Rows({{"group_id", ado::adInteger, 4}, TextColumn("description"), TextColumn("active")},
+                ado::TFakeReply::Rows({{"group_id", ado::adInteger, 4}, OncTextColumn("description"), OncTextColumn("active")},
                                       {{6, "Velmora Prohibit Export", "y"}}));
   fake->ReplyTo("SELECT * FROM onca_group_user",
-                ado::TFakeReply::Rows({{"group_id", ado::adInteger, 4}, TextColumn("user_code")}, {{6, "ANN"}}));
+                ado::TFakeReply::Rows({{"group_id", ado::adInteger, 4}, OncTextColumn("user_code")}, {{6, "ANN"}}));
   EXPECT_EQ(db->GetUserRights("ANN"), 15 & ~RightExport);
   EXPECT_EQ(ado::FormatStatements(fake->Statements()),
             "select * from onca_group where upper(active)='Y'\n"
@@ -548,13 +548,13 @@ TEST_F(OnContactStatements, TimeZoneLookupsPassTheAddressAsParametersAndRemember
       [](const ado::TFakeStatement& s) {
         return s.Text.rfind("select county_code from onca_zip", 0) == 0 && s.Parameters[0].Value.AsString() == "14850";
       },
-      ado::TFakeReply::Rows({TextColumn("county_code")}, {{"TOMPKINS"}}));
+      ado::TFakeReply::Rows({OncTextColumn("county_code")}, {{"TOMPKINS"}}));
   fake->ReplyWhen(
       [](const ado::TFakeStatement& s) { return s.Text.rfind("select county_code from onca_zip", 0) == 0; },
-      ado::TFakeReply::Rows({TextColumn("county_code")}, {}));
+      ado::TFakeReply::Rows({OncTextColumn("county_code")}, {}));
   fake->ReplyWhen(
       [](const ado::TFakeStatement& s) { return s.Text.rfind("select time_zone_code from onca_county", 0) == 0; },
-      ado::TFakeReply::Rows({TextColumn("time_zone_code")}, {{"EST"}}));
+      ado::TFakeReply::Rows({OncTextColumn("time_zone_code")}, {{"EST"}}));
 
   for (const auto& [zip, state, country] : {std::tuple{"", "NY", "USA"}, {"14850", "", "USA"}, {"14850", "NY", ""}})
     EXPECT_EQ(db->LookupTimeZone(zip, state, country), "");

@@ -19,7 +19,7 @@
 
 namespace {
 
-const char kCustomizationKey[] = "Oncontact.Customization.ConfigFile";
+const char kOncCustomizationKey[] = "Oncontact.Customization.ConfigFile";
 
 TEST(OnContactCustomization, LinesNameAScopeAKeyAndAValue) {
   const struct {
@@ -76,7 +76,7 @@ TEST(OnContactCustomization, TheFileSwitchesCorporateModeForAllDatabasesOrForOne
   };
   for (const auto& c : cases) {
     ostest::WriteFile(file, c.Content);
-    settings.Values[kCustomizationKey] = "  " + file + " ";
+    settings.Values[kOncCustomizationKey] = "  " + file + " ";
     TOnContactDatabase db;
     db.DatabaseName = c.Database;
     db.CorporateMode = !c.Corporate;
@@ -85,7 +85,7 @@ TEST(OnContactCustomization, TheFileSwitchesCorporateModeForAllDatabasesOrForOne
   }
   // A setting of only blanks, like no setting, leaves the mode off.
   for (const char* blank : {"", "   ", "\t"}) {
-    settings.Values[kCustomizationKey] = blank;
+    settings.Values[kOncCustomizationKey] = blank;
     TOnContactDatabase db;
     db.CorporateMode = true;
     EXPECT_NO_THROW(db.LoadCustomization());
@@ -97,7 +97,7 @@ TEST(OnContactCustomization, ANamedFileThatIsMissingFailsEveryConnect) {
   ostest::TempDir dir;
   testsupport::TAdvancedSettings settings;
   const std::string missing = dir / "none.cfg";
-  settings.Values[kCustomizationKey] = missing;
+  settings.Values[kOncCustomizationKey] = missing;
   auto fake = std::make_shared<ado::TFakeProvider>();
   ado::TFakeProviderRegistration registration("SQLOLEDB.1", fake);
   const std::string message = "The file \"" + missing +
