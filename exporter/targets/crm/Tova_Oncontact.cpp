@@ -598,9 +598,9 @@ bool ReadOnContactProfile(std::string& Server, std::string& Database) {
     TElement* connectString = profile ? profile->FindFirst("CONNECT_STRING") : nullptr;
     if (!connectString) return false;
     bool serverFound = false, databaseFound = false;
-    for (const std::string& piece : SplitToList(connectString->Text, ';', sfTrim)) {
+    for (const std::string& pair : SplitToList(connectString->Text, ';', sfTrim)) {
       std::string name, value;
-      if (!SplitAtFirst(piece, '=', name, value, sfTrim)) continue;
+      if (!SplitAtFirst(pair, '=', name, value, sfTrim | sfKeepEmpty)) continue;
       if (!serverFound && SameText(name, "server")) {
         server = value;
         serverFound = true;
