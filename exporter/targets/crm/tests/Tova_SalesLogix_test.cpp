@@ -12,6 +12,7 @@
 #include "exporter/core/tests/ContactSketch.h"
 #include "exporter/targets/crm/Exporter_SalesLogix.h"
 #include "exporter/targets/crm/Tova_SalesLogix.h"
+#include "platform/automation/classfactory.h"
 
 // Named, so that the helpers stay apart from other tests compiled in the same batch.
 namespace saleslogix_connector_test {
