@@ -126,6 +126,28 @@ TEST(GoldMineDLL, FailedLoginsRaiseTheirTexts) {
   }
 }
 
+// A field is read into 101 bytes handed over as 100: the text up to its first zero, trimmed.
+TEST(GoldMineDLL, FieldsAreReadIntoABufferOfAHundredBytes) {
+  ostest::TempDir dir;
+  TTableFake fake;
+  const std::string longText = "  " + std::string(120, 'x');
+  fake.Tables["SPFILES"] = {{{"DIRNAME", " Sales  "}, {"DIRPATH", longText}}};
+  TInstalledStub stub(GOLDMINE_STUB_V8, dir.path(), "libgm8s32.so", &fake);
+  TGoldMineDLL dll(dir.path());
+  const int32_t table = dll.GMW_DB_Open("SPFiles");
+  ASSERT_NE(table, 0);
+  ASSERT_NE(dll.GMW_DB_Top(table), 0);
+  std::string text;
+  EXPECT_GT(GoldMineReadField(dll, table, "DIRNAME", text), 0);
+  EXPECT_EQ(text, "Sales");
+  GoldMineReadField(dll, table, "DIRPATH", text);
+  EXPECT_EQ(text, std::string(98, 'x'));
+  EXPECT_LT(GoldMineReadField(dll, table, "DRIVER", text), 1);
+  EXPECT_EQ(text, "");
+  EXPECT_EQ(dll.GMW_DB_Skip(table, 1), 0);
+  dll.GMW_DB_Close(table);
+}
+
 // A library of GoldMine's name in the working folder or on the search path is never loaded:
 // the loader reads the search path when a program starts, so this runs in a fresh copy of the
 // test program with the planted library's folder as working folder and on LD_LIBRARY_PATH.
