@@ -1,11 +1,13 @@
 #include "platform/fileutils.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <vector>
 
+#include "platform/ansicase.h"
 #include "platform/codepage.h"
 
 namespace fileutils {
@@ -52,6 +54,25 @@ bool DirectoryExists(const std::string& name) { return os::DirectoryExists(ToSys
 bool ForceDirectories(const std::string& dir, unsigned mode) { return os::ForceDirectories(ToSystemName(dir), mode); }
 
 std::string GetCurrentDir() { return FromSystemName(os::GetCurrentDir()); }
+
+std::string ExistingFileIgnoringCase(const std::string& fileName) {
+  if (FileExists(fileName)) return fileName;
+  const std::string folder = ExtractFilePath(fileName);
+  const std::string name = ExtractFileName(fileName);
+  if (name.empty()) return "";
+  DIR* dir = opendir(ToSystemName(folder.empty() ? "." : folder).c_str());
+  if (!dir) return "";
+  std::string found;
+  while (dirent* e = readdir(dir)) {
+    const std::string entry = FromSystemName(e->d_name);
+    if (AnsiSameText(entry, name) && FileExists(folder + entry)) {
+      found = folder + entry;
+      break;
+    }
+  }
+  closedir(dir);
+  return found;
+}
 
 std::string ExpandFileName(std::string_view name) {
   if (name.empty()) return {};

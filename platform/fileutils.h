@@ -48,6 +48,11 @@ bool HasFolderPart(std::string_view name);
 // The current folder; empty when it cannot be read.
 std::string GetCurrentDir();
 
+// The file itself when it exists, else the one file of its folder whose name differs from it
+// only in letter case (names are case-insensitive where other products' files come from); empty
+// when there is none. Only the name is matched so; the folder must be spelled as it is.
+std::string ExistingFileIgnoringCase(const std::string& fileName);
+
 // A program name (Windows-1252) as the file system spells it, and back.
 std::string ToSystemName(std::string_view name);
 std::string FromSystemName(std::string_view name);

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <dirent.h>
 #include <fstream>
 #include <iterator>
 
@@ -45,9 +44,10 @@ uint32_t Little(const std::string& b, size_t at, int bytes) {
 }
 
 // The reason the table cannot be written faithfully, checked on its own header; empty when
-// it can. Raises 7008 for a file that is no dBase table or whose header does not agree with
+// it can. Read only, a table keeps its index: nothing is written, so no index goes stale.
+// Raises 7008 for a file that is no dBase table or whose header does not agree with
 // itself or with the file's size: writing into such a file would damage it further.
-std::string HeaderRefusal(const std::string& file, int& fieldCount) {
+std::string HeaderRefusal(const std::string& file, int& fieldCount, bool readOnly) {
   std::ifstream in(fileutils::ToSystemName(file), std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   auto damaged = [&](const std::string& why) -> std::string {
@@ -60,7 +60,7 @@ std::string HeaderRefusal(const std::string& file, int& fieldCount) {
     std::snprintf(kind, sizeof kind, "0x%02X", version);
     return std::string("its header is of kind ") + kind + ", which is not a plain dBase III table";
   }
-  if (static_cast<unsigned char>(bytes[28]) & kStructuralIndexFlag)
+  if (!readOnly && (static_cast<unsigned char>(bytes[28]) & kStructuralIndexFlag))
     return "it has a structural index that cannot be kept up to date here";
   const uint64_t records = Little(bytes, 4, 4);
   const size_t headerLength = Little(bytes, 8, 2);
@@ -80,6 +80,7 @@ std::string HeaderRefusal(const std::string& file, int& fieldCount) {
   fieldCount = static_cast<int>(fields);
   if (widths != recordLength) damaged("its record length does not match its fields");
   if (headerLength + records * recordLength > bytes.size()) damaged("it holds fewer records than its header counts");
+  if (readOnly) return "";
   const std::string cdx = ExistingFileIgnoringCase(StemOf(file) + ".cdx");
   if (!cdx.empty()) return "it has an index file (" + fileutils::ExtractFileName(cdx) + ") that cannot be kept up to date here";
   return "";
@@ -94,41 +95,26 @@ bool IsNumber(const std::string& text) {
 
 }  // namespace
 
-std::string ExistingFileIgnoringCase(const std::string& fileName) {
-  if (fileutils::FileExists(fileName)) return fileName;
-  const std::string folder = fileutils::ExtractFilePath(fileName);
-  const std::string name = fileutils::ExtractFileName(fileName);
-  DIR* dir = opendir(fileutils::ToSystemName(folder.empty() ? "." : folder).c_str());
-  if (!dir) return "";
-  std::string found;
-  while (dirent* e = readdir(dir)) {
-    const std::string entry = fileutils::FromSystemName(e->d_name);
-    if (AnsiSameText(entry, name) && fileutils::FileExists(folder + entry)) {
-      found = folder + entry;
-      break;
-    }
-  }
-  closedir(dir);
-  return found;
-}
-
 struct TDbfTableFile::TImpl {
   DBFHandle Handle = nullptr;
   std::string FileName;
   std::vector<char> Types;
   std::vector<int> Decimals;
+  bool ReadOnly = false;
 };
 
-TDbfTableFile::TDbfTableFile(const std::string& fileName) : FImpl(std::make_unique<TImpl>()) {
+TDbfTableFile::TDbfTableFile(const std::string& fileName, bool readOnly) : FImpl(std::make_unique<TImpl>()) {
   const std::string file = ExistingFileIgnoringCase(fileName);
   if (file.empty()) RaiseDbfError(AE_TABLE_NOT_FOUND, "The table " + fileName + " does not exist");
   const std::string table = fileutils::ExtractFileName(file);
   int fieldCount = 0;
-  const std::string refusal = HeaderRefusal(file, fieldCount);
-  if (!refusal.empty()) RaiseDbfError(AE_NOT_SUPPORTED, "The table " + table + " cannot be written: " + refusal);
+  const std::string refusal = HeaderRefusal(file, fieldCount, readOnly);
+  const std::string cannot = readOnly ? " cannot be read: " : " cannot be written: ";
+  if (!refusal.empty()) RaiseDbfError(AE_NOT_SUPPORTED, "The table " + table + cannot + refusal);
 
   FImpl->FileName = file;
-  FImpl->Handle = DBFOpen(fileutils::ToSystemName(file).c_str(), "rb+");
+  FImpl->ReadOnly = readOnly;
+  FImpl->Handle = DBFOpen(fileutils::ToSystemName(file).c_str(), readOnly ? "rb" : "rb+");
   if (!FImpl->Handle) RaiseDbfError(AE_TABLE_CORRUPT, "The table " + file + " cannot be opened");
   const int count = DBFGetFieldCount(FImpl->Handle);
   if (count != fieldCount) {
@@ -152,8 +138,8 @@ TDbfTableFile::TDbfTableFile(const std::string& fileName) : FImpl(std::make_uniq
       default:
         DBFClose(FImpl->Handle);
         FImpl->Handle = nullptr;
-        RaiseDbfError(AE_NOT_SUPPORTED, "The table " + table + " cannot be written: its field " + def.Name + " is of type '" +
-                                    std::string(1, type) + "', which cannot be written here");
+        RaiseDbfError(AE_NOT_SUPPORTED, "The table " + table + cannot + "its field " + def.Name + " is of type '" +
+                                    std::string(1, type) + "', which cannot be " + (readOnly ? "read" : "written") + " here");
     }
     FFields.push_back(std::move(def));
     FImpl->Types.push_back(type);
@@ -191,6 +177,7 @@ void TDbfTableFile::ReadRows(std::vector<std::vector<std::optional<std::string>>
 }
 
 int64_t TDbfTableFile::WriteRecord(int64_t Record, const std::vector<std::optional<std::string>>& Values) {
+  if (FImpl->ReadOnly) RaiseDbfError(AE_NOT_SUPPORTED, "The table " + FImpl->FileName + " is open for reading only");
   DBFHandle h = FImpl->Handle;
   std::string tuple(static_cast<size_t>(h->nRecordLength), ' ');
   for (size_t i = 0; i < FFields.size() && i < Values.size(); i++) {

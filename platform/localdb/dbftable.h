@@ -7,22 +7,25 @@
 // refused: rows appended behind the index would leave the product with a stale one. So are a
 // header of another kind than plain dBase III (FoxPro's memo and Visual FoxPro layouts) and
 // field types other than character, numeric, float, logical and date. Refusals come before
-// anything is written, with the table and the reason in the message.
+// anything is written, with the table and the reason in the message. A table opened for
+// reading only is read with its index, which stays as it is.
 
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/fileutils.h"
 #include "platform/localdb/localdb.h"
 
 namespace localdb {
 
 class TDbfTableFile {
 public:
-  // Opens the file for reading and writing; raises 5004 for a missing file, 5073 for a table
+  // Opens the file for reading and writing (or, with readOnly, for reading only: then an index
+  // is no refusal and WriteRecord raises 5073); raises 5004 for a missing file, 5073 for a table
   // that cannot be written faithfully, 7008 for a file that is no dBase table.
-  explicit TDbfTableFile(const std::string& fileName);
+  explicit TDbfTableFile(const std::string& fileName, bool readOnly = false);
   ~TDbfTableFile();
   TDbfTableFile(const TDbfTableFile&) = delete;
   TDbfTableFile& operator=(const TDbfTableFile&) = delete;
@@ -42,9 +45,7 @@ private:
   std::vector<TAdsFieldDef> FFields;
 };
 
-// The file itself when it exists, else the one file of its folder whose name differs from it
-// only in letter case (names are case-insensitive where the products' files come from); empty
-// when there is none.
-std::string ExistingFileIgnoringCase(const std::string& fileName);
+// The tables' files are found without regard to letter case (platform/fileutils).
+using fileutils::ExistingFileIgnoringCase;
 
 }  // namespace localdb

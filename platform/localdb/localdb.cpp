@@ -529,7 +529,7 @@ void TAdsTable::Open() {
   if (FActive) return;
   if (TableType == ttAdsNTX) Raise(AE_NOT_SUPPORTED, "Tables of the NTX kind are not supported by this database layer");
   if (TableType == ttAdsCDX) {
-    FDbf = std::make_unique<TDbfTableFile>(FileName());
+    FDbf = std::make_unique<TDbfTableFile>(FileName(), ReadOnly);
     FFields = FDbf->Fields();
     try {
       FDbf->ReadRows(FRows, FRowIds);

@@ -14,7 +14,7 @@
 //
 // Tables of the FoxPro kind (ttAdsCDX) are the ".dbf" files of other products, reached through
 // shapelib (dbftable.h): rows can be located, inserted and edited, but their indexes cannot be
-// kept, so a table that has one is refused when it is opened.
+// kept, so a table that has one is refused when it is opened, unless it is opened ReadOnly.
 
 #include <cstdint>
 #include <functional>
@@ -201,7 +201,8 @@ public:
   int IndexPageSize = 512;
 
   // Raises 5004 for a missing file, 7017 for a damaged index, 7008 for a file that is no table;
-  // for the FoxPro kind 5073 for a table that cannot be written faithfully (see dbftable.h).
+  // for the FoxPro kind 5073 for a table that cannot be written faithfully (see dbftable.h),
+  // where a ReadOnly table may have an index.
   void Open();
   void Close() override;
   // The table's file, "<DatabaseName>/<TableName>.adt" ("<DatabaseName>/<TableName>" for the

@@ -1,6 +1,7 @@
 #include "platform/fileutils.h"
 
 #include <sys/stat.h>
+#include <fstream>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -53,6 +54,23 @@ TEST(FileUtils, ExistsAndForceDirectories) {
 }
 
 // Names inside the program are Windows-1252; the file system holds them in UTF-8.
+// Another product's file is found whatever the letter case of its name; a folder is no file.
+TEST(FileUtils, ExistingFileIgnoringCase) {
+  ostest::TempDir dir;
+  { std::ofstream(dir / "License.DBF") << "x"; }
+  ASSERT_EQ(mkdir((dir / "gmbase").c_str(), 0700), 0);
+  struct Case { std::string name, expected; } cases[] = {
+      {dir / "License.DBF", dir / "License.DBF"},
+      {dir / "license.dbf", dir / "License.DBF"},
+      {dir / "LICENSE.dbf", dir / "License.DBF"},
+      {dir / "license.bin", ""},
+      {dir / "GMBASE", ""},
+      {dir / "", ""},
+      {dir / "nofolder/license.dbf", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ExistingFileIgnoringCase(c.name), c.expected) << c.name;
+}
+
 TEST(FileUtils, NamesAreConvertedAtTheSystemCall) {
   ostest::TempDir dir;
   ostest::WriteFile(dir / "Caf\xC3\xA9.txt", "");  // as the desktop writes it

@@ -203,6 +203,43 @@ TEST(TableEdit, FoxProTablesThatCannotBeWrittenAreRefusedUntouched) {
   EXPECT_EQ(code, AE_TABLE_NOT_FOUND);
 }
 
+// Read only, a table with an index (a file beside it, or the header's flag) is read through;
+// nothing can be written into it, and opened for writing it is still refused.
+TEST(TableEdit, FoxProTableWithIndexOpensReadOnly) {
+  for (const bool flag : {false, true}) {
+    ostest::TempDir dir;
+    const std::string file = dir / "Spfiles.dbf";
+    CreateDbf(file);
+    if (flag) PatchByte(file, 28, 0x01);
+    else std::ofstream(dir / "SPFILES.CDX") << "index";
+    const std::string before = ostest::ReadFile(file);
+    TAdsTable t;
+    t.DatabaseName = dir.path();
+    t.TableName = "spfiles.dbf";
+    t.TableType = ttAdsCDX;
+    t.ReadOnly = true;
+    ASSERT_NO_THROW(t.Open()) << flag;
+    ASSERT_EQ(t.RecordCount(), 1);
+    EXPECT_EQ(t.FieldByName("NAME").AsString(), "Acme");
+    EXPECT_THROW(t.Insert(), EDatabaseError);
+    EXPECT_THROW(t.Edit(), EDatabaseError);
+    t.Close();
+    TDbfTableFile direct(file, true);
+    int code = 0;
+    ErrorOf([&] { direct.WriteRecord(-1, {std::string("1")}); }, &code);
+    EXPECT_EQ(code, AE_NOT_SUPPORTED);
+    EXPECT_EQ(ostest::ReadFile(file), before);
+
+    TAdsTable w;
+    w.DatabaseName = dir.path();
+    w.TableName = "spfiles.dbf";
+    w.TableType = ttAdsCDX;
+    code = 0;
+    EXPECT_NE(ErrorOf([&] { w.Open(); }, &code).find("cannot be written"), std::string::npos);
+    EXPECT_EQ(code, AE_NOT_SUPPORTED);
+  }
+}
+
 // A header that disagrees with itself or with the file is a damaged table: never written to.
 TEST(TableEdit, DamagedFoxProHeadersAreNoTable) {
   struct Case {
