@@ -140,7 +140,7 @@ TGoldMineUserFieldNode* TGoldMineUserFieldList::Add(std::string TableName, std::
   return FItems.back().get();
 }
 
-TGoldMinePreQueryCache& GetPreQueryCache() {
+TGoldMinePreQueryCache& GetGoldMinePreQueryCache() {
   static TGoldMinePreQueryCache cache;
   return cache;
 }
@@ -267,7 +267,7 @@ void ReadExtraDatabases(TGoldMineContactSetList& List) {
 // ---- pre-queries ---------------------------------------------------------------------------------
 
 TGoldMinePreQueryNode& GetLocalContactSets(const std::string& Dir) {
-  auto& entries = GetPreQueryCache().LocalQueries;
+  auto& entries = GetGoldMinePreQueryCache().LocalQueries;
   const std::string key = AnsiUpperCase(Dir);
   if (auto found = entries.find(key); found != entries.end()) return *found->second;
   auto node = std::make_unique<TGoldMinePreQueryNode>();
@@ -281,7 +281,7 @@ TGoldMinePreQueryNode& GetLocalContactSets(const std::string& Dir) {
 TGoldMinePreQueryNode& GetSQLContactSets(const std::string& SysDir, const std::string& GoldDir,
                                          const std::string& UserName, const std::string& Password,
                                          const std::string& SQLUserName, const std::string& SQLPassword) {
-  auto& entries = GetPreQueryCache().SQLQueries;
+  auto& entries = GetGoldMinePreQueryCache().SQLQueries;
   const std::string key =
       AnsiUpperCase(SysDir + "|" + GoldDir + "|" + UserName + "|" + Password + "|" + SQLUserName + "|" + SQLPassword);
   if (auto found = entries.find(key); found != entries.end()) return *found->second;

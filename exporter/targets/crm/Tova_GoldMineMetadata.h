@@ -70,7 +70,7 @@ public:
   std::map<std::string, std::unique_ptr<TGoldMinePreQueryNode>> LocalQueries;
   std::map<std::string, std::unique_ptr<TGoldMinePreQueryNode>> SQLQueries;
 };
-TGoldMinePreQueryCache& GetPreQueryCache();
+TGoldMinePreQueryCache& GetGoldMinePreQueryCache();
 
 // "spfiles.dbf" of a database directory, opened read only by the constructor.
 class TLocalGoldMineConn : public TObject {

@@ -292,14 +292,14 @@ int TSalesLogixPreQueryCache::Count() const {
   return static_cast<int>(FNodes.size());
 }
 
-TSalesLogixPreQueryCache& GetPreQueryCache() {
+TSalesLogixPreQueryCache& GetSalesLogixPreQueryCache() {
   static TSalesLogixPreQueryCache cache;
   return cache;
 }
 
 bool LoadPreQueryLists(const std::string& User, const std::string& Password, const std::string& Connection,
                        TSlxList& Groups, TSlxList& Owners, TSlxList& AccountManagers) {
-  TSalesLogixPreQueryNode* node = GetPreQueryCache().GetNode(User, Password, Connection);
+  TSalesLogixPreQueryNode* node = GetSalesLogixPreQueryCache().GetNode(User, Password, Connection);
   Groups = node->Groups;
   Owners = node->Owners;
   AccountManagers = node->AccountManagers;
@@ -312,7 +312,7 @@ void ResetSalesLogixCaches() {
     saleslogix_connector::connectionListRead = false;
     saleslogix_connector::connectionListText.clear();
   }
-  GetPreQueryCache().Clear();
+  GetSalesLogixPreQueryCache().Clear();
 }
 
 // ---- TSalesLogixExportConnector -----------------------------------------------------------

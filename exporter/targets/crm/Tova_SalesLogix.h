@@ -156,7 +156,7 @@ private:
   std::map<std::string, std::unique_ptr<TSalesLogixPreQueryNode>> FNodes;
 };
 
-TSalesLogixPreQueryCache& GetPreQueryCache();
+TSalesLogixPreQueryCache& GetSalesLogixPreQueryCache();
 // Replaces the three lists with copies of the login's cached (or freshly read) lists; true.
 bool LoadPreQueryLists(const std::string& User, const std::string& Password, const std::string& Connection,
                        TSlxList& Groups, TSlxList& Owners, TSlxList& AccountManagers);

@@ -233,7 +233,7 @@ TEST_F(SalesLogixExport, ARefusedLoginEndsTheExportWithTheWritersTextAndNoPasswo
   EXPECT_EQ(refused.rfind("ETovaConnector: ", 0), 0u) << refused;
   EXPECT_EQ(refused.find(kMarkerPassword), std::string::npos) << refused;
   EXPECT_FALSE(ValidateSelections(kUser, settings->P->Password, kAlias, "", "Everyone", "jdoe"));
-  EXPECT_EQ(GetPreQueryCache().Count(), 0);
+  EXPECT_EQ(GetSalesLogixPreQueryCache().Count(), 0);
 }
 
 TEST_F(SalesLogixExport, AComponentThatCannotBeMadeIsTheExportsError) {

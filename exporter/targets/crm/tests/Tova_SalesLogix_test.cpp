@@ -329,7 +329,7 @@ TEST_F(SalesLogixLists, TheListsAreReadOncePerLoginAndARefusedLoginCachesNothing
   const std::string refused =
       Raised([&] { LoadPreQueryLists("jdoe", kMarkerPassword, "Main", groups, owners, managers); });
   EXPECT_EQ(refused, "ETovaConnector: Login failed for user jdoe");
-  EXPECT_EQ(GetPreQueryCache().Count(), 0);
+  EXPECT_EQ(GetSalesLogixPreQueryCache().Count(), 0);
   EXPECT_EQ(writers.CreationCount(), 2);
 
   writers.Reset();
@@ -349,7 +349,7 @@ TEST_F(SalesLogixLists, TheListsAreReadOncePerLoginAndARefusedLoginCachesNothing
   EXPECT_EQ(writers.CreationCount(), 2);
   ASSERT_TRUE(LoadPreQueryLists("jdoe", kMarkerPassword, "main", groups, owners, managers));
   EXPECT_EQ(writers.CreationCount(), 3);
-  EXPECT_EQ(GetPreQueryCache().Count(), 3);
+  EXPECT_EQ(GetSalesLogixPreQueryCache().Count(), 3);
 }
 
 TEST_F(SalesLogixLists, LoginPartsCannotRunIntoEachOther) {
