@@ -27,6 +27,13 @@ namespace maximizer_page_test {
 
 std::string Text(const QLineEdit* Edit) { return FromQString(Edit->text()); }
 
+// A host that keeps the step texts it is told.
+class TStepHost : public TWizardHostForm {
+public:
+  void SubWizardStepChanged(TSubWizardForm* SubWizard) override { Steps.push_back(SubWizard->GetStepDescription()); }
+  std::vector<std::string> Steps;
+};
+
 class MaximizerPage : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -72,7 +79,7 @@ protected:
 
   maximizertest::TMaximizerStandIn max;
   std::vector<std::string> shown;
-  TWizardHostForm host;
+  TStepHost host;
   TMaximizerSubwizard* page = nullptr;
 };
 
@@ -142,6 +149,7 @@ TEST_F(MaximizerPage, StartsOnTheSQLLoginWithTheStoredLogin) {
   // Back returns to the SQL login, as it was left.
   page->PreviousPage();
   ASSERT_EQ(page->CurrentPage(), page->tsSQLLogin);
+  EXPECT_EQ(host.Steps, (std::vector<std::string>{"SQL Login", "Select Database", "SQL Login"}));
   EXPECT_TRUE(page->rbNTSecurity->isChecked());
   EXPECT_TRUE(testsupport::PumpEventsUntil([&] { return page->rbNTSecurity->hasFocus(); }));
 }
