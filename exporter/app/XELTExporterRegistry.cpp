@@ -126,6 +126,7 @@
 #include "exporter/targets/recruiting/Exporter_Tamrin.h"
 #include "exporter/targets/recruiting/Tova_Tamrin.h"
 #include "exporter/targets/recruiting/pages/TamrinSubwiz.h"
+#include "exporter/targets/crm/pages/MaximizerSubwiz.h"
 
 TExporterClass SelectMaximizerExporterClass(const TExporterClass& SQLExporter, const TExporterClass& PervasiveExporter) {
   bool isVersion8 = false;
@@ -138,10 +139,9 @@ TExporterClass SelectMaximizerExporterClass(const TExporterClass& SQLExporter, c
 // registration: F.RegisterExporter(id, configuration class, page class, short name, record-jump
 // class, exporter class).
 void RegisterXELTExporters(TExporterFactory& F) {
-  // Chosen once per process, before the rows: the Maximizer exporter of target 17. The
-  // Enterprise SQL exporter is still pending, so an Enterprise SQL installation gets none.
-  const TExporterClass maximizerExporter =
-      SelectMaximizerExporterClass(TExporterClass{}, ExporterClassOf<TMaximizerPervasiveExporter>());
+  // Chosen once per process, before the rows: the Maximizer exporter of target 17.
+  const TExporterClass maximizerExporter = SelectMaximizerExporterClass(
+      ExporterClassOf<TMaximizerSQLExporter>(), ExporterClassOf<TMaximizerPervasiveExporter>());
 
   RegisterPendingTarget(F, 20, "Velmora Orvant");
   RegisterPendingTarget(F, 70, "Tamrin Norvel");
@@ -185,7 +185,8 @@ void RegisterXELTExporters(TExporterFactory& F) {
   F.RegisterExporter(27, ConfigurationClassOf<TCustomMappedTextConfiguration>(), SubwizardClassOf<TMappedTextSubwizard>(),
                      "Custom Mapped Text", nullptr, ExporterClassOf<TMappedTextFileExporter>());
   RegisterPendingTarget(F, 26, "MaxHire3", false);
-  F.RegisterExporter(17, ConfigurationClassOf<TMaximizerConfiguration>(), nullptr, "Maximizer", nullptr, maximizerExporter);
+  F.RegisterExporter(17, ConfigurationClassOf<TMaximizerConfiguration>(), SubwizardClassOf<TMaximizerSubwizard>(),
+                     "Maximizer", nullptr, maximizerExporter);
   F.RegisterExporter(32, ConfigurationClassOf<TMobileMarketerExcelConfiguration>(),
                      SubwizardClassOf<TMobileMarketerExcelSubwizard>(), "MobileMarketerExcel", nullptr,
                      ExporterClassOf<TMobileMarketerExcelExporter>());

@@ -96,6 +96,17 @@ double TDefaultAsyncAnimForm::FirstBarLeft(int64_t T, int Width) {
   return -(1 - phase) * w;
 }
 
+void TDefaultAsyncAnimForm::PaintBars(QPainter& Painter, int64_t T, int Width, int Height) {
+  const double w = Width / 8.0;
+  const double x0 = FirstBarLeft(T, Width);
+  for (int i = 0; i <= 8; i++) {
+    const int left = static_cast<int>(std::lround(x0 + i * w));
+    const int right = static_cast<int>(std::lround(x0 + (i + 1) * w));
+    const int g = BarGrey(T, i);
+    Painter.fillRect(left, 0, right - left, Height, QColor(g, g, g));
+  }
+}
+
 void TDefaultAsyncAnimForm::Animate() {
   Tick = TickCount();
   if (isVisible()) repaint();
@@ -104,14 +115,7 @@ void TDefaultAsyncAnimForm::Animate() {
 bool TDefaultAsyncAnimForm::eventFilter(QObject* Watched, QEvent* Event) {
   if (Watched == PaintBox && Event->type() == QEvent::Paint) {
     QPainter painter(PaintBox);
-    const double w = PaintBox->width() / 8.0;
-    const double x0 = FirstBarLeft(Tick, PaintBox->width());
-    for (int i = 0; i <= 8; i++) {
-      const int left = static_cast<int>(std::lround(x0 + i * w));
-      const int right = static_cast<int>(std::lround(x0 + (i + 1) * w));
-      const int g = BarGrey(Tick, i);
-      painter.fillRect(left, 0, right - left, PaintBox->height(), QColor(g, g, g));
-    }
+    PaintBars(painter, Tick, PaintBox->width(), PaintBox->height());
     return true;
   }
   return TAsyncAnimForm::eventFilter(Watched, Event);

@@ -25,6 +25,7 @@
 #include "platform/classes.h"
 
 class QLabel;
+class QPainter;
 class QPaintEvent;
 class TAsyncAnimThread;
 
@@ -88,6 +89,9 @@ public:
   static int BarGrey(int64_t T, int I);
   // Left edge of the first bar at tick T for a box W wide.
   static double FirstBarLeft(int64_t T, int Width);
+  // The nine bars of tick T across a box of that size, its top left at the painter's origin;
+  // other wait windows draw their bars with it too.
+  static void PaintBars(QPainter& Painter, int64_t T, int Width, int Height);
 
   QLabel* lblOperation;
   QWidget* PaintBox;

@@ -50,6 +50,7 @@
 #include "exporter/targets/crm/Exporter_Outlook.h"
 #include "exporter/targets/crm/Tova_Outlook.h"
 #include "exporter/targets/crm/pages/OutlookSubwiz.h"
+#include "exporter/targets/crm/pages/MaximizerSubwiz.h"
 #include "platform/registry.h"
 #include "testing/support/os_test_helpers.h"
 
@@ -319,8 +320,25 @@ TEST_F(Registry, MaximizerHasItsSettingsAndThePervasiveExporterWithoutMaximizer)
   EXPECT_NE(dynamic_cast<TMaximizerConfiguration*>(configuration.Find(17)), nullptr);
   const TExporterDescription* d = GetExporterFactory().FindDescription(17);
   EXPECT_EQ(d->ShortName, "Maximizer");
-  EXPECT_EQ(d->SubwizardClass, nullptr);
+  EXPECT_EQ(d->SubwizardClass, SubwizardClassOf<TMaximizerSubwizard>());
   EXPECT_EQ(GetExporterClass(17).NewExporter, ExporterClassOf<TMaximizerPervasiveExporter>().NewExporter);
+}
+
+TEST_F(Registry, MaximizerEnterpriseSQLTakesTheSQLExporter) {
+  {
+    TRegistry reg;
+    reg.SetRootKey(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(reg.OpenKey("Software\\Maximizer Software\\Maximizer\\CurrentVersion", true));
+    reg.WriteString("Version", "8.0");
+    ASSERT_TRUE(reg.OpenKey("\\Software\\Maximizer Software\\Maximizer\\Settings", true));
+    reg.WriteString("Installation Type", "41");
+  }
+  const TExporterClass chosen =
+      SelectMaximizerExporterClass(ExporterClassOf<FakeSQLExporter>(), ExporterClassOf<FakePervasiveExporter>());
+  EXPECT_EQ(chosen.NewExporter, ExporterClassOf<FakeSQLExporter>().NewExporter);
+  TRegistry reg;
+  reg.SetRootKey(HKEY_LOCAL_MACHINE);
+  reg.DeleteKey("Software\\Maximizer Software");
 }
 
 TEST(PreferredTargetsCommand, NamesIdsAndGroups) {

@@ -72,3 +72,75 @@ private:
   // The people left out because their marker row was not found again.
   std::vector<std::string> FNotWritten;
 };
+
+// ---- Maximizer Enterprise SQL -------------------------------------------------------------
+
+// The Maximizer user's default entry: the values Maximizer gives every entry the user makes, by
+// the names of the data objects' properties.
+struct TMaximizerMainDefaultRecord {
+  std::string Phone_1, Phone_1_Extension, Phone_2, Phone_2_Extension, Phone_3, Phone_3_Extension, Phone_4,
+      Phone_4_Extension;
+  std::string First_Name, Initial, Mr_Ms, Title, Salutation, Department, Firm, Division;
+  std::string Address_Line_1, Address_Line_2, City, State_Province, Country, Zip_Code;
+  std::string Phone_1_Desc, Phone_2_Desc, Phone_3_Desc, Phone_4_Desc, Email_1_Desc, Email_2_Desc, Email_3_Desc;
+
+  struct TField {
+    const char* Name;
+    std::string TMaximizerMainDefaultRecord::*Value;
+  };
+  // The 29 fields in their order.
+  static const std::vector<TField>& Fields();
+  // The value of the field of that name; empty for another name.
+  const std::string& ValueOf(const std::string& Name) const;
+};
+
+// The Client_Id of a Maximizer user's default entry: "@" and the user name in capitals.
+std::string MaximizerDefaultEntryId(const std::string& User);
+
+// The exporter of target 17 into Maximizer Enterprise SQL: one entry per company with its people,
+// one per person without a company, through Maximizer's data objects. Every new entry takes the
+// empty values and the detail rows of the user's default entry, so that it looks as if the user
+// had made it in Maximizer. What was written before a failure stays.
+class TMaximizerSQLExporter : public TXELT1_ExporterBase {
+public:
+  TMaximizerSQLExporter();
+  ~TMaximizerSQLExporter() override;
+
+  // Connects and logs in, then reads the user's default entry and its detail rows.
+  void BeginExport() override;
+  // Closes and frees the connector and the defaults.
+  void Cleanup() override;
+  void Export() override;
+
+  int32_t WrittenCount = 0;
+  // The default detail rows, one entry per row in each list.
+  std::vector<std::string> DefaultDescriptions, DefaultAlphaValues, DefaultDateValues, DefaultNumericValues;
+  int32_t DefaultDetailCount = 0;
+  std::unique_ptr<TMaximizerMainDefaultRecord> DefaultRecord;
+  bool HasDefaultRecord = false;
+
+private:
+  void ReadDefaultDetails();
+  void ReadDefaultRecord();
+  void CopyDefaultDetails(const std::string& Id, int32_t ContactNumber);
+  void ApplyEntryDefaults(IDispatch* Object, bool IsCompany);
+  void ApplyAddressDefaults(IDispatch* Object);
+  void FillAddress(IXELT1Adapter_Address* Address);
+  void UpdateMainAddress(const std::string& Id, IXELT1Adapter_Contact* Contact);
+  int32_t InsertAddress(const std::string& Id, const std::string& Name, IXELT1Adapter_Address* Address);
+  void WritePhones(IDispatch* Object, IXELT1Adapter_Contact* Contact);
+  void UpsertDetail(const std::string& Id, int32_t ContactNumber, const std::string& Description,
+                    const std::string& Value);
+  void WriteCompany(IXELT1Adapter_Contact* Company);
+  void WritePerson(std::string Id, IXELT1Adapter_Contact* Person, bool SingleChild, bool Lone,
+                   IXELT1Adapter_Contact* Company);
+  void WriteLonePerson(IXELT1Adapter_Contact* Person);
+  void ReportProgress();
+
+  IDispatch* PeopleObject() const;
+  IDispatch* CompanyObject() const;
+  IDispatch* AddressObject() const;
+  IDispatch* DetailObject() const;
+
+  std::unique_ptr<TMaximizerSQLConnector, TConnectorFree> Connector;
+};

@@ -11,6 +11,8 @@
 #include "platform/ado/dataset.h"
 #include "platform/ado/odbcinstaller.h"
 #include "platform/ansicase.h"
+#include "platform/automation/comobj.h"
+#include "platform/automation/dispatch.h"
 #include "platform/fileutils.h"
 #include "platform/registry.h"
 
@@ -521,3 +523,81 @@ void TMaximizerPervasiveConnector::RefreshTable(ado::TADOTable& Table) {
   // The field objects of a table are made anew when it opens.
   BindFields();
 }
+
+// ---- Maximizer Enterprise SQL -------------------------------------------------------------
+
+namespace maximizer_detail {
+
+// The object of a variant; null for an empty variant or the empty object.
+IDispatch* ObjectOf(const Variant& Value) {
+  if (Value.VarType() != varDispatch) return nullptr;
+  return Value.AsDispatch();
+}
+
+}  // namespace maximizer_detail
+
+TMaximizerSQLConnector::TMaximizerSQLConnector() = default;
+
+TMaximizerSQLConnector::~TMaximizerSQLConnector() = default;
+
+void TMaximizerSQLConnector::SetConfiguration(TConnectorConfiguration* Configuration) {
+  auto* config = dynamic_cast<TMaximizerConfiguration*>(Configuration);
+  if (!config) RaiseInvalidSettingsType();
+  DatabaseName = config->DatabaseName->Value;
+  DatabaseServer = config->DatabaseServer->Value;
+  U = config->U->Value;
+  P = config->P->Password;
+  UseNTSecurity = config->UseNTSecurity->Value;
+  SU = config->SU->Value;
+  SP = config->SP->Password;
+}
+
+void TMaximizerSQLConnector::ReleaseObjects() {
+  People = Variant();
+  Company = Variant();
+  Address = Variant();
+  Host = Variant();
+  Detail = Variant();
+}
+
+void TMaximizerSQLConnector::Connect() {
+  GetMaximizerDBServer(SQLServer);
+  TMaximizerPreQueryNode* list = GetMaximizerSQLDatabases(SQLServer, UseNTSecurity, SU, SP);
+  TMaximizerDatabaseNode* node = list->Databases.FindByNameAndServer(DatabaseName, DatabaseServer);
+  if (!node) RaiseError("Error connecting to Maximizer:  Could not find database named '" + DatabaseName + "'");
+  DSN = node->DSN;
+
+  try {
+    Host = Variant::Dispatch(CreateOleObject(MaximizerHostProgID).Get());
+  } catch (const Exception& e) {
+    RaiseError("Maximizer's MaAccessLib is not available (" + e.Message + ")");
+  }
+  // The data source comes from MaConfig: quoted where it would change the connection string.
+  DispCall(ObjectOf(Host), "Init",
+           {Variant("XELT Export"), Variant("DSN=" + ado::QuoteConnectionValue(DSN)), Variant(5), Variant(""),
+            Variant("")});
+  try {
+    Variant user(U), password(P);
+    const Variant answer = DispCall(ObjectOf(Host), "DBLoginCheck",
+                                    {Variant(""), Variant::Ref(user), Variant::Ref(password), Variant::Ref(LoginKey)});
+    if (!answer.AsBoolean()) RaiseError("Invalid username or password;  connection to Maximizer has failed");
+    struct TObjectSlot {
+      const char* Name;
+      Variant* Slot;
+      bool IsTable;
+    };
+    for (const TObjectSlot& o : {TObjectSlot{"People", &People, true}, TObjectSlot{"Company", &Company, true},
+                                 TObjectSlot{"Address", &Address, true}, TObjectSlot{"Detail", &Detail, false}}) {
+      *o.Slot = DispCall(ObjectOf(Host), "CreateObject", {Variant(o.Name), LoginKey});
+      if (ObjectOf(*o.Slot)) continue;
+      *o.Slot = Variant();
+      if (o.IsTable) RaiseError(std::string("Could not connect to Maximizer's \"") + o.Name + "\" table");
+      RaiseError(std::string("Could not create Maximizer's \"") + o.Name + "\" object");
+    }
+  } catch (...) {
+    ReleaseObjects();
+    throw;
+  }
+}
+
+void TMaximizerSQLConnector::Disconnect() { ReleaseObjects(); }

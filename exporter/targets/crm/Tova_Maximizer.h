@@ -23,6 +23,7 @@
 
 #include "exporter/core/Tova_ConnectorBase.h"
 #include "exporter/core/Tova_ConnectorConfig.h"
+#include "platform/automation/variant.h"
 
 namespace ado {
 class Connection;
@@ -269,4 +270,40 @@ public:
   const char* EmailColumnName() const;
   const char* WebTableName() const;
   const char* WebColumnName() const;
+};
+
+// ---- Maximizer Enterprise SQL -------------------------------------------------------------
+
+// The ProgID of Maximizer's automation library, and the search argument its data objects take.
+inline constexpr const char* MaximizerHostProgID = "MaAccess.Host";
+inline constexpr int32_t MaximizerSearchAll = 65280;
+
+// Maximizer Enterprise SQL through Maximizer's own automation library: a host object logs in to
+// the chosen database's data source and makes the four data objects the exporter fills. On
+// Linux no such library is registered, and connecting says so.
+class TMaximizerSQLConnector : public TTovaConnectorBase {
+public:
+  TMaximizerSQLConnector();
+  ~TMaximizerSQLConnector() override;
+
+  // Only a TMaximizerConfiguration: its seven settings.
+  void SetConfiguration(TConnectorConfiguration* Configuration) override;
+  // Finds the database in the server's list, makes the host, logs in and makes People, Company,
+  // Address and Detail; a failed login or object releases what was made.
+  void Connect() override;
+  // Releases People, Company, Address, the host and Detail, in this order.
+  void Disconnect() override;
+
+  // The settings.
+  std::string DatabaseName, DatabaseServer, U, P, SU, SP;
+  bool UseNTSecurity = true;
+  // The server of MaConfig, and the data source of the chosen database.
+  std::string SQLServer;
+  std::string DSN;
+  // The automation objects, and the key the login gave.
+  Variant Host, People, Company, Address, Detail;
+  Variant LoginKey;
+
+private:
+  void ReleaseObjects();
 };

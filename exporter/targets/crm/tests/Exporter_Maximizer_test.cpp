@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "MaximizerFakeHost.h"
 #include "MaximizerStandIn.h"
 #include "components/base/settings/zanPersistent.h"
 #include "components/base/text/kvrStrUtils.h"
@@ -422,3 +423,374 @@ TEST_F(MaximizerExport, ARefusedRowEndsTheExport) {
 }
 
 }  // namespace maximizer_export_test
+
+// ---- Maximizer Enterprise SQL through the fake automation library -------------------------
+
+namespace maximizer_sql_export_test {
+
+using maximizertest::JoinLines;
+using maximizertest::TFakeMaximizer;
+using maximizertest::TFakeRow;
+using maximizertest::TMaximizerStandIn;
+
+std::string GoldenFile(const std::string& Name) {
+  const char* dir = std::getenv("VELMORA_TEST_DATA");
+  return std::string(dir ? dir : "data") + "/maximizer/" + Name;
+}
+
+// The call log against its golden file; MAXIMIZER_WRITE_GOLDEN=1 writes the file instead.
+void ExpectGoldenLog(const std::vector<std::string>& Log, const std::string& Name) {
+  const std::string path = GoldenFile(Name);
+  const std::string text = JoinLines(Log);
+  if (const char* write = std::getenv("MAXIMIZER_WRITE_GOLDEN"); write && std::string(write) == "1") {
+    std::ofstream(path, std::ios::binary) << text;
+    return;
+  }
+  std::ifstream in(path, std::ios::binary);
+  ASSERT_TRUE(in.good()) << path;
+  std::stringstream expected;
+  expected << in.rdbuf();
+  EXPECT_EQ(text, expected.str()) << Name;
+}
+
+struct SQLOutcome {
+  std::string Error;
+  int Companies = 0;
+  int People = 0;
+  std::vector<int> Progress;
+  std::vector<int> Stages;
+};
+
+class MaximizerSQLExport : public ::testing::Test {
+public:
+  void SetUp() override {
+    ASSERT_FALSE(testsupport::TOdbcTestEnvironment::DriverLibrary("libsqlite3odbc.so").empty())
+        << "the SQLite ODBC driver (libsqliteodbc) is not installed";
+    MaximizerPreQueryCache().Clear();
+    max.Install("8.0", "40");
+    max.SetCommonSys("DB_SERVER", "SQL1");
+    max.CreateMaConfig({{"Global Settings", "COMMON_WORKSPACES", "Main,Other,Odd"},
+                        {"Main", "DB_SERVER", "SQL1"},
+                        {"Main", "DB_NAME", "Sales"},
+                        {"Main", "SERVICE_WORKSPACE_PATH", "DSN:MaxSales"},
+                        {"Other", "DB_SERVER", "SQL2"},
+                        {"Other", "DB_NAME", "Sales"},
+                        {"Odd", "DB_SERVER", "SQL1"},
+                        {"Odd", "DB_NAME", "Odd"},
+                        {"Odd", "SERVICE_WORKSPACE_PATH", "DSN:Max;UID=sa"}});
+    Fresh();
+  }
+  // New settings and a new fake library, nothing cached.
+  void Fresh() {
+    MaximizerPreQueryCache().Clear();
+    fake.reset();
+    config = TPersistentConfiguration::Create<TMaximizerConfiguration>();
+    config->DatabaseName->Value = "sales";
+    config->DatabaseServer->Value = "sql1";
+    // Typed in lower case: the default entry is the upper-cased name's.
+    config->U->Value = "jane";
+    config->P->Password = "secret";
+    fake = std::make_unique<TFakeMaximizer>();
+    fake->State().Users["JANE"] = "secret";
+  }
+  void TearDown() override { MaximizerPreQueryCache().Clear(); }
+
+  // The user's default entry, with these values beside its keys.
+  void DefaultEntry(TFakeRow Values) {
+    Values["Client_Id"] = Variant("@JANE");
+    Values["Contact_Number"] = Variant(0);
+    fake->AddRow("People", Values);
+  }
+  void DefaultDetail(const std::string& Description, const std::string& Alpha, const std::string& Date = "",
+                     const std::string& Numeric = "") {
+    TFakeRow row{{"Client_Id", Variant("@JANE")}, {"Contact_Number", Variant(0)}, {"Description", Variant(Description)}};
+    if (!Alpha.empty()) row["AlphaNumericCol"] = Variant(Alpha);
+    if (!Date.empty()) row["DateCol"] = Variant(Date);
+    if (!Numeric.empty()) row["NumericCol"] = Variant(Numeric);
+    fake->AddRow("Detail", row);
+  }
+
+  // The export; StopAfter > 0 answers the continue question false at that call.
+  SQLOutcome Run(const std::string& Sketch, int StopAfter = 0) {
+    RegisterTovaContactFields();
+    TTovaContactTree tree;
+    contactsketch::Fill(Sketch, tree);
+    TExporterPtr exporter(new TMaximizerSQLExporter());
+    exporter->TargetConfiguration = config.get();
+    exporter->SetAdapterList(BuildAdapterContactList(tree).Get());
+    SQLOutcome o;
+    exporter->OnProgress = [&](TObject*, int32_t position, int32_t kind) {
+      EXPECT_EQ(kind, 2);
+      o.Progress.push_back(position);
+    };
+    exporter->OnStage = [&](TObject*, uint8_t stage, bool) { o.Stages.push_back(stage); };
+    int asked = 0;
+    exporter->OnContinue = [&](TObject*, bool& go) { go = StopAfter == 0 || ++asked < StopAfter; };
+    try {
+      exporter->RunBeginExport();
+      exporter->RunExportStage();
+    } catch (const Exception& e) {
+      o.Error = std::string(e.ClassName()) + " " + e.Message;
+    }
+    exporter->RunCleanup();
+    o.Companies = exporter->CompaniesExported;
+    o.People = exporter->PeopleExported;
+    return o;
+  }
+
+  // The rows of a table that belong to the entries the export made (not the default entry's).
+  std::vector<std::string> Written(const std::string& Table) {
+    std::vector<std::string> out;
+    for (const std::string& row : fake->Rows(Table))
+      if (row.find("Client_Id=@") == std::string::npos) out.push_back(row);
+    return out;
+  }
+
+  TMaximizerStandIn max;
+  std::unique_ptr<TFakeMaximizer> fake;
+  std::unique_ptr<TMaximizerConfiguration> config = TPersistentConfiguration::Create<TMaximizerConfiguration>();
+};
+
+TEST_F(MaximizerSQLExport, DefaultsOfTheUsersEntryFillWhatTheContactLacks) {
+  DefaultEntry({{"Phone_1_Desc", Variant("Main line")},
+                {"Phone_3", Variant("555-0000")},
+                {"Zip_Code", Variant("90210")},
+                {"Address_Line_1", Variant("1 Default Way")},
+                {"City", Variant("Springfield")},
+                {"Firm", Variant("Default Firm")},
+                {"Title", Variant("Buyer")},
+                {"Email_1_Desc", Variant("Office")}});
+  DefaultDetail("Category", "Lead", "", "3");
+  const SQLOutcome o = Run(
+      "person Ann Lee\n"
+      "  Title: Director\n"
+      "  Phone: 3 | 555-1000\n"
+      "  Phone: 2 | 555-2000\n"
+      "  Address: 5 Elm Street | | Portland | OR | | USA\n"
+      "person Bob Ray\n"
+      "  Address: | | Salem | OR | 97301 | USA\n");
+  EXPECT_EQ(o.Error, "");
+  EXPECT_EQ(o.People, 2);
+  EXPECT_EQ(o.Companies, 0);
+  EXPECT_EQ(o.Progress, (std::vector<int>{1, 2}));
+  EXPECT_EQ(o.Stages, std::vector<int>{1});
+  EXPECT_EQ(fake->State().LastUser, "jane");
+  EXPECT_EQ(fake->State().LastPassword, "secret");
+  EXPECT_EQ(Written("People"),
+            (std::vector<std::string>{
+                "Address_Id=0; Client_Id=E1; Contact_Number=0; Email_1_Desc=Office; "
+                "Firm=Default Firm; First_Name=Ann; Last_Name=Lee; Phone_1=555-1000; Phone_1_Desc=Main line; "
+                "Phone_1_Extension=Work; Phone_2=555-2000; Phone_2_Extension=Cell; Phone_3=555-0000; Title=Director",
+                "Address_Id=0; Client_Id=E2; Contact_Number=0; Email_1_Desc=Office; "
+                "Firm=Default Firm; First_Name=Bob; Last_Name=Ray; Phone_1_Desc=Main line; Phone_3=555-0000; "
+                "Title=Buyer"}));
+  // Both have an address, so their entries take no address defaults. Ann's postal code comes
+  // from the defaults, her own line 1 stays; Bob has neither line, so both come from the
+  // defaults, and his own city and postal code stay.
+  EXPECT_EQ(Written("Address"),
+            (std::vector<std::string>{
+                "Address_Id=0; Address_Line_1=5 Elm Street; City=Portland; Client_Id=E1; Country=USA; "
+                "State_Province=OR; Zip_Code=90210",
+                "Address_Id=0; Address_Line_1=1 Default Way; City=Salem; Client_Id=E2; Country=USA; "
+                "State_Province=OR; Zip_Code=97301"}));
+  EXPECT_EQ(Written("Detail"),
+            (std::vector<std::string>{
+                "AlphaNumericCol=Lead; Client_Id=E1; Contact_Number=0; Description=Category; NumericCol=3",
+                "AlphaNumericCol=Lead; Client_Id=E2; Contact_Number=0; Description=Category; NumericCol=3"}));
+  ExpectGoldenLog(fake->Log(), "sql-defaults.log");
+}
+
+TEST_F(MaximizerSQLExport, WithoutADefaultEntryNothingIsAdded) {
+  fake->AddRow("People", {{"Client_Id", Variant("@JOHN")}, {"Contact_Number", Variant(0)}, {"Firm", Variant("Not hers")}});
+  const SQLOutcome o = Run("person Ann Lee\n  Address: | | | | |\n");
+  EXPECT_EQ(o.Error, "");
+  EXPECT_EQ(Written("People"), std::vector<std::string>{"Address_Id=0; Client_Id=E1; Contact_Number=0; First_Name=Ann; Last_Name=Lee"});
+  EXPECT_EQ(Written("Address"), std::vector<std::string>{"Address_Id=0; Client_Id=E1"});
+  EXPECT_EQ(Written("Detail"), std::vector<std::string>{});
+}
+
+TEST_F(MaximizerSQLExport, TheOnePersonAndTheCompanyShareTheirPhonesAndWebSites) {
+  const SQLOutcome o = Run(
+      "company Acme\n"
+      "  Website: www.acme.example\n"
+      "  person Ann Lee\n"
+      "    Phone: 3 | 555-1000\n"
+      "company Beta\n"
+      "  Phone: 1 | 555-9000\n"
+      "  person Bob Ray\n"
+      "    Website: www.bob.example\n");
+  EXPECT_EQ(o.Error, "");
+  EXPECT_EQ(o.Companies, 2);
+  EXPECT_EQ(o.People, 2);
+  EXPECT_EQ(o.Progress, (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(Written("Company"),
+            (std::vector<std::string>{
+                "Address_Id=0; Client_Id=E1; Company_Name=Acme; Contact_Number=0; Phone_1=555-1000; Phone_1_Extension=Work",
+                "Address_Id=0; Client_Id=E2; Company_Name=Beta; Contact_Number=0; Phone_1=555-9000; Phone_1_Extension=Fax"}));
+  EXPECT_EQ(Written("People"),
+            (std::vector<std::string>{
+                "Address_Id=0; Client_Id=E1; Contact_Number=1; First_Name=Ann; Last_Name=Lee; Phone_1=555-1000; "
+                "Phone_1_Extension=Work",
+                "Address_Id=0; Client_Id=E2; Contact_Number=1; First_Name=Bob; Last_Name=Ray; Phone_1=555-9000; "
+                "Phone_1_Extension=Fax"}));
+  EXPECT_EQ(Written("Detail"),
+            (std::vector<std::string>{
+                "AlphaNumericCol=www.acme.example; Client_Id=E1; Contact_Number=0; Description=Web Site",
+                "AlphaNumericCol=www.acme.example; Client_Id=E1; Contact_Number=1; Description=Web Site",
+                "AlphaNumericCol=www.bob.example; Client_Id=E2; Contact_Number=0; Description=Web Site",
+                "AlphaNumericCol=www.bob.example; Client_Id=E2; Contact_Number=1; Description=Web Site"}));
+  ExpectGoldenLog(fake->Log(), "sql-single-child.log");
+}
+
+TEST_F(MaximizerSQLExport, PeopleOfACompanyGetAddressRowsNamedByTheirLastName) {
+  const SQLOutcome o = Run(
+      "company Acme\n"
+      "  Address: 1 Main St | | Boston | MA | 02101 | USA\n"
+      "  person Ann Lee\n"
+      "    Address: 2 Oak St | Suite 4 | Boston | MA | 02102 | USA\n"
+      "    Address: 3 Pine St | | Salem | MA | 01970 | USA\n"
+      "  person Bob\n"
+      "    Phone: 3 | 555-1000\n"
+      "    Phone: 2 | 555-1001\n"
+      "    Phone: 6 | 555-1002\n"
+      "    Phone: 4 | 555-1003\n"
+      "    Phone: 1 | 555-1004\n");
+  EXPECT_EQ(o.Error, "");
+  EXPECT_EQ(o.People, 2);
+  EXPECT_EQ(Written("Address"),
+            (std::vector<std::string>{
+                "Address_Id=0; Address_Line_1=1 Main St; City=Boston; Client_Id=E1; Country=USA; State_Province=MA; "
+                "Zip_Code=02101",
+                "Address_Id=1; Address_Line_1=2 Oak St; Address_Line_2=Suite 4; City=Boston; Client_Id=E1; "
+                "Country=USA; Name=Lee; State_Province=MA; Zip_Code=02102",
+                "Address_Id=2; Address_Line_1=3 Pine St; City=Salem; Client_Id=E1; Country=USA; Name=Lee; "
+                "State_Province=MA; Zip_Code=01970"}));
+  // Bob has no last name ("-") and five phones, of which four are written.
+  EXPECT_EQ(Written("People"),
+            (std::vector<std::string>{
+                "Address_Id=1; Client_Id=E1; Contact_Number=1; First_Name=Ann; Last_Name=Lee",
+                "Address_Id=0; Client_Id=E1; Contact_Number=2; First_Name=Bob; Last_Name=-; Phone_1=555-1000; "
+                "Phone_1_Extension=Work; Phone_2=555-1001; Phone_2_Extension=Cell; Phone_3=555-1002; "
+                "Phone_3_Extension=Home; Phone_4=555-1003; Phone_4_Extension=Pager"}));
+  EXPECT_EQ(Written("Company"),
+            std::vector<std::string>{"Address_Id=0; Client_Id=E1; Company_Name=Acme; Contact_Number=0"});
+  ExpectGoldenLog(fake->Log(), "sql-two-people.log");
+}
+
+TEST_F(MaximizerSQLExport, AnExistingEmailDetailIsUpdatedNotDuplicated) {
+  DefaultEntry({});
+  DefaultDetail("E-mail Address", "someone@example.com");
+  DefaultDetail("Since", "", "2024-01-02");
+  const SQLOutcome o = Run(
+      "company\n"
+      "  Email: info@acme.example\n"
+      "person Ann Lee\n"
+      "  Email: ann@example.com\n"
+      "  Email: ann2@example.com\n");
+  EXPECT_EQ(o.Error, "");
+  EXPECT_EQ(Written("Company"), std::vector<std::string>{"Address_Id=0; Client_Id=E1; Company_Name=-; Contact_Number=0"});
+  EXPECT_EQ(Written("Detail"),
+            (std::vector<std::string>{
+                "AlphaNumericCol=info@acme.example; Client_Id=E1; Contact_Number=0; Description=E-mail Address",
+                "Client_Id=E1; Contact_Number=0; DateCol=2024-01-02; Description=Since",
+                "AlphaNumericCol=ann@example.com; Client_Id=E2; Contact_Number=0; Description=E-mail Address",
+                "Client_Id=E2; Contact_Number=0; DateCol=2024-01-02; Description=Since"}));
+  ExpectGoldenLog(fake->Log(), "sql-email-upsert.log");
+}
+
+TEST_F(MaximizerSQLExport, StoppingAfterTheThirdContact) {
+  const SQLOutcome o = Run(
+      "company Acme\n"
+      "  person Ann Lee\n"
+      "  person Bob Ray\n"
+      "person Cy Moe\n"
+      "company Beta\n"
+      "person Dee Fox\n"
+      "person Eve Kim\n",
+      3);
+  EXPECT_EQ(o.Error, "");
+  EXPECT_EQ(o.Companies, 2);
+  EXPECT_EQ(o.People, 3);
+  EXPECT_EQ(Written("Company").size(), 2u);
+  EXPECT_EQ(Written("People").size(), 3u);
+  EXPECT_EQ(o.Progress, (std::vector<int>{1, 2, 3, 4, 5}));
+}
+
+// Connecting: each failure's message, and what was made released in its order.
+TEST_F(MaximizerSQLExport, ConnectFailures) {
+  struct Case {
+    const char* Name;
+    std::function<void(MaximizerSQLExport&)> Arrange;
+    std::string Error;
+    std::vector<std::string> LogTail;
+  };
+  const std::vector<Case> cases = {
+      {"unlisted database", [](MaximizerSQLExport& t) { t.config->DatabaseServer->Value = "SQL3"; },
+       "ETovaConnector Error connecting to Maximizer:  Could not find database named 'sales'", {}},
+      {"no library", [](MaximizerSQLExport& t) { t.fake.reset(); },
+       "ETovaConnector Maximizer's MaAccessLib is not available (Invalid class string.)", {}},
+      {"refused login", [](MaximizerSQLExport& t) { t.config->P->Password = "wrong"; },
+       "ETovaConnector Invalid username or password;  connection to Maximizer has failed",
+       {"Host.DBLoginCheck(\"\", \"jane\", (password), key): false", "Host released"}},
+      {"no People", [](MaximizerSQLExport& t) { t.fake->State().Refused.insert("People"); },
+       "ETovaConnector Could not connect to Maximizer's \"People\" table",
+       {"Host.CreateObject(\"People\", \"KEY-JANE\")", "Host released"}},
+      {"no Address", [](MaximizerSQLExport& t) { t.fake->State().Refused.insert("Address"); },
+       "ETovaConnector Could not connect to Maximizer's \"Address\" table",
+       {"Host.CreateObject(\"Address\", \"KEY-JANE\")", "People released", "Company released", "Host released"}},
+      {"no Detail", [](MaximizerSQLExport& t) { t.fake->State().Refused.insert("Detail"); },
+       "ETovaConnector Could not create Maximizer's \"Detail\" object",
+       {"Host.CreateObject(\"Detail\", \"KEY-JANE\")", "People released", "Company released", "Address released",
+        "Host released"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Fresh();
+    c.Arrange(*this);
+    const SQLOutcome o = Run("person Ann Lee\n");
+    EXPECT_EQ(o.Error, c.Error);
+    EXPECT_EQ(o.People, 0);
+    if (fake) {
+      EXPECT_EQ(Written("People"), std::vector<std::string>{});
+      std::vector<std::string>& log = fake->Log();
+      ASSERT_GE(log.size(), c.LogTail.size());
+      EXPECT_EQ(std::vector<std::string>(log.end() - static_cast<std::ptrdiff_t>(c.LogTail.size()), log.end()),
+                c.LogTail);
+      if (c.LogTail.empty()) EXPECT_EQ(log, std::vector<std::string>{});
+    }
+  }
+}
+
+TEST_F(MaximizerSQLExport, ClosingReleasesTheObjectsInOrder) {
+  TMaximizerSQLConnector connector;
+  connector.SetConfiguration(config.get());
+  connector.Open();
+  EXPECT_EQ(connector.SQLServer, "SQL1");
+  EXPECT_EQ(connector.DSN, "MaxSales");
+  EXPECT_EQ(fake->Log(), (std::vector<std::string>{
+                             "Host.Init(\"XELT Export\", \"DSN=MaxSales\", 5, \"\", \"\")",
+                             "Host.DBLoginCheck(\"\", \"jane\", (password), key): true",
+                             "Host.CreateObject(\"People\", \"KEY-JANE\")",
+                             "Host.CreateObject(\"Company\", \"KEY-JANE\")",
+                             "Host.CreateObject(\"Address\", \"KEY-JANE\")",
+                             "Host.CreateObject(\"Detail\", \"KEY-JANE\")",
+                         }));
+  fake->Log().clear();
+  connector.Close();
+  EXPECT_EQ(fake->Log(), (std::vector<std::string>{"People released", "Company released", "Address released",
+                                                   "Host released", "Detail released"}));
+  // The key of the login stays with the connector.
+  EXPECT_EQ(connector.LoginKey.AsString(), "KEY-JANE");
+  EXPECT_THROW(connector.SetConfiguration(nullptr), Exception);
+}
+
+// A data source name from MaConfig that would change the host's connection text is quoted.
+TEST_F(MaximizerSQLExport, AnOddDataSourceNameIsQuoted) {
+  config->DatabaseName->Value = "Odd";
+  TMaximizerSQLConnector connector;
+  connector.SetConfiguration(config.get());
+  connector.Open();
+  EXPECT_EQ(fake->Log().front(), "Host.Init(\"XELT Export\", \"DSN=\"Max;UID=sa\"\", 5, \"\", \"\")");
+}
+
+}  // namespace maximizer_sql_export_test
