@@ -127,6 +127,12 @@
 #include "exporter/targets/recruiting/Tova_Tamrin.h"
 #include "exporter/targets/recruiting/pages/TamrinSubwiz.h"
 #include "exporter/targets/crm/pages/MaximizerSubwiz.h"
+#include "exporter/targets/recruiting/Exporter_WinSearchASP.h"
+#include "exporter/targets/recruiting/Tova_WinSearchASP.h"
+#include "exporter/targets/recruiting/pages/WinSearchASPSubwiz.h"
+#include "exporter/targets/recruiting/Exporter_Fleetware.h"
+#include "exporter/targets/recruiting/Tova_Fleetware.h"
+#include "exporter/targets/recruiting/pages/FleetwareSubwiz.h"
 
 TExporterClass SelectMaximizerExporterClass(const TExporterClass& SQLExporter, const TExporterClass& PervasiveExporter) {
   bool isVersion8 = false;
@@ -174,7 +180,8 @@ void RegisterXELTExporters(TExporterFactory& F) {
                      "Export State XML", nullptr, ExporterClassOf<TXELTStateXMLExporter>());
   F.RegisterExporter(40, ConfigurationClassOf<TFilefinderExportConfiguration>(), SubwizardClassOf<TFilefinderSubwizard>(),
                      "Dillistone FILEFINDER", nullptr, ExporterClassOf<TFilefinderExporter>());
-  RegisterPendingTarget(F, 30, "Fleetware");
+  F.RegisterExporter(FleetwareTargetID, ConfigurationClassOf<TFleetwareExportConfiguration>(),
+                     SubwizardClassOf<TFleetwareSubwizard>(), "Fleetware", nullptr, ExporterClassOf<TFleetwareExporter>());
   RegisterPendingTarget(F, 3, "GoldMine");
   F.RegisterExporter(6, ConfigurationClassOf<TGopherExportConfiguration>(), SubwizardClassOf<TGopherSubwizard>(),
                      "Gopher", nullptr, ExporterClassOf<TGopherExporter>());
@@ -244,7 +251,9 @@ void RegisterXELTExporters(TExporterFactory& F) {
   F.RegisterExporter(50, ConfigurationClassOf<TNetSuiteExportConfiguration>(), netSuitePage, "NetSuite", nullptr,
                      ClassSwitchOf<TNetSuiteExporterSwitch>());
   RegisterPendingTarget(F, 57, "WinSearch");
-  RegisterPendingTarget(F, 62, "WinSearch ASP");
+  F.RegisterExporter(WinSearchASPTargetID, ConfigurationClassOf<TWinSearchASPExportConfiguration>(),
+                     SubwizardClassOf<TWinSearchASPSubwizard>(), "WinSearch ASP", nullptr,
+                     ExporterClassOf<TWinSearchASPExporter>());
   F.RegisterExporter(29, ConfigurationClassOf<TSalesForceEnterpriseExportConfiguration>(),
                      SubwizardClassOf<TSalesForceEnterpriseSubwizard>(), "Salesforce Enterprise", nullptr,
                      PluginClassOf<TSalesforceEnterpriseExporter>());

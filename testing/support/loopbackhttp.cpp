@@ -84,7 +84,7 @@ std::string Md5Hex(const std::string& text) {
   return r;
 }
 
-// The name=value and name="value" pairs of a Digest Authorization header.
+// The name=value and name="value" pairs of a Digest Authorization header, quoted values unescaped.
 std::map<std::string, std::string> DigestFields(const std::string& header) {
   std::map<std::string, std::string> fields;
   std::size_t i = header.find(' ');
@@ -96,9 +96,13 @@ std::map<std::string, std::string> DigestFields(const std::string& header) {
     std::string value;
     i = eq + 1;
     if (i < header.size() && header[i] == '"') {
-      std::size_t end = header.find('"', i + 1);
-      if (end == std::string::npos) break;
-      value = header.substr(i + 1, end - i - 1);
+      // A quoted string: a backslash stands before a character taken as it is ("ACME\\ann").
+      std::size_t end = i + 1;
+      while (end < header.size() && header[end] != '"') {
+        if (header[end] == '\\' && end + 1 < header.size()) ++end;
+        value += header[end++];
+      }
+      if (end >= header.size()) break;
       i = end + 1;
     } else {
       std::size_t end = header.find(',', i);

@@ -61,6 +61,10 @@ const std::vector<TVendorAddressKey>& VendorAddressKeys() {
       // The mail domain appended to a bare Gmail user name, and the Google Accounts sign-in page.
       {"Gmail.MailDomain", "gmail.com"},
       {"Gmail.AccountsPage.URL", "https://www.google.com/accounts/Login"},
+      // The host of the hosted WinSearch import (its endpoint is https on port 83) and the
+      // namespace of its service, which begins every SOAP action; neither is certain.
+      {"WinSearchASP.Service.Host", "winsearchasp.invalid"},
+      {"WinSearchASP.Service.Namespace", "http://winsearchasp.invalid/"},
   };
   return keys;
 }

@@ -210,7 +210,14 @@ TEST_F(WizardLayout, EveryPageOfEveryTargetShowsWholeAtTheFirstSize) {
           });
         },
         failure);
-    wizard.RunLockedTarget(target.ID);
+    // A page whose preparation raises is reported by the export that opened the wizard, and
+    // never shows: it is noted like one that did not prepare.
+    try {
+      wizard.RunLockedTarget(target.ID);
+    } catch (const std::exception& e) {
+      notShown.push_back(TargetName(target.ID) + ": " + e.what());
+      continue;
+    }
     EXPECT_EQ(failure, "") << TargetName(target.ID);
   }
 

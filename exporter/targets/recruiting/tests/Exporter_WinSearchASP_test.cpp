@@ -1,0 +1,493 @@
+// The WinSearch ASP exporter against the file-import stand-in over TLS: the batches it cuts,
+// their names and text (against golden files), the sign-in, the replies, and what a failure
+// leaves.
+#include "exporter/targets/recruiting/Exporter_WinSearchASP.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "WinSearchASPStandIn.h"
+#include "components/base/codecs/zanEncoding.h"
+#include "components/contacts/Tova_Contact.h"
+#include "exporter/core/LegacyTypes.h"
+#include "exporter/core/XELTTargetClock.h"
+#include "exporter/core/tests/ContactSketch.h"
+#include "platform/http.h"
+#include "testing/support/advsettings.h"
+#include "testing/support/os_test_helpers.h"
+
+namespace winsearchasp_export_test {
+
+namespace fs = std::filesystem;
+using winsearchasptest::TWinSearchASPStandIn;
+
+// 2024-03-05 14:07:09 UTC, read in the zone UTC.
+constexpr std::time_t kFixedTime = 1709647629;
+const char* const kStamp = "03-05-2024-140709";
+
+fs::path GoldenPath(const std::string& name) {
+  const char* dir = std::getenv("VELMORA_TEST_DATA");
+  return (dir ? fs::path(dir) : fs::path("data")) / "winsearchasp" / name;
+}
+
+// The text equals the golden file (VELMORA_REGENERATE writes it instead).
+void ExpectGolden(const std::string& name, const std::string& text) {
+  const std::string path = GoldenPath(name).string();
+  if (std::getenv("VELMORA_REGENERATE")) ostest::WriteFile(path, text);
+  EXPECT_EQ(text, ostest::ReadFile(path)) << name;
+}
+
+// The lines of a batch, without their CR LF ends (each line must have one).
+std::vector<std::string> LinesOf(const std::string& Batch) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while (at < Batch.size()) {
+    const std::size_t end = Batch.find("\r\n", at);
+    if (end == std::string::npos) {
+      ADD_FAILURE() << "a line without CR LF: " << Batch.substr(at);
+      break;
+    }
+    lines.push_back(Batch.substr(at, end - at));
+    at = end + 2;
+  }
+  return lines;
+}
+
+struct Outcome {
+  std::string Error;  // empty when the export ended normally
+  int Companies = 0;
+  int People = 0;
+};
+
+class WinSearchASPExport : public ::testing::Test {
+protected:
+  ostest::ScopedEnv http_{"http_proxy", nullptr};
+  ostest::ScopedEnv https_{"https_proxy", nullptr};
+  ostest::ScopedEnv all_{"all_proxy", nullptr};
+  ostest::ScopedEnv tz_{"TZ", "UTC"};
+  ostest::TempDir dir;
+  testsupport::TestCertificates certs = testsupport::WriteTestCertificates(dir.path());
+  std::string previousCa = http::GetCaBundle();
+  testsupport::TAdvancedSettings keys;
+  TWinSearchASPStandIn ws;
+  std::unique_ptr<TWinSearchASPExportConfiguration> config =
+      TPersistentConfiguration::Create<TWinSearchASPExportConfiguration>();
+  bool started = false;
+
+  void SetUp() override {
+    tzset();
+    http::SetCaBundle(certs.CaFile);
+    SetTargetClock({[] { return std::chrono::system_clock::from_time_t(kFixedTime); }, {}});
+    const std::string user = winsearchasptest::FreshUser();
+    ws.HTTPUser = "WINSEARCHASP\\" + user;
+    config->U->Value = user;
+    config->P->Password = ws.Password;
+    keys.Values[WinSearchASPServiceNamespaceKey] = winsearchasptest::kNamespace;
+  }
+  void TearDown() override {
+    SetTargetClock({});
+    http::SetCaBundle(previousCa);
+    http::SetDefaultTimeouts(0, 0);
+    tzset();
+  }
+
+  void Start() {
+    if (started) return;
+    started = true;
+    ws.StartTls(certs.CertFile, certs.KeyFile);
+    keys.Values["WinSearchASP.Overrides.URL"] = ws.Url();
+  }
+
+  Outcome Run(TTovaContactTree& tree) {
+    Start();
+    TExporterPtr exporter(new TWinSearchASPExporter());
+    exporter->TargetConfiguration = config.get();
+    exporter->SetAdapterList(BuildAdapterContactList(tree).Get());
+    Outcome o;
+    try {
+      exporter->RunBeginExport();
+      exporter->RunExportStage();
+    } catch (const Exception& e) {
+      o.Error = e.Message;
+    }
+    exporter->RunCleanup();
+    o.Companies = exporter->CompaniesExported;
+    o.People = exporter->PeopleExported;
+    return o;
+  }
+
+  Outcome Run(const std::string& sketch, const std::function<void(TTovaContactTree&)>& adjust = {}) {
+    RegisterTovaContactFields();
+    TTovaContactTree tree;
+    contactsketch::Fill(sketch, tree);
+    if (adjust) adjust(tree);
+    return Run(tree);
+  }
+
+  // Data lines (all lines but the header) of each batch sent.
+  std::vector<int> DataLineCounts() const {
+    std::vector<int> counts;
+    for (const auto& call : ws.Submitted()) counts.push_back(static_cast<int>(LinesOf(call.File).size()) - 1);
+    return counts;
+  }
+};
+
+std::string People(int Count, const std::string& Indent = "") {
+  std::string sketch;
+  for (int i = 1; i <= Count; ++i) sketch += Indent + "person P" + std::to_string(i) + " Doe\n";
+  return sketch;
+}
+
+TEST_F(WinSearchASPExport, NoContactsStillConnectsAndPingsButSendsNothing) {
+  const Outcome o = Run("");
+  EXPECT_EQ(o.Error, "");
+  EXPECT_EQ(ws.CountOf("Ping"), 1);
+  EXPECT_EQ(ws.CountOf("SubmitFile"), 0);
+  ASSERT_FALSE(ws.Calls().empty());
+  EXPECT_EQ(ws.Calls()[0].SoapAction, std::string(winsearchasptest::kNamespace) + "Ping");
+}
+
+TEST_F(WinSearchASPExport, TheUserNameGoesWithTheDomainUnlessItNamesOneBySchemeTheServerAsks) {
+  struct Case {
+    std::string user;
+    std::string httpUser;
+    int methods;
+    const char* scheme;
+  };
+  const std::string fresh = winsearchasptest::FreshUser();
+  const Case cases[] = {
+      {"ACME\\" + fresh + "a", "ACME\\" + fresh + "a", testsupport::kBasicSignIn, "Basic "},
+      {fresh + "b", "WINSEARCHASP\\" + fresh + "b", testsupport::kBasicSignIn, "Basic "},
+      {"ACME\\" + fresh + "c", "ACME\\" + fresh + "c", testsupport::kDigestSignIn, "Digest "},
+      {fresh + "d", "WINSEARCHASP\\" + fresh + "d", testsupport::kDigestSignIn, "Digest "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.user);
+    TWinSearchASPStandIn server;
+    server.HTTPUser = c.httpUser;
+    server.SignInMethods = c.methods;
+    server.StartTls(certs.CertFile, certs.KeyFile);
+    keys.Values["WinSearchASP.Overrides.URL"] = server.Url();
+    started = true;
+    config->U->Value = c.user;
+    const Outcome o = Run("person Ann Smith\n");
+    EXPECT_EQ(o.Error, "");
+    EXPECT_EQ(server.CountOf("Ping"), 1);
+    EXPECT_EQ(server.CountOf("SubmitFile"), 1);
+    bool signedIn = false;
+    for (const auto& r : server.Recorded()) {
+      const std::string auth = r.Header("Authorization");
+      if (auth.rfind(c.scheme, 0) != 0) continue;
+      signedIn = true;
+      if (c.methods == testsupport::kBasicSignIn) {
+        std::string decoded;
+        ASSERT_TRUE(Base64DecodeString(auth.substr(6), decoded));
+        EXPECT_EQ(decoded, c.httpUser + ":" + server.Password);
+      } else {
+        // A quoted string, its backslash escaped.
+        std::string quoted;
+        for (const char ch : c.httpUser) quoted += ch == '\\' ? std::string("\\\\") : std::string(1, ch);
+        EXPECT_NE(auth.find("username=\"" + quoted + "\""), std::string::npos) << auth;
+      }
+    }
+    EXPECT_TRUE(signedIn);
+  }
+}
+
+TEST_F(WinSearchASPExport, ConnectionsAreCachedByUserWithoutLetterCaseAndByExactPassword) {
+  Start();
+  const std::string user = config->U->Value;
+  TWinSearchASPConnection* a = GetWinSearchASPConnection(user, ws.Password);
+  EXPECT_EQ(GetWinSearchASPConnection(UpperCase(user), ws.Password), a);
+  EXPECT_EQ(ws.CountOf("Ping"), 1);
+  EXPECT_THROW(GetWinSearchASPConnection(user, UpperCase(ws.Password)), Exception);
+  EXPECT_EQ(GetWinSearchASPConnection(user, ws.Password), a);
+  EXPECT_EQ(a->HTTPUserName(), "WINSEARCHASP\\" + user);
+  EXPECT_EQ(a->MaxBatchBytes, 524288);
+  EXPECT_EQ(a->MaxSinglePostBytes, 1048576);
+}
+
+TEST_F(WinSearchASPExport, PeopleWithoutCompaniesGoInBatchesOf1001LinesNamedByDescriptionAndStamp) {
+  struct Case {
+    std::string description;
+    std::vector<std::string> names;
+  };
+  const std::string stamp = kStamp;
+  const std::string exact32 = "Thirty-two characters exactly!!!";
+  ASSERT_EQ(exact32.size(), 32u);
+  const Case cases[] = {
+      // The default description and the stamp already fill the 32 characters: no room for the number.
+      {"", {"Velmora Import-" + stamp, "Velmora Import-" + stamp, "Velmora Import-" + stamp}},
+      {"Job", {"Job-" + stamp, "Job-" + stamp + "-2", "Job-" + stamp + "-3"}},
+      {exact32, {exact32, exact32, exact32}},
+  };
+  const std::string sketch = People(2500);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.description);
+    TWinSearchASPStandIn server;
+    // A new account each time: the connection of the last one points at the last server.
+    const std::string user = winsearchasptest::FreshUser();
+    server.HTTPUser = "WINSEARCHASP\\" + user;
+    server.StartTls(certs.CertFile, certs.KeyFile);
+    keys.Values["WinSearchASP.Overrides.URL"] = server.Url();
+    started = true;
+    config->U->Value = user;
+    config->BatchDescription->Value = c.description;
+    const Outcome o = Run(sketch);
+    EXPECT_EQ(o.Error, "");
+    EXPECT_EQ(o.People, 2500);
+    const auto sent = server.Submitted();
+    ASSERT_EQ(sent.size(), 3u);
+    const std::vector<int> expectedLines = {1001, 1001, 498};
+    int person = 0;
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+      EXPECT_EQ(sent[i].Description, c.names[i]);
+      ASSERT_TRUE(sent[i].Decoded);
+      const std::vector<std::string> lines = LinesOf(sent[i].File);
+      ASSERT_EQ(static_cast<int>(lines.size()) - 1, expectedLines[i]);
+      EXPECT_EQ(lines[0], TWinSearchASPExporter::BuildHeaderLine());
+      for (std::size_t l = 1; l < lines.size(); ++l)
+        ASSERT_EQ(lines[l].rfind(",,,P" + std::to_string(++person) + ",,Doe,", 0), 0u) << lines[l];
+    }
+    EXPECT_EQ(person, 2500);
+  }
+}
+
+TEST_F(WinSearchASPExport, ACompanyThatWouldPassTheLineLimitStartsTheNextBatch) {
+  const Outcome o = Run("company First\n" + People(998, "  ") + "company Second\n" + People(3, "  "));
+  EXPECT_EQ(o.Error, "");
+  EXPECT_EQ(o.Companies, 2);
+  EXPECT_EQ(o.People, 1001);
+  EXPECT_EQ(DataLineCounts(), (std::vector<int>{999, 4}));
+  const auto sent = ws.Submitted();
+  ASSERT_EQ(sent.size(), 2u);
+  const std::vector<std::string> second = LinesOf(sent[1].File);
+  EXPECT_EQ(second[1].substr(0, 3), ",2,");  // the company row with its number
+  EXPECT_EQ(second[2].substr(0, 3), "2,,");  // its first person
+}
+
+TEST_F(WinSearchASPExport, ACompanyRowEndingABatchIsRepeatedOnceBeforeItsPeopleInTheNext) {
+  const std::string sketch =
+      "company Long Notes Inc\n  Notes: " + std::string(400, 'n') + "\ncompany Beta\n" + People(3, "  ");
+  // The row lengths, to set the size limit just below the first two rows.
+  RegisterTovaContactFields();
+  TTovaContactTree tree;
+  contactsketch::Fill(sketch, tree);
+  TInterfaceRef<IXELT1Adapter_ContactList> list = BuildAdapterContactList(tree);
+  IXELT1Adapter_ContactRef first, second;
+  list->Item(0, first);
+  list->Item(1, second);
+  TWinSearchASPExporter probe;
+  probe.AddContactRow(first.Get(), nullptr, -1, 1, true);
+  probe.AddContactRow(second.Get(), nullptr, -4, 2, true);
+  const std::string header = TWinSearchASPExporter::BuildHeaderLine();
+  Start();
+  TWinSearchASPConnection* connection = GetWinSearchASPConnection(config->U->Value, config->P->Password);
+  connection->MaxBatchBytes =
+      static_cast<int32_t>(header.size() + probe.Rows[0].Text.size() + probe.Rows[1].Text.size() - 1);
+
+  const Outcome o = Run(tree);
+  EXPECT_EQ(o.Error, "");
+  const auto sent = ws.Submitted();
+  ASSERT_EQ(sent.size(), 2u);
+  const std::vector<std::string> one = LinesOf(sent[0].File), two = LinesOf(sent[1].File);
+  ASSERT_EQ(one.size(), 3u);
+  EXPECT_EQ(one[2], probe.Rows[1].Text);
+  ASSERT_EQ(two.size(), 5u);
+  EXPECT_EQ(two[0], header);
+  EXPECT_EQ(two[1], probe.Rows[1].Text);  // once, for all three people
+  for (int i = 2; i < 5; ++i) EXPECT_EQ(two[i].substr(0, 7), "2,,,P" + std::to_string(i - 1) + ",") << two[i];
+  connection->MaxBatchBytes = 524288;
+}
+
+TEST_F(WinSearchASPExport, TheReplyDecidesBatchByBatch) {
+  struct Case {
+    std::map<int, std::string> replies;
+    std::string error;
+    int sent;
+  };
+  const Case cases[] = {
+      {{{1, "ok"}, {2, "Ok"}, {3, "OK"}}, "", 3},
+      {{{2, "Error: bad file"}}, "Winsearch ASP error:  Error: bad file", 2},
+      {{{1, " OK "}}, "Winsearch ASP error:   OK ", 1},
+  };
+  const std::string sketch = People(2500);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    TWinSearchASPStandIn server;
+    const std::string user = winsearchasptest::FreshUser();
+    server.HTTPUser = "WINSEARCHASP\\" + user;
+    server.Replies = c.replies;
+    server.StartTls(certs.CertFile, certs.KeyFile);
+    keys.Values["WinSearchASP.Overrides.URL"] = server.Url();
+    started = true;
+    config->U->Value = user;
+    const Outcome o = Run(sketch);
+    EXPECT_EQ(o.Error, c.error);
+    EXPECT_EQ(server.CountOf("SubmitFile"), c.sent);
+  }
+}
+
+TEST_F(WinSearchASPExport, TheBatchTextMatchesItsGoldenFile) {
+  const Outcome o = Run(
+      "company Acme, Inc.\n"
+      "  SIC: 3599\n"
+      "  Website: www.acme.example\n"
+      "  SourceURL: http://source.example/acme\n"
+      "  Address: 1 Main St | Suite 2 | Springfield | IL | 62701 | USA\n"
+      "  Phone: 0 | 555-0100\n"
+      "  Phone: 1 | 555-0101\n"
+      "  person Ann Smith\n"
+      "    NamePrefix: Dr.\n"
+      "    MiddleName: Q\n"
+      "    Title: Chief \"Fixer\"\n"
+      "    Department: R&D\n"
+      "    Email: ann@acme.example\n"
+      "    Email: ann2@acme.example\n"
+      "    Email: ann3@acme.example\n"
+      "    Email: ann4@acme.example\n"
+      "    Phone: 0 | 555-0110 x12\n"
+      "    Phone: 0 | 555-0111\n"
+      "    Phone: 2 | 555-0112\n"
+      "    Phone: 3 | 555-0113\n"
+      "    Phone: 6 | 555-0114\n"
+      "    Phone: 4 | 555-0115\n"
+      "  person Bob Jones\n"
+      "    Website: bob.example\n"
+      "    Address: 9 Elm Rd |  | Shelbyville | IL | 62565 | USA\n"
+      "    Phone: 5 | 555-0120\n"
+      "person Cara Lee\n"
+      "  CompanyName: Lee, Lee & Lee\n"
+      "  Biography: Runs \"the\" firm\n",
+      [](TTovaContactTree& tree) {
+        // Notes with line breaks and TABs, set past the sketch's trimming.
+        tree.Roots[0]->Notes = "First line\r\n\tsecond\tline  \n";
+        tree.Roots[0]->Children[0]->Notes = "\t Note one\r\rNote two ";
+      });
+  EXPECT_EQ(o.Error, "");
+  EXPECT_EQ(o.Companies, 1);
+  EXPECT_EQ(o.People, 3);
+  const auto sent = ws.Submitted();
+  ASSERT_EQ(sent.size(), 1u);
+  ASSERT_TRUE(sent[0].Decoded);
+  ExpectGolden("batch.csv", sent[0].File);
+}
+
+TEST_F(WinSearchASPExport, AServerThatNeverAnswersEndsTheExportWithinTheTimeOut) {
+  ws.StallOn = "SubmitFile";
+  http::SetDefaultTimeouts(5000, 1500);
+  const auto before = std::chrono::steady_clock::now();
+  const Outcome o = Run("person Ann Smith\n");
+  const auto took = std::chrono::steady_clock::now() - before;
+  EXPECT_NE(o.Error, "");
+  EXPECT_LT(took, std::chrono::seconds(20));
+  EXPECT_EQ(o.Error.find(ws.Password), std::string::npos) << o.Error;
+}
+
+TEST_F(WinSearchASPExport, APlainHttpOverrideIsRefusedBeforeAnyRequest) {
+  Start();
+  std::string url = ws.Url();
+  url.replace(0, 5, "http");
+  keys.Values["WinSearchASP.Overrides.URL"] = "  " + url + " ";
+  const Outcome o = Run("person Ann Smith\n");
+  EXPECT_EQ(o.Error,
+            "The WinSearch ASP address in the advanced setting \"WinSearchASP.Overrides.URL\" does not begin with "
+            "\"https://\": the account's password is never sent over plain http.");
+  EXPECT_TRUE(ws.Recorded().empty());
+}
+
+TEST_F(WinSearchASPExport, ARefusedLoginFailsTheExportWithoutThePassword) {
+  Start();
+  config->P->Password = "wrong-" + ws.Password;
+  const Outcome o = Run("person Ann Smith\n");
+  EXPECT_NE(o.Error, "");
+  EXPECT_EQ(o.Error.find(config->P->Password), std::string::npos) << o.Error;
+  EXPECT_EQ(ws.CountOf("Ping"), 0);
+  // Nothing was kept: the right password connects afterwards.
+  config->P->Password = ws.Password;
+  EXPECT_EQ(Run("person Ann Smith\n").Error, "");
+}
+
+TEST(WinSearchASPService, TheDefaultEndpointAndNamespaceLieUnderInvalid) {
+  testsupport::TAdvancedSettings keys;
+  EXPECT_EQ(GetWinSearchASPServiceURL(), "https://winsearchasp.invalid:83/FileImportService.asmx");
+  EXPECT_EQ(GetWinSearchASPServiceNamespace(), "http://winsearchasp.invalid/");
+  keys.Values[WinSearchASPServiceHostKey] = "import.example.com";
+  EXPECT_EQ(GetWinSearchASPServiceURL(), "https://import.example.com:83/FileImportService.asmx");
+  keys.Values["WinSearchASP.Overrides.URL"] = " HTTPS://other.example/x.asmx\t";
+  EXPECT_EQ(GetWinSearchASPServiceURL(), "HTTPS://other.example/x.asmx");
+}
+
+TEST(WinSearchASPService, HTTPUserNames) {
+  EXPECT_EQ(WinSearchASPHTTPUserName("ann"), "WINSEARCHASP\\ann");
+  EXPECT_EQ(WinSearchASPHTTPUserName("ACME\\ann"), "ACME\\ann");
+  EXPECT_EQ(WinSearchASPHTTPUserName("\\ann"), "\\ann");
+  EXPECT_EQ(WinSearchASPHTTPUserName(""), "WINSEARCHASP\\");
+}
+
+TEST(WinSearchASPRows, CleanFieldFoldsEveryRunOfBlanksAndLineBreaks) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"", ""},
+      {" \t\r\n", ""},
+      {"one", "one"},
+      {"\t one  two \r\n three\t", "one two three"},
+      {"a\r\rb\n\nc", "a b c"},
+      {"comma, and \"quote\"", "comma, and \"quote\""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TWinSearchASPExporter::CleanField(c.in), c.out) << c.in;
+}
+
+TEST(WinSearchASPRows, TheHeaderHasTheFortyTwoColumns) {
+  ASSERT_EQ(WinSearchASPColumns().size(), 42u);
+  const std::string header = TWinSearchASPExporter::BuildHeaderLine();
+  EXPECT_EQ(header.substr(0, 40), "KVTempIDContact,KVTempIDCompany,HONORIFI");
+  EXPECT_EQ(header.substr(header.size() - 11), ",COMCOUNTRY");
+}
+
+TEST(WinSearchASPRows, TheBatchStampIsLocalTime) {
+  ostest::ScopedEnv tz("TZ", "America/New_York");
+  tzset();
+  // 2024-03-05 14:07:09 UTC is 09:07:09 in New York.
+  EXPECT_EQ(FormatBatchTimestamp(std::chrono::system_clock::from_time_t(kFixedTime)), "03-05-2024-090709");
+  ostest::ScopedEnv utc("TZ", "UTC");
+  tzset();
+  EXPECT_EQ(FormatBatchTimestamp(std::chrono::system_clock::from_time_t(kFixedTime)), kStamp);
+  EXPECT_EQ(FormatBatchTimestamp(std::chrono::system_clock::from_time_t(946684799)), "12-31-1999-235959");
+}
+
+TEST(WinSearchASPSettings, CompleteOnlyForReuseWithARememberedPassword) {
+  auto config = TPersistentConfiguration::Create<TWinSearchASPExportConfiguration>();
+  config->U->Value = "ann";
+  config->P->Password = "pw";
+  EXPECT_FALSE(config->IsComplete(false));
+  EXPECT_FALSE(config->IsComplete(true));
+  config->P->Remember = true;
+  EXPECT_FALSE(config->IsComplete(false));
+  EXPECT_TRUE(config->IsComplete(true));
+}
+
+TEST(WinSearchASPSettings, AssignCopiesTheThreeSettings) {
+  auto a = TPersistentConfiguration::Create<TWinSearchASPExportConfiguration>();
+  auto b = TPersistentConfiguration::Create<TWinSearchASPExportConfiguration>();
+  a->U->Value = "Ann";
+  a->P->Password = "pw";
+  a->P->Remember = true;
+  a->BatchDescription->Value = "Spring fair";
+  b->Assign(a.get());
+  EXPECT_EQ(b->U->Value, "Ann");
+  EXPECT_EQ(b->P->Password, "pw");
+  EXPECT_TRUE(b->P->Remember);
+  EXPECT_EQ(b->BatchDescription->Value, "Spring fair");
+}
+
+}  // namespace winsearchasp_export_test

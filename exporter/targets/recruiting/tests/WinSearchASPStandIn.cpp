@@ -1,0 +1,107 @@
+#include "WinSearchASPStandIn.h"
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+
+#include "components/base/codecs/zanEncoding.h"
+#include "components/base/settings/zanSimpleXML.h"
+#include "testing/support/soapmock.h"
+
+namespace winsearchasptest {
+
+TWinSearchASPStandIn::TWinSearchASPStandIn() = default;
+
+TWinSearchASPStandIn::~TWinSearchASPStandIn() {
+  {
+    std::lock_guard<std::mutex> g(lock_);
+    stopping_ = true;
+  }
+  released_.notify_all();
+  server_.Stop();
+}
+
+int TWinSearchASPStandIn::StartTls(const std::string& CertFile, const std::string& KeyFile) {
+  server_.RequireSignIn(kServicePath, HTTPUser, Password, SignInMethods);
+  server_.Post(kServicePath, [this](const testsupport::HttpTestRequest& req, testsupport::HttpTestResponse& res) {
+    Answer(req, res);
+  });
+  return server_.StartTls(CertFile, KeyFile);
+}
+
+std::string TWinSearchASPStandIn::Url() const { return server_.Url(kServicePath); }
+
+std::vector<Call> TWinSearchASPStandIn::Calls() const {
+  std::lock_guard<std::mutex> g(lock_);
+  return calls_;
+}
+
+int TWinSearchASPStandIn::CountOf(const std::string& Operation) const {
+  int n = 0;
+  for (const Call& c : Calls()) n += c.Operation == Operation;
+  return n;
+}
+
+std::vector<Call> TWinSearchASPStandIn::Submitted() const {
+  std::vector<Call> out;
+  for (const Call& c : Calls())
+    if (c.Operation == "SubmitFile") out.push_back(c);
+  return out;
+}
+
+void TWinSearchASPStandIn::Answer(const testsupport::HttpTestRequest& Request, testsupport::HttpTestResponse& Response) {
+  Response.ContentType = "text/xml; charset=utf-8";
+  Call call;
+  call.SoapAction = Request.Header("SOAPAction");
+  if (call.SoapAction.size() >= 2 && call.SoapAction.front() == '"')
+    call.SoapAction = call.SoapAction.substr(1, call.SoapAction.size() - 2);
+  std::unique_ptr<TElement> op;
+  try {
+    std::unique_ptr<TElement> body =
+        ParseXMLString("<b>" + testsupport::SoapBodyElement(Request.Body) + "</b>", xoDropNamespace | xoKeepContent);
+    if (body->ChildCount() > 0) op = body->ExtractChild(0);
+  } catch (const EXML&) {
+  }
+  if (!op) {
+    Response.Status = 500;
+    Response.Body = testsupport::SoapFaultEnvelope("soap:Client", "Malformed request");
+    return;
+  }
+  call.Operation = op->Name;
+  call.Description = op->GetChildText("fileDescription");
+  call.Decoded = Base64DecodeString(op->GetChildText("inputFile"), call.File);
+  const bool namespaced = Request.Body.find("<" + call.Operation + " xmlns=\"" + std::string(kNamespace) + "\"") !=
+                          std::string::npos;
+  std::unique_lock<std::mutex> g(lock_);
+  calls_.push_back(call);
+  if (call.SoapAction != kNamespace + call.Operation || !namespaced) {
+    Response.Status = 500;
+    Response.Body = testsupport::SoapFaultEnvelope("soap:Client", "Unknown SOAPAction or namespace");
+    return;
+  }
+  if (StallOn == call.Operation) {
+    released_.wait_for(g, std::chrono::seconds(30), [this] { return stopping_; });
+    return;
+  }
+  std::string result;
+  if (call.Operation == "Ping") {
+    // An empty response.
+  } else if (call.Operation == "SubmitFile") {
+    auto set = Replies.find(++submits_);
+    result = "<SubmitFileResult>" + EncodeXMLText(set == Replies.end() ? std::string("OK") : set->second) +
+             "</SubmitFileResult>";
+  } else {
+    Response.Status = 500;
+    Response.Body = testsupport::SoapFaultEnvelope("soap:Client", "No operation " + EncodeXMLText(call.Operation));
+    return;
+  }
+  Response.Body = testsupport::SoapResultEnvelope("<" + call.Operation + "Response xmlns=\"" + std::string(kNamespace) +
+                                                  "\">" + result + "</" + call.Operation + "Response>");
+}
+
+std::string FreshUser() {
+  static std::atomic<int> next{1};
+  return "user" + std::to_string(next++);
+}
+
+}  // namespace winsearchasptest
