@@ -115,6 +115,9 @@
 #include "exporter/targets/web/pages/GmailSubwiz.h"
 #include "exporter/targets/crm/Exporter_Maximizer.h"
 #include "exporter/targets/crm/Tova_Maximizer.h"
+#include "exporter/targets/recruiting/Exporter_Resumate.h"
+#include "exporter/targets/recruiting/Tova_Resumate.h"
+#include "exporter/targets/recruiting/pages/ResumateSubwiz.h"
 
 TExporterClass SelectMaximizerExporterClass(const TExporterClass& SQLExporter, const TExporterClass& PervasiveExporter) {
   bool isVersion8 = false;
@@ -188,7 +191,8 @@ void RegisterXELTExporters(TExporterFactory& F) {
                      "PC Recruiter", nullptr, ExporterClassOf<TPCRecruiterExporter>());
   F.RegisterExporter(14, ConfigurationClassOf<TProHireCSVConfiguration>(), SubwizardClassOf<TProHireSubwizard>(),
                      "ProHire CSV", nullptr, ExporterClassOf<TProHireExporter>());
-  RegisterPendingTarget(F, 7, "RESUMate");
+  F.RegisterExporter(ResumateTargetID, ConfigurationClassOf<TResumateConfiguration>(),
+                     SubwizardClassOf<TResumateSubwizard>(), "RESUMate", nullptr, ExporterClassOf<TResumateExporter>());
   F.RegisterExporter(11, ConfigurationClassOf<TRezKeeperCSVConfiguration>(), SubwizardClassOf<TRezKeeperCSVSubwizard>(),
                      "RezKeeper CSV", nullptr, ExporterClassOf<TRezKeeperExporter>());
   F.RegisterExporter(21, ConfigurationClassOf<TSalesForcePersonalCSVConfiguration>(),
