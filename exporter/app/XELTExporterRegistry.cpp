@@ -115,6 +115,7 @@
 #include "exporter/targets/web/pages/GmailSubwiz.h"
 #include "exporter/targets/crm/Exporter_Maximizer.h"
 #include "exporter/targets/crm/Tova_Maximizer.h"
+#include "exporter/targets/recruiting/Exporter_MaxHire.h"
 #include "exporter/targets/recruiting/Exporter_Resumate.h"
 #include "exporter/targets/recruiting/Tova_Resumate.h"
 #include "exporter/targets/recruiting/pages/ResumateSubwiz.h"
@@ -171,7 +172,7 @@ void RegisterXELTExporters(TExporterFactory& F) {
                      "Custom Mapped Excel", nullptr, ExporterClassOf<TMappedExcelExporter>());
   F.RegisterExporter(27, ConfigurationClassOf<TCustomMappedTextConfiguration>(), SubwizardClassOf<TMappedTextSubwizard>(),
                      "Custom Mapped Text", nullptr, ExporterClassOf<TMappedTextFileExporter>());
-  RegisterPendingTarget(F, 26, "MaxHire3", false);
+  F.RegisterExporter(MaxHireTargetID, nullptr, nullptr, "MaxHire3", nullptr, ExporterClassOf<TMaxHire3Exporter>());
   F.RegisterExporter(17, ConfigurationClassOf<TMaximizerConfiguration>(), nullptr, "Maximizer", nullptr, maximizerExporter);
   F.RegisterExporter(32, ConfigurationClassOf<TMobileMarketerExcelConfiguration>(),
                      SubwizardClassOf<TMobileMarketerExcelSubwizard>(), "MobileMarketerExcel", nullptr,

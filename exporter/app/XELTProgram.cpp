@@ -17,6 +17,7 @@
 #include "exporter/core/CLS_RecordJump.h"
 #include "exporter/core/Normalizer.h"
 #include "exporter/targets/files/Exporter_GridBase.h"
+#include "platform/ado/adodbrecordset.h"
 #include "platform/ansicase.h"
 #include "platform/dbus/BusRegistration.h"
 #include "platform/fileutils.h"
@@ -112,6 +113,8 @@ int RunXELT(const std::vector<std::string>& Args, const std::string& ExePath, TE
   InitExporterGridBase();
   // Without Excel on this desktop its stand-in answers "Excel.Application".
   RegisterExcelStandIn();
+  // The in-memory recordset answers "ADODB.Recordset", as ADO's does on Windows.
+  ado::RegisterAdoRecordsetClass();
 
   // 2. The named object stays open for the life of the process; whether it existed is not
   // tested, so a second exporter starts normally.
