@@ -214,6 +214,16 @@ TEST(ResumateConnection, ThePathAndThePasswordAreQuotedValues) {
   EXPECT_FALSE(connector.PersonUserIds);
   EXPECT_FALSE(connector.CompanyUserIds);
   connector.Close();
+
+  // What the database says about a refused connection never shows the password.
+  fake->FailNextConnect({{static_cast<int32_t>(0x80004005u), "Not a valid password: pw;Mode=Share Deny None", "HY000", 0, ""}});
+  try {
+    connector.Open();
+    FAIL();
+  } catch (const std::exception& e) {
+    EXPECT_STREQ(e.what(), "Not a valid password: ********");
+  }
+  EXPECT_FALSE(connector.IsOpen);
 }
 
 TEST_F(ResumateTarget, WithoutTheJetMappingTheExportFailsWithoutItsPassword) {
@@ -252,19 +262,21 @@ TEST_F(ResumateTarget, ASecondExportUpdatesTheRowsItFindsAgain) {
     tree.All[1]->ExtendedFields.SetValue("ResumeText", "Ann's resume");
   };
   Run("INSERT INTO tblNextUserId VALUES ('tblPerson', '100')");
+  Run("INSERT INTO tblNextUserId VALUES ('tblCompany', '50')");
   ASSERT_EQ(Export(sketch, extended), "");
   EXPECT_EQ(companies, 1);
   EXPECT_EQ(people, 3);
   EXPECT_EQ(Rows("SELECT CompanyID, Name, UserId, Text4, Text5, Text6, Text8, Country, AddressLine1, AddressLine2, "
                  "City, State, ZipCode FROM tblCompany"),
-            (Lines{"1|Acme|-|3599|$950.00|1200|1987|USA|1 High St|Floor 2|Leeds|WY|12345"}));
+            (Lines{"1|Acme|50|3599|$950.00|1200|1987|USA|1 High St|Floor 2|Leeds|WY|12345"}));
   EXPECT_EQ(Rows("SELECT CompanyId, PhoneNumber, PhoneDescription, Extension FROM tblCompanyPhone ORDER BY PhoneId"),
             (Lines{"1|acme.example|Web|-", "1|info@acme.example|E-mail|-", "1|(555)123-4567|Work|",
                   "1|+44 20 7946 0000|Fax|"}));
   // The company without a name is not written; its person is written without company.
   EXPECT_EQ(Rows("SELECT PersonId, LastName, FirstName, CompanyID, UserId, Text2, Text5, Text6 FROM tblPerson"),
             (Lines{"1|Lee|Ann|1|100|Buyer|$80k|MBA", "2|Ek|Bo|-|101|-|-|-", "3|Dee|Cy|-|102|-|-|-"}));
-  EXPECT_EQ(Rows("SELECT NextUserId FROM tblNextUserId"), Lines{"103"});
+  EXPECT_EQ(Rows("SELECT TableName, NextUserId FROM tblNextUserId ORDER BY TableName"),
+            (Lines{"tblCompany|51", "tblPerson|103"}));
   EXPECT_EQ(Rows("SELECT PersonId, PhoneNumber, PhoneDescription, Extension FROM tblPersonPhone ORDER BY PhoneId"),
             (Lines{"1|ann@acme.example|E-mail|-", "1|(555)765-4321|Cell|12"}));
   EXPECT_EQ(Rows("SELECT PersonId, Title, Memo FROM tblPersonMemo ORDER BY MemoId"),
@@ -291,7 +303,7 @@ TEST_F(ResumateTarget, ASecondExportUpdatesTheRowsItFindsAgain) {
               tree.All[1]->ExtendedFields.SetValue("ResumeText", "Ann's new resume");
             }),
             "");
-  EXPECT_EQ(Rows("SELECT CompanyID, Name, UserId, Text4, Text5 FROM tblCompany"), (Lines{"1|Acme|-|3599|$950.00"}));
+  EXPECT_EQ(Rows("SELECT CompanyID, Name, UserId, Text4, Text5 FROM tblCompany"), (Lines{"1|Acme|50|3599|$950.00"}));
   const Lines dates = Rows("SELECT Date1, Date4 FROM tblCompany");
   ASSERT_EQ(dates.size(), 1u);
   EXPECT_EQ(dates[0].substr(0, dates[0].find('|')), firstDates[0].substr(0, firstDates[0].find('|')));
@@ -302,7 +314,9 @@ TEST_F(ResumateTarget, ASecondExportUpdatesTheRowsItFindsAgain) {
   // Nobody is duplicated: the people without company are found again with an empty CompanyID.
   EXPECT_EQ(Rows("SELECT PersonId, LastName, CompanyID, UserId, Text2 FROM tblPerson"),
             (Lines{"1|Lee|1|100|Buyer", "2|Ek|-|101|-", "3|Dee|-|102|-"}));
-  EXPECT_EQ(Rows("SELECT NextUserId FROM tblNextUserId"), Lines{"103"}) << "existing people get no new id";
+  EXPECT_EQ(Rows("SELECT TableName, NextUserId FROM tblNextUserId ORDER BY TableName"),
+            (Lines{"tblCompany|51", "tblPerson|103"}))
+      << "existing rows get no new id";
   EXPECT_EQ(Rows("SELECT COUNT(*) FROM tblPersonPhone"), Lines{"2"});
   EXPECT_EQ(Rows("SELECT PersonId, Title, Memo FROM tblPersonMemo ORDER BY MemoId"),
             (Lines{"1|Skills [Velmora]|Buying", "1|Resume Text [Velmora]|Ann's new resume"}));
