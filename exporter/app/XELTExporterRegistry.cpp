@@ -133,6 +133,10 @@
 #include "exporter/targets/recruiting/Exporter_Fleetware.h"
 #include "exporter/targets/recruiting/Tova_Fleetware.h"
 #include "exporter/targets/recruiting/pages/FleetwareSubwiz.h"
+#include "exporter/targets/recruiting/Exporter_MaxHire.h"
+#include "exporter/targets/recruiting/Exporter_Resumate.h"
+#include "exporter/targets/recruiting/Tova_Resumate.h"
+#include "exporter/targets/recruiting/pages/ResumateSubwiz.h"
 
 TExporterClass SelectMaximizerExporterClass(const TExporterClass& SQLExporter, const TExporterClass& PervasiveExporter) {
   bool isVersion8 = false;
@@ -191,7 +195,7 @@ void RegisterXELTExporters(TExporterFactory& F) {
                      "Custom Mapped Excel", nullptr, ExporterClassOf<TMappedExcelExporter>());
   F.RegisterExporter(27, ConfigurationClassOf<TCustomMappedTextConfiguration>(), SubwizardClassOf<TMappedTextSubwizard>(),
                      "Custom Mapped Text", nullptr, ExporterClassOf<TMappedTextFileExporter>());
-  RegisterPendingTarget(F, 26, "MaxHire3", false);
+  F.RegisterExporter(MaxHireTargetID, nullptr, nullptr, "MaxHire3", nullptr, ExporterClassOf<TMaxHire3Exporter>());
   F.RegisterExporter(17, ConfigurationClassOf<TMaximizerConfiguration>(), SubwizardClassOf<TMaximizerSubwizard>(),
                      "Maximizer", nullptr, maximizerExporter);
   F.RegisterExporter(32, ConfigurationClassOf<TMobileMarketerExcelConfiguration>(),
@@ -213,7 +217,8 @@ void RegisterXELTExporters(TExporterFactory& F) {
                      "PC Recruiter", nullptr, ExporterClassOf<TPCRecruiterExporter>());
   F.RegisterExporter(14, ConfigurationClassOf<TProHireCSVConfiguration>(), SubwizardClassOf<TProHireSubwizard>(),
                      "ProHire CSV", nullptr, ExporterClassOf<TProHireExporter>());
-  RegisterPendingTarget(F, 7, "RESUMate");
+  F.RegisterExporter(ResumateTargetID, ConfigurationClassOf<TResumateConfiguration>(),
+                     SubwizardClassOf<TResumateSubwizard>(), "RESUMate", nullptr, ExporterClassOf<TResumateExporter>());
   F.RegisterExporter(11, ConfigurationClassOf<TRezKeeperCSVConfiguration>(), SubwizardClassOf<TRezKeeperCSVSubwizard>(),
                      "RezKeeper CSV", nullptr, ExporterClassOf<TRezKeeperExporter>());
   F.RegisterExporter(21, ConfigurationClassOf<TSalesForcePersonalCSVConfiguration>(),

@@ -18,6 +18,7 @@
 #include "exporter/core/Normalizer.h"
 #include "exporter/targets/files/Exporter_GridBase.h"
 #include "exporter/targets/recruiting/Tova_Tamrin.h"
+#include "platform/ado/adodbrecordset.h"
 #include "platform/ansicase.h"
 #include "platform/dbus/BusRegistration.h"
 #include "platform/fileutils.h"
@@ -113,6 +114,8 @@ int RunXELT(const std::vector<std::string>& Args, const std::string& ExePath, TE
   InitExporterGridBase();
   // Without Excel on this desktop its stand-in answers "Excel.Application".
   RegisterExcelStandIn();
+  // The in-memory recordset answers "ADODB.Recordset", as ADO's does on Windows.
+  ado::RegisterAdoRecordsetClass();
 
   // 2. The named object stays open for the life of the process; whether it existed is not
   // tested, so a second exporter starts normally.

@@ -112,7 +112,9 @@ void TConnectionString::Remove(std::string_view key) {
 }
 
 bool TConnectionString::IsPasswordKey(std::string_view key) {
-  return AsciiSameText(key, "Password") || AsciiSameText(key, "PWD");
+  // Jet keeps a database's own password under a key of its own.
+  return AsciiSameText(key, "Password") || AsciiSameText(key, "PWD") ||
+         AsciiSameText(key, "Jet OLEDB:Database Password");
 }
 
 namespace {

@@ -38,7 +38,8 @@ public:
   const std::vector<std::pair<std::string, std::string>>& Pairs() const { return pairs_; }
   // The pairs joined again, each value through QuoteConnectionValue.
   std::string Text() const;
-  // The same with the values of password keys ("Password", "PWD") replaced by "********", for
+  // The same with the values of password keys ("Password", "PWD", "Jet OLEDB:Database
+  // Password") replaced by "********", for
   // anything that is shown or logged.
   std::string MaskedText() const;
   // The non-empty values of the password keys, which no error text may carry.

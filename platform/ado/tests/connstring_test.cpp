@@ -81,6 +81,10 @@ TEST(ConnectionString, PasswordsNeverShown) {
   EXPECT_EQ(ado::ScrubSecrets("login p;w\"d failed, p;w\"d again; second", cs.Secrets()),
             "login ******** failed, ******** again; ********");
   EXPECT_EQ(ado::ScrubSecrets("nothing here", {}), "nothing here");
+  // A Jet database's own password is one as well.
+  TConnectionString jet("Provider=Microsoft.Jet.OLEDB.4.0;Jet OLEDB:Database Password=\"a;b\"");
+  EXPECT_EQ(jet.MaskedText(), "Provider=Microsoft.Jet.OLEDB.4.0;Jet OLEDB:Database Password=********");
+  EXPECT_EQ(jet.Secrets(), std::vector<std::string>{"a;b"});
 }
 
 TEST(OdbcConnectionString, MapsProviderProperties) {
