@@ -756,7 +756,9 @@ TEST_F(MaximizerSQLExport, ConnectFailures) {
       ASSERT_GE(log.size(), c.LogTail.size());
       EXPECT_EQ(std::vector<std::string>(log.end() - static_cast<std::ptrdiff_t>(c.LogTail.size()), log.end()),
                 c.LogTail);
-      if (c.LogTail.empty()) EXPECT_EQ(log, std::vector<std::string>{});
+      if (c.LogTail.empty()) {
+        EXPECT_EQ(log, std::vector<std::string>{});
+      }
     }
   }
 }
