@@ -126,6 +126,9 @@
 #include "exporter/targets/recruiting/Exporter_Tamrin.h"
 #include "exporter/targets/recruiting/Tova_Tamrin.h"
 #include "exporter/targets/recruiting/pages/TamrinSubwiz.h"
+#include "exporter/targets/recruiting/Exporter_VelmoraPlan.h"
+#include "exporter/targets/recruiting/Tova_Orvant.h"
+#include "exporter/targets/recruiting/pages/OrvantSubwiz.h"
 
 TExporterClass SelectMaximizerExporterClass(const TExporterClass& SQLExporter, const TExporterClass& PervasiveExporter) {
   bool isVersion8 = false;
@@ -143,7 +146,8 @@ void RegisterXELTExporters(TExporterFactory& F) {
   const TExporterClass maximizerExporter =
       SelectMaximizerExporterClass(TExporterClass{}, ExporterClassOf<TMaximizerPervasiveExporter>());
 
-  RegisterPendingTarget(F, 20, "Velmora Orvant");
+  F.RegisterExporter(20, ConfigurationClassOf<TOrvantExportConfiguration>(), SubwizardClassOf<TOrvantSubwizard>(),
+                     "Velmora Orvant", nullptr, ExporterClassOf<TVelmoraPlanExporter>());
   RegisterPendingTarget(F, 70, "Tamrin Norvel");
   F.RegisterExporter(71, ConfigurationClassOf<TTamrinExportConfiguration>(), SubwizardClassOf<TTamrinSubwizard>(), "Tamrin",
                      nullptr, ExporterClassOf<TTamrinExporter>());
