@@ -387,7 +387,8 @@ company Acme
   person Cy Young
     Email: same@acme.com
 )");
-  EXPECT_NE(o.Error, "");
+  // The table layer's own message reaches the user as it stands.
+  EXPECT_NE(o.Error.find("EMAIL"), std::string::npos) << o.Error;
   EXPECT_EQ(o.People, 2);
   EXPECT_EQ(o.Companies, 1);
   EXPECT_EQ(Contacts("NAME_FIRST"), (std::vector<std::string>{"Ann", "Bob"}));
