@@ -104,6 +104,40 @@ TEST(OrvantPlanExporter, SimplifiedWebsites) {
   EXPECT_EQ(TVelmoraPlanExporter::KeepDigits("(555) 123-4567"), "5551234567");
 }
 
+TEST(OrvantPlanExporter, ACompanyWithoutWebsiteTakesTheMostFrequentOfItsPeople) {
+  RegisterTovaContactFields();
+  TTovaContactTree tree;
+  contactsketch::Fill(R"(
+company Own
+  Website: https://www.own.com/
+  person A B
+    Website: other.com
+company Majority
+  person A B
+    Website: b.com
+  person C D
+    Website: A.com
+  person E F
+    Website: " a.com "
+company Tie
+  person A B
+    Website: x.com
+  person C D
+    Website: y.com
+company Nobody
+  person A B
+)",
+                      tree);
+  TInterfaceRef<IXELT1Adapter_ContactList> list = BuildAdapterContactList(tree);
+  std::vector<std::string> sites;
+  for (int32_t i = 0; i < list->Count(); ++i) {
+    IXELT1Adapter_ContactRef company;
+    list->Item(i, company);
+    sites.push_back(TVelmoraPlanExporter::CompanyWebsite(company.Get()));
+  }
+  EXPECT_EQ(sites, (std::vector<std::string>{"own.com", "A.com", "x.com", ""}));
+}
+
 // ---- Exports ----
 
 struct Outcome {
