@@ -116,7 +116,7 @@ bool TOrvantContactInventory::Find(int32_t CompanyId, const std::string& FirstNa
   return false;
 }
 
-// ---- Shared pieces ------------------------------------------------------------------------------
+// ---- Shared helpers -----------------------------------------------------------------------------
 
 namespace velmoraplan {
 
