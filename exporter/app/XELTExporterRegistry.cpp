@@ -137,6 +137,9 @@
 #include "exporter/targets/recruiting/Exporter_Resumate.h"
 #include "exporter/targets/recruiting/Tova_Resumate.h"
 #include "exporter/targets/recruiting/pages/ResumateSubwiz.h"
+#include "exporter/targets/recruiting/Exporter_VelmoraPlan.h"
+#include "exporter/targets/recruiting/Tova_Orvant.h"
+#include "exporter/targets/recruiting/pages/OrvantSubwiz.h"
 
 TExporterClass SelectMaximizerExporterClass(const TExporterClass& SQLExporter, const TExporterClass& PervasiveExporter) {
   bool isVersion8 = false;
@@ -153,7 +156,8 @@ void RegisterXELTExporters(TExporterFactory& F) {
   const TExporterClass maximizerExporter = SelectMaximizerExporterClass(
       ExporterClassOf<TMaximizerSQLExporter>(), ExporterClassOf<TMaximizerPervasiveExporter>());
 
-  RegisterPendingTarget(F, 20, "Velmora Orvant");
+  F.RegisterExporter(20, ConfigurationClassOf<TOrvantExportConfiguration>(), SubwizardClassOf<TOrvantSubwizard>(),
+                     "Velmora Orvant", nullptr, ExporterClassOf<TVelmoraPlanExporter>());
   RegisterPendingTarget(F, 70, "Tamrin Norvel");
   F.RegisterExporter(71, ConfigurationClassOf<TTamrinExportConfiguration>(), SubwizardClassOf<TTamrinSubwizard>(), "Tamrin",
                      nullptr, ExporterClassOf<TTamrinExporter>());

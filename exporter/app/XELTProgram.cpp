@@ -19,6 +19,7 @@
 #include "exporter/targets/files/Exporter_GridBase.h"
 #include "exporter/targets/recruiting/Tova_Tamrin.h"
 #include "platform/ado/adodbrecordset.h"
+#include "exporter/targets/recruiting/Tova_Orvant.h"
 #include "platform/ansicase.h"
 #include "platform/dbus/BusRegistration.h"
 #include "platform/fileutils.h"
@@ -163,5 +164,7 @@ int RunXELT(const std::vector<std::string>& Args, const std::string& ExePath, TE
   ShutdownNormalizer();
   // The open Tamrin databases close with the program.
   FreeTamrinDatabases();
+  // So do the open Orvant databases.
+  FreeOrvantDatabases();
   return rc;
 }

@@ -1,0 +1,351 @@
+#include "exporter/targets/recruiting/pages/OrvantSubwiz.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "components/base/text/kvrStrUtils.h"
+#include "exporter/core/Tova_ConnectorBase.h"
+#include "exporter/core/XELTTargetHooks.h"
+#include "exporter/targets/recruiting/Tova_Orvant.h"
+#include "exporter/targets/recruiting/pages/NewVelmoraPlanDlg.h"
+#include "exporter/targets/recruiting/pages/TamrinSubwiz.h"
+#include "platform/exception.h"
+#include "ui/uiStrings.h"
+
+namespace orvantpage {
+
+QWidget* OrvantNewSheet(QStackedWidget* Pages, const char* Name) {
+  auto* sheet = new QWidget(Pages);
+  sheet->setObjectName(Name);
+  Pages->addWidget(sheet);
+  return sheet;
+}
+
+// A radio group: the box with its items, numbered from 0, the first one checked.
+QButtonGroup* OrvantRadioItems(QGroupBox* Box, const std::vector<std::pair<const char*, const char*>>& Items) {
+  auto* group = new QButtonGroup(Box);
+  auto* layout = new QVBoxLayout(Box);
+  int index = 0;
+  for (const auto& [name, caption] : Items) {
+    auto* button = new QRadioButton(caption, Box);
+    button->setObjectName(name);
+    layout->addWidget(button);
+    group->addButton(button, index++);
+  }
+  group->button(0)->setChecked(true);
+  return group;
+}
+
+// Plans sort by their text without regard to letter case, as Orvant's own tree does.
+class TOrvantPlanNode : public QTreeWidgetItem {
+public:
+  using QTreeWidgetItem::QTreeWidgetItem;
+  bool operator<(const QTreeWidgetItem& Other) const override {
+    const QString a = text(0), b = Other.text(0);
+    const int order = QString::compare(a, b, Qt::CaseInsensitive);
+    return order != 0 ? order < 0 : a < b;
+  }
+};
+
+}  // namespace orvantpage
+
+void TOrvantPlanTreeDelegate::initStyleOption(QStyleOptionViewItem* Option, const QModelIndex& Index) const {
+  QStyledItemDelegate::initStyleOption(Option, Index);
+  if (Option->text != QStringLiteral("Quick Search")) return;
+  if (Option->state & (QStyle::State_Selected | QStyle::State_HasFocus)) return;
+  Option->palette.setColor(QPalette::Text, Navy());
+  Option->palette.setColor(QPalette::WindowText, Navy());
+}
+
+TOrvantSubwizard::TOrvantSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
+  using namespace orvantpage;
+  setObjectName("OrvantSubwizard");
+  pcMain = new QStackedWidget(this);
+  pcMain->setObjectName("pcMain");
+  auto* pageLayout = new QVBoxLayout(this);
+  pageLayout->setContentsMargins(0, 0, 0, 0);
+  pageLayout->addWidget(pcMain);
+
+  tsVersion = OrvantNewSheet(pcMain, "tsVersion");
+  auto* version = new QVBoxLayout(tsVersion);
+  version->setContentsMargins(16, 12, 16, 12);
+  Label2 = new QLabel(
+      "You currently have more than one version of Velmora Orvant installed on your system. Which version "
+      "would you like to export to?",
+      tsVersion);
+  Label2->setObjectName("Label2");
+  Label2->setWordWrap(true);
+  version->addWidget(Label2);
+  rgrpOrvantVersion = new QGroupBox("Select Velmora Orvant version", tsVersion);
+  rgrpOrvantVersion->setObjectName("rgrpOrvantVersion");
+  rgrpOrvantVersionItems =
+      OrvantRadioItems(rgrpOrvantVersion, {{"rbOrvant3", "Velmora Orvant 3 +"}, {"rbOrvant2", "Velmora 2.x"}});
+  version->addWidget(rgrpOrvantVersion);
+  version->addStretch(1);
+
+  tsPlan = OrvantNewSheet(pcMain, "tsPlan");
+  auto* plan = new QVBoxLayout(tsPlan);
+  plan->setContentsMargins(16, 12, 16, 12);
+  Label3 = new QLabel("Select Velmora Orvant plan", tsPlan);
+  Label3->setObjectName("Label3");
+  plan->addWidget(Label3);
+  treeFolders = new QTreeWidget(tsPlan);
+  treeFolders->setObjectName("treeFolders");
+  treeFolders->setColumnCount(1);
+  treeFolders->setHeaderHidden(true);
+  treeFolders->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  treeFolders->setSelectionMode(QAbstractItemView::SingleSelection);
+  treeFolders->setSortingEnabled(true);
+  treeFolders->sortByColumn(0, Qt::AscendingOrder);
+  treeFoldersDrawing = new TOrvantPlanTreeDelegate(treeFolders);
+  treeFolders->setItemDelegate(treeFoldersDrawing);
+  Label3->setBuddy(treeFolders);
+  plan->addWidget(treeFolders, 1);
+  ImageList1[0] = TTamrinSubwizard::FolderImage(0);
+  ImageList1[1] = TTamrinSubwizard::FolderImage(1);
+  actCreateNew = new QAction("&Create New...", this);
+  actCreateNew->setObjectName("actCreateNew");
+  btnCreateNewPlan = new QPushButton(actCreateNew->text(), tsPlan);
+  btnCreateNewPlan->setObjectName("btnCreateNewPlan");
+  auto* buttons = new QHBoxLayout();
+  buttons->addWidget(btnCreateNewPlan);
+  buttons->addStretch(1);
+  plan->addLayout(buttons);
+
+  tsOptions = OrvantNewSheet(pcMain, "tsOptions");
+  auto* options = new QVBoxLayout(tsOptions);
+  options->setContentsMargins(16, 12, 16, 12);
+  Label1 = new QLabel("Which types of records do you want to export into Orvant?", tsOptions);
+  Label1->setObjectName("Label1");
+  Label1->setWordWrap(true);
+  options->addWidget(Label1);
+  rgRecordsToExport = new QGroupBox(tsOptions);
+  rgRecordsToExport->setObjectName("rgRecordsToExport");
+  rgRecordsToExportItems = OrvantRadioItems(
+      rgRecordsToExport, {{"rbCompaniesOnly", "Companies only"}, {"rbCompaniesAndContacts", "Companies and contacts"}});
+  options->addWidget(rgRecordsToExport);
+  chkMergeDuplicateCompanies = new QCheckBox("Merge duplicate companies", tsOptions);
+  chkMergeDuplicateCompanies->setObjectName("chkMergeDuplicateCompanies");
+  options->addWidget(chkMergeDuplicateCompanies);
+  options->addStretch(1);
+
+  connect(btnCreateNewPlan, &QPushButton::clicked, actCreateNew, &QAction::trigger);
+  connect(actCreateNew, &QAction::changed, this, [this] { btnCreateNewPlan->setEnabled(actCreateNew->isEnabled()); });
+  connect(actCreateNew, &QAction::triggered, this, [this] {
+    // The wizard shows what went wrong; the tree stays as it was.
+    try {
+      actCreateNewExecute();
+    } catch (const EAbort&) {
+    } catch (const std::exception& e) {
+      ShowErrorBox(e.what());
+    }
+    UpdateButtons();
+  });
+  connect(treeFolders, &QTreeWidget::currentItemChanged, this, [this] {
+    actCreateNew->setEnabled(treeFolders->currentItem() != nullptr);
+    UpdateButtons();
+  });
+  actCreateNew->setEnabled(false);
+}
+
+// ---- Small operations ---------------------------------------------------------------------------
+
+std::string TOrvantSubwizard::ChosenVersion() const { return rgrpOrvantVersionItems->checkedId() == 1 ? "2" : "3"; }
+
+void TOrvantSubwizard::SelectVersion(const std::string& Version) {
+  rgrpOrvantVersionItems->button(!Version.empty() && Version[0] == '2' ? 1 : 0)->setChecked(true);
+}
+
+TOrvantUserDatabaseCommon* TOrvantSubwizard::VersionDatabase() const {
+  return ChosenVersion() == "2" ? GetOrvant2Database() : GetOrvant3Database();
+}
+
+bool TOrvantSubwizard::ExportContactsChosen() const { return rgRecordsToExportItems->checkedId() == 1; }
+
+bool TOrvantSubwizard::CheckOrvantInstalled() {
+  bool found2 = false, found3 = false;
+  std::string folder2, folder3;
+  if (!FindOrvantDataFolders(found2, found3, folder2, folder3)) return false;
+  ShowVersionPage = found2 && found3;
+  if (!ShowVersionPage) SelectVersion(found2 ? "2" : "3");
+  return true;
+}
+
+void TOrvantSubwizard::ParsePlanReference(const std::string& Ref, int32_t& Id, std::string& Name) {
+  const size_t colon = Ref.find(':');
+  if (colon == std::string::npos) {
+    Id = 0;
+    Name.clear();
+    return;
+  }
+  Id = StrToIntDef(Trim(Ref.substr(0, colon)), 0);
+  Name = Ref.substr(colon + 1);
+}
+
+// ---- Steps --------------------------------------------------------------------------------------
+
+void TOrvantSubwizard::PageEnter(QWidget* Page, bool GoingBack) {
+  TcxPageControlSubwizard::PageEnter(Page, GoingBack);
+  if (Page == tsPlan) EnterPlanPage();
+}
+
+void TOrvantSubwizard::PageLeave(QWidget* Page, bool GoingBack) {
+  TcxPageControlSubwizard::PageLeave(Page, GoingBack);
+  if (Page == tsPlan) LeavePlanPage();
+}
+
+void TOrvantSubwizard::NextPage() {
+  QWidget* page = CurrentPage();
+  if (page == tsVersion)
+    GoToPage(tsPlan);
+  else if (page == tsPlan && ChosenVersion() == "3")
+    GoToPage(tsOptions);
+  else
+    Finish();
+}
+
+bool TOrvantSubwizard::Prepare() {
+  if (CheckOrvantInstalled()) return true;
+  ShowErrorBox("Velmora Orvant not installed");
+  return false;
+}
+
+void TOrvantSubwizard::Start() {
+  ResetPages();
+  if (ShowVersionPage) {
+    ShowPage(tsVersion);
+  } else {
+    PageEnter(tsPlan, false);
+    ShowPage(tsPlan);
+  }
+}
+
+void TOrvantSubwizard::AutoAdvance() {
+  ResetPages();
+  if (ShowVersionPage) {
+    ShowPage(tsVersion);
+    GoToPage(tsPlan);
+  } else {
+    PageEnter(tsPlan, false);
+    ShowPage(tsPlan);
+  }
+}
+
+bool TOrvantSubwizard::CanAutoAdvance(QWidget* Page) { return Page != tsPlan; }
+
+bool TOrvantSubwizard::IsPageComplete(QWidget* Page) {
+  if (Page == tsPlan) {
+    const TPlanFolder* folder = SelectedFolder();
+    return folder && !folder->IsRoot;
+  }
+  return true;
+}
+
+std::string TOrvantSubwizard::GetStepDescription() {
+  QWidget* page = CurrentPage();
+  if (page == tsVersion) return "Select version";
+  if (page == tsPlan) return "Select plan";
+  if (page == tsOptions) return "Options";
+  return std::string();
+}
+
+void TOrvantSubwizard::LoadConfiguration(TConnectorConfiguration* Configuration) {
+  auto* config = dynamic_cast<TOrvantExportConfiguration*>(Configuration);
+  if (!config) return;
+  const std::string ref = std::to_string(config->PlanID->Value) + ":" + config->PlanName->Value;
+  PlanRefs = {};
+  SelectVersion(config->TargetVersion->Value);
+  PlanRefs[VersionSlot(ChosenVersion())] = ref;
+  rgRecordsToExportItems->button(config->ExportContacts->Value && ChosenVersion() == "3" ? 1 : 0)->setChecked(true);
+  chkMergeDuplicateCompanies->setChecked(config->MergeDuplicateCompanies->Value);
+}
+
+void TOrvantSubwizard::SaveConfiguration(TConnectorConfiguration* Configuration) {
+  auto* config = dynamic_cast<TOrvantExportConfiguration*>(Configuration);
+  if (!config) return;
+  const std::string version = ChosenVersion();
+  int32_t id = 0;
+  std::string name;
+  ParsePlanReference(PlanRefs[VersionSlot(version)], id, name);
+  config->PlanID->Value = id;
+  config->PlanName->Value = name;
+  config->TargetVersion->Value = version;
+  config->ExportContacts->Value = version == "3" && ExportContactsChosen();
+  config->MergeDuplicateCompanies->Value = chkMergeDuplicateCompanies->isChecked();
+}
+
+// ---- The plan tree ------------------------------------------------------------------------------
+
+void TOrvantSubwizard::EnterPlanPage() {
+  TOrvantUserDatabaseCommon* database = VersionDatabase();
+  if (database != TreeDatabase) LoadFolderTree(database);
+  if (QTreeWidgetItem* node = FindNodeOfFolder(database->FindFolder(PlanRefs[VersionSlot(ChosenVersion())]))) {
+    treeFolders->setCurrentItem(node);
+    treeFolders->scrollToItem(node);
+  }
+}
+
+void TOrvantSubwizard::LeavePlanPage() {
+  PlanRefs[VersionSlot(ChosenVersion())] = TVelmoraProductDatabaseWithFolders::FolderReference(SelectedFolder());
+}
+
+void TOrvantSubwizard::LoadFolderTree(TOrvantUserDatabaseCommon* Database) {
+  treeFolders->clear();
+  TreeDatabase = nullptr;
+  AddFolderNode(nullptr, Database->RootFolder());
+  TreeDatabase = Database;
+}
+
+QTreeWidgetItem* TOrvantSubwizard::AddFolderNode(QTreeWidgetItem* ParentNode, TPlanFolder* Folder) {
+  auto* node = ParentNode ? new orvantpage::TOrvantPlanNode(ParentNode) : new orvantpage::TOrvantPlanNode(treeFolders);
+  node->setText(0, ToQString(Folder->Name));
+  node->setIcon(0, ImageList1[Folder->IsRoot ? 0 : 1]);
+  node->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(Folder)));
+  for (TPlanFolder* child : Folder->Children) AddFolderNode(node, child);
+  node->setExpanded(true);
+  return node;
+}
+
+TPlanFolder* TOrvantSubwizard::FolderOfNode(const QTreeWidgetItem* Node) const {
+  return Node ? reinterpret_cast<TPlanFolder*>(Node->data(0, Qt::UserRole).value<quintptr>()) : nullptr;
+}
+
+QTreeWidgetItem* TOrvantSubwizard::FindNodeOfFolder(const TPlanFolder* Folder) const {
+  if (!Folder) return nullptr;
+  for (QTreeWidgetItemIterator it(treeFolders); *it; ++it)
+    if (FolderOfNode(*it) == Folder) return *it;
+  return nullptr;
+}
+
+TPlanFolder* TOrvantSubwizard::SelectedFolder() const { return FolderOfNode(treeFolders->currentItem()); }
+
+void TOrvantSubwizard::actCreateNewExecute() {
+  TPlanFolder* selected = SelectedFolder();
+  if (!selected) return;
+  const std::string parentName = selected->IsRoot ? std::string() : selected->Name;
+  bool makeSub = !selected->IsRoot;
+  std::string name;
+  if (!AskNewOrvantPlan(parentName, name, makeSub)) return;
+  CreateFolderAndSelect(makeSub ? selected : nullptr, name);
+}
+
+void TOrvantSubwizard::CreateFolderAndSelect(TPlanFolder* Parent, const std::string& Name) {
+  TOrvantUserDatabaseCommon* database = VersionDatabase();
+  TPlanFolder* parent = Parent ? Parent : database->RootFolder();
+  TPlanFolder* folder = database->AddFolder(parent, Name);
+  QTreeWidgetItem* parentNode = FindNodeOfFolder(parent);
+  QTreeWidgetItem* node = AddFolderNode(parentNode, folder);
+  if (parentNode) parentNode->setExpanded(true);
+  treeFolders->setCurrentItem(node);
+  treeFolders->scrollToItem(node);
+  UpdateButtons();
+}
