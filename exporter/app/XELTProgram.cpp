@@ -18,6 +18,7 @@
 #include "exporter/core/Normalizer.h"
 #include "exporter/targets/files/Exporter_GridBase.h"
 #include "exporter/targets/recruiting/Tova_Tamrin.h"
+#include "exporter/targets/crm/Tova_Oncontact.h"
 #include "platform/ansicase.h"
 #include "platform/dbus/BusRegistration.h"
 #include "platform/fileutils.h"
@@ -160,5 +161,7 @@ int RunXELT(const std::vector<std::string>& Args, const std::string& ExePath, TE
   ShutdownNormalizer();
   // The open Tamrin databases close with the program.
   FreeTamrinDatabases();
+  // So do the pooled OnContact databases.
+  FreeOnContactDatabases();
   return rc;
 }
