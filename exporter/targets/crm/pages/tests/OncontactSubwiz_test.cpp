@@ -461,6 +461,25 @@ TEST_F(OncontactPage, TheCorporateMarkerFollowsASuccessfulLogin) {
   EXPECT_EQ(page->GetStepDescription(), "[KVCM] Enter login information");
 }
 
+TEST_F(OncontactPage, TheServerAndDatabaseBoxesKeepTheirHistory) {
+  page->SetHistoryEnabled(true);
+  page->HistoryKey = "Software\\Velmora Technologies\\Exporter\\History Lists\\Oncontact";
+  Open();
+  page->SaveHistory();
+  for (const auto& [name, value] : {std::pair<std::string, std::string>{"Server", "SQLSRV01"},
+                                    {"DatabaseName", standIn->DataSource()}}) {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKeyReadOnly(page->HistoryKey + "\\" + name)) << name;
+    EXPECT_EQ(reg.ReadString("Item0"), value) << name;
+  }
+  auto again = TSubWizardForm::Create<TOncontactSubwizard>(&host);
+  again->SetHistoryEnabled(true);
+  again->HistoryKey = page->HistoryKey;
+  again->LoadHistory();
+  EXPECT_EQ(OncItems(again->cbServer), std::vector<std::string>{"SQLSRV01"});
+  delete again;
+}
+
 TEST(OncontactCodeCaptions, TheDescriptionInParenthesesWhenItIsMoreThanBlanks) {
   EXPECT_EQ(OncontactCodeCaption("WEB", "Web site"), "WEB (Web site)");
   EXPECT_EQ(OncontactCodeCaption("WEB", " \t"), "WEB");
