@@ -123,6 +123,9 @@
 #include "exporter/targets/crm/Exporter_Outlook.h"
 #include "exporter/targets/crm/Tova_Outlook.h"
 #include "exporter/targets/crm/pages/OutlookSubwiz.h"
+#include "exporter/targets/crm/Exporter_Oncontact.h"
+#include "exporter/targets/crm/Tova_Oncontact.h"
+#include "exporter/targets/crm/pages/OncontactSubwiz.h"
 #include "exporter/targets/recruiting/Exporter_Tamrin.h"
 #include "exporter/targets/recruiting/Tova_Tamrin.h"
 #include "exporter/targets/recruiting/pages/TamrinSubwiz.h"
@@ -247,7 +250,9 @@ void RegisterXELTExporters(TExporterFactory& F) {
                      PluginClassOf<TSugarCRMExporter>());
   F.RegisterExporter(56, ConfigurationClassOf<TThunderbirdLDIFExportConfiguration>(), SubwizardClassOf<TThunderbirdLDIFSubwizard>(),
                      "Thunderbird LDIF", nullptr, ExporterClassOf<TThunderbirdLDIFExporter>());
-  RegisterPendingTarget(F, 55, "Oncontact");
+  F.RegisterExporter(OnContactTargetID, ConfigurationClassOf<TOnContactExportConfiguration>(),
+                     SubwizardClassOf<TOncontactSubwizard>(), "Oncontact", nullptr,
+                     ExporterClassOf<TOncontactExporter>());
   F.RegisterExporter(46, ConfigurationClassOf<TBondAdaptExportConfiguration>(), SubwizardClassOf<TBondAdaptSubwizard>(),
                      "Bond Adapt", nullptr,
                      ExporterClassOf<TBondAdaptExporter>());

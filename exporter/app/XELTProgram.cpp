@@ -20,6 +20,7 @@
 #include "exporter/targets/recruiting/Tova_Tamrin.h"
 #include "platform/ado/adodbrecordset.h"
 #include "exporter/targets/recruiting/Tova_Orvant.h"
+#include "exporter/targets/crm/Tova_Oncontact.h"
 #include "platform/ansicase.h"
 #include "platform/dbus/BusRegistration.h"
 #include "platform/fileutils.h"
@@ -166,5 +167,7 @@ int RunXELT(const std::vector<std::string>& Args, const std::string& ExePath, TE
   FreeTamrinDatabases();
   // So do the open Orvant databases.
   FreeOrvantDatabases();
+  // So do the pooled OnContact databases.
+  FreeOnContactDatabases();
   return rc;
 }
