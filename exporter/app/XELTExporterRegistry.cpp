@@ -126,6 +126,9 @@
 #include "exporter/targets/recruiting/Exporter_Tamrin.h"
 #include "exporter/targets/recruiting/Tova_Tamrin.h"
 #include "exporter/targets/recruiting/pages/TamrinSubwiz.h"
+#include "exporter/targets/recruiting/Exporter_WinSearch.h"
+#include "exporter/targets/recruiting/Tova_WinSearch.h"
+#include "exporter/targets/recruiting/pages/WinSearchSubwiz.h"
 
 TExporterClass SelectMaximizerExporterClass(const TExporterClass& SQLExporter, const TExporterClass& PervasiveExporter) {
   bool isVersion8 = false;
@@ -242,7 +245,9 @@ void RegisterXELTExporters(TExporterFactory& F) {
   };
   F.RegisterExporter(50, ConfigurationClassOf<TNetSuiteExportConfiguration>(), netSuitePage, "NetSuite", nullptr,
                      ClassSwitchOf<TNetSuiteExporterSwitch>());
-  RegisterPendingTarget(F, 57, "WinSearch");
+  RegisterWinSearchDuplicateActions();
+  F.RegisterExporter(57, ConfigurationClassOf<TWinSearchExportConfiguration>(), SubwizardClassOf<TWinSearchSubwizard>(),
+                     "WinSearch", nullptr, ExporterClassOf<TWinSearchExporter>());
   RegisterPendingTarget(F, 62, "WinSearch ASP");
   F.RegisterExporter(29, ConfigurationClassOf<TSalesForceEnterpriseExportConfiguration>(),
                      SubwizardClassOf<TSalesForceEnterpriseSubwizard>(), "Salesforce Enterprise", nullptr,
