@@ -286,6 +286,8 @@ TEST_F(WinSearchStatements, TheCacheReusesALoginInOtherLetterCaseButNotAnotherPa
 TEST_F(WinSearchStatements, ConnectingNamesTheLoginAndRunsTheFixedStatements) {
   TWinSearchDatabase* db = GetWinSearchDatabase("Srv;1", "W\"S", "ANN", "pa;ss");
   EXPECT_FALSE(db->Connection->LoginPrompt());
+  EXPECT_EQ(db->Connection->ConnectionString(),
+            "Provider=SQLOLEDB.1;Initial Catalog=\"W\"\"S\";Data Source=\"Srv;1\";User ID=ANN;Password=\"pa;ss\"");
   // Every value is quoted: the ";" of the server and of the password start no new keys.
   ASSERT_EQ(fake->Connects().size(), 1u);
   EXPECT_EQ(fake->Connects()[0],
