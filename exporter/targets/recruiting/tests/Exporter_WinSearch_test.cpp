@@ -346,6 +346,11 @@ person Di Fourth
   EXPECT_NE(o.Error.find("the third person is refused"), std::string::npos) << o.Error;
   EXPECT_EQ(o.People, 2);
   EXPECT_EQ(Rows("SELECT LASTNAME FROM PERSONS ORDER BY ID"), (std::vector<std::string>{"First", "Second"}));
+  // The refused row is dropped from the open table: the next export of the run writes.
+  const Outcome next = Run("person Di Fourth");
+  EXPECT_EQ(next.Error, "");
+  EXPECT_EQ(Rows("SELECT LASTNAME FROM PERSONS ORDER BY ID"),
+            (std::vector<std::string>{"First", "Second", "Fourth"}));
 }
 
 TEST_F(WinSearchExport, AReferenceOnlyCompanyIsOnlyLookedUpOrMade) {

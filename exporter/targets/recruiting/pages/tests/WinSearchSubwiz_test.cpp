@@ -194,6 +194,22 @@ TEST_F(WinSearchPage, ALowerCaseUserIsConnectedShownAndSavedUpperCased) {
   EXPECT_EQ(settings->DuplicateAction->GetAsString(), "None");
 }
 
+TEST_F(WinSearchPage, BackToTheLoginAndForwardAgainRefillsTheListsWithoutConnectingAgain) {
+  Open();
+  page->Start();
+  page->NextPage();
+  ASSERT_EQ(page->CurrentPage(), page->tsCategories);
+  TWinSearchDatabase* first = page->Database;
+  page->cboPersonStatus->setCurrentIndex(1);
+  page->PreviousPage();
+  ASSERT_EQ(page->CurrentPage(), page->tsLogin);
+  page->cboPersonStatus->clear();
+  page->NextPage();
+  EXPECT_EQ(page->Database, first);
+  EXPECT_EQ(Items(page->cboPersonStatus), (std::vector<std::string>{"ACT (Active)", "PLC (Placed)"}));
+  EXPECT_EQ(Text(page->cboPersonStatus), "ACT (Active)") << "the kept value changes only when the page is left forward";
+}
+
 TEST_F(WinSearchPage, NextIsRefusedForAnEmptyPersonSource) {
   standIn->Execute("DELETE FROM REFSRC");
   Open();
