@@ -143,6 +143,9 @@
 #include "exporter/targets/recruiting/Exporter_VelmoraPlan.h"
 #include "exporter/targets/recruiting/Tova_Orvant.h"
 #include "exporter/targets/recruiting/pages/OrvantSubwiz.h"
+#include "exporter/targets/recruiting/Exporter_WinSearch.h"
+#include "exporter/targets/recruiting/Tova_WinSearch.h"
+#include "exporter/targets/recruiting/pages/WinSearchSubwiz.h"
 
 TExporterClass SelectMaximizerExporterClass(const TExporterClass& SQLExporter, const TExporterClass& PervasiveExporter) {
   bool isVersion8 = false;
@@ -264,7 +267,9 @@ void RegisterXELTExporters(TExporterFactory& F) {
   };
   F.RegisterExporter(50, ConfigurationClassOf<TNetSuiteExportConfiguration>(), netSuitePage, "NetSuite", nullptr,
                      ClassSwitchOf<TNetSuiteExporterSwitch>());
-  RegisterPendingTarget(F, 57, "WinSearch");
+  RegisterWinSearchDuplicateActions();
+  F.RegisterExporter(57, ConfigurationClassOf<TWinSearchExportConfiguration>(), SubwizardClassOf<TWinSearchSubwizard>(),
+                     "WinSearch", nullptr, ExporterClassOf<TWinSearchExporter>());
   F.RegisterExporter(WinSearchASPTargetID, ConfigurationClassOf<TWinSearchASPExportConfiguration>(),
                      SubwizardClassOf<TWinSearchASPSubwizard>(), "WinSearch ASP", nullptr,
                      ExporterClassOf<TWinSearchASPExporter>());

@@ -86,18 +86,24 @@ int DecimalTextToIntDef(std::string_view text, int def) {
   return StrToIntDef(text, def);
 }
 
-bool ParseScaledAmount(std::string_view text, double& value) {
+bool ParseScaledAmount(std::string_view text, double& value) { return ParseScaledAmount(text, value, {}); }
+
+bool ParseScaledAmount(std::string_view text, double& value, const TScaledAmountRules& rules) {
   value = 0;
   if (text.empty()) return false;
   std::string rest(text);
   double multiplier = 1;
-  if (RemoveWordOnce(rest, "thousand")) multiplier = 1000;
-  if (RemoveWordOnce(rest, "million")) multiplier *= 1000000;
-  if (RemoveWordOnce(rest, "billion")) multiplier *= 1000000000;
+  auto removeWord = [&](std::string_view word) {
+    if (rules.LowerCaseWordsOnly && rest.find(word) == std::string::npos) return false;
+    return RemoveWordOnce(rest, word);
+  };
+  if (removeWord("thousand")) multiplier = 1000;
+  if (removeWord("million")) multiplier *= 1000000;
+  if (removeWord("billion")) multiplier *= 1000000000;
   RemoveFirst(rest, '$');
   std::erase(rest, ',');
   if (!rest.empty() && rest[0] == '$') rest.erase(0, 1);
-  DropTrailingBlanks(rest);
+  if (!rules.KeepTrailingBlanks) DropTrailingBlanks(rest);
   double number = 0;
   if (!TryDecimalTextToFloat(rest, number) || !(number > 0)) return false;
   value = number * multiplier;

@@ -21,6 +21,15 @@ int DecimalTextToIntDef(std::string_view text, int def);
 // "$", every "," and a leading "$" are dropped. value is 0 whenever the result is false.
 bool ParseScaledAmount(std::string_view text, double& value);
 
+// The stricter reading some targets' money columns keep: a scale word counts only when the text
+// holds it in small letters (its first occurrence is still removed in any case), and blanks
+// left at the end are not dropped, so "12 million" and "12 Thousand" do not read.
+struct TScaledAmountRules {
+  bool LowerCaseWordsOnly = false;
+  bool KeepTrailingBlanks = false;
+};
+bool ParseScaledAmount(std::string_view text, double& value, const TScaledAmountRules& rules);
+
 // ParseScaledAmount of the first number of a range such as "10-50" or "10 - 50". A leading
 // minus stays with its number, which then fails as not above 0.
 bool ParseNumberOrRangeStart(std::string_view text, double& value);

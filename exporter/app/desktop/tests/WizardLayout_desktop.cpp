@@ -25,6 +25,7 @@
 #include "exporter/forms/WizardFrm.h"
 #include "exporter/forms/zanSubwizard.h"
 #include "exporter/targets/crm/tests/OutlookFake.h"
+#include "platform/ado/enumerator.h"
 #include "testing/qt/desktopTestSupport.h"
 #include "testing/qt/widgetLayoutFaults.h"
 #include "testing/support/os_test_helpers.h"
@@ -123,8 +124,16 @@ protected:
     InitXELTExporters();
     GetExporterFactory();
     SetShowErrorHook([this](const std::string& Message) { Errors.push_back(Message); });
+    // Pages that list the SQL Server instances of the network find none, and nothing is sent.
+    ado::RegisterEnumerator("SQLOLEDB Enumerator", std::make_shared<TNoSqlServers>());
   }
-  void TearDown() override { SetShowErrorHook(nullptr); }
+  void TearDown() override {
+    SetShowErrorHook(nullptr);
+    ado::UnregisterEnumerator("SQLOLEDB Enumerator");
+  }
+  struct TNoSqlServers : ado::TSourcesEnumerator {
+    ado::TRowSet GetSourcesRowset() override { return ado::SourcesRowset({}); }
+  };
 
   // Looks at what the wizard shows now; faults go to Faults with Where in front.
   void Look(TWizardForm& Wizard, const std::string& Where, const std::string& Picture) {
