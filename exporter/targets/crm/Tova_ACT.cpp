@@ -5,6 +5,7 @@
 #include "components/records/zanPhoneFormat.h"
 #include "platform/automation/comobj.h"
 #include "platform/automation/dispatch.h"
+#include "platform/automation/oleerror.h"
 #include "platform/fileutils.h"
 
 namespace act_unit {
@@ -159,7 +160,12 @@ void TACTConnector::CheckOpenError() {
 }
 
 void TACTConnector::Connect() {
-  Database = Variant::Dispatch(CreateOleObject(ACTOLEDatabaseProgID).Get());
+  // Without ACT! nothing serves the class: that is no database object either.
+  try {
+    Database = Variant::Dispatch(CreateOleObject(ACTOLEDatabaseProgID).Get());
+  } catch (const EOleSysError&) {
+    Database = Variant();
+  }
   if (act_unit::IsEmptyObject(Database)) RaiseError("Can't connect to ACT");
   act_unit::Call(Database, "Open", {Variant(Path)});
   CheckOpenError();
