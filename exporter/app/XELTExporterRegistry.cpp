@@ -122,6 +122,8 @@
 #include "exporter/targets/crm/pages/CBizOneSubwiz.h"
 #include "exporter/targets/crm/Exporter_Outlook.h"
 #include "exporter/targets/crm/Exporter_ACT.h"
+#include "exporter/targets/crm/pages/ACT7Subwiz.h"
+#include "exporter/targets/crm/pages/ACTSubwiz.h"
 #include "exporter/targets/crm/Tova_Outlook.h"
 #include "exporter/targets/crm/pages/OutlookSubwiz.h"
 #include "exporter/targets/recruiting/Exporter_Tamrin.h"
@@ -150,10 +152,10 @@ void RegisterXELTExporters(TExporterFactory& F) {
                      nullptr, ExporterClassOf<TTamrinExporter>());
   F.RegisterExporter(13, ConfigurationClassOf<TExactConfiguration>(), SubwizardClassOf<TExactSubwizard>(), "Exact",
                      nullptr, ExporterClassOf<TExactExporter>());
-  F.RegisterExporter(ACTTargetID, ConfigurationClassOf<TACTExportConfiguration>(), nullptr, "ACT", NewACTSkelby,
-                     ExporterClassOf<TACTExporter>());
-  F.RegisterExporter(ACT8TargetID, ConfigurationClassOf<TACT8ExportConfiguration>(), nullptr, "Act 7", NewACT8Skelby,
-                     ExporterClassOf<TACT7Exporter>());
+  F.RegisterExporter(ACTTargetID, ConfigurationClassOf<TACTExportConfiguration>(), SubwizardClassOf<TACTSubwizard>(),
+                     "ACT", NewACTSkelby, ExporterClassOf<TACTExporter>());
+  F.RegisterExporter(ACT8TargetID, ConfigurationClassOf<TACT8ExportConfiguration>(),
+                     SubwizardClassOf<TACT7Subwizard>(), "Act 7", NewACT8Skelby, ExporterClassOf<TACT7Exporter>());
   F.RegisterExporter(42, ConfigurationClassOf<TBigBillerExportConfiguration>(), SubwizardClassOf<TBigBillerSubwizard>(),
                      "Big Biller", nullptr, ExporterClassOf<TBigBillerExporter>());
   F.RegisterExporter(34, nullptr, nullptr, "XELT Input Report", nullptr, PluginClassOf<TXELTDebugReportExporter>());
