@@ -263,6 +263,13 @@ TEST_F(ACT8Export, CompaniesAndPeopleBecomeRecords) {
                                       "TBL_COMPANY.SICCODE=3599"}));
   EXPECT_EQ(FieldsOf(run.Records[1]),
             (std::vector<std::string>{"TBL_COMPANY.NAME=Lone Co", "TBL_COMPANY.WEBADDRESS=lone.example"}));
+  // The text as the add-on receives it: the declaration and one compact element tree.
+  EXPECT_EQ(run.Records[1],
+            "<?xml version=\"1.0\" standalone=\"yes\"?><NewRecord><Field><FieldName>TBL_COMPANY.WEBADDRESS</FieldName>"
+            "<Value>lone.example</Value></Field><Field><FieldName>TBL_COMPANY.NAME</FieldName><Value>Lone Co</Value>"
+            "</Field></NewRecord>");
+  TACT8ExportConnector empty;
+  EXPECT_EQ(empty.BuildRecordText(), "<?xml version=\"1.0\" standalone=\"yes\"?><NewRecord/>");
   EXPECT_EQ(FieldsOf(run.Records[2]),
             (std::vector<std::string>{"TBL_CONTACT.BUSINESS_EMAIL=ann@lone.example", "TBL_CONTACT.COMPANYID=ID2",
                                       "TBL_CONTACT.FULLNAME=Ann Smith", "TBL_CONTACT.JOBTITLE=CEO"}));
@@ -344,6 +351,14 @@ TEST_F(ACT8Export, TheAddOnErrorIsReadOnce) {
   AddOn.ErrorAfter = {{"POSTRECORD", "Database is read-only"}};
   const TExportRun run = RunExport("person Ann Smith\n", *Config, AddOn);
   EXPECT_EQ(run.Error, "Error exporting to Act!:  Database is read-only");
+  // A refused login stops before anything is written; a failing log-out still reaches the caller.
+  AddOn.ErrorAfter = {{"LOGIN", "Bad password"}};
+  AddOn.Calls.clear();
+  EXPECT_EQ(RunExport("person Ann Smith\n", *Config, AddOn).Error, "Error exporting to Act!:  Bad password");
+  EXPECT_EQ(AddOn.Calls, (std::vector<std::string>{"LOGIN(False, 'ann', 'secret', '', '/data/act/contacts.pad')"}));
+  AddOn.ErrorAfter.clear();
+  AddOn.Fail = {{"LOGOUT", "session lost"}};
+  EXPECT_EQ(RunExport("person Ann Smith\n", *Config, AddOn).Error, "session lost");
 }
 
 TEST_F(ACT8Export, SharedLoginAndMissingInstallation) {
