@@ -14,6 +14,7 @@
 #include "exporter/core/LegacyTypes.h"
 #include "exporter/core/tests/ContactSketch.h"
 #include "exporter/targets/crm/Exporter_ACT.h"
+#include "platform/fileutils.h"
 #include "platform/registry.h"
 #include "testing/support/os_test_helpers.h"
 #include "testing/support/recordinglog.h"
@@ -78,6 +79,27 @@ TEST_F(ACT8, MajorVersionsChooseTheWrapper) {
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines[lines.size() - 2], "Creating ACTXELT9 wrapper object.");
   EXPECT_EQ(lines.back(), "Creating ACTXELT7 wrapper object.");
+}
+
+TEST_F(ACT8, LibrariesInTheCommonFolderAndThePlugIn) {
+  std::string path;
+  EXPECT_FALSE(FindACTAddOnLibrary(7, path));
+  SetCommonFolder(false);
+  ostest::WriteFile(Dir / "ACTXELT9.dll", "x");
+  EXPECT_FALSE(FindACTAddOnLibrary(8, path));
+  EXPECT_EQ(path, Dir / "ACTXELT.dll");
+  EXPECT_TRUE(FindACTAddOnLibrary(9, path));
+  EXPECT_EQ(path, Dir / "ACTXELT9.dll");
+  EXPECT_FALSE(FindSkelbyLibrary(path));
+  EXPECT_EQ(path, Dir / "SKELBYACTKV.dll");
+  InstallACT();
+  EXPECT_FALSE(IsSkelbyPluginInstalled());
+  ASSERT_TRUE(fileutils::ForceDirectories(Dir / "Plugins"));
+  ostest::WriteFile(Dir / "Plugins/KVSKELBY.dll", "x");
+  EXPECT_TRUE(IsSkelbyPluginInstalled());
+  auto config = TPersistentConfiguration::Create<TACT8ExportConfiguration>();
+  EXPECT_EQ(config->JumpMode(), 2);
+  EXPECT_TRUE(config->CanJumpWithSettings());
 }
 
 TEST_F(ACT8, AMissingInstallFolderIsNoInstallation) {
