@@ -121,6 +121,9 @@
 #include "exporter/targets/crm/pages/CBizOneCSVSubwiz.h"
 #include "exporter/targets/crm/pages/CBizOneSubwiz.h"
 #include "exporter/targets/crm/Exporter_Outlook.h"
+#include "exporter/targets/crm/Exporter_ACT.h"
+#include "exporter/targets/crm/pages/ACT7Subwiz.h"
+#include "exporter/targets/crm/pages/ACTSubwiz.h"
 #include "exporter/targets/crm/Tova_Outlook.h"
 #include "exporter/targets/crm/pages/OutlookSubwiz.h"
 #include "exporter/targets/crm/Exporter_Oncontact.h"
@@ -169,8 +172,10 @@ void RegisterXELTExporters(TExporterFactory& F) {
                      nullptr, ExporterClassOf<TTamrinExporter>());
   F.RegisterExporter(13, ConfigurationClassOf<TExactConfiguration>(), SubwizardClassOf<TExactSubwizard>(), "Exact",
                      nullptr, ExporterClassOf<TExactExporter>());
-  RegisterPendingTarget(F, 1, "ACT");
-  RegisterPendingTarget(F, 41, "Act 7");
+  F.RegisterExporter(ACTTargetID, ConfigurationClassOf<TACTExportConfiguration>(), SubwizardClassOf<TACTSubwizard>(),
+                     "ACT", NewACTSkelby, ExporterClassOf<TACTExporter>());
+  F.RegisterExporter(ACT8TargetID, ConfigurationClassOf<TACT8ExportConfiguration>(),
+                     SubwizardClassOf<TACT7Subwizard>(), "Act 7", NewACT8Skelby, ExporterClassOf<TACT7Exporter>());
   F.RegisterExporter(42, ConfigurationClassOf<TBigBillerExportConfiguration>(), SubwizardClassOf<TBigBillerSubwizard>(),
                      "Big Biller", nullptr, ExporterClassOf<TBigBillerExporter>());
   F.RegisterExporter(34, nullptr, nullptr, "XELT Input Report", nullptr, PluginClassOf<TXELTDebugReportExporter>());

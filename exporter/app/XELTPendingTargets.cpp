@@ -7,5 +7,3 @@ void RegisterPendingTarget(TExporterFactory& Factory, int32_t ID, std::string_vi
   Factory.RegisterExporter(ID, HasConfiguration ? ConfigurationClassOf<TPendingTargetConfiguration>() : nullptr,
                            nullptr, ShortName, nullptr, TExporterClass{});
 }
-
-void RegisterACTAddOnIfInstalled() {}

@@ -3,9 +3,6 @@
 // its id and short name and an empty configuration, so the profiles, the wizard's lists and the
 // customisation already know it; it has no page and no exporter class, so an export to it ends
 // with "This export format not implemented yet. (ID n)".
-//
-// The ACT! question answers as on a machine without ACT! (it does not run here); the CRM target
-// folder takes it over.
 
 #include <cstdint>
 #include <string_view>
@@ -26,6 +23,3 @@ protected:
 // Registers a pending target; without HasConfiguration it gets no configuration either.
 void RegisterPendingTarget(TExporterFactory& Factory, int32_t ID, std::string_view ShortName,
                            bool HasConfiguration = true);
-
-// Registers the ACT! add-on when ACT! is installed; it never is here.
-void RegisterACTAddOnIfInstalled();

@@ -16,6 +16,7 @@
 #include "exporter/core/CLS_ExportBuffer.h"
 #include "exporter/core/CLS_RecordJump.h"
 #include "exporter/core/Normalizer.h"
+#include "exporter/targets/crm/Tova_Act8.h"
 #include "exporter/targets/files/Exporter_GridBase.h"
 #include "exporter/targets/recruiting/Tova_Tamrin.h"
 #include "platform/ado/adodbrecordset.h"

@@ -3,6 +3,8 @@
 #include <map>
 #include <mutex>
 
+#include "platform/automation/classfactory.h"
+
 
 namespace {
 
@@ -25,6 +27,12 @@ std::map<std::string, TOleClassCreate>& Classes() {
 std::map<std::string, TInterfaceRef<IDispatch>>& Running() {
   static std::map<std::string, TInterfaceRef<IDispatch>> running;
   return running;
+}
+
+// Class identifiers by their canonical text, so equal identifiers share one entry.
+std::map<std::string, TOleClassCreate>& ClassesByID() {
+  static std::map<std::string, TOleClassCreate> classes;
+  return classes;
 }
 
 }  // namespace
@@ -70,4 +78,28 @@ TInterfaceRef<IDispatch> GetActiveOleObject(const std::string& ProgID) {
   const auto it = Running().find(Key(ProgID));
   if (it == Running().end()) throw EOleSysError(OleSysErrorMessage(MK_E_UNAVAILABLE), MK_E_UNAVAILABLE);
   return it->second;
+}
+
+void RegisterComClass(const TGUID& CLSID, TOleClassCreate Create) {
+  std::lock_guard<std::mutex> guard(Lock());
+  ClassesByID()[GUIDToString(CLSID)] = std::move(Create);
+}
+
+void UnregisterComClass(const TGUID& CLSID) {
+  std::lock_guard<std::mutex> guard(Lock());
+  ClassesByID().erase(GUIDToString(CLSID));
+}
+
+TInterfaceRef<IDispatch> CreateComObject(const TGUID& CLSID) {
+  TOleClassCreate create;
+  {
+    std::lock_guard<std::mutex> guard(Lock());
+    const auto it = ClassesByID().find(GUIDToString(CLSID));
+    if (it != ClassesByID().end()) create = it->second;
+  }
+  if (!create) throw EOleSysError(OleSysErrorMessage(REGDB_E_CLASSNOTREG), REGDB_E_CLASSNOTREG);
+  TInterfaceRef<IDispatch> object = create();
+  // A coclass always gives an object; none is a class that cannot serve.
+  if (!object) throw EOleSysError(OleSysErrorMessage(REGDB_E_CLASSNOTREG), REGDB_E_CLASSNOTREG);
+  return object;
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/automation/dispatch.h"
+#include "platform/automation/guid.h"
 
 // Makes a new object of the class; may answer null (an application that gives no object) or
 // raise (one that cannot start).
@@ -30,3 +31,13 @@ void RevokeActiveObject(const std::string& ProgID);
 // The running object of ProgID: EOleSysError "Operation unavailable." (MK_E_UNAVAILABLE) when
 // none runs.
 TInterfaceRef<IDispatch> GetActiveOleObject(const std::string& ProgID);
+
+// Classes known by class identifier only (an add-on library's coclass), beside the ProgID table:
+// the same lookup keyed by CLSID. Registers Create under CLSID, in place of any before.
+void RegisterComClass(const TGUID& CLSID, TOleClassCreate Create);
+// Nothing for a CLSID with no class.
+void UnregisterComClass(const TGUID& CLSID);
+// A new object of the class: EOleSysError "Class not registered." (REGDB_E_CLASSNOTREG) when no
+// class has that CLSID, and the same when the class answers no object; whatever the class
+// raises passes through.
+TInterfaceRef<IDispatch> CreateComObject(const TGUID& CLSID);

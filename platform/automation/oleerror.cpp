@@ -21,6 +21,7 @@ std::string OleSysErrorMessage(int32_t errorCode) {
     case 0x80040202u: return "Connection cannot be made.";
     case 0x800401E3u: return "Operation unavailable.";
     case 0x800401F3u: return "Invalid class string.";
+    case 0x80040154u: return "Class not registered.";
     default: {
       char text[32];
       std::snprintf(text, sizeof text, "Error 0x%08X", static_cast<unsigned>(errorCode));

@@ -49,4 +49,28 @@ TEST(ComObj, RunningObjectsAreHeldUntilRevoked) {
   EXPECT_NE(OleCallRaised([] { GetActiveOleObject("Velmora.Running"); }), "");
 }
 
+TEST(ComObj, ClassesByClassIdentifier) {
+  const TGUID first = GUIDFromText("{5E1A0002-0000-0000-0000-000000000001}");
+  const TGUID second = GUIDFromText("{5E1A0002-0000-0000-0000-000000000002}");
+  EXPECT_EQ(OleCallRaised([&] { CreateComObject(first); }), "EOleSysError 80040154: Class not registered.");
+  int made = 0;
+  RegisterComClass(first, [&made] {
+    ++made;
+    return TInterfaceRef<IDispatch>(new TThing());
+  });
+  EXPECT_TRUE(CreateComObject(first));
+  EXPECT_EQ(made, 1);
+  // Other identifiers and the ProgID table stay apart.
+  EXPECT_EQ(OleCallRaised([&] { CreateComObject(second); }), "EOleSysError 80040154: Class not registered.");
+  EXPECT_NE(OleCallRaised([] { CreateOleObject("{5E1A0002-0000-0000-0000-000000000001}"); }), "");
+  // A class that gives no object is not a usable class; what a class raises passes through.
+  RegisterComClass(second, [] { return TInterfaceRef<IDispatch>(); });
+  EXPECT_EQ(OleCallRaised([&] { CreateComObject(second); }), "EOleSysError 80040154: Class not registered.");
+  RegisterComClass(second, []() -> TInterfaceRef<IDispatch> { throw EOleSysError("No way", E_FAIL_HRESULT); });
+  EXPECT_EQ(OleCallRaised([&] { CreateComObject(second); }), "EOleSysError 80004005: No way");
+  UnregisterComClass(first);
+  UnregisterComClass(second);
+  EXPECT_EQ(OleCallRaised([&] { CreateComObject(first); }), "EOleSysError 80040154: Class not registered.");
+}
+
 }  // namespace

@@ -1,0 +1,60 @@
+#include "exporter/targets/crm/Exporter_ACT.h"
+
+#include <string>
+
+#include "platform/automation/dispatch.h"
+
+TACT7Exporter::TACT7Exporter() = default;
+TACT7Exporter::~TACT7Exporter() = default;
+
+void TACT7Exporter::BeginExport() {
+  TGroupedContactExporter2::BeginExport();
+  Connector.reset(new TACT8ExportConnector());
+  Connector->SetConfiguration(TargetConfiguration);
+  Connector->Open();
+  SetConnector(Connector.get());
+}
+
+void TACT7Exporter::Cleanup() {
+  if (Connector && Connector->IsOpen) Connector->Close();
+  TGroupedContactExporter2::Cleanup();
+  Connector.reset();
+}
+
+std::string ACTTargetGroupName(const TConnectorConfiguration* Configuration) {
+  auto* settings = dynamic_cast<const TACTExportConfiguration*>(Configuration);
+  const std::string name = settings ? settings->TargetGroup->Value : std::string();
+  return name.empty() ? std::string("Untitled") : name;
+}
+
+TACTExporter::TACTExporter() = default;
+TACTExporter::~TACTExporter() = default;
+
+void TACTExporter::BeginExport() {
+  TLinearContactExporter::BeginExport();
+  ACTConnector.reset(new TACTConnector());
+  ACTConnector->SetConfiguration(TargetConfiguration);
+  ACTConnector->Open();
+  const std::string groupName = ACTTargetGroupName(TargetConfiguration);
+  IDispatch* group = ACTConnector->Group.AsDispatch();
+  bool found = false;
+  while (!DispGet(group, "IsEOF").AsBoolean()) {
+    if (VarToStr(DispGet(group, "Data", {Variant(static_cast<int>(actfield::GroupName))})) == groupName) {
+      found = true;
+      break;
+    }
+    DispCall(group, "MoveNext");
+  }
+  if (!found) {
+    DispCall(group, "Add");
+    DispCall(group, "Data", {Variant(static_cast<int>(actfield::GroupName)), Variant(groupName)});
+    const Variant id = DispCall(group, "Update");
+    DispCall(group, "Goto", {id});
+  }
+  SetConnector(ACTConnector.get());
+}
+
+void TACTExporter::Cleanup() {
+  TLinearContactExporter::Cleanup();
+  ACTConnector.reset();
+}
