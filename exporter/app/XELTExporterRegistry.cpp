@@ -123,6 +123,10 @@
 #include "exporter/targets/crm/Exporter_Outlook.h"
 #include "exporter/targets/crm/Tova_Outlook.h"
 #include "exporter/targets/crm/pages/OutlookSubwiz.h"
+#include "exporter/targets/crm/Exporter_GoldMine.h"
+#include "exporter/targets/crm/Tova_GoldMine.h"
+#include "exporter/targets/crm/Tova_GoldMineConfig.h"
+#include "exporter/targets/crm/Tova_GoldMineSkelby.h"
 #include "exporter/targets/recruiting/Exporter_Tamrin.h"
 #include "exporter/targets/recruiting/Tova_Tamrin.h"
 #include "exporter/targets/recruiting/pages/TamrinSubwiz.h"
@@ -175,7 +179,8 @@ void RegisterXELTExporters(TExporterFactory& F) {
   F.RegisterExporter(40, ConfigurationClassOf<TFilefinderExportConfiguration>(), SubwizardClassOf<TFilefinderSubwizard>(),
                      "Dillistone FILEFINDER", nullptr, ExporterClassOf<TFilefinderExporter>());
   RegisterPendingTarget(F, 30, "Fleetware");
-  RegisterPendingTarget(F, 3, "GoldMine");
+  F.RegisterExporter(GoldMineTargetID, ConfigurationClassOf<TGoldMineConfiguration>(), nullptr, "GoldMine",
+                     NewGoldMineSkelby, ExporterClassOf<TGoldMineExporter>());
   F.RegisterExporter(6, ConfigurationClassOf<TGopherExportConfiguration>(), SubwizardClassOf<TGopherSubwizard>(),
                      "Gopher", nullptr, ExporterClassOf<TGopherExporter>());
   F.RegisterExporter(35, ConfigurationClassOf<TJigsawCSVConfiguration>(), SubwizardClassOf<TJigsawCSVSubwizard>(),
