@@ -127,6 +127,7 @@
 #include "exporter/targets/crm/Tova_GoldMine.h"
 #include "exporter/targets/crm/Tova_GoldMineConfig.h"
 #include "exporter/targets/crm/Tova_GoldMineSkelby.h"
+#include "exporter/targets/crm/pages/GoldmineSubwiz.h"
 #include "exporter/targets/recruiting/Exporter_Tamrin.h"
 #include "exporter/targets/recruiting/Tova_Tamrin.h"
 #include "exporter/targets/recruiting/pages/TamrinSubwiz.h"
@@ -179,8 +180,9 @@ void RegisterXELTExporters(TExporterFactory& F) {
   F.RegisterExporter(40, ConfigurationClassOf<TFilefinderExportConfiguration>(), SubwizardClassOf<TFilefinderSubwizard>(),
                      "Dillistone FILEFINDER", nullptr, ExporterClassOf<TFilefinderExporter>());
   RegisterPendingTarget(F, 30, "Fleetware");
-  F.RegisterExporter(GoldMineTargetID, ConfigurationClassOf<TGoldMineConfiguration>(), nullptr, "GoldMine",
-                     NewGoldMineSkelby, ExporterClassOf<TGoldMineExporter>());
+  F.RegisterExporter(GoldMineTargetID, ConfigurationClassOf<TGoldMineConfiguration>(),
+                     SubwizardClassOf<TGoldmineSubwizard>(), "GoldMine", NewGoldMineSkelby,
+                     ExporterClassOf<TGoldMineExporter>());
   F.RegisterExporter(6, ConfigurationClassOf<TGopherExportConfiguration>(), SubwizardClassOf<TGopherSubwizard>(),
                      "Gopher", nullptr, ExporterClassOf<TGopherExporter>());
   F.RegisterExporter(35, ConfigurationClassOf<TJigsawCSVConfiguration>(), SubwizardClassOf<TJigsawCSVSubwizard>(),
