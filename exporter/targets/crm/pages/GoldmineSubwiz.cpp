@@ -541,7 +541,9 @@ void TGoldmineSubwizard::FillDatabases() {
 void TGoldmineSubwizard::FillContactSets() {
   TGoldmineAliasNode* node = SelectedNode();
   if (!node) return;
-  RunAliasQueryWithProgress(*node);
+  // A node keeps what it read until a login or its directory changes; the wait's worker reads
+  // on a copy of the node, so it would read again every time.
+  if (!node->ContactSets || !node->UserFields) RunAliasQueryWithProgress(*node);
   const QSignalBlocker block(cbContactSet);
   cbContactSet->clear();
   TGoldMineContactSetList* sets = node->ContactSets.get();

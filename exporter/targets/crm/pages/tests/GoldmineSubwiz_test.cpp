@@ -157,6 +157,37 @@ TEST_F(GoldminePage, AServerAliasAsksForTheLoginsBeforeTheContactSet) {
   EXPECT_EQ(ItemsOf(page->cbContactSet), std::vector<std::string>{"Sales [/srv/sales/]"});
 }
 
+// The lists of a database are read once; only a changed login reads them again.
+TEST_F(GoldminePage, BackAndNextAgainReadsNothingNewUnlessTheLoginChanged) {
+  TServerInstall gm;
+  config->SysPath->Value = gm.sys.path();
+  config->Alias->Value = "Server";
+  config->U->Value = "JOHN";
+  config->P->Password = "pw";
+  config->SP->Password = "sqlpw";
+  Load();
+  page->Start();
+  while (page->CurrentPage() != page->tsContactSet && !page->Finished) page->NextPage();
+  ASSERT_EQ(page->CurrentPage(), page->tsContactSet);
+  const int reads = gm.fake.LoadAPICalls.load();
+  EXPECT_GE(reads, 1);
+  page->PreviousPage();
+  ASSERT_EQ(page->CurrentPage(), page->tsSQLLogin);
+  page->NextPage();
+  ASSERT_EQ(page->CurrentPage(), page->tsContactSet);
+  EXPECT_EQ(gm.fake.LoadAPICalls.load(), reads);
+  page->PreviousPage();
+  page->PreviousPage();
+  ASSERT_EQ(page->CurrentPage(), page->tsLogin);
+  page->ebPassword->setText("other");
+  page->NextPage();
+  page->NextPage();
+  ASSERT_EQ(page->CurrentPage(), page->tsContactSet);
+  EXPECT_EQ(gm.fake.LoadAPICalls.load(), reads + 1);
+  EXPECT_EQ(gm.fake.LastPassword, "other");
+  GetSysDirParameter(gm.sys.path())->FindAlias("Server")->ClearMetadata();
+}
+
 TEST_F(GoldminePage, PagesHaveTheirTitles) {
   const std::pair<QWidget*, const char*> titles[] = {
       {page->tsSystemPath, "Specify system directory"}, {page->tsAlias, "Select database"},
