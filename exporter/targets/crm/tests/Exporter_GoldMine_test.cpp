@@ -118,7 +118,7 @@ struct TGoldMineInstall {
   }
 };
 
-// Runs the export as the export run does; answers the error's message, "" when it succeeded.
+// Runs the export; answers the error's message, "" when it succeeded.
 std::string Export(TGoldMineInstall& Install, const std::string& Sketch,
                    const std::function<void(TTovaContactTree&)>& Adjust = {}) {
   RegisterTovaContactFields();
@@ -130,8 +130,11 @@ std::string Export(TGoldMineInstall& Install, const std::string& Sketch,
   exporter.SetAdapterList(BuildAdapterContactList(tree).Get());
   std::string error;
   try {
+    // Connect on this thread, the records on the stage thread, as the export run does.
     exporter.RunBeginExport();
-    exporter.RunExportStage();
+    exporter.PrepareThreading(true);
+    exporter.StartExportStage();
+    exporter.WaitForExportStage();
   } catch (const Exception& e) {
     error = e.Message;
   }
