@@ -1,6 +1,7 @@
 #include "exporter/targets/crm/Tova_GoldMine.h"
 
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -81,8 +82,8 @@ bool ParseCustomFieldEntry(std::string_view Line, std::string& Key, std::string&
 }
 
 const TStringList& GetSourceFieldList() {
-  static TStringList* list = [] {
-    auto* l = new TStringList();
+  static const std::unique_ptr<TStringList> list = [] {
+    auto l = std::make_unique<TStringList>();
     l->SetCaseSensitive(false);
     l->SetSorted(true);
     for (const char* name : goldmine_connector::kGoldMineSourceFieldNames) {
