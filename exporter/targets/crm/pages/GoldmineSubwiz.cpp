@@ -278,6 +278,9 @@ TGoldmineSubwizard::TGoldmineSubwizard(QWidget* Owner) : TcxPageControlSubwizard
   OpenDialog->setOption(QFileDialog::DontUseNativeDialog, true);
   OpenDialog->setAcceptMode(QFileDialog::AcceptOpen);
   OpenDialog->setFileMode(QFileDialog::ExistingFile);
+  // GoldMine's files come from a file system without letter case, so the filters list the
+  // usual spellings; the captions show only the filters' names.
+  OpenDialog->setOption(QFileDialog::HideNameFilterDetails, true);
   ExecuteDialog = [](QFileDialog& Dialog) { return Dialog.exec() == QDialog::Accepted; };
 
   // GoldMine keeps its user names in capitals.
@@ -687,14 +690,17 @@ std::string TGoldmineSubwizard::BrowseForFile(const std::string& FileName, const
 }
 
 void TGoldmineSubwizard::btnSystemPathBrowseClick() {
-  const std::string folder = BrowseForFile("License.dbf", GmTextOf(ebSystemPath),
-                                           "Goldmine License File (License*.dbf License*.bin)");
+  const std::string folder =
+      BrowseForFile("License.dbf", GmTextOf(ebSystemPath),
+                    "Goldmine License File (License*.dbf License*.bin license*.dbf license*.bin LICENSE*.DBF "
+                    "LICENSE*.BIN)");
   if (!folder.empty()) ebSystemPath->setEditText(ToQString(folder));
   UpdateButtons();
 }
 
 void TGoldmineSubwizard::btnBaseDirBrowseClick() {
-  const std::string folder = BrowseForFile("CAL.DBF", GmTextOf(cbBaseDir), "CAL.DBF (CAL.DBF)");
+  const std::string folder =
+      BrowseForFile("CAL.DBF", GmTextOf(cbBaseDir), "CAL.DBF (CAL.DBF cal.dbf Cal.dbf CAL.dbf)");
   if (!folder.empty()) cbBaseDir->setEditText(ToQString(folder));
   UpdateButtons();
 }

@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -373,6 +374,43 @@ TEST_F(GoldminePage, NextFollowsEachPagesInputAndTheRunStopsWhereAPasswordIsNotR
   Load();
   page->AutoAdvance();
   EXPECT_TRUE(page->Finished);
+}
+
+// Browsing picks a file and keeps its folder; history values are taken only for the folders
+// they name.
+TEST_F(GoldminePage, BrowsingTakesTheFoldersOfTheChosenFiles) {
+  TLocalInstall gm;
+  std::string initial;
+  std::string chosen;
+  page->ExecuteDialog = [&](QFileDialog& Dialog) {
+    initial = FromQString(Dialog.directory().absolutePath());
+    Dialog.selectFile(ToQString(chosen));
+    return !chosen.empty();
+  };
+  page->ebSystemPath->setEditText(ToQString(gm.sales.path()));
+  chosen = gm.sys / "license.dbf";
+  page->btnSystemPathBrowse->click();
+  EXPECT_EQ(initial, gm.sales.path());
+  EXPECT_EQ(FromQString(page->ebSystemPath->currentText()), gm.sys.path() + "/");
+  chosen = gm.Base() + "/CAL.DBF";
+  page->btnBaseDirBrowse->click();
+  EXPECT_EQ(FromQString(page->cbBaseDir->currentText()), gm.Base() + "/");
+  chosen.clear();
+  page->btnBaseDirBrowse->click();
+  EXPECT_EQ(FromQString(page->cbBaseDir->currentText()), gm.Base() + "/") << "a cancelled dialog changes nothing";
+
+  struct Case {
+    QWidget* control;
+    std::string text;
+    bool accepted;
+  } cases[] = {{page->ebSystemPath, gm.sys.path(), true}, {page->ebSystemPath, gm.Base(), false},
+               {page->ebSystemPath, "", false},           {page->cbBaseDir, gm.Base(), true},
+               {page->cbBaseDir, gm.sys.path(), false},   {page->cbBaseDir, "", false}};
+  for (Case& c : cases) {
+    bool accept = true;
+    page->AcceptHistoryItem(c.control, c.text, accept);
+    EXPECT_EQ(accept, c.accepted) << c.text;
+  }
 }
 
 TEST(GoldmineFieldMappingRow, ModesShowTheValueBoxOnlyForAValue) {
