@@ -173,7 +173,9 @@ void TGoldMineConnector::SetCustomFields(const TStringList& Lines) {
 void TGoldMineConnector::Connect() {
   SysDir = GetSysDirParameter(SysPath);
   if (!SysDir || !SysDir->IsValid()) RaiseGoldMineConnectError("Invalid system directory");
-  AliasNode = SysDir->FindAlias(Alias);
+  // The wizard saves no alias name when the user typed a base directory in; the name-less
+  // default database would match the empty name and the typed directory would go unused.
+  AliasNode = Alias.empty() && !BasePath.empty() ? SysDir->Placeholder.get() : SysDir->FindAlias(Alias);
   if (AliasNode->IsPlaceholder) AliasNode->SetDatabase(BasePath);
   AliasNode->SetUserName(UserName);
   AliasNode->SetPassword(Password);

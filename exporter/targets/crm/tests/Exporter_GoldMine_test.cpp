@@ -339,6 +339,22 @@ TEST(GoldMineExport, ConnectNamesWhatIsMissing) {
   }
 }
 
+// A base directory typed in the wizard is saved without an alias name: the export logs into
+// that directory, not into the system directory's default database.
+TEST(GoldMineExport, ATypedBaseDirectoryIsTheDatabaseWrittenTo) {
+  TGoldMineInstall install;
+  ostest::TempDir typed;
+  WriteText(typed / "CAL.DBF", "x");
+  MakeSPFiles(typed / "SPFILES.dbf", {{"Sales", install.sales.path() + "/", "dbase"}});
+  WriteText(typed / "SPFILES.CDX", "index");
+  install.settings->BasePath->Value = typed.path();
+  EXPECT_EQ(Export(install, "person Ann Smith\n"), "");
+  EXPECT_EQ(install.fake.LastGoldDir, typed.path());
+  install.settings->BasePath->Value = "";
+  EXPECT_EQ(Export(install, "person Ann Smith\n"), "");
+  EXPECT_EQ(install.fake.LastGoldDir, install.sys.path() + "/GMBase");
+}
+
 TEST(GoldMineExport, TheLogNamesEachAccountOnlyWithLoggingOn) {
   for (const bool on : {false, true}) {
     ostest::TempDir home;
