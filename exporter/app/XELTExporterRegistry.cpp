@@ -129,6 +129,11 @@
 #include "exporter/targets/crm/Exporter_Oncontact.h"
 #include "exporter/targets/crm/Tova_Oncontact.h"
 #include "exporter/targets/crm/pages/OncontactSubwiz.h"
+#include "exporter/targets/crm/Exporter_GoldMine.h"
+#include "exporter/targets/crm/Tova_GoldMine.h"
+#include "exporter/targets/crm/Tova_GoldMineConfig.h"
+#include "exporter/targets/crm/Tova_GoldMineSkelby.h"
+#include "exporter/targets/crm/pages/GoldmineSubwiz.h"
 #include "exporter/targets/recruiting/Exporter_Tamrin.h"
 #include "exporter/targets/recruiting/Tova_Tamrin.h"
 #include "exporter/targets/recruiting/pages/TamrinSubwiz.h"
@@ -201,7 +206,9 @@ void RegisterXELTExporters(TExporterFactory& F) {
                      "Dillistone FILEFINDER", nullptr, ExporterClassOf<TFilefinderExporter>());
   F.RegisterExporter(FleetwareTargetID, ConfigurationClassOf<TFleetwareExportConfiguration>(),
                      SubwizardClassOf<TFleetwareSubwizard>(), "Fleetware", nullptr, ExporterClassOf<TFleetwareExporter>());
-  RegisterPendingTarget(F, 3, "GoldMine");
+  F.RegisterExporter(GoldMineTargetID, ConfigurationClassOf<TGoldMineConfiguration>(),
+                     SubwizardClassOf<TGoldmineSubwizard>(), "GoldMine", NewGoldMineSkelby,
+                     ExporterClassOf<TGoldMineExporter>());
   F.RegisterExporter(6, ConfigurationClassOf<TGopherExportConfiguration>(), SubwizardClassOf<TGopherSubwizard>(),
                      "Gopher", nullptr, ExporterClassOf<TGopherExporter>());
   F.RegisterExporter(35, ConfigurationClassOf<TJigsawCSVConfiguration>(), SubwizardClassOf<TJigsawCSVSubwizard>(),

@@ -1,0 +1,706 @@
+#include "exporter/targets/crm/pages/GoldmineSubwiz.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFont>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "components/base/text/kvrStrUtils.h"
+#include "exporter/core/Tova_ConnectorBase.h"
+#include "exporter/core/Tova_ConnectorConfig.h"
+#include "exporter/targets/crm/Tova_GoldMine.h"
+#include "exporter/targets/crm/Tova_GoldMineConfig.h"
+#include "exporter/targets/crm/Tova_GoldMineMetadata.h"
+#include "exporter/targets/crm/Tova_GoldMineParams.h"
+#include "exporter/targets/crm/pages/GoldMineQueryProgressFrm.h"
+#include "exporter/targets/crm/pages/GoldmineFieldMappingWidget.h"
+#include "platform/ansicase.h"
+#include "platform/fileutils.h"
+#include "platform/registry.h"
+#include "ui/uiStrings.h"
+
+namespace goldminepage {
+
+QWidget* GmNewSheet(QStackedWidget* Pages, const char* Name) {
+  auto* sheet = new QWidget(Pages);
+  sheet->setObjectName(Name);
+  Pages->addWidget(sheet);
+  return sheet;
+}
+
+QLabel* GmNewLabel(QWidget* Parent, const char* Name, const char* Text, bool Wrap = false) {
+  auto* label = new QLabel(Text, Parent);
+  label->setObjectName(Name);
+  label->setWordWrap(Wrap);
+  return label;
+}
+
+QLineEdit* GmNewEdit(QWidget* Parent, const char* Name, bool Password = false) {
+  auto* edit = new QLineEdit(Parent);
+  edit->setObjectName(Name);
+  if (Password) edit->setEchoMode(QLineEdit::Password);
+  return edit;
+}
+
+QComboBox* GmNewCombo(QWidget* Parent, const char* Name, bool Editable) {
+  auto* combo = new QComboBox(Parent);
+  combo->setObjectName(Name);
+  combo->setEditable(Editable);
+  if (Editable) combo->setInsertPolicy(QComboBox::NoInsert);
+  combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  return combo;
+}
+
+QVBoxLayout* GmSheetLayout(QWidget* Sheet) {
+  auto* layout = new QVBoxLayout(Sheet);
+  layout->setContentsMargins(16, 12, 16, 12);
+  return layout;
+}
+
+// A login page: the note, user name and password in a grid, and the remember box.
+void GmLoginRows(QWidget* Sheet, QVBoxLayout* Layout, QLabel* UserLabel, QLineEdit* User, QLabel* PasswordLabel,
+                 QLineEdit* Password, QCheckBox* Remember) {
+  auto* grid = new QGridLayout();
+  grid->addWidget(UserLabel, 0, 0);
+  grid->addWidget(User, 0, 1);
+  grid->addWidget(PasswordLabel, 1, 0);
+  grid->addWidget(Password, 1, 1);
+  grid->setColumnStretch(1, 1);
+  Layout->addLayout(grid);
+  Layout->addWidget(Remember);
+  Layout->addStretch(1);
+  (void)Sheet;
+}
+
+std::string GmTextOf(const QLineEdit* Edit) { return FromQString(Edit->text()); }
+std::string GmTextOf(const QComboBox* Combo) { return FromQString(Combo->currentText()); }
+
+template <class T>
+T* GmDataOf(const QComboBox* Combo) {
+  const int index = Combo->currentIndex();
+  if (index < 0) return nullptr;
+  return reinterpret_cast<T*>(Combo->itemData(index).value<quintptr>());
+}
+
+void GmSetItems(QComboBox* Combo, const TStringList& Items) {
+  const QString text = Combo->currentText();
+  const QSignalBlocker block(Combo);
+  Combo->clear();
+  for (int i = 0; i < Items.Count(); ++i) Combo->addItem(ToQString(Items.Strings(i)));
+  if (Combo->isEditable()) Combo->setEditText(text);
+}
+
+}  // namespace goldminepage
+
+using goldminepage::GmDataOf;
+using goldminepage::GmTextOf;
+
+TGoldmineSubwizard::TGoldmineSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
+  using namespace goldminepage;
+  setObjectName("GoldmineSubwizard");
+  pcMain = new QStackedWidget(this);
+  pcMain->setObjectName("pcMain");
+  auto* pageLayout = new QVBoxLayout(this);
+  pageLayout->setContentsMargins(0, 0, 0, 0);
+  pageLayout->addWidget(pcMain);
+
+  tsSystemPath = GmNewSheet(pcMain, "tsSystemPath");
+  {
+    QVBoxLayout* layout = GmSheetLayout(tsSystemPath);
+    Label4 = GmNewLabel(tsSystemPath, "Label4",
+                        "Please specify the location of the GoldMine System Directory.  This is the directory in "
+                        "which GoldMine is installed.",
+                        true);
+    Label1 = GmNewLabel(tsSystemPath, "Label1", "GoldMine System Directory");
+    ebSystemPath = GmNewCombo(tsSystemPath, "ebSystemPath", true);
+    btnSystemPathBrowse = new QPushButton("&Browse...", tsSystemPath);
+    btnSystemPathBrowse->setObjectName("btnSystemPathBrowse");
+    layout->addWidget(Label4);
+    layout->addSpacing(8);
+    layout->addWidget(Label1);
+    auto* row = new QHBoxLayout();
+    row->addWidget(ebSystemPath, 1);
+    row->addWidget(btnSystemPathBrowse);
+    layout->addLayout(row);
+    layout->addStretch(1);
+  }
+
+  tsAlias = GmNewSheet(pcMain, "tsAlias");
+  {
+    QVBoxLayout* layout = GmSheetLayout(tsAlias);
+    Label16 = GmNewLabel(tsAlias, "Label16", "Please select which database you would like to work with.", true);
+    Label15 = GmNewLabel(tsAlias, "Label15", "Select GoldMine Database");
+    cbDatabase = GmNewCombo(tsAlias, "cbDatabase", false);
+    layout->addWidget(Label16);
+    layout->addSpacing(8);
+    layout->addWidget(Label15);
+    layout->addWidget(cbDatabase);
+    pnlBaseDir = new QWidget(tsAlias);
+    pnlBaseDir->setObjectName("pnlBaseDir");
+    auto* panelLayout = new QVBoxLayout(pnlBaseDir);
+    panelLayout->setContentsMargins(0, 8, 0, 0);
+    grpBaseDir = new QGroupBox("Base Directory", pnlBaseDir);
+    grpBaseDir->setObjectName("grpBaseDir");
+    panelLayout->addWidget(grpBaseDir);
+    auto* groupLayout = new QVBoxLayout(grpBaseDir);
+    Label5 = GmNewLabel(grpBaseDir, "Label5",
+                        "Please specify the location of the GoldMine Base Directory if it differs from the default "
+                        "location given below.  This is the directory that contains the file CAL.DBF.",
+                        true);
+    Label9 = GmNewLabel(grpBaseDir, "Label9", "GoldMine Base Directory (CAL.DBF location)");
+    cbBaseDir = GmNewCombo(grpBaseDir, "cbBaseDir", true);
+    btnBaseDirBrowse = new QPushButton("&Browse...", grpBaseDir);
+    btnBaseDirBrowse->setObjectName("btnBaseDirBrowse");
+    groupLayout->addWidget(Label5);
+    groupLayout->addWidget(Label9);
+    auto* row = new QHBoxLayout();
+    row->addWidget(cbBaseDir, 1);
+    row->addWidget(btnBaseDirBrowse);
+    groupLayout->addLayout(row);
+    layout->addWidget(pnlBaseDir);
+    layout->addStretch(1);
+    pnlBaseDir->setVisible(false);
+  }
+
+  tsContactSet = GmNewSheet(pcMain, "tsContactSet");
+  {
+    QVBoxLayout* layout = GmSheetLayout(tsContactSet);
+    Label10 = GmNewLabel(tsContactSet, "Label10", "Please select which contact set you would like to work with.", true);
+    Label6 = GmNewLabel(tsContactSet, "Label6", "Select GoldMine Contact Set");
+    cbContactSet = GmNewCombo(tsContactSet, "cbContactSet", false);
+    layout->addWidget(Label10);
+    layout->addSpacing(8);
+    layout->addWidget(Label6);
+    layout->addWidget(cbContactSet);
+    layout->addStretch(1);
+  }
+
+  tsLogin = GmNewSheet(pcMain, "tsLogin");
+  {
+    QVBoxLayout* layout = GmSheetLayout(tsLogin);
+    Label11 = GmNewLabel(tsLogin, "Label11", "Please enter your GoldMine username and password.", true);
+    Label7 = GmNewLabel(tsLogin, "Label7", "Username:");
+    ebUsername = GmNewEdit(tsLogin, "ebUsername");
+    Label8 = GmNewLabel(tsLogin, "Label8", "Password:");
+    ebPassword = GmNewEdit(tsLogin, "ebPassword", true);
+    chkRememberPassword = new QCheckBox("&Remember GoldMine password", tsLogin);
+    chkRememberPassword->setObjectName("chkRememberPassword");
+    layout->addWidget(Label11);
+    layout->addSpacing(8);
+    GmLoginRows(tsLogin, layout, Label7, ebUsername, Label8, ebPassword, chkRememberPassword);
+  }
+
+  tsSQLLogin = GmNewSheet(pcMain, "tsSQLLogin");
+  {
+    QVBoxLayout* layout = GmSheetLayout(tsSQLLogin);
+    Label12 = GmNewLabel(tsSQLLogin, "Label12", "This is an SQL database.  Please enter your SQL username and password.",
+                         true);
+    Label13 = GmNewLabel(tsSQLLogin, "Label13", "Username:");
+    ebSQLUsername = GmNewEdit(tsSQLLogin, "ebSQLUsername");
+    Label14 = GmNewLabel(tsSQLLogin, "Label14", "Password:");
+    ebSQLPassword = GmNewEdit(tsSQLLogin, "ebSQLPassword", true);
+    chkSQLRememberPassword = new QCheckBox("&Remember SQL password", tsSQLLogin);
+    chkSQLRememberPassword->setObjectName("chkSQLRememberPassword");
+    layout->addWidget(Label12);
+    layout->addSpacing(8);
+    GmLoginRows(tsSQLLogin, layout, Label13, ebSQLUsername, Label14, ebSQLPassword, chkSQLRememberPassword);
+  }
+
+  tsFieldMapping = GmNewSheet(pcMain, "tsFieldMapping");
+  {
+    QVBoxLayout* layout = GmSheetLayout(tsFieldMapping);
+    Label18 = GmNewLabel(tsFieldMapping, "Label18",
+                         "This step is optional, so you may ignore it if you wish and click Next.", true);
+    QFont bold = Label18->font();
+    bold.setBold(true);
+    Label18->setFont(bold);
+    Label17 = GmNewLabel(tsFieldMapping, "Label17",
+                         "If there are custom fields you would like to set values for, specify the values in the grid "
+                         "below.  All exported records will be given the values specified.",
+                         true);
+    FieldMappingHeader = new QHeaderView(Qt::Horizontal, tsFieldMapping);
+    FieldMappingHeader->setObjectName("FieldMappingHeader");
+    auto* headerModel = new QStandardItemModel(0, 2, FieldMappingHeader);
+    headerModel->setHorizontalHeaderLabels({"Goldmine Field", "Source Field"});
+    FieldMappingHeader->setModel(headerModel);
+    FieldMappingHeader->setStretchLastSection(false);
+    FieldMappingHeader->setSectionsClickable(false);
+    FieldMappingHeader->resizeSection(0, 190);
+    FieldMappingHeader->resizeSection(1, 125);
+    FieldMappingHeader->setFixedHeight(FieldMappingHeader->sizeHint().height());
+    sbFieldMapping = new QScrollArea(tsFieldMapping);
+    sbFieldMapping->setObjectName("sbFieldMapping");
+    sbFieldMapping->setWidgetResizable(true);
+    sbFieldMappingContents = new QWidget();
+    sbFieldMappingContents->setObjectName("sbFieldMappingContents");
+    auto* rowsLayout = new QVBoxLayout(sbFieldMappingContents);
+    rowsLayout->setContentsMargins(0, 0, 0, 0);
+    rowsLayout->setSpacing(0);
+    rowsLayout->addStretch(1);
+    sbFieldMapping->setWidget(sbFieldMappingContents);
+    chkRememberCustomFieldsSetup = new QCheckBox("&Remember this for every export", tsFieldMapping);
+    chkRememberCustomFieldsSetup->setObjectName("chkRememberCustomFieldsSetup");
+    actClearAllCustom = new QAction("&Clear All", this);
+    actClearAllCustom->setObjectName("actClearAllCustom");
+    btnClearAll = new QPushButton(actClearAllCustom->text(), tsFieldMapping);
+    btnClearAll->setObjectName("btnClearAll");
+    connect(btnClearAll, &QPushButton::clicked, actClearAllCustom, &QAction::trigger);
+    connect(actClearAllCustom, &QAction::triggered, this, &TGoldmineSubwizard::actClearAllCustomExecute);
+    layout->addWidget(Label18);
+    layout->addWidget(Label17);
+    layout->addWidget(FieldMappingHeader);
+    layout->addWidget(sbFieldMapping, 1);
+    auto* bottom = new QHBoxLayout();
+    bottom->addWidget(chkRememberCustomFieldsSetup, 1);
+    bottom->addWidget(btnClearAll);
+    layout->addLayout(bottom);
+  }
+
+  OpenDialog = new QFileDialog(this);
+  OpenDialog->setObjectName("OpenDialog");
+  OpenDialog->setOption(QFileDialog::DontUseNativeDialog, true);
+  OpenDialog->setAcceptMode(QFileDialog::AcceptOpen);
+  OpenDialog->setFileMode(QFileDialog::ExistingFile);
+  // GoldMine's files come from a file system without letter case, so the filters list the
+  // usual spellings; the captions show only the filters' names.
+  OpenDialog->setOption(QFileDialog::HideNameFilterDetails, true);
+  ExecuteDialog = [](QFileDialog& Dialog) { return Dialog.exec() == QDialog::Accepted; };
+
+  // GoldMine keeps its user names in capitals.
+  connect(ebUsername, &QLineEdit::textEdited, this, [this](const QString& Text) {
+    const QString upper = Text.toUpper();
+    if (upper == Text) return;
+    const int cursor = ebUsername->cursorPosition();
+    ebUsername->setText(upper);
+    ebUsername->setCursorPosition(cursor);
+  });
+  for (QLineEdit* edit : {ebUsername, ebPassword, ebSQLUsername, ebSQLPassword})
+    connect(edit, &QLineEdit::textChanged, this, &TGoldmineSubwizard::EditBoxChange);
+  connect(ebSystemPath, &QComboBox::editTextChanged, this, &TGoldmineSubwizard::EditBoxChange);
+  connect(cbBaseDir, &QComboBox::editTextChanged, this, &TGoldmineSubwizard::EditBoxChange);
+  connect(cbDatabase, &QComboBox::currentIndexChanged, this, &TGoldmineSubwizard::cbDatabaseChange);
+  connect(cbDatabase, &QComboBox::activated, this, &TGoldmineSubwizard::cbDatabaseChange);
+  connect(cbContactSet, &QComboBox::currentIndexChanged, this, &TGoldmineSubwizard::EditBoxChange);
+  connect(chkRememberPassword, &QCheckBox::toggled, this, &TGoldmineSubwizard::EditBoxChange);
+  connect(chkSQLRememberPassword, &QCheckBox::toggled, this, &TGoldmineSubwizard::EditBoxChange);
+  connect(btnSystemPathBrowse, &QPushButton::clicked, this, &TGoldmineSubwizard::btnSystemPathBrowseClick);
+  connect(btnBaseDirBrowse, &QPushButton::clicked, this, &TGoldmineSubwizard::btnBaseDirBrowseClick);
+}
+
+TGoldmineSubwizard::~TGoldmineSubwizard() = default;
+
+void TGoldmineSubwizard::AfterLoaded() {
+  TcxPageControlSubwizard::AfterLoaded();
+  RegisterHistoryControl(cbBaseDir, "BaseDir", 24);
+  RegisterHistoryControl(ebSystemPath, "SysDir", 24);
+}
+
+void TGoldmineSubwizard::AcceptHistoryItem(QWidget* Control, std::string& Text, bool& Accept) {
+  TcxPageControlSubwizard::AcceptHistoryItem(Control, Text, Accept);
+  if (Control == cbBaseDir) Accept = !Text.empty() && IsValidDatabaseDir(Text);
+  if (Control == ebSystemPath) Accept = !Text.empty() && IsValidSystemDir(Text);
+}
+
+void TGoldmineSubwizard::LoadConfiguration(TConnectorConfiguration* Configuration) {
+  auto* config = dynamic_cast<TGoldMineConfiguration*>(Configuration);
+  if (!config) return;
+  ebSystemPath->setEditText(ToQString(config->SysPath->Value));
+  ebUsername->setText(ToQString(config->U->Value));
+  ebPassword->setText(ToQString(config->P->Password));
+  chkRememberPassword->setChecked(config->P->Remember);
+  ebSQLUsername->setText(ToQString(config->SU->Value));
+  ebSQLPassword->setText(ToQString(config->SP->Password));
+  chkSQLRememberPassword->setChecked(config->SP->Remember);
+  chkRememberCustomFieldsSetup->setChecked(config->RememberCustomFieldSetup->Value);
+  CustomFieldLines.Assign(&config->CustomFields->Items);
+  BasePath = config->BasePath->Value;
+  ContactSetPath = config->ContactSet->Value;
+  AliasName = config->Alias->Value;
+}
+
+void TGoldmineSubwizard::SaveConfiguration(TConnectorConfiguration* Configuration) {
+  auto* config = dynamic_cast<TGoldMineConfiguration*>(Configuration);
+  if (!config) return;
+  config->SysPath->Value = GmTextOf(ebSystemPath);
+  config->BasePath->Value = BasePath;
+  config->U->Value = GmTextOf(ebUsername);
+  config->P->Password = GmTextOf(ebPassword);
+  config->P->Remember = chkRememberPassword->isChecked();
+  config->SU->Value = GmTextOf(ebSQLUsername);
+  config->SP->Password = GmTextOf(ebSQLPassword);
+  config->SP->Remember = chkSQLRememberPassword->isChecked();
+  config->ContactSet->Value = ContactSetPath;
+  TGoldmineAliasNode* node = SelectedNode();
+  config->Alias->Value = !node || node->IsPlaceholder ? std::string() : node->Name;
+  config->RememberCustomFieldSetup->Value = chkRememberCustomFieldsSetup->isChecked();
+  config->CustomFields->Items.Assign(&CustomFieldLines);
+}
+
+void TGoldmineSubwizard::Start() {
+  FillSystemDirs();
+  ResetPages();
+  ShowPage(tsSystemPath);
+}
+
+std::string TGoldmineSubwizard::GetStepDescription() {
+  QWidget* page = CurrentPage();
+  if (page == tsSystemPath) return "Specify system directory";
+  if (page == tsAlias) return "Select database";
+  if (page == tsContactSet) return "Select contact set";
+  if (page == tsLogin) return "Login";
+  if (page == tsSQLLogin) return "SQL login";
+  if (page == tsFieldMapping) return "Custom field mapping (optional)";
+  return {};
+}
+
+void TGoldmineSubwizard::PageEnter(QWidget* Page, bool GoingBack) {
+  if (GoingBack) return;
+  if (Page == tsAlias) {
+    FillDatabases();
+  } else if (Page == tsContactSet) {
+    FillContactSets();
+  } else if (Page == tsSQLLogin) {
+    TGoldmineAliasNode* node = SelectedNode();
+    if (ebSQLUsername->text().isEmpty() && node) ebSQLUsername->setText(ToQString(node->SQLUserName()));
+  } else if (Page == tsFieldMapping) {
+    BuildFieldRows();
+  }
+}
+
+void TGoldmineSubwizard::PageLeave(QWidget* Page, bool GoingBack) {
+  TcxPageControlSubwizard::PageLeave(Page, GoingBack);
+  if (Page == tsFieldMapping) {
+    CollectFieldRows(!GoingBack);
+  } else if (Page == tsContactSet) {
+    TGoldMineContactSetNode* set = SelectedContactSet();
+    ContactSetPath = set ? set->Path : std::string();
+  }
+}
+
+void TGoldmineSubwizard::ResolveFocusControl(QWidget* Page, QWidget*& Control) {
+  if (Page == tsLogin && Control == ebUsername && IsNotBlank(GmTextOf(ebUsername))) Control = ebPassword;
+  if (Page == tsAlias) Control = cbBaseDir;
+  if (Page == tsSQLLogin && Control == ebSQLUsername && IsNotBlank(GmTextOf(ebSQLUsername))) Control = ebSQLPassword;
+}
+
+bool TGoldmineSubwizard::CanAutoAdvance(QWidget* Page) {
+  if (Page == tsLogin) return chkRememberPassword->isChecked();
+  if (Page == tsSQLLogin) return chkSQLRememberPassword->isChecked();
+  return true;
+}
+
+bool TGoldmineSubwizard::IsPageComplete(QWidget* Page) {
+  if (Page == tsSystemPath) return IsValidSystemDir(GmTextOf(ebSystemPath));
+  if (Page == tsAlias) {
+    TGoldmineAliasNode* node = SelectedNode();
+    if (!node) return false;
+    if (node->IsPlaceholder) return IsValidDatabaseDir(GmTextOf(cbBaseDir));
+    return node->IsValid();
+  }
+  if (Page == tsContactSet) return SelectedContactSet() != nullptr;
+  if (Page == tsLogin) return IsNotBlank(GmTextOf(ebUsername));
+  if (Page == tsSQLLogin) return IsNotBlank(GmTextOf(ebSQLUsername));
+  return true;
+}
+
+void TGoldmineSubwizard::NextPage() {
+  QWidget* page = CurrentPage();
+  TGoldmineAliasNode* node = SelectedNode();
+  if (page == tsSystemPath) {
+    // The directory is looked up as typed: the registry of directories compares without case,
+    // and an upper-cased path would name no folder here.
+    SysDir = GetSysDirParameter(Trim(GmTextOf(ebSystemPath)));
+    if (SysDir && SysDir->IsValid()) GoToPage(tsAlias);
+  } else if (page == tsAlias) {
+    if (!node) return;
+    if (node->IsPlaceholder) {
+      BasePath = GmTextOf(cbBaseDir);
+      node->SetDatabase(BasePath);
+    }
+    if (!node->IsValid()) return;
+    AliasName = node->Name;
+    GoToPage(node->IsLocal() ? tsContactSet : tsLogin);
+  } else if (page == tsContactSet) {
+    if (node && node->IsLocal())
+      GoToPage(tsLogin);
+    else
+      FieldMappingOrFinish();
+  } else if (page == tsLogin) {
+    if (!node) return;
+    node->SetUserName(GmTextOf(ebUsername));
+    node->SetPassword(GmTextOf(ebPassword));
+    if (node->IsLocal()) {
+      TGoldMineContactSetNode* set = SelectedContactSet();
+      if (set && set->IsSQL)
+        GoToPage(tsSQLLogin);
+      else
+        FieldMappingOrFinish();
+    } else {
+      GoToPage(node->IsSQL() ? tsSQLLogin : tsContactSet);
+    }
+  } else if (page == tsSQLLogin) {
+    if (!node) return;
+    node->SetSQLUserName(GmTextOf(ebSQLUsername));
+    node->SetSQLPassword(GmTextOf(ebSQLPassword));
+    if (node->IsLocal())
+      FieldMappingOrFinish();
+    else
+      GoToPage(tsContactSet);
+  } else if (page == tsFieldMapping) {
+    Finish();
+  }
+}
+
+void TGoldmineSubwizard::FieldMappingOrFinish() {
+  TGoldmineAliasNode* node = SelectedNode();
+  if (node && HasUserFields(*node))
+    GoToPage(tsFieldMapping);
+  else
+    Finish();
+}
+
+TGoldmineAliasNode* TGoldmineSubwizard::SelectedNode() const { return GmDataOf<TGoldmineAliasNode>(cbDatabase); }
+
+TGoldMineContactSetNode* TGoldmineSubwizard::SelectedContactSet() const {
+  return GmDataOf<TGoldMineContactSetNode>(cbContactSet);
+}
+
+void TGoldmineSubwizard::FillSystemDirs() {
+  std::string text = GmTextOf(ebSystemPath);
+  TStringList items;
+  FindGoldMineSystemDirs(items, text);
+  goldminepage::GmSetItems(ebSystemPath, items);
+  text = Trim(text);
+  if (text.empty() && items.Count() > 0) text = items.Strings(0);
+  ebSystemPath->setEditText(ToQString(text));
+}
+
+void TGoldmineSubwizard::FillDatabases() {
+  const QSignalBlocker block(cbDatabase);
+  cbDatabase->clear();
+  TGoldmineAliasList* aliases = SysDir && SysDir->IsValid() ? SysDir->GetAliases() : nullptr;
+  if (!aliases || aliases->empty()) {
+    UpdateBaseDirPanel();
+    throw ETovaConnector("No GoldMine databases found");
+  }
+  TStringList baseDirs;
+  baseDirs.SetCaseSensitive(false);
+  for (int i = 0; i < cbBaseDir->count(); ++i) baseDirs.Add(FromQString(cbBaseDir->itemText(i)));
+  int selection = -1;
+  for (size_t i = 0; i < aliases->size(); ++i) {
+    TGoldmineAliasNode* node = (*aliases)[i].get();
+    if (!node->Name.empty()) {
+      cbDatabase->addItem(ToQString(node->DisplayText()), QVariant::fromValue(reinterpret_cast<quintptr>(node)));
+      if (!AliasName.empty() && selection < 0 && node->NameMatches(AliasName)) selection = static_cast<int>(i);
+    } else if (baseDirs.IndexOf(node->Database()) < 0) {
+      baseDirs.Add(node->Database());
+    }
+  }
+  if (!BasePath.empty()) {
+    const int at = baseDirs.IndexOf(BasePath);
+    if (at >= 0) baseDirs.Delete(at);
+    baseDirs.Insert(0, BasePath);
+  }
+  {
+    const QSignalBlocker blockBase(cbBaseDir);
+    cbBaseDir->clear();
+    for (int i = 0; i < baseDirs.Count(); ++i) cbBaseDir->addItem(ToQString(baseDirs.Strings(i)));
+    if (cbBaseDir->count() > 0) cbBaseDir->setCurrentIndex(0);
+  }
+  cbDatabase->addItem("-- Specify a base directory below --",
+                      QVariant::fromValue(reinterpret_cast<quintptr>(SysDir->Placeholder.get())));
+  if (selection < 0 && SysDir->DefaultAliasIndex < static_cast<int>(aliases->size()))
+    selection = SysDir->DefaultAliasIndex;
+  // The alias list's index names a node; a node without a name has no entry of its own, its
+  // directory is offered as the placeholder's base directory.
+  int comboIndex = cbDatabase->count() - 1;
+  if (selection >= 0) {
+    const TGoldmineAliasNode* wanted = (*aliases)[static_cast<size_t>(selection)].get();
+    for (int i = 0; i < cbDatabase->count(); ++i)
+      if (cbDatabase->itemData(i).value<quintptr>() == reinterpret_cast<quintptr>(wanted)) comboIndex = i;
+  }
+  cbDatabase->setCurrentIndex(comboIndex);
+  UpdateBaseDirPanel();
+  UpdateButtons();
+}
+
+void TGoldmineSubwizard::FillContactSets() {
+  TGoldmineAliasNode* node = SelectedNode();
+  if (!node) return;
+  // A node keeps what it read until a login or its directory changes; the wait's worker reads
+  // on a copy of the node, so it would read again every time.
+  if (!node->ContactSets || !node->UserFields) RunAliasQueryWithProgress(*node);
+  const QSignalBlocker block(cbContactSet);
+  cbContactSet->clear();
+  TGoldMineContactSetList* sets = node->ContactSets.get();
+  int selection = -1;
+  for (int i = 0; sets && i < sets->Count(); ++i) {
+    TGoldMineContactSetNode* set = sets->Item(i);
+    cbContactSet->addItem(ToQString(set->Name + " [" + set->Path + "]"), QVariant::fromValue(reinterpret_cast<quintptr>(set)));
+    if (set->Path == ContactSetPath) selection = i;
+  }
+  if (cbContactSet->count() > 0) cbContactSet->setCurrentIndex(selection >= 0 ? selection : 0);
+  UpdateButtons();
+}
+
+void TGoldmineSubwizard::BuildFieldRows() {
+  FieldKeys.clear();
+  FieldCaptions.clear();
+  TGoldmineAliasNode* node = SelectedNode();
+  TGoldMineUserFieldList* fields = node ? node->UserFields.get() : nullptr;
+  for (int i = 0; fields && i < fields->Count(); ++i) {
+    const TGoldMineUserFieldNode* f = fields->Item(i);
+    FieldKeys.push_back(f->TableName + ":" + f->FieldName);
+    FieldCaptions.push_back(f->FieldName + " (" + f->Label + ")");
+  }
+  RebuildRows();
+}
+
+std::string TGoldmineSubwizard::RowHistoryKey(const std::string& FieldKey) const {
+  return HistoryKey + "\\CustomField" + FieldKey;
+}
+
+void TGoldmineSubwizard::RebuildRows() {
+  for (TGoldmineFieldMappingWidget* row : Rows) delete row;
+  Rows.clear();
+  // One node per key, found without regard to case.
+  std::map<std::string, std::unique_ptr<TFieldMappingHistoryNode>> nodes;
+  std::map<std::string, std::string> captions;
+  for (size_t i = 0; i < FieldKeys.size(); ++i) {
+    const std::string upper = AnsiUpperCase(FieldKeys[i]);
+    if (nodes.count(upper)) continue;
+    auto node = std::make_unique<TFieldMappingHistoryNode>();
+    node->Key = FieldKeys[i];
+    nodes[upper] = std::move(node);
+    captions[upper] = FieldCaptions[i];
+  }
+  for (int i = 0; i < CustomFieldLines.Count(); ++i) {
+    std::string key, table, field, value;
+    bool mapped = false;
+    if (!ParseCustomFieldEntry(CustomFieldLines.Strings(i), key, table, field, value, mapped)) continue;
+    auto it = nodes.find(AnsiUpperCase(key));
+    if (it == nodes.end()) continue;
+    it->second->IsMapped = mapped;
+    it->second->Value = value;
+  }
+  if (HistoryEnabled()) {
+    for (auto& [upper, node] : nodes) {
+      TRegistry reg;
+      reg.SetRootKey(HKEY_CURRENT_USER);
+      if (!reg.OpenKeyReadOnly(RowHistoryKey(node->Key))) continue;
+      ReadRegistryStringList(reg, *node);
+      reg.CloseKey();
+    }
+  }
+  // The map's order is the keys upper-cased, that is, sorted without regard to case.
+  for (auto& [upper, node] : nodes) {
+    TGoldmineFieldMappingWidget* row = AddRow();
+    row->SetCaption(captions[upper]);
+    row->Key = node->Key;
+    row->ValueBox->clear();
+    for (int i = 0; i < node->Count(); ++i) row->ValueBox->addItem(ToQString(node->Strings(i)));
+    if (node->IsMapped) {
+      row->SetValueMode(false);
+      row->SetSourceField(node->Value);
+    } else {
+      row->SetValueMode(true);
+      row->SetValue(node->Value);
+    }
+  }
+}
+
+TGoldmineFieldMappingWidget* TGoldmineSubwizard::AddRow() {
+  auto* row = new TGoldmineFieldMappingWidget(sbFieldMappingContents);
+  row->setObjectName(ToQString("FieldRow" + std::to_string(Rows.size() + 1)));
+  auto* layout = static_cast<QVBoxLayout*>(sbFieldMappingContents->layout());
+  // Below the lowest row, above the closing stretch.
+  layout->insertWidget(layout->count() - 1, row);
+  row->SetSourceFields(GetSourceFieldList());
+  Rows.push_back(row);
+  return row;
+}
+
+void TGoldmineSubwizard::CollectFieldRows(bool SaveHistory) {
+  CustomFieldLines.Clear();
+  for (TGoldmineFieldMappingWidget* row : Rows) {
+    if (row->IsValueMode()) {
+      const std::string value = Trim(row->GetValue());
+      if (!value.empty()) CustomFieldLines.Add(row->Key + "=" + value);
+    } else {
+      const std::string source = row->GetSourceField();
+      if (!source.empty()) CustomFieldLines.Add(row->Key + "<-" + source);
+    }
+  }
+  if (!SaveHistory || !HistoryEnabled()) return;
+  for (TGoldmineFieldMappingWidget* row : Rows) {
+    if (!row->IsValueMode()) continue;
+    TStringList items;
+    for (int i = 0; i < row->ValueBox->count(); ++i) items.Add(FromQString(row->ValueBox->itemText(i)));
+    AddToRecentList(row->GetValue(), items, 24);
+    TRegistry reg;
+    reg.SetRootKey(HKEY_CURRENT_USER);
+    if (!reg.OpenKey(RowHistoryKey(row->Key), true)) continue;
+    WriteRegistryStringList(reg, items, 24);
+    reg.CloseKey();
+  }
+}
+
+void TGoldmineSubwizard::EditBoxChange() { UpdateButtons(); }
+
+void TGoldmineSubwizard::cbDatabaseChange() {
+  UpdateBaseDirPanel();
+  UpdateButtons();
+}
+
+void TGoldmineSubwizard::UpdateBaseDirPanel() {
+  TGoldmineAliasNode* node = SelectedNode();
+  pnlBaseDir->setVisible(node && node->IsPlaceholder);
+}
+
+void TGoldmineSubwizard::actClearAllCustomExecute() {
+  for (TGoldmineFieldMappingWidget* row : Rows) row->Reset();
+}
+
+std::string TGoldmineSubwizard::BrowseForFile(const std::string& FileName, const std::string& Folder,
+                                              const QString& Filter) {
+  OpenDialog->setNameFilter(Filter);
+  OpenDialog->setDirectory(IsNotBlank(Folder) && fileutils::DirectoryExists(Folder) ? ToQString(Folder) : QString());
+  OpenDialog->selectFile(ToQString(FileName));
+  if (!ExecuteDialog || !ExecuteDialog(*OpenDialog)) return {};
+  const QStringList chosen = OpenDialog->selectedFiles();
+  if (chosen.isEmpty()) return {};
+  return fileutils::IncludeTrailingPathDelimiter(fileutils::ExtractFileDir(FromQString(chosen.front())));
+}
+
+void TGoldmineSubwizard::btnSystemPathBrowseClick() {
+  const std::string folder =
+      BrowseForFile("License.dbf", GmTextOf(ebSystemPath),
+                    "Goldmine License File (License*.dbf License*.bin license*.dbf license*.bin LICENSE*.DBF "
+                    "LICENSE*.BIN)");
+  if (!folder.empty()) ebSystemPath->setEditText(ToQString(folder));
+  UpdateButtons();
+}
+
+void TGoldmineSubwizard::btnBaseDirBrowseClick() {
+  const std::string folder =
+      BrowseForFile("CAL.DBF", GmTextOf(cbBaseDir), "CAL.DBF (CAL.DBF cal.dbf Cal.dbf CAL.dbf)");
+  if (!folder.empty()) cbBaseDir->setEditText(ToQString(folder));
+  UpdateButtons();
+}
