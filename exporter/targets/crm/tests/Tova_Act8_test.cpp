@@ -14,6 +14,7 @@
 #include "exporter/core/LegacyTypes.h"
 #include "exporter/core/tests/ContactSketch.h"
 #include "exporter/targets/crm/Exporter_ACT.h"
+#include "platform/automation/comobj.h"
 #include "platform/fileutils.h"
 #include "platform/registry.h"
 #include "testing/support/os_test_helpers.h"
