@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <mutex>
 #include <random>
 
 #include "components/base/codecs/zanEncoding.h"
@@ -301,7 +302,8 @@ TREAUserConnection* GetREAUserConnection(const TREAConnectionSettings& Settings)
   connection->SetSettings(Settings);
   connection->Initialize();
   TREAUserConnection* result = connection.get();
-  lock->Add(key, std::move(connection));
+  // Nothing is stored under the key (an emptied entry at most), so the cache takes this one.
+  lock->Replace(key, std::move(connection));
   return result;
 }
 
@@ -487,10 +489,22 @@ std::string NewGuidString() {
 
 // ---- the log ------------------------------------------------------------------------------
 
+namespace {
+std::mutex gREALogLock;
+TLogWriter* gREALog = nullptr;
+}  // namespace
+
 TLogWriter* GetREALog() {
-  static TLogWriter* log = GetConnectorEnvironment().CreateLogWriter("XELT_REA", AdvREADebugLogging(),
-                                                                     AdvREADebugLoggingCumulative());
-  return log;
+  std::lock_guard<std::mutex> guard(gREALogLock);
+  if (!gREALog)
+    gREALog = GetConnectorEnvironment().CreateLogWriter("XELT_REA", AdvREADebugLogging(),
+                                                        AdvREADebugLoggingCumulative());
+  return gREALog;
+}
+
+void ForgetREALog() {
+  std::lock_guard<std::mutex> guard(gREALogLock);
+  gREALog = nullptr;
 }
 
 void LogPosting(const std::string& Table, const std::string& Key) { GetREALog()->Log(Table + " " + Key + " posting..."); }

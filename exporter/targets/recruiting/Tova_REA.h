@@ -238,6 +238,8 @@ std::string NewGuidString();
 
 // The REA log ("XELT_REA.log" when "REA.Debug.Logging" is on), made on first use.
 TLogWriter* GetREALog();
+// The next GetREALog makes a new writer, with the settings of that moment (for tests).
+void ForgetREALog();
 void LogPosting(const std::string& Table, const std::string& Key);
 void LogComplete();
 void LogNoChanges(const std::string& Table, const std::string& Key);
