@@ -514,3 +514,7 @@ void LogComplete() { GetREALog()->Log("complete"); }
 void LogNoChanges(const std::string& Table, const std::string& Key) {
   GetREALog()->Log("No changes for " + Table + " " + Key);
 }
+
+void LogREAExportError(const std::string& ClassName, const std::string& Message) {
+  GetREALog()->Log("ERROR: (" + ClassName + ") " + Message);
+}

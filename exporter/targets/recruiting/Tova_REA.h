@@ -243,3 +243,5 @@ void ForgetREALog();
 void LogPosting(const std::string& Table, const std::string& Key);
 void LogComplete();
 void LogNoChanges(const std::string& Table, const std::string& Key);
+// The line of an export step that raised: "ERROR: (<class>) <message>".
+void LogREAExportError(const std::string& ClassName, const std::string& Message);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "components/base/codecs/zanEncoding.h"
+#include "components/base/process/kvrLogWriter.h"
 #include "components/contacts/kvrContact.h"
 #include "exporter/targets/recruiting/READataModule.h"
 #include "exporter/targets/recruiting/tests/REAStandIn.h"
@@ -608,9 +609,16 @@ TEST(REALog, TheFourLines) {
   LogPosting("company_info", "{K}");
   LogComplete();
   LogNoChanges("contact_info", "{L}");
+  LogREAExportError("ETovaConnector", "Database error: ");
   ForgetREALog();
   const std::string log = ostest::ReadFile(home / "Velmora Technologies/XELT_REA.log");
   EXPECT_NE(log.find("company_info {K} posting...\r\n"), std::string::npos) << log;
   EXPECT_NE(log.find(": complete\r\n"), std::string::npos) << log;
   EXPECT_NE(log.find("No changes for contact_info {L}\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("ERROR: (ETovaConnector) Database error: \r\n"), std::string::npos) << log;
+  // Logging off: a muted writer, and no file.
+  testsupport::TAdvancedSettings off;
+  ForgetREALog();
+  EXPECT_TRUE(GetREALog()->IsMuted());
+  ForgetREALog();
 }
