@@ -415,9 +415,19 @@ bool TREAExportSession::FindContact(const TkvrContact& Record, std::string& Cont
 
 bool TREAExportSession::IsVisible(const std::string& FunctionName, const std::string& KeyColumn,
                                   const std::string& Key) {
-  // The names are this unit's own constants; the user and the key travel as parameters.
+  // The names are this unit's own constants, bracketed as names ("]" doubled); the user and the
+  // key travel as parameters.
+  auto bracketed = [](const std::string& Name) {
+    std::string out = "[";
+    for (char c : Name) {
+      out += c;
+      if (c == ']') out += ']';
+    }
+    return out + "]";
+  };
   auto q = REAOpenQuery(*Connection,
-                        "SELECT COUNT(*) FROM dbo.[" + FunctionName + "](?, 0) WHERE [" + KeyColumn + "] = ?",
+                        "SELECT COUNT(*) FROM dbo." + bracketed(FunctionName) + "(?, 0) WHERE " + bracketed(KeyColumn) +
+                            " = ?",
                         {UserConnection->UserKey, Key});
   return !q->IsEmpty() && q->Fields(0).AsInteger() > 0;
 }

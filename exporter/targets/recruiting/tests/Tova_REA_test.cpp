@@ -44,9 +44,9 @@ void REAForget(const TREAConnectionSettings& Settings) {
   lock->Replace(Settings.GetCacheKey(), nullptr);
 }
 
-constexpr const char* kUserKey = "{11111111-1111-1111-1111-111111111111}";
-constexpr const char* kOtherKey = "{22222222-2222-2222-2222-222222222222}";
-constexpr const char* kThirdKey = "{33333333-3333-3333-3333-333333333333}";
+constexpr const char* kREAUserKey = "{11111111-1111-1111-1111-111111111111}";
+constexpr const char* kREAOtherKey = "{22222222-2222-2222-2222-222222222222}";
+constexpr const char* kREAThirdKey = "{33333333-3333-3333-3333-333333333333}";
 
 }  // namespace
 
@@ -59,7 +59,7 @@ TEST(REASettings, PropertiesAssignAndCompleteness) {
   a->U->Value = "sa";
   a->P->Password = "pw";
   a->P->Remember = true;
-  a->TeamID->Value = kOtherKey;
+  a->TeamID->Value = kREAOtherKey;
   EXPECT_FALSE(b->IsComplete(false));
   EXPECT_TRUE(b->IsComplete(true));
   b->Assign(a.get());
@@ -67,7 +67,7 @@ TEST(REASettings, PropertiesAssignAndCompleteness) {
   EXPECT_EQ(b->U->Value, "sa");
   EXPECT_EQ(b->P->Password, "pw");
   EXPECT_TRUE(b->P->Remember);
-  EXPECT_EQ(b->TeamID->Value, kOtherKey);
+  EXPECT_EQ(b->TeamID->Value, kREAOtherKey);
   EXPECT_TRUE(b->IsComplete(false));
 }
 
@@ -181,7 +181,7 @@ TEST(REAStatements, ConnectionStringAndParameters) {
                                          {"active", ado::adBoolean},
                                          {"user_permissions", ado::adInteger},
                                          {"group_permissions", ado::adInteger}},
-                                        {{Variant(std::string(kUserKey)), Variant(true), Variant(0), Variant(0)}}));
+                                        {{Variant(std::string(kREAUserKey)), Variant(true), Variant(0), Variant(0)}}));
   fake->ReplyWhen([](const ado::TFakeStatement& s) { return s.Text.find("FROM zip_info") != std::string::npos; },
                   ado::TFakeReply::Rows({{"country_key", ado::adChar, 2}}, {{Variant(std::string("US"))}}));
   // Every other query answers no rows.
@@ -210,9 +210,9 @@ TEST(REAStatements, ConnectionStringAndParameters) {
   EXPECT_NE(list[3].Text.find("login_name = SYSTEM_USER"), std::string::npos);
   EXPECT_NE(list[4].Text.find("u.user_key = ?"), std::string::npos);
   ASSERT_EQ(list[4].Parameters.size(), 1u);
-  EXPECT_EQ(list[4].Parameters[0].Value.AsString(), kUserKey);
+  EXPECT_EQ(list[4].Parameters[0].Value.AsString(), kREAUserKey);
   for (const ado::TFakeStatement& st : list) {
-    EXPECT_EQ(st.Text.find(kUserKey), std::string::npos) << st.Text;
+    EXPECT_EQ(st.Text.find(kREAUserKey), std::string::npos) << st.Text;
     EXPECT_EQ(st.Text.find(connection.AppRolePassword), std::string::npos) << st.Text;
     EXPECT_EQ(st.Text.find("TOP"), std::string::npos) << st.Text;
   }
@@ -267,9 +267,9 @@ protected:
         "DELETE FROM contact_info; DELETE FROM company_info; DELETE FROM address_info;"
         "INSERT INTO database_info VALUES (131105, '\\x0102feff4100'::bytea);"
         "INSERT INTO user_info (user_key, user_id, login_name, active, user_permissions, group_permissions) VALUES "
-        "('" + std::string(kUserKey) + "', 'RU', 'reauser', true, 0, 1024),"
-        "('" + std::string(kOtherKey) + "', 'OT', 'nobody', true, 0, 0),"
-        "('" + std::string(kThirdKey) + "', 'TH', 'nobody2', true, 0, 0);"
+        "('" + std::string(kREAUserKey) + "', 'RU', 'reauser', true, 0, 1024),"
+        "('" + std::string(kREAOtherKey) + "', 'OT', 'nobody', true, 0, 0),"
+        "('" + std::string(kREAThirdKey) + "', 'TH', 'nobody2', true, 0, 0);"
         "INSERT INTO country_info VALUES ('US', 'United States', 'United States', 'USA'),"
         " ('CA', 'Canada', 'Canada', 'CAN');"
         "INSERT INTO zip_info VALUES ('US'), ('CA'), ('us');"
@@ -331,7 +331,7 @@ TEST_F(REAStandInTest, InitializeOutcomes) {
     if (std::string(c.Name) == "current") {
       EXPECT_EQ(connection.DatabaseVersion, 131105);
       EXPECT_EQ(connection.RequiredExporterVersion, "0.0.0.0");
-      EXPECT_EQ(connection.UserKey, kUserKey);
+      EXPECT_EQ(connection.UserKey, kREAUserKey);
       EXPECT_EQ(connection.Countries.size(), 2u);
       EXPECT_EQ(connection.ZipCountries.Count(), 2);  // "us" and "US" are one
       std::string key;
@@ -369,10 +369,25 @@ TEST_F(REAStandInTest, TheRoleIsSetWithTheBase64OfTheMaintenanceLevel) {
   EXPECT_EQ(connection->AppRolePassword, expected);
   EXPECT_EQ(rea_->Query("SELECT login_name, rolename, password FROM approle_calls"),
             "reauser|uwj$cgiewxqxoya|" + expected + "\n");
+
+  // Another role from the installation setting; its refusal does not show the password.
+  TRegistry reg;
+  reg.SetRootKey(HKEY_LOCAL_MACHINE);
+  ASSERT_TRUE(reg.OpenKey(REAInstallSettingsKey, true));
+  reg.WriteString("ApplicationRole", "another_role");
+  reg.CloseKey();
+  TREAUserConnection refused;
+  refused.SetSettings(settings);
+  const std::string message = REARaised([&] { refused.Initialize(); });
+  reg.DeleteKey(REAInstallSettingsKey);
+  EXPECT_NE(message.find("Application role activation failed"), std::string::npos) << message;
+  EXPECT_EQ(message.find(expected), std::string::npos) << message;
+  EXPECT_FALSE(refused.Initialized);
+  EXPECT_EQ(rea_->Query("SELECT count(*) FROM approle_calls"), "1\n");
 }
 
 TEST_F(REAStandInTest, Teams) {
-  const std::string s(kUserKey), o(kOtherKey), t(kThirdKey);
+  const std::string s(kREAUserKey), o(kREAOtherKey), t(kREAThirdKey);
   rea_->Execute(
       "INSERT INTO group_info VALUES ('{A0000000-0000-0000-0000-000000000001}', '" + o + "', 'Sales'),"
       " ('{A0000000-0000-0000-0000-000000000002}', '" + t + "', 'sales'),"
@@ -470,7 +485,7 @@ TEST_F(REAStandInTest, TimeZones) {
 }
 
 TEST_F(REAStandInTest, SessionFindsVisibleCompaniesAndPeople) {
-  const std::string u(kUserKey);
+  const std::string u(kREAUserKey);
   rea_->Execute(
       "INSERT INTO company_hash VALUES ('{C0000000-0000-0000-0000-000000000001}', 'acmeinc'),"
       " ('{C0000000-0000-0000-0000-000000000002}', 'hidden');"
@@ -480,7 +495,7 @@ TEST_F(REAStandInTest, SessionFindsVisibleCompaniesAndPeople) {
       "INSERT INTO visible_rows VALUES ('" + u + "', 'company', '{C0000000-0000-0000-0000-000000000001}'),"
       " ('" + u + "', 'contact', '{D0000000-0000-0000-0000-000000000001}'),"
       " ('" + u + "', 'contact', '{D0000000-0000-0000-0000-000000000002}'),"
-      " ('" + std::string(kOtherKey) + "', 'contact', '{D0000000-0000-0000-0000-000000000003}');");
+      " ('" + std::string(kREAOtherKey) + "', 'contact', '{D0000000-0000-0000-0000-000000000003}');");
   TREAUserTeamConnection* team = GetREATeam(settings, "");
   auto session = CreateREAExportSession<TExportSession>(team);
   EXPECT_EQ(session->UserConnection, team->UserConnection);

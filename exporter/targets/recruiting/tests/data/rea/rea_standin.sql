@@ -26,11 +26,17 @@ CREATE FUNCTION dbo.filtered_companies(user_key text, flags integer) RETURNS TAB
 CREATE FUNCTION dbo.filtered_contacts(user_key text, flags integer) RETURNS TABLE (contact_key varchar(38))
   LANGUAGE sql STABLE AS $$ SELECT v.row_key FROM dbo.visible_rows v WHERE v.user_key = $1 AND v.kind = 'contact' $$;
 
--- The application role: every call is recorded with the login that made it.
+-- The application role: only the product's role is known; every call that sets it is recorded
+-- with the login that made it.
 CREATE TABLE dbo.approle_calls (login_name text, rolename text, password text);
-CREATE FUNCTION dbo.sp_setapprole(rolename text, password text) RETURNS integer LANGUAGE sql AS $$
-  INSERT INTO dbo.approle_calls VALUES (session_user, $1, $2);
-  SELECT 0;
+CREATE FUNCTION dbo.sp_setapprole(rolename text, password text) RETURNS integer LANGUAGE plpgsql AS $$
+BEGIN
+  IF rolename IS DISTINCT FROM 'uwj$cgiewxqxoya' THEN
+    RAISE EXCEPTION 'Application role activation failed';
+  END IF;
+  INSERT INTO dbo.approle_calls VALUES (session_user, rolename, password);
+  RETURN 0;
+END
 $$;
 
 CREATE TABLE dbo.contact_info (
