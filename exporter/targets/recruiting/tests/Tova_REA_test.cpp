@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -365,7 +366,9 @@ TEST_F(REAStandInTest, TheRoleIsSetWithTheBase64OfTheMaintenanceLevel) {
     pclose(p);
   }
   const std::string expected = Base64EncodeBuffer("\x01\x02\xfe\xff\x41\x00", 6);
-  if (!python.empty()) EXPECT_EQ(python, expected);
+  if (!python.empty()) {
+    EXPECT_EQ(python, expected);
+  }
   EXPECT_EQ(connection->AppRolePassword, expected);
   EXPECT_EQ(rea_->Query("SELECT login_name, rolename, password FROM approle_calls"),
             "reauser|uwj$cgiewxqxoya|" + expected + "\n");
@@ -480,7 +483,9 @@ TEST_F(REAStandInTest, TimeZones) {
   for (const Case& c : cases) {
     int32_t zone = 0;
     EXPECT_EQ(LookupTimeZone(*connection, c.Key, c.Zip, zone), c.Found) << c.Zip;
-    if (c.Found) EXPECT_EQ(zone, c.Zone) << c.Zip;
+    if (c.Found) {
+      EXPECT_EQ(zone, c.Zone) << c.Zip;
+    }
   }
 }
 
