@@ -295,9 +295,21 @@ bool ReadREAClientSettings(TREAConnectionSettings& Settings) {
 }
 
 TREAUserConnection* GetREAUserConnection(const TREAConnectionSettings& Settings) {
-  const std::string key = Settings.GetCacheKey();
+  const std::string first = Settings.GetCacheKey();
+  std::string key = first;
   TConnectionCacheLock lock;
-  if (TObject* found = lock->Find(key)) return static_cast<TREAUserConnection*>(found);
+  // The key alone does not tell every login apart (a "|" at the edge of a part can join two
+  // logins to one text), so a cached connection serves only the same server, user name and
+  // password, compared exactly; another login of the same key takes the next free slot.
+  for (int slot = 1;; slot++) {
+    TObject* found = lock->Find(key);
+    if (!found) break;
+    auto* cached = dynamic_cast<TREAUserConnection*>(found);
+    if (cached && cached->Settings().Server == Settings.Server && cached->Settings().UserName == Settings.UserName &&
+        cached->Settings().Password == Settings.Password)
+      return cached;
+    key = first + "|#" + std::to_string(slot);
+  }
   auto connection = std::make_unique<TREAUserConnection>();
   connection->SetSettings(Settings);
   connection->Initialize();

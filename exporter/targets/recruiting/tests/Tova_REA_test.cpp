@@ -253,6 +253,7 @@ protected:
     rea_ = new reatest::TREAStandIn(*odbc_);
     rea_->AddLogin("reauser", "Pw;\"1'");
     rea_->AddLogin("other", "other");
+    rea_->AddLogin("collide", "|pw");
   }
   static void TearDownTestSuite() {
     delete rea_;
@@ -469,6 +470,20 @@ TEST_F(REAStandInTest, OneLoginIsInitialisedOnceAndAFailureIsNotKept) {
   rea_->Execute("UPDATE user_info SET login_name = 'other' WHERE user_id = 'OT';");
   EXPECT_NE(GetREAUserConnection(other), first);
   REAForget(other);
+}
+
+TEST_F(REAStandInTest, ALoginWhoseKeyMeetsAnothersIsCheckedByTheServer) {
+  rea_->Execute("UPDATE user_info SET login_name = 'collide' WHERE user_id = 'OT';");
+  TREAConnectionSettings cached = rea_->Settings("collide", "|pw");
+  TREAConnectionSettings other = rea_->Settings("collide|", "pw");
+  ASSERT_EQ(cached.GetCacheKey(), other.GetCacheKey());
+  REAForget(cached);
+  TREAUserConnection* connection = GetREAUserConnection(cached);
+  EXPECT_EQ(connection->UserKey, kREAOtherKey);
+  // No such login on the server: the connection of the other login is not handed out.
+  EXPECT_NE(REARaised([&] { GetREAUserConnection(other); }), "");
+  EXPECT_EQ(GetREAUserConnection(cached), connection);
+  REAForget(cached);
 }
 
 TEST_F(REAStandInTest, TimeZones) {
