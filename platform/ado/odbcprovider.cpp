@@ -388,6 +388,25 @@ std::string OdbcValue(const std::string& value) {
   return out + "}";
 }
 
+// The end of the quoted run that starts at i (a ' or " quote; a doubled quote stays inside).
+size_t EndOfQuoted(const std::string& text, size_t i) {
+  const char q = text[i];
+  size_t j = i + 1;
+  while (j < text.size()) {
+    if (text[j] == q) {
+      if (j + 1 < text.size() && text[j + 1] == q) {
+        j += 2;
+        continue;
+      }
+      return j + 1;
+    }
+    j++;
+  }
+  return j;
+}
+
+bool IsWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' || c == '@'; }
+
 bool IsKeyword(const std::string& word) {
   for (const char* k : {"SELECT", "EXEC", "EXECUTE", "CALL", "VALUES", "WITH", "INSERT", "UPDATE", "DELETE", "SET"})
     if (AsciiSameText(word, k)) return true;
@@ -435,7 +454,9 @@ public:
   ~TOdbcSession() override { Release(); }
 
   TStatementResult Execute(const std::string& text, const std::vector<TParameterValue>& parameters) override {
-    const std::string sql = mapping_.BareCalls ? ApplyBareCallShim(text) : text;
+    std::string sql = mapping_.BareCalls ? ApplyBareCallShim(text) : text;
+    if (mapping_.SystemUser) sql = ApplySystemUserShim(sql);
+    if (mapping_.BracketedNames) sql = ApplyBracketedNamesShim(sql);
     TStatement st(Dbc(), mapping_.Name);
     if (commandTimeout_ > 0)
       SQLSetStmtAttr(st.h, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(static_cast<intptr_t>(commandTimeout_)),
@@ -767,6 +788,75 @@ std::string ApplyBareCallShim(const std::string& text) {
   while (j < e && (text[j] == ' ' || text[j] == '\t')) j++;
   if (j >= e || text[j] != '(' || text[e - 1] != ')' || IsKeyword(word)) return text;
   return "SELECT " + text.substr(b, e - b);
+}
+
+std::string ApplySystemUserShim(const std::string& text) {
+  static const std::string word = "SYSTEM_USER";
+  std::string out;
+  size_t i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c == '\'' || c == '"') {
+      const size_t end = EndOfQuoted(text, i);
+      out.append(text, i, end - i);
+      i = end;
+    } else if (IsWordChar(c)) {
+      size_t j = i;
+      while (j < text.size() && IsWordChar(text[j])) j++;
+      const std::string token = text.substr(i, j - i);
+      out += AsciiSameText(token, word) ? std::string("SESSION_USER") : token;
+      i = j;
+    } else {
+      out += c;
+      i++;
+    }
+  }
+  return out;
+}
+
+std::string ApplyBracketedNamesShim(const std::string& text) {
+  std::string out;
+  size_t i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c == '\'' || c == '"') {
+      const size_t end = EndOfQuoted(text, i);
+      out.append(text, i, end - i);
+      i = end;
+    } else if (c == '[') {
+      std::string name;
+      size_t j = i + 1;
+      bool closed = false;
+      while (j < text.size()) {
+        if (text[j] == ']') {
+          if (j + 1 < text.size() && text[j + 1] == ']') {
+            name += ']';
+            j += 2;
+            continue;
+          }
+          closed = true;
+          j++;
+          break;
+        }
+        name += text[j++];
+      }
+      if (!closed) {
+        out.append(text, i, std::string::npos);
+        break;
+      }
+      out += '"';
+      for (char n : name) {
+        if (n == '"') out += '"';
+        out += n;
+      }
+      out += '"';
+      i = j;
+    } else {
+      out += c;
+      i++;
+    }
+  }
+  return out;
 }
 
 }  // namespace ado

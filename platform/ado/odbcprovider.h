@@ -16,6 +16,8 @@ struct TOdbcMapping {
   std::string Driver;  // the ODBC driver's name, for the kinds that need one
   bool BareCalls = false;
   bool UpperCaseCatalog = false;
+  bool SystemUser = false;
+  bool BracketedNames = false;
 };
 
 // The ODBC connection string for the properties. Values that need it are enclosed in braces,
@@ -30,5 +32,12 @@ std::shared_ptr<TProvider> MakeOdbcProvider(TOdbcMapping mapping);
 // The text a statement runs as under the BareCalls shim: "SELECT " + text for a bare function
 // call, the text unchanged otherwise.
 std::string ApplyBareCallShim(const std::string& text);
+
+// The text under the SystemUser shim: the word SYSTEM_USER outside quotes becomes SESSION_USER.
+std::string ApplySystemUserShim(const std::string& text);
+
+// The text under the BracketedNames shim: a name in brackets outside quotes, "[name]", becomes
+// the quoted name "\"name\"" (a "]]" inside is one "]", a '"' is doubled).
+std::string ApplyBracketedNamesShim(const std::string& text);
 
 }  // namespace ado

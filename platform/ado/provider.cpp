@@ -61,6 +61,8 @@ bool FromSetting(HKEY root, const std::string& name, TOdbcMapping& mapping) {
     const std::string shim = Trimmed(shims.substr(start, comma - start));
     if (AsciiSameText(shim, "BareCalls")) mapping.BareCalls = true;
     else if (AsciiSameText(shim, "UpperCaseCatalog")) mapping.UpperCaseCatalog = true;
+    else if (AsciiSameText(shim, "SystemUser")) mapping.SystemUser = true;
+    else if (AsciiSameText(shim, "BracketedNames")) mapping.BracketedNames = true;
     start = comma + 1;
   }
   return true;

@@ -24,7 +24,10 @@
 //   "BareCalls"        a statement that is only a function call, "name(args)", runs as
 //                      "SELECT name(args)" (a provider's bare key request);
 //   "UpperCaseCatalog" the names in schema rowsets (schemas, tables, columns) are upper-cased,
-//                      as a database that folds names to lower case would not give them.
+//                      as a database that folds names to lower case would not give them;
+//   "SystemUser"       the word SYSTEM_USER outside quotes is read as SESSION_USER, for a
+//                      database that knows only the latter;
+//   "BracketedNames"   names in brackets outside quotes, "[name]", are sent as quoted names.
 
 #include <cstdint>
 #include <memory>

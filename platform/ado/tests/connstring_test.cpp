@@ -142,4 +142,34 @@ TEST(BareCallShim, TurnsOnlyBareCallsIntoSelects) {
   for (const Case& c : cases) EXPECT_EQ(ado::ApplyBareCallShim(c.text), c.runs) << c.text;
 }
 
+TEST(SystemUserShim, ReadsTheWordOutsideQuotesAsSessionUser) {
+  struct Case {
+    const char* text;
+    const char* runs;
+  };
+  const std::vector<Case> cases = {
+      {"SELECT a FROM t WHERE login_name = SYSTEM_USER", "SELECT a FROM t WHERE login_name = SESSION_USER"},
+      {"select system_user", "select SESSION_USER"},
+      {"SELECT 'SYSTEM_USER', \"SYSTEM_USER\" FROM t", "SELECT 'SYSTEM_USER', \"SYSTEM_USER\" FROM t"},
+      {"SELECT my_system_user, system_user_id FROM t", "SELECT my_system_user, system_user_id FROM t"},
+      {"SELECT 'it''s SYSTEM_USER' || SYSTEM_USER", "SELECT 'it''s SYSTEM_USER' || SESSION_USER"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ado::ApplySystemUserShim(c.text), c.runs) << c.text;
+}
+
+TEST(BracketedNamesShim, QuotesBracketedNamesOutsideQuotes) {
+  struct Case {
+    const char* text;
+    const char* runs;
+  };
+  const std::vector<Case> cases = {
+      {"SELECT COUNT(*) FROM dbo.[filtered_contacts](?, 0) WHERE [contact_key] = ?",
+       "SELECT COUNT(*) FROM dbo.\"filtered_contacts\"(?, 0) WHERE \"contact_key\" = ?"},
+      {"SELECT [a]]b], [c\"d] FROM t", "SELECT \"a]b\", \"c\"\"d\" FROM t"},
+      {"SELECT '[kept]' FROM t WHERE x LIKE '[a-z]%'", "SELECT '[kept]' FROM t WHERE x LIKE '[a-z]%'"},
+      {"SELECT [open", "SELECT [open"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ado::ApplyBracketedNamesShim(c.text), c.runs) << c.text;
+}
+
 }  // namespace
