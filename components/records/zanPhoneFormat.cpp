@@ -265,4 +265,18 @@ bool ParseLeadingCountryCode(std::string_view text, int& pos, int& code, int lim
   return false;
 }
 
+bool ParsePhoneCountryPrefix(std::string_view text, int& pos, int& code, int limit) {
+  if (ParseLeadingCountryCode(text, pos, code, limit)) return true;
+  const int len = static_cast<int>(text.size());
+  if (limit < 1 || limit > len) limit = len;
+  // ParseLeadingCountryCode has passed the leading blanks already.
+  if (pos + 1 <= limit && CharAt(text, pos) == '+' && CharAt(text, pos + 1) == '1' &&
+      !IsPhoneDigitAt(text, pos + 2)) {
+    code = 1;
+    pos += 2;
+    return true;
+  }
+  return false;
+}
+
 }  // namespace XELT

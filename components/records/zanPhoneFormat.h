@@ -57,4 +57,9 @@ int MatchCountryCallingCode(std::string_view text, int& pos);
 // Reads a country prefix ('1' or '+' and a listed code) at the front of a number: code and
 // pos after it. A limit below 1 is the text's length; code is meaningful only after true.
 bool ParseLeadingCountryCode(std::string_view text, int& pos, int& code, int limit);
+// The country prefix of a number that targets split into country, area and number:
+// ParseLeadingCountryCode, and also "+1" before a non-digit as the North American prefix (code
+// 1, pos on the character after the "1"), which the exporter's list alone does not know, so that
+// "+1 607 555 0123" does not keep its 1 among the area code's digits.
+bool ParsePhoneCountryPrefix(std::string_view text, int& pos, int& code, int limit);
 }  // namespace XELT

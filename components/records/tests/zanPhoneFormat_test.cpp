@@ -200,6 +200,29 @@ TEST(PhoneFormat, CountryCallingCodes) {
   }
 }
 
+// The prefix that targets split numbers by: every answer of ParseLeadingCountryCode, and "+1"
+// before a non-digit as the North American prefix.
+TEST(PhoneFormat, ParsePhoneCountryPrefix) {
+  struct Case {
+    const char* text;
+    bool result;
+    int code;
+    int posAfter;
+  } cases[] = {
+      {"+1 607 555 0123", true, 1, 3}, {" +1-607-555-0123", true, 1, 4}, {"+1", true, 1, 3},
+      {"+16075550123", false, 0, 1},   {"+44 20 7123 4567", true, 44, 4}, {"1 (555) 555-1234", true, 1, 3},
+      {"555-0100", false, 0, 1},       {"+", false, 0, 1},
+  };
+  for (const Case& c : cases) {
+    int pos = 1, code = 0;
+    EXPECT_EQ(XELT::ParsePhoneCountryPrefix(c.text, pos, code, 0), c.result) << c.text;
+    if (c.result) {
+      EXPECT_EQ(code, c.code) << c.text;
+    }
+    EXPECT_EQ(pos, c.posAfter) << c.text;
+  }
+}
+
 TEST(PhoneFormat, ParseLeadingCountryCode) {
   struct Case {
     const char* text;

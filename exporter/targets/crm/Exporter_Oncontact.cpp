@@ -154,7 +154,7 @@ void TOncontactExporter::SplitPhone(IXELT1Adapter_Phone* Phone, bool IsCompany, 
   }
   int position = 1;
   int code = 0;
-  const bool found = XELT::ParseLeadingCountryCode(text, position, code, 0);
+  const bool found = XELT::ParsePhoneCountryPrefix(text, position, code, 0);
   if (found && code != 1) {
     CountryPrefix = std::to_string(code);
     AreaCode.clear();

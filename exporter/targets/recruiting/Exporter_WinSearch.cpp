@@ -142,7 +142,7 @@ TWinSearchPhoneParts SplitWinSearchPhone(IXELT1Adapter_Phone* Phone) {
   std::string number;
   SplitPhoneExtension(Phone->Get_Text(), number, parts.Extension);
   int pos = 1, code = 0;
-  const bool prefixed = XELT::ParseLeadingCountryCode(number, pos, code, 0);
+  const bool prefixed = XELT::ParsePhoneCountryPrefix(number, pos, code, 0);
   if (prefixed && code != 1) {
     parts.Country = std::to_string(code);
     parts.LocalNumber = pos <= static_cast<int>(number.size()) ? number.substr(static_cast<size_t>(pos - 1)) : "";

@@ -436,8 +436,9 @@ TEST_F(OncontactExport, PhonePartsAndTypeFallbacks) {
       {3, "+44 20 7946 0958", "44", "", " 20 7946 0958", ""},
       {3, "+49-30-1234567 ext. 9", "49", "", "-30-1234567", "9"},
       {3, "+", "1", "", "", ""},
-      // The country prefix reader knows no "+1": the 1 stays among the digits.
-      {3, "+1 607 555 0123", "1", "160", "75550123", ""},
+      // "+1" is the North American prefix, as a leading "1" is.
+      {3, "+1 607 555 0123", "1", "607", "5550123", ""},
+      {3, "+16075550123", "1", "160", "75550123", ""},
       {3, "", "1", "", "", ""},
   };
   for (const auto& n : numbers) {

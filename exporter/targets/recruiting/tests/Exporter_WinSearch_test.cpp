@@ -244,6 +244,7 @@ person Ann Smith
   Phone: 6 | +44 20 7946 0958
   Phone: 0 | 555-0100
   Phone: 2 | 1-607-555-0199
+  Phone: 4 | +1 607 555 0142
 )");
   EXPECT_EQ(o.Error, "");
   EXPECT_EQ(Rows("SELECT ID, ENTITYTYPE, NUMBERTYPE, DESCRIPTION, COUNTRY, AREACODE, LOCALNUMBER, EXTENSION "
@@ -254,6 +255,7 @@ person Ann Smith
                 "1000|$PER$|0|Home Phone|44|| 20 7946 0958|",
                 "1000|$PER$|2|Main Phone|1||5550100|",
                 "1000|$PER$|0|Cell Phone|1|607|5550199|",
+                "1000|$PER$|0|Pager|1|607|5550142|",
             }));
   // Neither the fax nor a number without ten digits gets a caller-id row; the home number's ten
   // digits after its country prefix do.
