@@ -137,6 +137,9 @@
 #include "exporter/targets/recruiting/Exporter_Resumate.h"
 #include "exporter/targets/recruiting/Tova_Resumate.h"
 #include "exporter/targets/recruiting/pages/ResumateSubwiz.h"
+#include "exporter/targets/recruiting/Exporter_TamrinNorvel.h"
+#include "exporter/targets/recruiting/Tova_TamrinNorvel.h"
+#include "exporter/targets/recruiting/pages/TamrinNorvelSubwiz.h"
 
 TExporterClass SelectMaximizerExporterClass(const TExporterClass& SQLExporter, const TExporterClass& PervasiveExporter) {
   bool isVersion8 = false;
@@ -154,7 +157,8 @@ void RegisterXELTExporters(TExporterFactory& F) {
       ExporterClassOf<TMaximizerSQLExporter>(), ExporterClassOf<TMaximizerPervasiveExporter>());
 
   RegisterPendingTarget(F, 20, "Velmora Orvant");
-  RegisterPendingTarget(F, 70, "Tamrin Norvel");
+  F.RegisterExporter(70, ConfigurationClassOf<TTamrinNorvelConfiguration>(), SubwizardClassOf<TTamrinNorvelSubwizard>(),
+                     "Tamrin Norvel", nullptr, ClassSwitchOf<TTamrinNorvelExporterSwitch>());
   F.RegisterExporter(71, ConfigurationClassOf<TTamrinExportConfiguration>(), SubwizardClassOf<TTamrinSubwizard>(), "Tamrin",
                      nullptr, ExporterClassOf<TTamrinExporter>());
   F.RegisterExporter(13, ConfigurationClassOf<TExactConfiguration>(), SubwizardClassOf<TExactSubwizard>(), "Exact",
