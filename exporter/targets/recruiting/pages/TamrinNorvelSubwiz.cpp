@@ -207,6 +207,7 @@ TTamrinNorvelSubwizard::TTamrinNorvelSubwizard(QWidget* Owner) : TcxPageControlS
   SaveDialog->setFileMode(QFileDialog::AnyFile);
   SaveDialog->setOption(QFileDialog::DontUseNativeDialog, true);
   SaveDialog->setSizeGripEnabled(true);
+  ExecuteDialog = [](QFileDialog& Dialog) { return Dialog.exec() == QDialog::Accepted; };
 
   // Events.
   for (QRadioButton* button : {rbDateAny, rbDateAge, rbDateSpecific})
@@ -468,7 +469,7 @@ void TTamrinNorvelSubwizard::actFileBrowseExecute() {
   }
   SaveDialog->setDefaultSuffix("xls");
   SaveDialog->setNameFilter(ToQtFileFilter("Microsoft Excel Workbook (*.xls)|*.xls"));
-  if (SaveDialog->exec() == QDialog::Accepted && !SaveDialog->selectedFiles().isEmpty())
+  if (ExecuteDialog && ExecuteDialog(*SaveDialog) && !SaveDialog->selectedFiles().isEmpty())
     ebFilename->setText(SaveDialog->selectedFiles().first());
   UpdateButtons();
 }

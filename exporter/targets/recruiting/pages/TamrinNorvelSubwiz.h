@@ -4,6 +4,7 @@
 // The date and region texts change when their pages are left and go into the settings when the
 // wizard finishes; the date texts use the user's short date format.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,8 @@ public:
   QAction* actFileBrowse;
   QCheckBox* chkAutoOpen;
   QFileDialog* SaveDialog;
+  // Shows the save dialog; true when the user confirmed a name (tests answer it themselves).
+  std::function<bool(QFileDialog& Dialog)> ExecuteDialog;
 
   // The texts in force; changed when their pages are left.
   std::string DateFilter;

@@ -3,6 +3,8 @@
 #include "exporter/targets/recruiting/pages/TamrinNorvelSubwiz.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QMouseEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -194,6 +196,27 @@ TEST_F(NorvelPage, StoredRegionsAreCheckedWhateverTheirCaseAndSavedInListOrder) 
   EXPECT_FALSE(page->clbRegionFilters->isEnabled());
 }
 
+TEST_F(NorvelPage, ClickingThePanelSelectsRegionsAndADoubleClickTogglesTheCurrentItem) {
+  StartWithSettings();
+  GoTo(page->tsRegionFilter);
+  EXPECT_TRUE(page->rbRegionAll->isChecked());
+  EXPECT_FALSE(page->clbRegionFilters->isEnabled());
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(page->Panel4, &press);
+  EXPECT_TRUE(page->rbRegionSelect->isChecked());
+  EXPECT_TRUE(page->clbRegionFilters->isEnabled());
+  page->clbRegionFilters->setCurrentRow(63);
+  emit page->clbRegionFilters->itemDoubleClicked(page->clbRegionFilters->item(63));
+  EXPECT_EQ(Checked(), std::vector<std::string>{"Canada: Yukon (YK)"});
+  page->NextPage();
+  EXPECT_EQ(page->RegionFilter, "YK");
+  page->PreviousPage();
+  page->clbRegionFilters->setCurrentRow(63);
+  emit page->clbRegionFilters->itemDoubleClicked(page->clbRegionFilters->item(63));
+  EXPECT_TRUE(Checked().empty());
+}
+
 TEST_F(NorvelPage, EmptyCountFiltersShowOneAndAreStoredAsOne) {
   StartWithSettings();
   EXPECT_EQ(page->seMinimumPostings->value(), 1);
@@ -266,17 +289,25 @@ TEST_F(NorvelPage, BrowseTakesTheChosenFile) {
   page->rbFilenameYes->click();
   ostest::TempDir out;
   page->ebFilename->setText(QString::fromStdString(out / "old.xls"));
-  QString shownFolder;
-  testsupport::WhenModalShows(
-      [&](QWidget* w) {
-        auto* dialog = static_cast<QFileDialog*>(w);
-        shownFolder = dialog->directory().absolutePath();
-        dialog->selectFile(QString::fromStdString(out / "chosen"));
-        static_cast<QDialog*>(dialog)->accept();
-      },
-      "QFileDialog");
+  QString shownFolder, preset, filter, suffix;
+  page->ExecuteDialog = [&](QFileDialog& dialog) {
+    shownFolder = dialog.directory().absolutePath();
+    preset = dialog.selectedFiles().value(0);
+    filter = dialog.nameFilters().value(0);
+    suffix = dialog.defaultSuffix();
+    dialog.selectFile(QString::fromStdString(out / "chosen.xls"));
+    return true;
+  };
   page->btnFileBrowse->click();
+  EXPECT_EQ(FromQString(preset), out / "old.xls");
+  EXPECT_EQ(FromQString(filter), "Microsoft Excel Workbook (*.xls)");
+  EXPECT_EQ(FromQString(suffix), "xls");
   EXPECT_EQ(FromQString(shownFolder), out.path());
+  EXPECT_EQ(FromQString(page->ebFilename->text()), out / "chosen.xls");
+
+  // A refused dialog keeps the name.
+  page->ExecuteDialog = [](QFileDialog&) { return false; };
+  page->btnFileBrowse->click();
   EXPECT_EQ(FromQString(page->ebFilename->text()), out / "chosen.xls");
 }
 
