@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <time.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -559,6 +561,20 @@ TEST_F(NorvelReport, AutoOpenHandsTheWrittenFileToTheOpenerAndNothingAfterACance
   EXPECT_EQ(Run("company Acme\ncompany Bee\n", new TTamrinNorvelExporterXLS(), [](int) { return false; }).Error, "");
   EXPECT_FALSE(fs::exists(out / "canceled.xls"));
   EXPECT_EQ(canceled.Opened(), "");
+}
+
+TEST_F(NorvelReport, NoContactsWriteNoWorkbookAndPeopleAloneAnEmptyReport) {
+  ostest::TempDir out;
+  config->Filename->Value = out / "none.xls";
+  EXPECT_EQ(Run("", new TTamrinNorvelExporterXLS()).Error, "");
+  EXPECT_FALSE(fs::exists(out / "none.xls"));
+
+  config->Filename->Value = out / "people.xls";
+  EXPECT_EQ(Run("person Ann Smith\n", new TTamrinNorvelExporterXLS()).Error, "");
+  const std::string book = ReadWorkbook(out / "people.xls");
+  if (book == "skip") GTEST_SKIP() << "python3-xlrd is not installed";
+  EXPECT_EQ(Lines(book, "cell 0").size(), 14u);  // the title and the header
+  EXPECT_EQ(Lines(book, "cell 02"), std::vector<std::string>{});
 }
 
 TEST(NorvelSwitch, AlwaysTheWorkbookReport) {
