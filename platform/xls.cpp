@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cctype>
 #include <cstring>
+#include <string_view>
 #include <tuple>
 
 namespace {
@@ -70,20 +72,46 @@ void PutShortString(std::string& s, const std::string& text) {
 
 // ---- cell formats ---------------------------------------------------------------------------
 
-// One cell format: the distinct combinations of font and border the cells use.
-struct Format {
+// One font: the distinct combinations of height, weight, underline and colour the cells use.
+struct Font {
+  int HeightTwips;
   bool Bold;
+  bool Underline;
+  unsigned Color;  // palette index; 0x7FFF automatic
+  bool operator<(const Font& o) const {
+    return std::tie(HeightTwips, Bold, Underline, Color) < std::tie(o.HeightTwips, o.Bold, o.Underline, o.Color);
+  }
+  bool operator==(const Font& o) const { return !(*this < o) && !(o < *this); }
+};
+
+constexpr unsigned AutomaticFontColor = 0x7FFF;
+// Palette index of the link colour (blue in the default palette).
+constexpr unsigned LinkFontColor = 0x0C;
+const Font DefaultFont{200, false, false, AutomaticFontColor};
+
+// One cell format: the distinct combinations of font, alignment and border the cells use.
+struct Format {
+  Font F;
+  int HAlign;
+  bool Wrap;
   int BottomStyle;
   int BottomColor;
   bool operator<(const Format& o) const {
-    return std::tie(Bold, BottomStyle, BottomColor) < std::tie(o.Bold, o.BottomStyle, o.BottomColor);
+    return std::tie(F, HAlign, Wrap, BottomStyle, BottomColor) < std::tie(o.F, o.HAlign, o.Wrap, o.BottomStyle, o.BottomColor);
   }
+  bool IsPlain() const { return F == DefaultFont && HAlign == 0 && !Wrap && BottomStyle == 0; }
 };
+
+Format FormatOf(const TXLSCell& cell, int heightTwips) {
+  const bool link = !cell.Hyperlink().empty();
+  Font f{heightTwips, cell.FontBold, link, link ? LinkFontColor : AutomaticFontColor};
+  return Format{f, cell.HorizontalAlignment, cell.WrapText, cell.BorderBottomStyle(), cell.BorderBottomColor()};
+}
 
 // The first cell format after the 15 style formats the format requires.
 constexpr unsigned FirstCellXF = 15;
-// Font 4 does not exist in the format, so the bold font written fifth has index 5.
-constexpr unsigned BoldFont = 5;
+// Font 4 does not exist in the format, so the first font after the four default ones has index 5.
+constexpr unsigned FirstCellFont = 5;
 
 unsigned PaletteColor(int color) {
   return color == xlsColorBlack ? 8 : 0x40;  // 8 is black in the palette, 0x40 automatic
@@ -94,10 +122,10 @@ std::string XFBody(unsigned font, bool style, const Format& f) {
   Put16(b, font);
   Put16(b, 0);                        // General number format
   Put16(b, style ? 0xFFF5 : 0x0001);  // style: locked, parent none; cell: locked, parent style 0
-  Put8(b, 0x20);                      // aligned to the bottom
+  Put8(b, 0x20 | (f.HAlign & 0x07) | (f.Wrap ? 0x08 : 0));  // aligned to the bottom
   Put8(b, 0);
   Put8(b, 0);
-  Put8(b, style ? 0 : ((f.Bold ? 0x08 : 0) | (f.BottomStyle ? 0x20 : 0)));
+  Put8(b, style ? 0 : ((!(f.F == DefaultFont) ? 0x08 : 0) | (f.HAlign || f.Wrap ? 0x10 : 0) | (f.BottomStyle ? 0x20 : 0)));
   std::uint32_t border = static_cast<std::uint32_t>(f.BottomStyle & 0x0F) << 12;
   Put32(b, border);
   std::uint32_t border2 = f.BottomStyle ? (PaletteColor(f.BottomColor) & 0x7F) << 7 : 0;
@@ -106,18 +134,39 @@ std::string XFBody(unsigned font, bool style, const Format& f) {
   return b;
 }
 
-std::string FontBody(bool bold) {
+std::string FontBody(const Font& f) {
   std::string b;
-  Put16(b, 200);  // 10 points
-  Put16(b, bold ? 1 : 0);  // older readers take bold from here, newer from the weight
-  Put16(b, 0x7FFF);  // automatic colour
-  Put16(b, bold ? 700 : 400);
+  Put16(b, static_cast<unsigned>(f.HeightTwips));
+  Put16(b, f.Bold ? 1 : 0);  // older readers take bold from here, newer from the weight
+  Put16(b, f.Color);
+  Put16(b, f.Bold ? 700 : 400);
   Put16(b, 0);
-  Put8(b, 0);
+  Put8(b, f.Underline ? 1 : 0);
   Put8(b, 0);
   Put8(b, 0);
   Put8(b, 0);
   PutShortString(b, "Arial");
+  return b;
+}
+
+// The standard-link and URL-moniker class ids of a hyperlink record.
+const char StdLinkId[] = "\xD0\xC9\xEA\x79\xF9\xBA\xCE\x11\x8C\x82\x00\xAA\x00\x4B\xA9\x0B";
+const char UrlMonikerId[] = "\xE0\xC9\xEA\x79\xF9\xBA\xCE\x11\x8C\x82\x00\xAA\x00\x4B\xA9\x0B";
+
+std::string HLinkBody(std::uint32_t row, unsigned col, const std::string& address) {
+  std::string b;
+  Put16(b, row);
+  Put16(b, row);
+  Put16(b, col);
+  Put16(b, col);
+  b.append(StdLinkId, 16);
+  Put32(b, 2);
+  Put32(b, 0x03);  // a moniker, an absolute address
+  b.append(UrlMonikerId, 16);
+  auto units = ToUtf16(address);
+  Put32(b, static_cast<std::uint32_t>((units.size() + 1) * 2));
+  PutChars(b, units, 0, units.size(), true);
+  Put16(b, 0);
   return b;
 }
 
@@ -285,6 +334,18 @@ void TXLSCell::SetAsString(const std::string& Value) {
   FValue = Value;
 }
 
+void TXLSCell::SetFontHeight(double Points) {
+  if (!(Points >= 1 && Points <= 409)) throw EXLSError("Font height " + std::to_string(Points) + " is out of range.");
+  FFontHeightTwips = static_cast<int>(Points * 20 + 0.5);
+}
+
+void TXLSCell::SetHyperlink(const std::string& Address) {
+  if (Address.size() > XLSMaxHyperlinkAddress)
+    throw EXLSError("A hyperlink address of an .xls workbook holds at most 4000 characters; the address has " +
+                    std::to_string(Address.size()) + ".");
+  FHyperlink = Address;
+}
+
 void TXLSCell::SetBorderBottom(TXLSLineStyle Style, TXLSColor Color) {
   if (Style < xlsLineNone || Style > 13)
     throw EXLSError("Unknown border line style " + std::to_string(Style) + ".");
@@ -324,12 +385,86 @@ void TXLSSheet::SetColumnWidth(int Col, int Pixels) {
   CheckPlace(0, Col);
   if (Pixels < 0 || Pixels > 1790)  // the widest column the format holds
     throw EXLSError("Column width " + std::to_string(Pixels) + " is out of range.");
-  FWidths[Col] = Pixels;
+  FWidths[Col] = PixelsToWidth(Pixels);
 }
 
 int TXLSSheet::ColumnWidth(int Col) const {
   auto it = FWidths.find(Col);
-  return it == FWidths.end() ? XLSDefaultColumnWidth : it->second;
+  return it == FWidths.end() ? XLSDefaultColumnWidth : static_cast<int>((it->second * 7 + 128) / 256);
+}
+
+void TXLSSheet::SetColumnWidthChars(int Col, double Characters) {
+  CheckPlace(0, Col);
+  if (!(Characters >= 0 && Characters <= 255))
+    throw EXLSError("Column width of " + std::to_string(Characters) + " characters is out of range.");
+  FWidths[Col] = static_cast<unsigned>(Characters * 256 + 0.5);
+}
+
+double TXLSSheet::ColumnWidthChars(int Col) const {
+  auto it = FWidths.find(Col);
+  return (it == FWidths.end() ? PixelsToWidth(XLSDefaultColumnWidth) : it->second) / 256.0;
+}
+
+namespace {
+
+// "A1" -> row 0, column 0; false when the text is no cell reference of the format.
+bool ReadCellReference(std::string_view text, std::int64_t& row, int& col) {
+  size_t at = 0;
+  long c = 0;
+  while (at < text.size() && std::isalpha(static_cast<unsigned char>(text[at]))) {
+    c = c * 26 + (std::toupper(static_cast<unsigned char>(text[at])) - 'A' + 1);
+    if (c > XLSMaxColumns) return false;
+    ++at;
+  }
+  if (at == 0 || at == text.size()) return false;
+  std::int64_t r = 0;
+  for (; at < text.size(); ++at) {
+    if (!std::isdigit(static_cast<unsigned char>(text[at]))) return false;
+    r = r * 10 + (text[at] - '0');
+    if (r > XLSMaxRows) return false;
+  }
+  if (r < 1) return false;
+  row = r - 1;
+  col = static_cast<int>(c - 1);
+  return true;
+}
+
+}  // namespace
+
+TXLSRange TXLSSheet::Range(const std::string& Reference) {
+  TXLSRange range;
+  range.FSheet = this;
+  const size_t colon = Reference.find(':');
+  const std::string first = Reference.substr(0, colon);
+  const std::string last = colon == std::string::npos ? first : Reference.substr(colon + 1);
+  if (!ReadCellReference(first, range.FirstRow, range.FirstCol) ||
+      !ReadCellReference(last, range.LastRow, range.LastCol))
+    throw EXLSError("\"" + Reference + "\" is no cell range of an .xls sheet.");
+  if (range.LastRow < range.FirstRow) std::swap(range.FirstRow, range.LastRow);
+  if (range.LastCol < range.FirstCol) std::swap(range.FirstCol, range.LastCol);
+  return range;
+}
+
+void TXLSRange::Merge() {
+  for (const TXLSRange& other : FSheet->FMerged)
+    if (other.FirstRow <= LastRow && FirstRow <= other.LastRow && other.FirstCol <= LastCol && FirstCol <= other.LastCol)
+      throw EXLSError("A merged range may not overlap another one.");
+  FSheet->FMerged.push_back(*this);
+}
+
+void TXLSRange::SetAsString(const std::string& Value) {
+  for (std::int64_t r = FirstRow; r <= LastRow; ++r)
+    for (int c = FirstCol; c <= LastCol; ++c) FSheet->Cell(r, c).SetAsString(Value);
+}
+
+void TXLSRange::SetFontHeight(double Points) {
+  for (std::int64_t r = FirstRow; r <= LastRow; ++r)
+    for (int c = FirstCol; c <= LastCol; ++c) FSheet->Cell(r, c).SetFontHeight(Points);
+}
+
+void TXLSRange::SetHorizontalAlignment(TXLSHorizontalAlignment Alignment) {
+  for (std::int64_t r = FirstRow; r <= LastRow; ++r)
+    for (int c = FirstCol; c <= LastCol; ++c) FSheet->Cell(r, c).HorizontalAlignment = Alignment;
 }
 
 // ---- the workbook ---------------------------------------------------------------------------
@@ -373,6 +508,7 @@ std::string TXLSWorkbook::SaveToString() const {
   std::vector<const std::string*> strings;
   std::uint32_t total = 0;
   std::map<Format, unsigned> formats;
+  std::map<Font, unsigned> fonts;
   for (const auto& sheet : FSheets)
     for (const auto& [place, cell] : sheet->FCells) {
       if (!cell.AsString().empty()) {
@@ -380,14 +516,16 @@ std::string TXLSWorkbook::SaveToString() const {
         auto [it, added] = index.emplace(cell.AsString(), static_cast<std::uint32_t>(strings.size()));
         if (added) strings.push_back(&it->first);
       }
-      Format f{cell.FontBold, cell.BorderBottomStyle(), cell.BorderBottomColor()};
-      if (f.Bold || f.BottomStyle) formats.emplace(f, 0);
+      Format f = FormatOf(cell, cell.FFontHeightTwips);
+      if (!f.IsPlain()) formats.emplace(f, 0);
+      if (!(f.F == DefaultFont)) fonts.emplace(f.F, 0);
     }
+  unsigned nextFont = FirstCellFont;
+  for (auto& [f, i] : fonts) i = nextFont++;
   unsigned nextXF = FirstCellXF + 1;
   for (auto& [f, xf] : formats) xf = nextXF++;
   auto xfOf = [&](const TXLSCell& cell) -> unsigned {
-    Format f{cell.FontBold, cell.BorderBottomStyle(), cell.BorderBottomColor()};
-    auto it = formats.find(f);
+    auto it = formats.find(FormatOf(cell, cell.FFontHeightTwips));
     return it == formats.end() ? FirstCellXF : it->second;
   };
 
@@ -411,12 +549,12 @@ std::string TXLSWorkbook::SaveToString() const {
     Put16(b, 0x0258);
     Record(out, 0x003D, b);
   }
-  for (int i = 0; i < 4; ++i) Record(out, 0x0031, FontBody(false));
-  Record(out, 0x0031, FontBody(true));
-  Format plain{false, 0, 0};
+  for (int i = 0; i < 4; ++i) Record(out, 0x0031, FontBody(DefaultFont));
+  for (const auto& [f, i] : fonts) Record(out, 0x0031, FontBody(f));
+  Format plain{DefaultFont, 0, false, 0, 0};
   for (unsigned i = 0; i < FirstCellXF; ++i) Record(out, 0x00E0, XFBody(0, true, plain));
   Record(out, 0x00E0, XFBody(0, false, plain));
-  for (const auto& [f, xf] : formats) Record(out, 0x00E0, XFBody(f.Bold ? BoldFont : 0, false, f));
+  for (const auto& [f, xf] : formats) Record(out, 0x00E0, XFBody(f.F == DefaultFont ? 0 : fonts.at(f.F), false, f));
   {
     std::string b;
     Put16(b, 0x8000);  // built-in style "Normal" on format 0
@@ -441,11 +579,11 @@ std::string TXLSWorkbook::SaveToString() const {
     const TXLSSheet& sheet = *FSheets[s];
     Set32(out, sheetOffsetAt[s], static_cast<std::uint32_t>(out.size()));
     Record(out, 0x0809, BOFBody(0x0010));
-    for (const auto& [col, pixels] : sheet.FWidths) {
+    for (const auto& [col, width] : sheet.FWidths) {
       std::string b;
       Put16(b, col);
       Put16(b, col);
-      Put16(b, PixelsToWidth(pixels));
+      Put16(b, width);
       Put16(b, FirstCellXF);
       Put16(b, 0);
       Put16(b, 0);
@@ -494,6 +632,24 @@ std::string TXLSWorkbook::SaveToString() const {
       Put32(b, 0);
       Record(out, 0x023E, b);
     }
+    if (!sheet.FMerged.empty()) {
+      // At most 1027 ranges fit one record.
+      for (std::size_t from = 0; from < sheet.FMerged.size(); from += 1027) {
+        const std::size_t n = std::min<std::size_t>(1027, sheet.FMerged.size() - from);
+        std::string b;
+        Put16(b, static_cast<unsigned>(n));
+        for (std::size_t i = from; i < from + n; ++i) {
+          const TXLSRange& r = sheet.FMerged[i];
+          Put16(b, static_cast<unsigned>(r.FirstRow));
+          Put16(b, static_cast<unsigned>(r.LastRow));
+          Put16(b, static_cast<unsigned>(r.FirstCol));
+          Put16(b, static_cast<unsigned>(r.LastCol));
+        }
+        Record(out, 0x00E5, b);
+      }
+    }
+    for (const auto& [place, cell] : sheet.FCells)
+      if (!cell.Hyperlink().empty()) Record(out, 0x01B8, HLinkBody(place.first, place.second, cell.Hyperlink()));
     Record(out, 0x000A, "");
   }
   return CompoundFile(std::move(out));

@@ -1,6 +1,6 @@
 #pragma once
-// The .xls workbook writer: text cells with a bold font and a bottom border, named sheets and
-// column widths, saved as BIFF8 records in an OLE2 compound file that Excel, LibreOffice and
+// The .xls workbook writer: text cells with a bold or larger font, horizontal alignment, wrapped
+// text, a bottom border and hyperlinks; merged ranges, named sheets and column widths, saved as BIFF8 records in an OLE2 compound file that Excel, LibreOffice and
 // xlrd open. Only what the exporters use of a spreadsheet pack is here; nothing reads .xls.
 //
 // Texts are Windows-1252 like every other text of the program; the file stores them as the
@@ -44,6 +44,19 @@ enum TXLSColor : int {
   xlsColorBlack = 1,
 };
 
+// Horizontal alignment of a cell's text, by its number in the format.
+enum TXLSHorizontalAlignment : int {
+  xlsHAlignGeneral = 0,
+  xlsHAlignLeft = 1,
+  xlsHAlignCenter = 2,
+  xlsHAlignRight = 3,
+};
+
+// The longest hyperlink address a cell takes (one record holds it).
+constexpr std::size_t XLSMaxHyperlinkAddress = 4000;
+// The font height of a cell that sets none, in points.
+constexpr double XLSDefaultFontHeight = 10;
+
 class TXLSCell {
 public:
   const std::string& AsString() const { return FValue; }
@@ -55,13 +68,46 @@ public:
   TXLSLineStyle BorderBottomStyle() const { return FBorderBottomStyle; }
   TXLSColor BorderBottomColor() const { return FBorderBottomColor; }
 
+  // In points, in steps of 1/20; EXLSError outside 1 to 409.
+  void SetFontHeight(double Points);
+  double FontHeight() const { return FFontHeightTwips / 20.0; }
+  TXLSHorizontalAlignment HorizontalAlignment = xlsHAlignGeneral;
+  bool WrapText = false;
+
+  // Makes the cell a link to Address, shown with the underlined link-coloured font; an empty
+  // address removes the link. EXLSError for one longer than XLSMaxHyperlinkAddress.
+  void SetHyperlink(const std::string& Address);
+  const std::string& Hyperlink() const { return FHyperlink; }
+
 private:
+  friend class TXLSWorkbook;
   std::string FValue;
+  std::string FHyperlink;
+  int FFontHeightTwips = 200;
   TXLSLineStyle FBorderBottomStyle = xlsLineNone;
   TXLSColor FBorderBottomColor = xlsColorAutomatic;
 };
 
 class TXLSWorkbook;
+class TXLSSheet;
+
+// A rectangle of cells of one sheet, from an A1 reference ("B2" or "A1:G1").
+class TXLSRange {
+public:
+  std::int64_t FirstRow = 0, LastRow = 0;
+  int FirstCol = 0, LastCol = 0;
+
+  // Joins the cells into one (the format shows the first cell's content over the whole range).
+  void Merge();
+  // Sets each cell of the range, making the missing ones.
+  void SetAsString(const std::string& Value);
+  void SetFontHeight(double Points);
+  void SetHorizontalAlignment(TXLSHorizontalAlignment Alignment);
+
+private:
+  friend class TXLSSheet;
+  TXLSSheet* FSheet = nullptr;
+};
 
 class TXLSSheet {
 public:
@@ -76,9 +122,19 @@ public:
   // The cell when it exists, else nullptr.
   const TXLSCell* FindCell(std::int64_t Row, int Col) const;
 
+  // The range of an A1 reference; EXLSError for one that does not read or lies beyond the
+  // format's rows or columns.
+  TXLSRange Range(const std::string& Reference);
+  // The merged ranges in the order they were merged; a range overlapping one merged before is
+  // refused with EXLSError.
+  const std::vector<TXLSRange>& MergedRanges() const { return FMerged; }
+
   // Widths in pixels; a column never set has XLSDefaultColumnWidth.
   void SetColumnWidth(int Col, int Pixels);
   int ColumnWidth(int Col) const;
+  // Widths in characters of the default font's digits (up to 255).
+  void SetColumnWidthChars(int Col, double Characters);
+  double ColumnWidthChars(int Col) const;
 
 private:
   friend class TXLSWorkbook;
@@ -88,7 +144,10 @@ private:
   std::string FName;
   // Row-major, so the records come out in the order the format wants.
   std::map<std::pair<std::uint32_t, std::uint16_t>, TXLSCell> FCells;
-  std::map<int, int> FWidths;
+  // In the format's unit, 1/256 of a character.
+  std::map<int, unsigned> FWidths;
+  std::vector<TXLSRange> FMerged;
+  friend class TXLSRange;
 };
 
 class TXLSWorkbook {

@@ -154,6 +154,9 @@
 #include "exporter/targets/recruiting/Exporter_WinSearch.h"
 #include "exporter/targets/recruiting/Tova_WinSearch.h"
 #include "exporter/targets/recruiting/pages/WinSearchSubwiz.h"
+#include "exporter/targets/recruiting/Exporter_TamrinNorvel.h"
+#include "exporter/targets/recruiting/Tova_TamrinNorvel.h"
+#include "exporter/targets/recruiting/pages/TamrinNorvelSubwiz.h"
 
 TExporterClass SelectMaximizerExporterClass(const TExporterClass& SQLExporter, const TExporterClass& PervasiveExporter) {
   bool isVersion8 = false;
@@ -172,7 +175,8 @@ void RegisterXELTExporters(TExporterFactory& F) {
 
   F.RegisterExporter(20, ConfigurationClassOf<TOrvantExportConfiguration>(), SubwizardClassOf<TOrvantSubwizard>(),
                      "Velmora Orvant", nullptr, ExporterClassOf<TVelmoraPlanExporter>());
-  RegisterPendingTarget(F, 70, "Tamrin Norvel");
+  F.RegisterExporter(70, ConfigurationClassOf<TTamrinNorvelConfiguration>(), SubwizardClassOf<TTamrinNorvelSubwizard>(),
+                     "Tamrin Norvel", nullptr, ClassSwitchOf<TTamrinNorvelExporterSwitch>());
   F.RegisterExporter(71, ConfigurationClassOf<TTamrinExportConfiguration>(), SubwizardClassOf<TTamrinSubwizard>(), "Tamrin",
                      nullptr, ExporterClassOf<TTamrinExporter>());
   F.RegisterExporter(13, ConfigurationClassOf<TExactConfiguration>(), SubwizardClassOf<TExactSubwizard>(), "Exact",

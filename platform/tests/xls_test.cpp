@@ -197,3 +197,46 @@ TEST(XLSWorkbook, SaveReplacesTheFileThroughATemporaryName) {
 }
 
 }  // namespace
+
+TEST(XLSWorkbook, RangesReadFromA1ReferencesAndMergedRangesMayNotOverlap) {
+  TXLSWorkbook book;
+  TXLSSheet& sheet = book.Sheet(0);
+  TXLSRange r = sheet.Range("A1:G1");
+  EXPECT_EQ(r.FirstRow, 0);
+  EXPECT_EQ(r.LastRow, 0);
+  EXPECT_EQ(r.FirstCol, 0);
+  EXPECT_EQ(r.LastCol, 6);
+  TXLSRange one = sheet.Range("ab12");
+  EXPECT_EQ(one.FirstRow, 11);
+  EXPECT_EQ(one.FirstCol, 27);
+  EXPECT_EQ(one.LastCol, 27);
+  for (const char* bad : {"", "A", "1", "A0", "IW1", "A65537", "A1:", "A1-B2"})
+    EXPECT_THROW(sheet.Range(bad), EXLSError) << bad;
+  r.Merge();
+  r.SetAsString("Title");
+  EXPECT_EQ(sheet.FindCell(0, 6)->AsString(), "Title");
+  EXPECT_THROW(sheet.Range("G1:H2").Merge(), EXLSError);
+  sheet.Range("H1:H2").Merge();
+  EXPECT_EQ(sheet.MergedRanges().size(), 2u);
+}
+
+TEST(XLSWorkbook, FontHeightsLinksAndWidthsInCharactersAreChecked) {
+  TXLSWorkbook book;
+  TXLSCell& cell = book.Sheet(0).Cell(0, 0);
+  EXPECT_EQ(cell.FontHeight(), XLSDefaultFontHeight);
+  cell.SetFontHeight(28);
+  EXPECT_EQ(cell.FontHeight(), 28);
+  EXPECT_THROW(cell.SetFontHeight(0), EXLSError);
+  EXPECT_THROW(cell.SetFontHeight(410), EXLSError);
+  cell.SetHyperlink(std::string(XLSMaxHyperlinkAddress, 'h'));
+  EXPECT_THROW(cell.SetHyperlink(std::string(XLSMaxHyperlinkAddress + 1, 'h')), EXLSError);
+  EXPECT_EQ(cell.Hyperlink().size(), XLSMaxHyperlinkAddress);
+  // The longest address still fits its record.
+  EXPECT_NO_THROW(book.SaveToString());
+  TXLSSheet& sheet = book.Sheet(0);
+  sheet.SetColumnWidthChars(3, 5.5);
+  EXPECT_EQ(sheet.ColumnWidthChars(3), 5.5);
+  EXPECT_THROW(sheet.SetColumnWidthChars(3, 256), EXLSError);
+  sheet.SetColumnWidth(4, 64);
+  EXPECT_EQ(sheet.ColumnWidth(4), 64);
+}

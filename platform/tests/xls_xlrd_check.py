@@ -76,6 +76,25 @@ with tempfile.TemporaryDirectory() as folder:
     book = xlrd.open_workbook(path, formatting_info=True)
     check("new workbook", [(s.name, s.nrows, s.ncols) for s in book.sheets()], [("Sheet1", 0, 0)])
 
+    path = os.path.join(folder, "styles.xls")
+    subprocess.run([sys.argv[1], path, "styles"], check=True)
+    book = xlrd.open_workbook(path, formatting_info=True)
+    sheet = book.sheet_by_index(0)
+    check("merged title", sheet.merged_cells, [(0, 1, 0, 3)])
+    for c in range(3):
+        check("title text %d" % c, sheet.cell_value(0, c), "Title")
+        xf = book.xf_list[sheet.cell_xf_index(0, c)]
+        check("title height %d" % c, book.font_list[xf.font_index].height, 560)
+        check("title centred %d" % c, xf.alignment.hor_align, 2)
+    xf = book.xf_list[sheet.cell_xf_index(1, 0)]
+    check("wrapped", (xf.alignment.text_wrapped, xf.border.bottom_line_style), (1, 1))
+    check("plain height", book.font_list[xf.font_index].height, 200)
+    links = {(r, c): h.url_or_path for (r, c), h in sheet.hyperlink_map.items()}
+    check("links", links, {(1, 1): "http://example.com/a", (2, 1): "tamrin://locate/?job_id=7"})
+    font = book.font_list[book.xf_list[sheet.cell_xf_index(1, 1)].font_index]
+    check("link font", (font.underline_type, book.colour_map.get(font.colour_index)), (1, (0, 0, 255)))
+    check("widths", {c: i.width for c, i in sheet.colinfo_map.items()}, {0: 1408, 1: 5376, 2: 100 * 256 // 7})
+
 for f in failures:
     print(f)
 sys.exit(1 if failures else 0)

@@ -1,6 +1,7 @@
-// Writes the sample workbook the xlrd check reads back: xls_sample <file> [large|empty]; the
-// large one is a full sheet of distinct texts, big enough to need more than 109 allocation
-// sectors, the empty one a new workbook as it stands.
+// Writes the sample workbook the xlrd check reads back: xls_sample <file> [large|empty|styles];
+// the large one is a full sheet of distinct texts, big enough to need more than 109 allocation
+// sectors, the empty one a new workbook as it stands, the styles one a merged title, aligned,
+// wrapped and bordered cells, links and widths in characters.
 #include "platform/xls.h"
 
 #include <cstdio>
@@ -14,6 +15,29 @@ int main(int argc, char** argv) {
   try {
     if (argc == 3 && std::string(argv[2]) == "empty") {
       TXLSWorkbook().SaveToFile(argv[1]);
+      return 0;
+    }
+    if (argc == 3 && std::string(argv[2]) == "styles") {
+      TXLSWorkbook book;
+      TXLSSheet& sheet = book.Sheet(0);
+      TXLSRange title = sheet.Range("A1:C1");
+      title.Merge();
+      title.SetAsString("Title");
+      title.SetFontHeight(28);
+      title.SetHorizontalAlignment(xlsHAlignCenter);
+      TXLSCell& wrapped = sheet.Cell(1, 0);
+      wrapped.SetAsString("wrapped");
+      wrapped.WrapText = true;
+      wrapped.SetBorderBottom(xlsLineThin, xlsColorBlack);
+      TXLSCell& link = sheet.Cell(1, 1);
+      link.SetAsString("http://example.com/a");
+      link.SetHyperlink("http://example.com/a");
+      sheet.Cell(2, 1).SetHyperlink("tamrin://locate/?job_id=7");
+      sheet.Cell(2, 1).SetAsString("tamrin://locate/?job_id=7");
+      sheet.SetColumnWidthChars(0, 5.5);
+      sheet.SetColumnWidthChars(1, 21);
+      sheet.SetColumnWidth(2, 100);
+      book.SaveToFile(argv[1]);
       return 0;
     }
     if (argc == 3) {
