@@ -138,11 +138,11 @@ public:
   void EndReport(bool Canceled) override;
   void WriteHeader() override;
   void BeginCompany(TNorvelContactNode* Company, int32_t Index) override;
-  void EndCompany(TNorvelContactNode* Company) override {}
+  void EndCompany(TNorvelContactNode*) override {}
   void BeginPeople(TNorvelContactNode* Company) override;
-  void EndPeople(TNorvelContactNode* Company) override {}
+  void EndPeople(TNorvelContactNode*) override {}
   void BeginPostings(TNorvelContactNode* Company) override;
-  void EndPostings(TNorvelContactNode* Company) override {}
+  void EndPostings(TNorvelContactNode*) override {}
   void WriteCompany(TNorvelContactNode* Company) override;
   void WritePosting(TNorvelContactNode* Company, int32_t Index) override;
   void WritePerson(TNorvelContactNode* Company, int32_t Index) override;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "TamrinTables.h"
+#include "components/base/text/kvrStrUtils.h"
 #include "exporter/targets/recruiting/Tova_Tamrin.h"
 #include "platform/localdb/localdb.h"
 
@@ -140,7 +141,9 @@ TEST_F(NorvelDates, ShortDatesRoundTripInTheUsersFormat) {
   for (const Case& c : cases) {
     TNorvelDateTime got = -1;
     EXPECT_EQ(ParseNorvelShortDate(c.Text, got), c.Reads) << c.Text;
-    if (c.Reads) EXPECT_EQ(got, c.Want) << c.Text;
+    if (c.Reads) {
+      EXPECT_EQ(got, c.Want) << c.Text;
+    }
   }
 }
 
