@@ -51,6 +51,7 @@
 #include "exporter/targets/crm/Tova_Outlook.h"
 #include "exporter/targets/crm/pages/OutlookSubwiz.h"
 #include "exporter/targets/crm/pages/MaximizerSubwiz.h"
+#include "exporter/targets/recruiting/ExportPlugin_REA.h"
 #include "platform/registry.h"
 #include "testing/support/os_test_helpers.h"
 
@@ -195,6 +196,18 @@ TEST_F(Registry, SugarCRMHasItsSettings) {
   auto* wrapper = dynamic_cast<TExportPluginWrapper*>(exporter.get());
   ASSERT_NE(wrapper, nullptr);
   EXPECT_NE(dynamic_cast<TSugarCRMExporter*>(wrapper->Plugin.get()), nullptr);
+}
+
+// REA has its settings and its plug-in exporter.
+TEST_F(Registry, REAHasItsSettingsAndPlugin) {
+  TExportConfiguration configuration;
+  ASSERT_NE(dynamic_cast<TREAExportConfiguration*>(configuration.Find(85)), nullptr);
+  EXPECT_EQ(FindTargetIDByShortName("REA"), 85);
+  EXPECT_EQ(GetExporterClass(85).NewPlugin, PluginClassOf<TREAExportPlugin>().NewPlugin);
+  TExporterPtr exporter = CreateExporterForTarget(&configuration, 85);
+  auto* wrapper = dynamic_cast<TExportPluginWrapper*>(exporter.get());
+  ASSERT_NE(wrapper, nullptr);
+  EXPECT_NE(dynamic_cast<TREAExportPlugin*>(wrapper->Plugin.get()), nullptr);
 }
 
 TEST_F(Registry, SugarCRMOpensRecordsThroughItsJump) {
