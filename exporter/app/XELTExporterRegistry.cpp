@@ -87,6 +87,7 @@
 #include "exporter/targets/web/Exporter_SmartSearch.h"
 #include "exporter/targets/crm/Exporter_SalesLogix.h"
 #include "exporter/targets/recruiting/ExportPlugin_REA.h"
+#include "exporter/targets/recruiting/pages/REASubwiz.h"
 #include "exporter/targets/crm/Tova_SalesLogix.h"
 #include "exporter/targets/crm/pages/SalesLogixSubwiz.h"
 #include "exporter/targets/web/Exporter_BigBiller.h"
@@ -325,8 +326,8 @@ void RegisterXELTExporters(TExporterFactory& F) {
   F.RegisterExporter(37, ConfigurationClassOf<TSendoutsProExportConfiguration>(),
                      SubwizardClassOf<TSendoutsProSubwizard>(), "Sendouts Pro", nullptr,
                      ExporterClassOf<TSendoutsProExporter>());
-  F.RegisterExporter(85, ConfigurationClassOf<TREAExportConfiguration>(), nullptr, "REA", nullptr,
-                     PluginClassOf<TREAExportPlugin>());
+  F.RegisterExporter(85, ConfigurationClassOf<TREAExportConfiguration>(), SubwizardClassOf<TREASubwizard>(), "REA",
+                     nullptr, PluginClassOf<TREAExportPlugin>());
   F.RegisterExporter(86, ConfigurationClassOf<TerecruitExportConfiguration>(), SubwizardClassOf<TerecruitSubwizard>(),
                      "erecruit", nullptr, PluginClassOf<TerecruitExportPlugin>());
 }

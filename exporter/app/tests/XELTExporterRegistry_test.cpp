@@ -203,6 +203,7 @@ TEST_F(Registry, REAHasItsSettingsAndPlugin) {
   TExportConfiguration configuration;
   ASSERT_NE(dynamic_cast<TREAExportConfiguration*>(configuration.Find(85)), nullptr);
   EXPECT_EQ(FindTargetIDByShortName("REA"), 85);
+  EXPECT_NE(GetExporterFactory().FindDescription(85)->SubwizardClass, nullptr);
   EXPECT_EQ(GetExporterClass(85).NewPlugin, PluginClassOf<TREAExportPlugin>().NewPlugin);
   TExporterPtr exporter = CreateExporterForTarget(&configuration, 85);
   auto* wrapper = dynamic_cast<TExportPluginWrapper*>(exporter.get());
