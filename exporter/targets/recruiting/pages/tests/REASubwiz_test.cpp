@@ -5,14 +5,26 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "components/contacts/zanNormalizerScheme.h"
+#include "components/contacts/zanNormalizerSchemeList.h"
+#include "exporter/core/Normalizer.h"
 #include "exporter/core/Tova_ConnectorBase.h"
+#include "exporter/core/XELTExportConfig.h"
+#include "exporter/core/XELTExportTargets.h"
+#include "exporter/core/XELTExportWindows.h"
+#include "exporter/core/XELTExporterFactory.h"
+#include "exporter/forms/WizardFrm.h"
+#include "testing/support/os_test_helpers.h"
 #include "exporter/targets/crm/zanSQLServerUtils.h"
 #include "exporter/targets/recruiting/Tova_REA.h"
 #include "platform/ado/enumerator.h"
@@ -224,6 +236,81 @@ TEST_F(REAPage, AFailedLoginStaysOnTheLoginPage) {
   page->ebUsername->setText("ann");
   EXPECT_EQ(Raised([this] { page->NextPage(); }), "Server name can not be blank.");
   EXPECT_EQ(page->CurrentPage(), page->tsLogin);
+}
+
+void REAOnly(TExporterFactory& Factory) {
+  Factory.RegisterExporter(85, ConfigurationClassOf<TREAExportConfiguration>(), SubwizardClassOf<TREASubwizard>(),
+                           "REA", nullptr, TExporterClass{});
+}
+
+// The real wizard run to its end through the REA pages, with a login already in the connection
+// cache, so that the wizard itself asks the page for its normaliser scheme.
+class REAWizardEnd : public ::testing::Test {
+protected:
+  void SetUp() override {
+    DoneXELTNormalizer();
+    InitExporterFactory(REAOnly);
+    GetExporterFactory();
+    login.Server = "REASRV";
+    login.UserName = "ann";
+    login.Password = "secret";
+    auto connection = std::make_unique<TREAUserConnection>();
+    connection->SetSettings(login);  // sets the connection string only
+    auto everyone = std::make_unique<TREAUserTeamConnection>();
+    everyone->DisplayName = "<everyone>";
+    everyone->CanAddContacts = true;
+    everyone->UserConnection = connection.get();
+    connection->Teams.push_back(std::move(everyone));
+    connection->Initialized = true;
+    TConnectionCacheLock lock;
+    lock->Replace(login.GetCacheKey(), std::move(connection));
+  }
+  void TearDown() override {
+    form.reset();
+    {
+      TConnectionCacheLock lock;
+      lock->Replace(login.GetCacheKey(), nullptr);
+    }
+    DoneXELTNormalizer();
+  }
+
+  std::string Common() const { return home / "data/Velmora Technologies/Common/Normalizer/"; }
+
+  ostest::TempDir home;
+  ostest::ScopedEnv registry_{"VELMORA_REGISTRY_DIR", home.path()};
+  ostest::ScopedEnv home_{"HOME", home.path()};
+  ostest::ScopedEnv data_{"XDG_DATA_HOME", home / "data"};
+  ostest::ScopedEnv shared_{"XDG_DATA_DIRS", home / "shared"};
+  ostest::ScopedEnv config_{"XDG_CONFIG_HOME", home / "config"};
+  TREAConnectionSettings login;
+  std::unique_ptr<TWizardForm> form;
+};
+
+TEST_F(REAWizardEnd, TheWizardActivatesTheSchemeThePageNames) {
+  std::filesystem::create_directories(Common());
+  ostest::WriteFile(Common() + "rea.qvs", std::string("[Profile]\r\nName=REA contacts\r\nGUID=") +
+                                              REANormalizerSchemeGUID +
+                                              "\r\nType=exporttarget\r\n[Settings]\r\nCity.Case=Uppercase\r\n");
+  form = std::make_unique<TWizardForm>();
+  form->SetOnFilterTarget([](IExportWizard*, const TExportTargetInfo& T, bool&, bool& Listed) {
+    Listed = T.GlobalID == 85;
+  });
+  form->FillTargetList();
+  TExportConfiguration c;
+  auto* config = static_cast<TREAExportConfiguration*>(c.Find(85));
+  config->ServerName->Value = login.Server;
+  config->U->Value = login.UserName;
+  config->P->Password = login.Password;
+  config->P->Remember = true;
+  form->SetConfiguration(c);
+  // Should the pages ever wait for the user, the shown wizard is cancelled instead of hanging.
+  form->OnCallback = [this] { form->btnCancel->click(); };
+  EXPECT_EQ(form->RunToEnd(85, false), mrWizardExport);
+  EXPECT_EQ(form->ActiveTab(), form->tsDone);
+  TNormalizerScheme* selected = GetNormalizerSettings()->Scheme();
+  ASSERT_NE(selected, nullptr);
+  EXPECT_EQ(selected->GetName(), "REA contacts");
+  EXPECT_EQ(ostest::ReadFile(Common() + "activated.txt"), std::string(REANormalizerSchemeGUID) + " ; test\r\n");
 }
 
 }  // namespace rea_page_test
