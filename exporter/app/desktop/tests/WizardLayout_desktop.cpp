@@ -14,6 +14,7 @@
 
 #include <algorithm>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,6 +26,8 @@
 #include "exporter/forms/WizardFrm.h"
 #include "exporter/forms/zanSubwizard.h"
 #include "exporter/targets/crm/tests/OutlookFake.h"
+#include "exporter/targets/recruiting/tests/OrvantTables.h"
+#include "exporter/targets/recruiting/tests/TamrinTables.h"
 #include "platform/ado/enumerator.h"
 #include "testing/qt/desktopTestSupport.h"
 #include "testing/qt/widgetLayoutFaults.h"
@@ -154,6 +157,19 @@ protected:
   ostest::ScopedEnv data{"XDG_DATA_HOME", dir.path() + "/data"};
   ostest::ScopedEnv config{"XDG_CONFIG_HOME", dir.path() + "/config"};
   ostest::ScopedEnv documents{"XDG_DOCUMENTS_DIR", dir.path()};
+  // Tamrin (and with it its company report) and Orvant keep their data in local tables: an
+  // installation of each in the test's folder lets their pages show.
+  struct TLocalProducts {
+    explicit TLocalProducts(const std::string& Root) : Tamrin(Root + "/Tamrin Data") {
+      std::filesystem::create_directories(Tamrin);
+      tamrintest::CreateTamrinTables(Tamrin);
+      tamrintest::RegisterTamrin(Tamrin);
+      Orvant.MakeOrvant3();
+      orvanttest::RegisterOrvant(nullptr, &Orvant.Data3);
+    }
+    std::string Tamrin;
+    orvanttest::TOrvantInstall Orvant;
+  } products{dir.path()};
   std::vector<std::string> Errors;
   std::vector<std::string> Faults;
   std::vector<std::string> Notes;
