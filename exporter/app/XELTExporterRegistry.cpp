@@ -144,8 +144,10 @@
 #include "exporter/targets/recruiting/Exporter_Fleetware.h"
 #include "exporter/targets/recruiting/Tova_Fleetware.h"
 #include "exporter/targets/recruiting/pages/FleetwareSubwiz.h"
+#include "exporter/targets/recruiting/Exporter_ITRIS.h"
 #include "exporter/targets/recruiting/Exporter_MaxHire.h"
 #include "exporter/targets/recruiting/Exporter_Resumate.h"
+#include "exporter/targets/recruiting/Tova_ITRIS.h"
 #include "exporter/targets/recruiting/Tova_Resumate.h"
 #include "exporter/targets/recruiting/pages/ResumateSubwiz.h"
 #include "exporter/targets/recruiting/Exporter_VelmoraPlan.h"
@@ -309,7 +311,8 @@ void RegisterXELTExporters(TExporterFactory& F) {
   F.RegisterExporter(66, ConfigurationClassOf<TSmartSearchExportConfiguration>(),
                      SubwizardClassOf<TSmartSearchSubwizard>(), "SmartSearch", nullptr,
                      ExporterClassOf<TSmartSearchExporter>());
-  RegisterPendingTarget(F, 69, "ITRIS");
+  F.RegisterExporter(ITRISTargetID, ConfigurationClassOf<TITRISExportConfiguration>(), nullptr, "ITRIS", nullptr,
+                     ExporterClassOf<TITRISExporter>());
   F.RegisterExporter(76, ConfigurationClassOf<TGoogleContactsExportConfiguration>(), SubwizardClassOf<TGmailSubwizard>(),
                      "Gmail", nullptr, ExporterClassOf<TGmailExporter>());
   F.RegisterExporter(77, ConfigurationClassOf<TNormalizerTestConfiguration>(), SubwizardClassOf<TNormalizerTestSubwizard>(),
