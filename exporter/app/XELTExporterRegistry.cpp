@@ -149,6 +149,7 @@
 #include "exporter/targets/recruiting/Exporter_Resumate.h"
 #include "exporter/targets/recruiting/Tova_ITRIS.h"
 #include "exporter/targets/recruiting/Tova_Resumate.h"
+#include "exporter/targets/recruiting/pages/ITRISSubwiz.h"
 #include "exporter/targets/recruiting/pages/ResumateSubwiz.h"
 #include "exporter/targets/recruiting/Exporter_VelmoraPlan.h"
 #include "exporter/targets/recruiting/Tova_Orvant.h"
@@ -311,8 +312,8 @@ void RegisterXELTExporters(TExporterFactory& F) {
   F.RegisterExporter(66, ConfigurationClassOf<TSmartSearchExportConfiguration>(),
                      SubwizardClassOf<TSmartSearchSubwizard>(), "SmartSearch", nullptr,
                      ExporterClassOf<TSmartSearchExporter>());
-  F.RegisterExporter(ITRISTargetID, ConfigurationClassOf<TITRISExportConfiguration>(), nullptr, "ITRIS", nullptr,
-                     ExporterClassOf<TITRISExporter>());
+  F.RegisterExporter(ITRISTargetID, ConfigurationClassOf<TITRISExportConfiguration>(),
+                     SubwizardClassOf<TITRISSubwizard>(), "ITRIS", nullptr, ExporterClassOf<TITRISExporter>());
   F.RegisterExporter(76, ConfigurationClassOf<TGoogleContactsExportConfiguration>(), SubwizardClassOf<TGmailSubwizard>(),
                      "Gmail", nullptr, ExporterClassOf<TGmailExporter>());
   F.RegisterExporter(77, ConfigurationClassOf<TNormalizerTestConfiguration>(), SubwizardClassOf<TNormalizerTestSubwizard>(),

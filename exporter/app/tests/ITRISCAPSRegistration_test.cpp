@@ -11,6 +11,7 @@ TEST(ITRISRegistration, TargetSixtyNineIsITRIS) {
   const TExporterDescription* d = GetExporterFactory().FindDescription(69);
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->ShortName, "ITRIS");
+  EXPECT_NE(d->SubwizardClass, nullptr);
   EXPECT_EQ(d->RecordJumpClass, nullptr);
   ASSERT_NE(d->ExporterClass.NewExporter, nullptr);
   EXPECT_NE(dynamic_cast<TITRISExporter*>(d->ExporterClass.NewExporter().get()), nullptr);
