@@ -144,11 +144,14 @@
 #include "exporter/targets/recruiting/Exporter_Fleetware.h"
 #include "exporter/targets/recruiting/Tova_Fleetware.h"
 #include "exporter/targets/recruiting/pages/FleetwareSubwiz.h"
+#include "exporter/targets/recruiting/Exporter_CAPS.h"
 #include "exporter/targets/recruiting/Exporter_ITRIS.h"
 #include "exporter/targets/recruiting/Exporter_MaxHire.h"
 #include "exporter/targets/recruiting/Exporter_Resumate.h"
+#include "exporter/targets/recruiting/Tova_CAPS.h"
 #include "exporter/targets/recruiting/Tova_ITRIS.h"
 #include "exporter/targets/recruiting/Tova_Resumate.h"
+#include "exporter/targets/recruiting/pages/CAPSSubwiz.h"
 #include "exporter/targets/recruiting/pages/ITRISSubwiz.h"
 #include "exporter/targets/recruiting/pages/ResumateSubwiz.h"
 #include "exporter/targets/recruiting/Exporter_VelmoraPlan.h"
@@ -194,7 +197,8 @@ void RegisterXELTExporters(TExporterFactory& F) {
   F.RegisterExporter(BullhornTargetID, ConfigurationClassOf<TBullhornConfiguration>(),
                      SubwizardClassOf<TBullhornSubwizard>(), "Bullhorn", nullptr,
                      ExporterClassOf<TBullhornExporter>());
-  RegisterPendingTarget(F, 18, "CAPS");
+  F.RegisterExporter(CAPSTargetID, ConfigurationClassOf<TCAPSConfiguration>(), SubwizardClassOf<TCAPSSubwizard>(),
+                     "CAPS", nullptr, ExporterClassOf<TCAPSExporter>());
   F.RegisterExporter(CBizOneTargetID, ConfigurationClassOf<TCBizOneExportConfiguration>(),
                      SubwizardClassOf<TCBizOneSubwizard>(), "cBizOne", nullptr,
                      ExporterClassOf<TCBizOneDirectExporter>());
