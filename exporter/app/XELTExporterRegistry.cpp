@@ -146,9 +146,15 @@
 #include "exporter/targets/recruiting/Exporter_Fleetware.h"
 #include "exporter/targets/recruiting/Tova_Fleetware.h"
 #include "exporter/targets/recruiting/pages/FleetwareSubwiz.h"
+#include "exporter/targets/recruiting/Exporter_CAPS.h"
+#include "exporter/targets/recruiting/Exporter_ITRIS.h"
 #include "exporter/targets/recruiting/Exporter_MaxHire.h"
 #include "exporter/targets/recruiting/Exporter_Resumate.h"
+#include "exporter/targets/recruiting/Tova_CAPS.h"
+#include "exporter/targets/recruiting/Tova_ITRIS.h"
 #include "exporter/targets/recruiting/Tova_Resumate.h"
+#include "exporter/targets/recruiting/pages/CAPSSubwiz.h"
+#include "exporter/targets/recruiting/pages/ITRISSubwiz.h"
 #include "exporter/targets/recruiting/pages/ResumateSubwiz.h"
 #include "exporter/targets/recruiting/Exporter_VelmoraPlan.h"
 #include "exporter/targets/recruiting/Tova_Orvant.h"
@@ -193,7 +199,8 @@ void RegisterXELTExporters(TExporterFactory& F) {
   F.RegisterExporter(BullhornTargetID, ConfigurationClassOf<TBullhornConfiguration>(),
                      SubwizardClassOf<TBullhornSubwizard>(), "Bullhorn", nullptr,
                      ExporterClassOf<TBullhornExporter>());
-  RegisterPendingTarget(F, 18, "CAPS");
+  F.RegisterExporter(CAPSTargetID, ConfigurationClassOf<TCAPSConfiguration>(), SubwizardClassOf<TCAPSSubwizard>(),
+                     "CAPS", nullptr, ExporterClassOf<TCAPSExporter>());
   F.RegisterExporter(CBizOneTargetID, ConfigurationClassOf<TCBizOneExportConfiguration>(),
                      SubwizardClassOf<TCBizOneSubwizard>(), "cBizOne", nullptr,
                      ExporterClassOf<TCBizOneDirectExporter>());
@@ -311,7 +318,8 @@ void RegisterXELTExporters(TExporterFactory& F) {
   F.RegisterExporter(66, ConfigurationClassOf<TSmartSearchExportConfiguration>(),
                      SubwizardClassOf<TSmartSearchSubwizard>(), "SmartSearch", nullptr,
                      ExporterClassOf<TSmartSearchExporter>());
-  RegisterPendingTarget(F, 69, "ITRIS");
+  F.RegisterExporter(ITRISTargetID, ConfigurationClassOf<TITRISExportConfiguration>(),
+                     SubwizardClassOf<TITRISSubwizard>(), "ITRIS", nullptr, ExporterClassOf<TITRISExporter>());
   F.RegisterExporter(76, ConfigurationClassOf<TGoogleContactsExportConfiguration>(), SubwizardClassOf<TGmailSubwizard>(),
                      "Gmail", nullptr, ExporterClassOf<TGmailExporter>());
   F.RegisterExporter(77, ConfigurationClassOf<TNormalizerTestConfiguration>(), SubwizardClassOf<TNormalizerTestSubwizard>(),
