@@ -45,17 +45,6 @@ QButtonGroup* OrvantRadioItems(QGroupBox* Box, const std::vector<std::pair<const
   return group;
 }
 
-// Plans sort by their text without regard to letter case, as Orvant's own tree does.
-class TOrvantPlanNode : public QTreeWidgetItem {
-public:
-  using QTreeWidgetItem::QTreeWidgetItem;
-  bool operator<(const QTreeWidgetItem& Other) const override {
-    const QString a = text(0), b = Other.text(0);
-    const int order = QString::compare(a, b, Qt::CaseInsensitive);
-    return order != 0 ? order < 0 : a < b;
-  }
-};
-
 }  // namespace orvantpage
 
 void TOrvantPlanTreeDelegate::initStyleOption(QStyleOptionViewItem* Option, const QModelIndex& Index) const {
@@ -110,8 +99,7 @@ TOrvantSubwizard::TOrvantSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Own
   treeFolders->setItemDelegate(treeFoldersDrawing);
   Label3->setBuddy(treeFolders);
   plan->addWidget(treeFolders, 1);
-  ImageList1[0] = TTamrinSubwizard::FolderImage(0);
-  ImageList1[1] = TTamrinSubwizard::FolderImage(1);
+  ImageList1 = TTamrinSubwizard::FolderImages();
   actCreateNew = new QAction("&Create New...", this);
   actCreateNew->setObjectName("actCreateNew");
   btnCreateNewPlan = new QPushButton(actCreateNew->text(), tsPlan);
@@ -306,24 +294,15 @@ void TOrvantSubwizard::LoadFolderTree(TOrvantUserDatabaseCommon* Database) {
 }
 
 QTreeWidgetItem* TOrvantSubwizard::AddFolderNode(QTreeWidgetItem* ParentNode, TPlanFolder* Folder) {
-  auto* node = ParentNode ? new orvantpage::TOrvantPlanNode(ParentNode) : new orvantpage::TOrvantPlanNode(treeFolders);
-  node->setText(0, ToQString(Folder->Name));
-  node->setIcon(0, ImageList1[Folder->IsRoot ? 0 : 1]);
-  node->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(Folder)));
-  for (TPlanFolder* child : Folder->Children) AddFolderNode(node, child);
-  node->setExpanded(true);
-  return node;
+  return TTamrinSubwizard::AddPlanFolderNode(treeFolders, ParentNode, Folder);
 }
 
 TPlanFolder* TOrvantSubwizard::FolderOfNode(const QTreeWidgetItem* Node) const {
-  return Node ? reinterpret_cast<TPlanFolder*>(Node->data(0, Qt::UserRole).value<quintptr>()) : nullptr;
+  return TTamrinSubwizard::PlanFolderOfNode(Node);
 }
 
 QTreeWidgetItem* TOrvantSubwizard::FindNodeOfFolder(const TPlanFolder* Folder) const {
-  if (!Folder) return nullptr;
-  for (QTreeWidgetItemIterator it(treeFolders); *it; ++it)
-    if (FolderOfNode(*it) == Folder) return *it;
-  return nullptr;
+  return TTamrinSubwizard::FindPlanFolderNode(treeFolders, Folder);
 }
 
 TPlanFolder* TOrvantSubwizard::SelectedFolder() const { return FolderOfNode(treeFolders->currentItem()); }

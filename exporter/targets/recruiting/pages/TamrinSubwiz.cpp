@@ -88,8 +88,7 @@ TTamrinSubwizard::TTamrinSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Own
   treeFolders->sortByColumn(0, Qt::AscendingOrder);
   Label1->setBuddy(treeFolders);
   folder->addWidget(treeFolders, 1);
-  ImageList1[0] = FolderImage(0);
-  ImageList1[1] = FolderImage(1);
+  ImageList1 = FolderImages();
   actCreateNew = new QAction("&Create New...", this);
   actCreateNew->setObjectName("actCreateNew");
   btnCreateNewPlan = new QPushButton(actCreateNew->text(), tsFolder);
@@ -234,25 +233,41 @@ void TTamrinSubwizard::LoadFolderTree() {
   TreeLoaded = true;
 }
 
-QTreeWidgetItem* TTamrinSubwizard::AddFolderNode(QTreeWidgetItem* ParentNode, TPlanFolder* Folder) {
-  auto* node = ParentNode ? new tamrinpage::TFolderNode(ParentNode) : new tamrinpage::TFolderNode(treeFolders);
+const std::array<QIcon, 2>& TTamrinSubwizard::FolderImages() {
+  static const std::array<QIcon, 2> images = {FolderImage(0), FolderImage(1)};
+  return images;
+}
+
+QTreeWidgetItem* TTamrinSubwizard::AddPlanFolderNode(QTreeWidget* Tree, QTreeWidgetItem* ParentNode,
+                                                     TPlanFolder* Folder) {
+  auto* node = ParentNode ? new tamrinpage::TFolderNode(ParentNode) : new tamrinpage::TFolderNode(Tree);
   node->setText(0, ToQString(Folder->Name));
-  node->setIcon(0, ImageList1[Folder->Parent ? 1 : 0]);
+  node->setIcon(0, FolderImages()[Folder->IsRoot ? 0 : 1]);
   node->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(Folder)));
-  for (TPlanFolder* child : Folder->Children) AddFolderNode(node, child);
+  for (TPlanFolder* child : Folder->Children) AddPlanFolderNode(Tree, node, child);
   node->setExpanded(true);
   return node;
 }
 
-TPlanFolder* TTamrinSubwizard::FolderOfNode(const QTreeWidgetItem* Node) const {
+TPlanFolder* TTamrinSubwizard::PlanFolderOfNode(const QTreeWidgetItem* Node) {
   return Node ? reinterpret_cast<TPlanFolder*>(Node->data(0, Qt::UserRole).value<quintptr>()) : nullptr;
 }
 
-QTreeWidgetItem* TTamrinSubwizard::FindNodeOfFolder(const TPlanFolder* Folder) const {
+QTreeWidgetItem* TTamrinSubwizard::FindPlanFolderNode(QTreeWidget* Tree, const TPlanFolder* Folder) {
   if (!Folder) return nullptr;
-  for (QTreeWidgetItemIterator it(treeFolders); *it; ++it)
-    if (FolderOfNode(*it) == Folder) return *it;
+  for (QTreeWidgetItemIterator it(Tree); *it; ++it)
+    if (PlanFolderOfNode(*it) == Folder) return *it;
   return nullptr;
+}
+
+QTreeWidgetItem* TTamrinSubwizard::AddFolderNode(QTreeWidgetItem* ParentNode, TPlanFolder* Folder) {
+  return AddPlanFolderNode(treeFolders, ParentNode, Folder);
+}
+
+TPlanFolder* TTamrinSubwizard::FolderOfNode(const QTreeWidgetItem* Node) const { return PlanFolderOfNode(Node); }
+
+QTreeWidgetItem* TTamrinSubwizard::FindNodeOfFolder(const TPlanFolder* Folder) const {
+  return FindPlanFolderNode(treeFolders, Folder);
 }
 
 TPlanFolder* TTamrinSubwizard::SelectedFolder() const { return FolderOfNode(treeFolders->currentItem()); }

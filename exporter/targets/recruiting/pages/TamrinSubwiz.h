@@ -78,4 +78,12 @@ public:
 
   // The two images of the folder trees of the maker's products: 0 the root, 1 a folder.
   static QIcon FolderImage(int Index);
+  // Both images, made once: the icons of every such tree's nodes.
+  static const std::array<QIcon, 2>& FolderImages();
+  // Those trees, shared with the Orvant page: a node for Folder under ParentNode (at the top of
+  // Tree when none), then its children, expanded and sorted by name without regard to case; the
+  // folder a node stands for; the node of a folder (none when it is not in the tree).
+  static QTreeWidgetItem* AddPlanFolderNode(QTreeWidget* Tree, QTreeWidgetItem* ParentNode, TPlanFolder* Folder);
+  static TPlanFolder* PlanFolderOfNode(const QTreeWidgetItem* Node);
+  static QTreeWidgetItem* FindPlanFolderNode(QTreeWidget* Tree, const TPlanFolder* Folder);
 };
