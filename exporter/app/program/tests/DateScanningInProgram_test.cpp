@@ -4,25 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-#include <string>
-#include <string_view>
-
+#include "components/contacts/Tova_Contact.h"
 #include "components/lexicons/zanMonthStateNames.h"
 #include "exporter/core/ExtendedFieldSupport.h"
+#include "exporter/core/LegacyTypes.h"
 #include "exporter/core/Tova_Typecasting.h"
 #include "exporter/core/zanDateScanning.h"
 
 namespace {
-
-struct TDatedContact {
-  std::map<std::string, std::string, std::less<>> Fields;
-};
-
-std::string GetExtendedFieldValue(const TDatedContact& contact, std::string_view name) {
-  const auto it = contact.Fields.find(name);
-  return it == contact.Fields.end() ? "" : it->second;
-}
 
 struct MonthCase {
   const char* text;
@@ -75,8 +64,12 @@ TEST(DateScanningInProgram, DateTextAndBirthdayCarryTheMonth) {
   ASSERT_TRUE(ParseDateText("5 DEC 2005", value));
   EXPECT_EQ(value, 38691);
 
-  TDatedContact contact;
-  contact.Fields["Birthday"] = "March 5";
+  // Read as a target reads it: from the export's adapter of the contact tree.
+  TTovaContactTree tree;
+  tree.NewContact(nullptr)->ExtendedFields.SetValue("Birthday", "March 5");
+  TInterfaceRef<IXELT1Adapter_ContactList> list = BuildAdapterContactList(tree);
+  IXELT1Adapter_ContactRef contact;
+  list->Item(0, contact);
   int month = -1, day = -1, year = -1;
   ASSERT_TRUE(GetBirthdayParts(contact, month, day, year));
   EXPECT_EQ(month, 3);
