@@ -77,7 +77,8 @@ def unescaped_colon(text):
 
 
 def read_link_steps(ninja_file):
-    """The link steps of the build: (output, rule, explicit inputs, LINK_LIBRARIES)."""
+    """The link steps of programs and shared libraries: output, rule, explicit inputs and
+    LINK_LIBRARIES of each."""
     with open(ninja_file, encoding="utf-8", errors="surrogateescape") as f:
         text = f.read()
     # "$" at the end of a line continues it.
@@ -114,7 +115,7 @@ def link_inputs(step, build_dir):
         if item.endswith(".o"):
             paths.append(item)
     for item in shlex.split(step["libraries"]):
-        if item.endswith(".a") and not item.startswith("-"):
+        if item.endswith((".a", ".o")) and not item.startswith("-"):
             paths.append(item)
     seen, result = set(), []
     for p in paths:
