@@ -9,7 +9,9 @@
 # BACKWARD, <symbol>Backward; without either flag only the forward table is made. Include it
 # from the top of the tree, as "<folder>/<symbol>.lex.h". COUNT fails the build unless the
 # list holds exactly that many entries; CODE_COUNTS fails it unless each code named has exactly
-# its count and no entry carries a code left out of the table.
+# its count and no entry carries a code left out of the table. The tables are global symbols,
+# so <symbol> is unique across the whole build: a second list of a name already taken fails
+# the configuration.
 function(velmora_add_lexicon target)
   cmake_parse_arguments(ARG "FORWARD;BACKWARD" "NAME;DATA;COUNT;CASE" "CODE_COUNTS" ${ARGN})
   if(NOT ARG_NAME OR NOT ARG_DATA)
@@ -19,6 +21,25 @@ function(velmora_add_lexicon target)
     message(FATAL_ERROR "velmora_add_lexicon(${ARG_NAME}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
   endif()
   get_filename_component(data ${ARG_DATA} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  # Each table is a global symbol, so two lists of one name would be one symbol defined twice,
+  # and a program linking both would get whichever the linker met first. Names are therefore
+  # unique across the whole build, not just within a folder.
+  set(symbols)
+  if(ARG_FORWARD OR NOT ARG_BACKWARD)
+    list(APPEND symbols ${ARG_NAME})
+  endif()
+  if(ARG_BACKWARD)
+    list(APPEND symbols ${ARG_NAME}Backward)
+  endif()
+  file(RELATIVE_PATH here ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_LIST_FILE})
+  foreach(symbol IN LISTS symbols)
+    get_property(owner GLOBAL PROPERTY VELMORA_LEXICON_SYMBOL_${symbol})
+    if(owner)
+      message(FATAL_ERROR "velmora_add_lexicon(${target} NAME ${ARG_NAME}): the table ${symbol} "
+        "is already made by ${owner}; every word list needs a name of its own across the build")
+    endif()
+    set_property(GLOBAL PROPERTY VELMORA_LEXICON_SYMBOL_${symbol} "${target} in ${here}")
+  endforeach()
   # A data file that the build itself writes (a synthetic list) is named by its place in the
   # build tree; every other by its place in the source tree.
   cmake_path(IS_PREFIX CMAKE_BINARY_DIR "${data}" NORMALIZE in_build)

@@ -6,7 +6,7 @@
 #include "components/base/text/kvrCharClass.h"
 #include "components/base/text/kvrWordMatcher.h"
 #include "platform/ansicase.h"
-#include "exporter/core/MonthNames.lex.h"
+#include "exporter/core/DateMonthNames.lex.h"
 
 namespace {
 
@@ -293,5 +293,5 @@ bool ScanDate(std::string_view text, int& startPos, int& endPos, int& month, int
 }
 
 int MatchMonthName(std::string_view text, int& pos) {
-  return WordMatchForward(MonthNames, text, pos, IsLetterOrDigit);
+  return WordMatchForward(DateMonthNames, text, pos, IsLetterOrDigit);
 }

@@ -6,7 +6,7 @@
 #include "components/base/codecs/SkipjackTools.h"
 #include "components/base/codecs/kvrSkipjackWrapper.h"
 #include "components/base/process/kvrStartup.h"
-#include "components/base/text/zanDynamicScan.h"
+#include "components/base/text/zanStringReplaceTree.h"
 #include "components/base/codecs/zanEncoding.h"
 
 namespace {

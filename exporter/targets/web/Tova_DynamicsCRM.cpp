@@ -8,7 +8,7 @@
 #include "components/base/settings/Tova_AdvConfig.h"
 #include "components/base/settings/zanSimpleXML.h"
 #include "components/base/text/kvrStrUtils.h"
-#include "components/base/text/zanDynamicScan.h"
+#include "components/base/text/zanStringReplaceTree.h"
 #include "exporter/targets/web/DynamicsCrmErrorParseSupport.h"
 #include "exporter/targets/web/Tova_ProxyHelper.h"
 #include "exporter/targets/web/Tova_WindowsLiveID.h"

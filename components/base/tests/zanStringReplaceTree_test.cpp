@@ -1,4 +1,4 @@
-#include "components/base/text/zanDynamicScan.h"
+#include "components/base/text/zanStringReplaceTree.h"
 
 #include <gtest/gtest.h>
 
