@@ -49,6 +49,11 @@ void SetText(std::string_view Format, std::string_view Text) {
   if (auto b = Backend()) b->SetData(Format, codepage::Cp1252ToUtf8(Text));
 }
 
+bool OwnedByThisProgram() {
+  auto b = Backend();
+  return b && b->OwnedByThisProgram();
+}
+
 bool TMemoryClipboard::Open() {
   std::lock_guard<std::mutex> guard(FLock);
   ++FOpenAttempts;
@@ -80,17 +85,27 @@ std::string TMemoryClipboard::GetData(std::string_view Format) const {
 
 void TMemoryClipboard::Empty() {
   std::lock_guard<std::mutex> guard(FLock);
-  if (FOpen) FFormats.clear();
+  if (!FOpen) return;
+  FFormats.clear();
+  FOwnContent = true;
 }
 
 void TMemoryClipboard::SetData(std::string_view Format, std::string_view Utf8) {
   std::lock_guard<std::mutex> guard(FLock);
-  if (FOpen) FFormats.insert_or_assign(std::string(Format), std::string(Utf8));
+  if (!FOpen) return;
+  FFormats.insert_or_assign(std::string(Format), std::string(Utf8));
+  FOwnContent = true;
+}
+
+bool TMemoryClipboard::OwnedByThisProgram() const {
+  std::lock_guard<std::mutex> guard(FLock);
+  return FOwnContent;
 }
 
 void TMemoryClipboard::Put(std::string_view Format, std::string_view Utf8) {
   std::lock_guard<std::mutex> guard(FLock);
   FFormats.insert_or_assign(std::string(Format), std::string(Utf8));
+  FOwnContent = false;
 }
 
 void TMemoryClipboard::Remove(std::string_view Format) {

@@ -36,6 +36,9 @@ public:
   // Writing, between Open and Close: Empty drops every format, SetData adds one.
   virtual void Empty() = 0;
   virtual void SetData(std::string_view Format, std::string_view Utf8) = 0;
+  // Whether the content was put there by this program (GetClipboardOwner is one of its own
+  // windows), by these routines or by a window's own copy command.
+  virtual bool OwnedByThisProgram() const = 0;
 };
 
 // Installs the backend every routine below uses; null removes it.
@@ -51,6 +54,8 @@ std::string GetText(std::string_view Format);
 void Empty();
 // Puts Windows-1252 text under the format.
 void SetText(std::string_view Format, std::string_view Text);
+// The content came from this program; false without a backend.
+bool OwnedByThisProgram();
 
 // The clipboard of the tests: formats held in memory, readable only while it is open, and a
 // switch that makes another program hold it.
@@ -62,8 +67,10 @@ public:
   std::string GetData(std::string_view Format) const override;
   void Empty() override;
   void SetData(std::string_view Format, std::string_view Utf8) override;
+  // What the program wrote (Empty, SetData) is its own; what the test puts is another program's.
+  bool OwnedByThisProgram() const override;
 
-  // Filling and reading from the test, open or not.
+  // Filling and reading from the test, open or not: another program's content.
   void Put(std::string_view Format, std::string_view Utf8);
   void Remove(std::string_view Format);
   std::string Peek(std::string_view Format) const;
@@ -82,6 +89,7 @@ private:
   std::map<std::string, std::string, std::less<>> FFormats;
   bool FOpen = false;
   bool FHeldElsewhere = false;
+  bool FOwnContent = false;
   int FOpenAttempts = 0;
   int FOpenCount = 0;
   mutable int FReadsWhileClosed = 0;

@@ -160,4 +160,8 @@ void TQtClipboard::SetData(std::string_view Format, std::string_view Utf8) {
   }
 }
 
+bool TQtClipboard::OwnedByThisProgram() const {
+  return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) && QGuiApplication::clipboard()->ownsClipboard();
+}
+
 void InitQtClipboard() { clipboard::SetBackend(std::make_shared<TQtClipboard>()); }

@@ -34,6 +34,8 @@ public:
   std::string GetData(std::string_view Format) const override;
   void Empty() override;
   void SetData(std::string_view Format, std::string_view Utf8) override;
+  // The desktop's selection is held by this process: a copy in one of its windows.
+  bool OwnedByThisProgram() const override;
 
 private:
   std::unique_ptr<QMimeData> FPending;

@@ -195,7 +195,9 @@ QVariant TMemTableModel::data(const QModelIndex& Index, int Role) const {
     QVariant v = OnData(Index, Role);
     if (v.isValid()) return v;
   }
-  if (Role != Qt::DisplayRole) return {};
+  // The editor of a cell starts from the text the cell shows: an empty one would erase the
+  // value as soon as it is left.
+  if (Role != Qt::DisplayRole && Role != Qt::EditRole) return {};
   if (IsGroupRow(Index)) return Index.column() == 0 ? ToQString(FGroups[Index.row()].Caption) : QVariant();
   const TRow* row = RowOf(Index);
   int field = FieldIndex(FColumns[Index.column()]);

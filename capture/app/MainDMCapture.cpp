@@ -216,7 +216,13 @@ void TdmMain::ShowParserReport(const TStringList& Lines) {
 // The parsed list and the end of a capture
 
 void TdmMain::ContactsParsed(TzanContactList& Contacts) {
-  FCustomFields->ApplyToTable(Contacts, FEngine->AutoDetectCustomFields, !FEngine->AutoClear);
+  // A capture that replaces the records keeps them when none of its contacts will be added:
+  // their dynamic custom fields stay too.
+  bool replaces = false;
+  if (FEngine->AutoClear)
+    for (int i = 0; i < Contacts.GetCount() && !replaces; ++i)
+      if (const TzanContact* contact = Contacts.GetItem(i)) replaces = FEngine->IsContactAccepted(*contact);
+  FCustomFields->ApplyToTable(Contacts, FEngine->AutoDetectCustomFields, !replaces);
   NormalizeCapturedContacts(Contacts);
   Lumivox::PrepareContactsForScripts(Contacts);
   // The script plug-ins' list pass, which may drop contacts.

@@ -57,8 +57,24 @@ TEST_F(ClipboardTest, HeldElsewhereRefusesEveryOpen) {
   clipboard::Close();
 }
 
+// What the program wrote is its own until another program puts something there.
+TEST_F(ClipboardTest, OwnContentIsWhatTheProgramWroteLast) {
+  EXPECT_FALSE(clipboard::OwnedByThisProgram());
+  ASSERT_TRUE(clipboard::Open());
+  clipboard::Empty();
+  clipboard::SetText(clipboard::FormatText, "mine");
+  clipboard::Close();
+  EXPECT_TRUE(clipboard::OwnedByThisProgram());
+  board->Put(clipboard::FormatText, "theirs");
+  EXPECT_FALSE(clipboard::OwnedByThisProgram());
+  // A write refused while the clipboard is closed takes nothing over.
+  clipboard::SetText(clipboard::FormatText, "mine again");
+  EXPECT_FALSE(clipboard::OwnedByThisProgram());
+}
+
 TEST(ClipboardWithoutBackend, NothingOpens) {
   clipboard::SetBackend(nullptr);
+  EXPECT_FALSE(clipboard::OwnedByThisProgram());
   EXPECT_FALSE(clipboard::Open());
   EXPECT_FALSE(clipboard::IsFormatAvailable(clipboard::FormatText));
   EXPECT_EQ(clipboard::GetText(clipboard::FormatText), "");

@@ -1,6 +1,8 @@
 #include "testing/qt/desktopTestSupport.h"
 
+#include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +12,9 @@
 #include <QWidget>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
 #include <thread>
 
 #include "testing/qt/qtTestSupport.h"
@@ -52,12 +57,38 @@ void TDesktopUser::Press(unsigned long Sym, bool Ctrl, bool Shift) {
   XSync(x, False);
 }
 
-void TDesktopUser::Click(int ScreenX, int ScreenY) {
+void TDesktopUser::PressTwiceWithCtrl(unsigned long Sym) {
+  Display* x = XDisplayOf(FDisplay);
+  if (!x) return;
+  const KeyCode key = XKeysymToKeycode(x, Sym);
+  if (key == 0) return;
+  const KeyCode ctrl = XKeysymToKeycode(x, XK_Control_L);
+  XTestFakeKeyEvent(x, ctrl, True, 0);
+  for (int i = 0; i < 2; ++i) {
+    XTestFakeKeyEvent(x, key, True, 0);
+    XTestFakeKeyEvent(x, key, False, 0);
+  }
+  XTestFakeKeyEvent(x, ctrl, False, 0);
+  XSync(x, False);
+}
+
+void TDesktopUser::Click(int ScreenX, int ScreenY, unsigned Button) {
   Display* x = XDisplayOf(FDisplay);
   if (!x) return;
   XTestFakeMotionEvent(x, -1, ScreenX, ScreenY, 0);
-  XTestFakeButtonEvent(x, 1, True, 0);
-  XTestFakeButtonEvent(x, 1, False, 0);
+  XTestFakeButtonEvent(x, Button, True, 0);
+  XTestFakeButtonEvent(x, Button, False, 0);
+  XSync(x, False);
+}
+
+void TDesktopUser::DoubleClick(int ScreenX, int ScreenY) {
+  Display* x = XDisplayOf(FDisplay);
+  if (!x) return;
+  XTestFakeMotionEvent(x, -1, ScreenX, ScreenY, 0);
+  for (int i = 0; i < 2; ++i) {
+    XTestFakeButtonEvent(x, 1, True, 0);
+    XTestFakeButtonEvent(x, 1, False, 0);
+  }
   XSync(x, False);
 }
 
@@ -114,6 +145,130 @@ bool TDesktopUser::ClickOn(QWidget* Widget, const QPoint* At, int DeadlineMs) {
   if (there) Click(global.x(), global.y());
   return there;
 }
+
+// ---- the system tray ----
+
+namespace {
+constexpr int kTrayIconSize = 24;
+constexpr long kSystemTrayRequestDock = 0;
+constexpr long kXEmbedEmbeddedNotify = 0;
+}  // namespace
+
+struct TSystemTray::TState {
+  Display* X = nullptr;
+  Window Tray = 0;
+  int TrayX = 0, TrayY = 0;
+  int StopPipe[2] = {-1, -1};
+  std::thread Thread;
+  std::mutex Lock;
+  std::condition_variable Docked;
+  Window Icon = 0;
+};
+
+TSystemTray::TSystemTray() : FState(std::make_unique<TState>()) {
+  if (DesktopDisplay().empty()) return;
+  TState& s = *FState;
+  s.X = XOpenDisplay(DesktopDisplay().c_str());
+  if (!s.X || pipe(s.StopPipe) != 0) return;
+  Display* x = s.X;
+  const int screen = DefaultScreen(x);
+  s.TrayX = DisplayWidth(x, screen) - kTrayIconSize - 8;
+  s.TrayY = DisplayHeight(x, screen) - kTrayIconSize - 8;
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  attributes.background_pixel = BlackPixel(x, screen);
+  attributes.event_mask = SubstructureNotifyMask;
+  s.Tray = XCreateWindow(x, RootWindow(x, screen), s.TrayX, s.TrayY, kTrayIconSize, kTrayIconSize, 0, CopyFromParent,
+                         InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel | CWEventMask, &attributes);
+  XMapRaised(x, s.Tray);
+  const std::string name = "_NET_SYSTEM_TRAY_S" + std::to_string(screen);
+  const Atom selection = XInternAtom(x, name.c_str(), False);
+  XSetSelectionOwner(x, selection, s.Tray, CurrentTime);
+  if (XGetSelectionOwner(x, selection) != s.Tray) return;
+  // The programs already running learn of the new tray from the root window.
+  XEvent manager{};
+  manager.xclient.type = ClientMessage;
+  manager.xclient.window = RootWindow(x, screen);
+  manager.xclient.message_type = XInternAtom(x, "MANAGER", False);
+  manager.xclient.format = 32;
+  manager.xclient.data.l[0] = CurrentTime;
+  manager.xclient.data.l[1] = static_cast<long>(selection);
+  manager.xclient.data.l[2] = static_cast<long>(s.Tray);
+  XSendEvent(x, RootWindow(x, screen), False, StructureNotifyMask, &manager);
+  XSync(x, False);
+  FRunning = true;
+  s.Thread = std::thread([this] { Serve(); });
+}
+
+TSystemTray::~TSystemTray() {
+  TState& s = *FState;
+  if (s.Thread.joinable()) {
+    const char byte = 1;
+    (void)!write(s.StopPipe[1], &byte, 1);
+    s.Thread.join();
+  }
+  for (int fd : s.StopPipe)
+    if (fd >= 0) ::close(fd);
+  if (s.X) {
+    if (s.Tray) XDestroyWindow(s.X, s.Tray);
+    XCloseDisplay(s.X);
+  }
+}
+
+void TSystemTray::Serve() {
+  TState& s = *FState;
+  Display* x = s.X;
+  const Atom opcode = XInternAtom(x, "_NET_SYSTEM_TRAY_OPCODE", False);
+  const Atom xembed = XInternAtom(x, "_XEMBED", False);
+  for (;;) {
+    while (XPending(x) > 0) {
+      XEvent event;
+      XNextEvent(x, &event);
+      if (event.type == ClientMessage && event.xclient.message_type == opcode &&
+          event.xclient.data.l[1] == kSystemTrayRequestDock) {
+        // The icon goes into the tray's window and is told it is embedded there.
+        const Window icon = static_cast<Window>(event.xclient.data.l[2]);
+        XSelectInput(x, icon, StructureNotifyMask);
+        XReparentWindow(x, icon, s.Tray, 0, 0);
+        XResizeWindow(x, icon, kTrayIconSize, kTrayIconSize);
+        XMapRaised(x, icon);
+        XEvent notify{};
+        notify.xclient.type = ClientMessage;
+        notify.xclient.window = icon;
+        notify.xclient.message_type = xembed;
+        notify.xclient.format = 32;
+        notify.xclient.data.l[0] = CurrentTime;
+        notify.xclient.data.l[1] = kXEmbedEmbeddedNotify;
+        notify.xclient.data.l[3] = static_cast<long>(s.Tray);
+        XSendEvent(x, icon, False, NoEventMask, &notify);
+        XSync(x, False);
+        {
+          std::lock_guard<std::mutex> guard(s.Lock);
+          s.Icon = icon;
+        }
+        s.Docked.notify_all();
+      } else if (event.type == DestroyNotify || (event.type == ReparentNotify && event.xreparent.parent != s.Tray)) {
+        const Window gone = event.type == DestroyNotify ? event.xdestroywindow.window : event.xreparent.window;
+        std::lock_guard<std::mutex> guard(s.Lock);
+        if (gone == s.Icon) s.Icon = 0;
+      }
+    }
+    pollfd waits[2] = {{ConnectionNumber(x), POLLIN, 0}, {s.StopPipe[0], POLLIN, 0}};
+    if (poll(waits, 2, 1000) < 0 && errno != EINTR) return;
+    if (waits[1].revents) return;
+  }
+}
+
+bool TSystemTray::IconCentre(int& ScreenX, int& ScreenY, int DeadlineMs) {
+  TState& s = *FState;
+  std::unique_lock<std::mutex> lock(s.Lock);
+  if (!s.Docked.wait_for(lock, std::chrono::milliseconds(DeadlineMs), [&] { return s.Icon != 0; })) return false;
+  ScreenX = s.TrayX + kTrayIconSize / 2;
+  ScreenY = s.TrayY + kTrayIconSize / 2;
+  return true;
+}
+
+// ---- the window manager ----
 
 namespace {
 const char* const kWindowManager = "/usr/bin/openbox";

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <memory>
 #include <string>
 
 class QPoint;
@@ -33,8 +34,12 @@ public:
   void Type(const std::string& Text);
   // One key by its X key symbol (XK_Return, XK_Tab, XK_F6, XK_f ...), with modifiers held.
   void Press(unsigned long KeySym, bool Ctrl = false, bool Shift = false);
-  // A left click at a point of the screen.
-  void Click(int ScreenX, int ScreenY);
+  // The key tapped twice while Ctrl is held (the capture hot key is Ctrl with C tapped twice).
+  void PressTwiceWithCtrl(unsigned long KeySym);
+  // A click at a point of the screen: Button 1 the left button, 3 the right one.
+  void Click(int ScreenX, int ScreenY, unsigned Button = 1);
+  // Two left clicks at one point, quickly enough to count as a double click.
+  void DoubleClick(int ScreenX, int ScreenY);
   // A left click on a point of a widget (its centre when At is null), made once the program
   // itself finds the enabled widget at that point of the screen: its layout has settled and
   // its window is mapped where Qt thinks. False, with no click, when that never happens within
@@ -48,6 +53,31 @@ public:
 
 private:
   void* FDisplay = nullptr;
+};
+
+// A system tray on the private server, as a desktop's panel has one (the freedesktop system
+// tray protocol): it owns the screen's tray selection, takes in the icons programs dock into
+// it, in a small window of its own at the bottom right corner of the screen, and tells where
+// an icon stands, so that the test's user can click it. It serves on a thread of its own with
+// a connection of its own, and goes when the object goes. Running() is false when it could not
+// take the selection.
+class TSystemTray {
+public:
+  TSystemTray();
+  ~TSystemTray();
+  TSystemTray(const TSystemTray&) = delete;
+  TSystemTray& operator=(const TSystemTray&) = delete;
+
+  bool Running() const { return FRunning; }
+  // The screen point in the middle of the icon docked last; false when none is docked within
+  // DeadlineMs.
+  bool IconCentre(int& ScreenX, int& ScreenY, int DeadlineMs = 30000);
+
+private:
+  struct TState;
+  void Serve();
+  std::unique_ptr<TState> FState;
+  bool FRunning = false;
 };
 
 // A window manager on the private server (openbox), for the tests of what windows do where

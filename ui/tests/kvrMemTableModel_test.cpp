@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+#include <QStyledItemDelegate>
+
 #include <string>
 #include <tuple>
 #include <vector>
@@ -77,6 +80,28 @@ TEST_F(MemTableModel, KeepsTheTablesCursorWhileReading) {
   EXPECT_EQ(Names().front(), "aardvark");
   model.SetTable(nullptr);
   EXPECT_EQ(model.rowCount(), 0);
+}
+
+// A cell's editor opens on the text the cell shows, and what it hands back is posted.
+TEST_F(MemTableModel, ACellsEditorStartsFromItsText) {
+  model.SetColumns({"NAME"});
+  model.SetTable(&table);
+  model.SetEditable(true);
+  QStyledItemDelegate delegate;
+  QLineEdit editor;
+  const QModelIndex alpha = model.index(1, 0);
+  ASSERT_EQ(model.data(alpha).toString(), "alpha");
+  EXPECT_EQ(model.data(alpha, Qt::EditRole).toString(), "alpha");
+  delegate.setEditorData(&editor, alpha);
+  EXPECT_EQ(editor.text(), "alpha");
+  // Left without a change, the cell keeps its value.
+  delegate.setModelData(&editor, &model, alpha);
+  EXPECT_EQ(model.data(alpha).toString(), "alpha");
+  editor.setText("alpha one");
+  delegate.setModelData(&editor, &model, alpha);
+  table.First();
+  table.Next();
+  EXPECT_EQ(table.FieldByName("NAME").AsString(), "alpha one");
 }
 
 }  // namespace

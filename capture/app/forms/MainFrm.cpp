@@ -676,7 +676,9 @@ void TMainForm::BuildCaption() {
 }
 
 void TMainForm::Shutdown() {
+  // Every way out keeps the contacts for the next start, as the shutdown request does.
   IsShuttingDown = true;
+  SaveOnExit = true;
   close();
   // A window that was in the tray closes without being the last one shown: the program's loop
   // is ended here instead.
@@ -687,12 +689,10 @@ void TMainForm::closeEvent(QCloseEvent* Event) {
   // Hiding is only safe while a tray icon can bring the window back; otherwise the close ends
   // the program, as with "notray".
   const bool tray = HasTrayIcon && HasTrayIcon();
-  if (!IsShuttingDown && !FOptions.NoTray && !tray) {
-    // With no tray to live on in, the close is a shutdown, and like the shutdown request it
-    // keeps the contacts for the next start.
-    SaveOnExit = true;
-  }
   if (IsShuttingDown || FOptions.NoTray || !tray) {
+    // The close ends the program ("notray", or no tray to live on in): like the shutdown
+    // request it keeps the contacts for the next start.
+    SaveOnExit = true;
     Event->accept();
     return;
   }
@@ -1240,6 +1240,9 @@ void TMainForm::NewRecord() {
   if (GetActiveView() == 1) {
     Table().Post();
     MainGridView->setFocus();
+  } else if (FSingleViewPanel) {
+    // Beginning a record tells no box of the table: they would go on showing the record before.
+    FSingleViewPanel->ReloadFromRecord();
   }
   PostPositionUpdate();
 }

@@ -242,6 +242,8 @@ public:
   // The busy state's depth.
   int BusyCount() const { return FBusyCount; }
   bool IsShuttingDown = false;
+  // The exit writes the auto-save snapshot and marks it for the next start even with
+  // "auto_save" off; every way out of the program sets it.
   bool SaveOnExit = false;
   bool OptionsOpen = false;
   bool Creating = false;
@@ -386,15 +388,17 @@ public:
   // bar and grid layouts; run while the window is made and while it goes.
   void RestoreWindowState();
   void StoreWindowState();
-  // Start-up, once the forms exist: the auto-save or suspended snapshot and the preprocessor
-  // script of the last run.
+  // Start-up, once the forms exist: the list of the last run (its recovery snapshot when it
+  // never reached its exit, else the auto-save or suspended snapshot) and its preprocessor
+  // script.
   void LoadPreviousContacts();
-  // The exit's auto-save snapshot (when "auto_save" is on or the SaveOnExit flag is set) and
-  // the preprocessor script.
+  // The exit's auto-save snapshot (when "auto_save" is on or the SaveOnExit flag is set, which
+  // every way out sets) and the preprocessor script; nothing before LoadPreviousContacts ran.
   void SaveOnExitFiles();
-  // With "auto_save" on, the same snapshot is also written soon after contacts come or go, once
-  // for a burst of changes, so that a crash loses no more than the capture in progress. It
-  // starts once LoadPreviousContacts has read the last run's snapshot.
+  // Whatever "auto_save" says, the program's own recovery snapshot is written soon after the
+  // contacts change (rows come or go, a row's values are posted), once for a burst of changes,
+  // so that a run that dies loses no more than the change in progress. It starts once
+  // LoadPreviousContacts has read the last run's list.
   void ScheduleAutoSave();
   // The recent captures of the application menu, top first.
   std::vector<std::string> RecentCaptureNames() const;
@@ -457,6 +461,7 @@ private:
   QTimer* FAutoSaveTimer = nullptr;
   bool FAutoSaveStarted = false;
   bool FAutoSaveFailed = false;
+  bool FPreviousContactsLoaded = false;
 
   // --- Window messages, hot key, tray icon and session end (MainFrmTray.cpp) ---
 public:
@@ -469,10 +474,14 @@ public:
   int HotKeyLetter() const { return FHotKeyLetter; }
   void AddTrayIcon();
   void RemoveTrayIcon();
-  // Message 9218: the clipboard capture; refused while the options dialog is open.
+  // Message 9218: the clipboard capture; refused while the options dialog is open, and nothing
+  // when the clipboard holds a copy made in this program's own windows.
   void HotKeyCapture();
   // Message 9219: 513 (left button) shows the window, 516 (right button) pops up popTray.
   void TrayClick(std::intptr_t MouseMessage);
+  // The error of a capture that ran on its own thread: one that found no contact is told in
+  // the status area (the list stays as it was), any other in a message.
+  void ShowCaptureFailure(std::exception_ptr Error);
   // Message 9224: unused custom-slot columns hidden, columns without a field freed.
   void GridColumnCleanup();
   // The session ends (the session manager's commit-data request, SIGTERM): the window's exit

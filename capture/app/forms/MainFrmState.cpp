@@ -52,7 +52,7 @@
 
 namespace {
 
-// How long after a change of the contacts the auto-save snapshot is written: the changes of
+// How long after a change of the contacts the recovery snapshot is written: the changes of
 // that time (a capture's rows, a deletion of many) are written once.
 constexpr int kAutoSaveDelayMs = 500;
 // The recent captures a start reads at most.
@@ -84,6 +84,9 @@ std::string DataFolder() { return fileutils::IncludeTrailingPathDelimiter(GetUse
 std::string GridLayoutFileName() { return DataFolder() + "Grid Layout/GridLayout-4.0.ini"; }
 std::string BarLayoutFileName() { return DataFolder() + "Bar Manager/BarManager-4.0.ini"; }
 std::string AutoSaveFileName() { return DataFolder() + "autosave.cvxml"; }
+// The program's own copy of the list, written soon after every change: a hidden file beside
+// the user's files, which only a run that never reached its exit leaves behind.
+std::string RecoveryFileName() { return DataFolder() + ".recovery.cvxml"; }
 std::string PreprocessorFileName() { return DataFolder() + "preprocessor.pqf"; }
 
 // A string value of the open key; Default when it is missing or of another type.
@@ -115,11 +118,13 @@ void Quietly(F&& Step) {
 
 QString MenuText(const std::string& FileName) { return ToQString(FileName).replace('&', "&&"); }
 
-// Rows came or went (or the view of them changed): the auto-save snapshot is due.
+// Rows came or went (or the view of them changed), or a row's values were posted: the recovery
+// snapshot is due.
 class TAutoSaveLink : public memtable::TMemTableLink {
 public:
   explicit TAutoSaveLink(TMainForm& Form) : FForm(Form) {}
   void DataSetChanged() override { FForm.ScheduleAutoSave(); }
+  void RecordChanged() override { FForm.ScheduleAutoSave(); }
 
 private:
   TMainForm& FForm;
@@ -363,7 +368,18 @@ void TMainForm::StoreBarLayout(const std::string& FileName) {
 void TMainForm::LoadPreviousContacts() {
   const std::string programFolder = fileutils::IncludeTrailingPathDelimiter(GetExeDir());
   bool loaded = false;
-  if (dmMain->GetSettings().AutoSave()) {
+  // A recovery snapshot is left only by a run that never reached its exit: it is the newest
+  // list there is, whatever "auto_save" says.
+  const std::string recovery = RecoveryFileName();
+  if (fileutils::FileExists(recovery)) {
+    try {
+      LoadSnapshot(recovery, false);
+      loaded = true;
+    } catch (...) {
+      // One that cannot be read is passed over; the next write replaces it.
+    }
+  }
+  if (!loaded && dmMain->GetSettings().AutoSave()) {
     std::string file = AutoSaveFileName();
     if (!fileutils::FileExists(file)) file = programFolder + "autosave.cvxml";
     if (fileutils::FileExists(file)) {
@@ -397,20 +413,26 @@ void TMainForm::LoadPreviousContacts() {
     reg.DeleteValue("SuspendedSnapshotFile");
     reg.CloseKey();
   }
-  // From now on a snapshot written while the program runs can only hold this run's contacts.
+  // From now on the list is this run's: the exit keeps it, and the recovery snapshot holds it
+  // from the start, so that a run that dies before its first change still gives it back.
+  FPreviousContactsLoaded = true;
   FAutoSaveStarted = true;
+  ScheduleAutoSave();
 }
 
 void TMainForm::SaveOnExitFiles() {
+  // A start that ended before the last run's list and script were read would write an empty
+  // list and script over them.
+  if (!FPreviousContactsLoaded) return;
   const bool autoSave = dmMain->GetSettings().AutoSave();
+  bool kept = false;
   if (autoSave || SaveOnExit) {
-    bool saved = false;
     Quietly([&] {
       SaveSnapshot(AutoSaveFileName());
-      saved = true;
+      kept = true;
     });
     // Only a snapshot that was written is worth reloading at the next start.
-    if (!autoSave && saved) {
+    if (!autoSave && kept) {
       TRegistry reg;
       if (reg.OpenKey("\\" + GetAppRegKeySystem(), true)) {
         reg.WriteString("SuspendedSnapshotFile", AutoSaveFileName());
@@ -418,6 +440,10 @@ void TMainForm::SaveOnExitFiles() {
       }
     }
   }
+  // The list is kept: the recovery snapshot has served. Otherwise it is what is kept, and holds
+  // the last changes too.
+  if (kept) std::remove(fileutils::ToSystemName(RecoveryFileName()).c_str());
+  else AutoSaveNow();
   if (TCaptureEngine* engine = dmMain->GetEngine())
     Quietly([&] { engine->Preprocessor().Script().SaveToFile(PreprocessorFileName()); });
 }
@@ -425,18 +451,19 @@ void TMainForm::SaveOnExitFiles() {
 void TMainForm::ScheduleAutoSave() {
   // A running timer already covers this change: a steady stream of changes still writes.
   if (!FAutoSaveStarted || !FAutoSaveTimer || FAutoSaveTimer->isActive()) return;
-  if (dmMain && dmMain->GetSettings().AutoSave()) FAutoSaveTimer->start();
+  FAutoSaveTimer->start();
 }
 
 void TMainForm::AutoSaveNow() {
-  if (!FAutoSaveStarted || !dmMain || !dmMain->GetSettings().AutoSave()) return;
-  // The snapshot is written through a temporary file: a failed write keeps the last one. The
-  // exit tries again; a failure is told once, on the error output, not in a box every time.
+  if (!FPreviousContactsLoaded || !dmMain) return;
+  // Written through a temporary file: a failed write keeps the last one. It never takes the
+  // window's busy state, which would take the keyboard from the box being typed in. A failure is
+  // told once, on the error output, not in a box every time.
   try {
-    SaveSnapshot(AutoSaveFileName());
+    SaveSnapshotQuietly(RecoveryFileName());
     FAutoSaveFailed = false;
   } catch (const std::exception& e) {
-    if (!FAutoSaveFailed) std::fprintf(stderr, "lumivox: the auto-save snapshot was not written: %s\n", e.what());
+    if (!FAutoSaveFailed) std::fprintf(stderr, "lumivox: the recovery snapshot was not written: %s\n", e.what());
     FAutoSaveFailed = true;
   }
 }

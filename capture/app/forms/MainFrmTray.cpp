@@ -21,6 +21,7 @@
 #include <QPixmap>
 #include <QSessionManager>
 #include <QSocketNotifier>
+#include <QStatusBar>
 #include <QStyle>
 #include <QSystemTrayIcon>
 
@@ -35,15 +36,20 @@
 #include "capture/app/forms/AboutFrm.h"
 #include "capture/app/forms/CaptureAnimFrm.h"
 #include "capture/app/forms/SingleViewPanel.h"
+#include "capture/parser/engine/LVECommonTypes.h"
 #include "components/records/CustomFields.h"
+#include "platform/clipboard.h"
 #include "platform/dynlib.h"
 #include "platform/mainthread.h"
+#include "ui/uiStrings.h"
 
 namespace {
 
 constexpr std::intptr_t kLeftButtonDown = 513;   // WM_LBUTTONDOWN
 constexpr std::intptr_t kRightButtonDown = 516;  // WM_RBUTTONDOWN
 constexpr int kDefaultHotKeyLetter = 67;         // "C"
+// How long the status area says that a capture found nothing.
+constexpr int kCaptureFailureShownMs = 20000;
 const char* const kHotKeyWhileOptionsOpen =
     "Capture hotkey is disabled while the Settings window is open.\rPlease close the Settings window and try again.";
 
@@ -131,6 +137,8 @@ void TMainForm::CreateWindowMessageHandlers() {
   if (!OnApplyHotKeyLetter) OnApplyHotKeyLetter = [this](int Letter) { SetHotKeyLetter(Letter); };
   if (!OnScreenCapture)
     OnScreenCapture = [this] { return CallInternalScreenCapture(static_cast<std::uint32_t>(GetHandle()), ""); };
+  // The error of a capture that ran on its own thread, once it has ended.
+  SetCaptureErrorDisplay([this](std::exception_ptr Error) { ShowCaptureFailure(Error); });
   if (!OnEndProgram)
     OnEndProgram = [] {
       QMetaObject::invokeMethod(qApp, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
@@ -144,6 +152,12 @@ void TMainForm::CreateWindowMessageHandlers() {
 
   // The end of the session: the session manager's request to save, or SIGTERM.
   connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { SessionEnd(); });
+  // Whoever ends the program's loop (the session's end, another part of the program), the exit
+  // that follows keeps the contacts as the shutdown request does.
+  connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+    IsShuttingDown = true;
+    SaveOnExit = true;
+  });
   if (!sessionEndNotifier && pipe2(sessionEndPipe, O_CLOEXEC | O_NONBLOCK) == 0) {
     sessionEndNotifier = new QSocketNotifier(sessionEndPipe[0], QSocketNotifier::Read, this);
     connect(sessionEndNotifier, &QSocketNotifier::activated, this, [this] {
@@ -198,6 +212,7 @@ void TMainForm::DestroyHotKeyAndTray() {
       fd = -1;
     }
   }
+  SetCaptureErrorDisplay(nullptr);
   if (FWindowProcHookId) mainthread::UnhookMainWindow(FWindowProcHookId);
   FWindowProcHookId = 0;
   if (KeyboardHook == FBusyHotKey.get()) KeyboardHook = nullptr;
@@ -298,8 +313,26 @@ bool TMainForm::WindowProc(unsigned Message, std::uintptr_t WParam, std::intptr_
   }
 }
 
+void TMainForm::ShowCaptureFailure(std::exception_ptr Error) {
+  try {
+    std::rethrow_exception(Error);
+  } catch (const ENoContactsFound& e) {
+    // Nothing was replaced: the status area says why the list stayed as it was.
+    std::string text = e.what();
+    for (char& c : text)
+      if (c == '\r' || c == '\n') c = ' ';
+    statusBar()->showMessage(ToQString(text + ". The list was left as it was."), kCaptureFailureShownMs);
+    return;
+  } catch (...) {
+  }
+  RunGuarded([&] { std::rethrow_exception(Error); });
+}
+
 void TMainForm::HotKeyCapture() {
   if (OptionsOpen) throw ELumivoxApp(kHotKeyWhileOptionsOpen);
+  // Ctrl+C tapped twice in one of this program's own windows (a cell of the grid) copied what
+  // the program already holds: that is no capture, and must not replace the list.
+  if (clipboard::OwnedByThisProgram()) return;
   dmMain->CaptureClipboard(false);
   ShowAndActivate();
 }

@@ -693,6 +693,12 @@ void TSingleViewPanel::RefreshUserTagsPanel() {
     SetTagPanelMode(0);
 }
 
+void TSingleViewPanel::ReloadFromRecord() {
+  for (TkvcxDBEdit* edit : FSingleViewEdits) edit->RecordChanged();
+  if (FDataModule) FDataModule->RefreshContextDisplay();
+  RefreshUserTagValues();
+}
+
 void TSingleViewPanel::RefreshUserTagValues() {
   if (IsSingleViewActive && !IsSingleViewActive()) return;
   if (FDataModule) FDataModule->GetUserTagManager().Notify(utnRowChanged, FTagView.get());

@@ -122,6 +122,9 @@ public:
   void SetTagPanelMode(int Kind);
   void RefreshUserTagsPanel();
   void RefreshUserTagValues();
+  // The boxes, the context memo and the tags show the current record again: a record that
+  // has just been begun (New) shows empty boxes, not the values of the record before it.
+  void ReloadFromRecord();
 
   // --- Registry ---
   TControlManager& Edits() const { return *FEdits; }

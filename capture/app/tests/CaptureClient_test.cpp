@@ -267,6 +267,49 @@ TEST_F(CaptureClientTest, TheEndOfACaptureRemembersItAndSwitchesTheView) {
   }
 }
 
+// A capture that replaces the list keeps it, dynamic custom fields and all, when none of its
+// contacts will be added; one that adds a contact lets go of the fields the new list lacks.
+TEST_F(CaptureClientTest, AReplacingCaptureThatAddsNothingKeepsTheDynamicFields) {
+  dm->SetupCustomSlotColumns();
+  Settings().SetAutoDetectCustomFields(true);
+  Settings().SetAutoClear(true);
+  ASSERT_TRUE(dm->GetEngine()->AutoClear);
+  TzanContactList first;
+  for (const char* name : {"Ann", "Bob"}) {
+    TzanContact* contact = first.AddNew();
+    contact->Name.First = name;
+    contact->Company = "Acme";
+    contact->DynamicFields.SetValue("Badge", "7");
+  }
+  ScriptedCapture(first);
+  TCustomFieldsManager& fields = *dm->GetCustomFields();
+  TCustomFieldSlot* badge = fields.FindSlotByName("Badge", true);
+  ASSERT_NE(badge, nullptr) << "the label made no dynamic field";
+  ASSERT_TRUE(badge->Dynamic);
+
+  struct Case {
+    const char* What;
+    std::vector<std::string> Companies;  // one contact per entry
+    bool Kept;
+  } cases[] = {
+      {"no contact", {}, true},
+      {"every contact filtered out", {"", ""}, true},
+      {"a contact to add", {"Bolt"}, false},
+  };
+  dm->GetEngine()->QuickFilter.RequireCompany = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    TzanContactList parsed;
+    for (const std::string& company : c.Companies) {
+      TzanContact* contact = parsed.AddNew();
+      contact->Name.First = "Cy";
+      contact->Company = company;
+    }
+    dm->CaptureClient().ContactsParsed(parsed);
+    EXPECT_EQ(fields.FindSlotByName("Badge", true) != nullptr, c.Kept);
+  }
+}
+
 TEST_F(CaptureClientTest, WithoutTheSettingNothingIsRemembered) {
   TzanContactList contacts;
   contacts.AddNew()->Company = "Acme";

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "capture/parser/engine/LVEClipboard.h"
 #include "capture/parser/engine/LVECommonTypes.h"
@@ -100,7 +101,7 @@ private:
     tCurrentRun = FRun.get();
     std::exception_ptr fatal;
     try {
-      FEngine.RunFromAutoClear(*FRun);
+      FEngine.RunCapture(*FRun);
     } catch (...) {
       fatal = std::current_exception();
     }
@@ -312,7 +313,7 @@ void TCaptureEngine::StartRun(const std::shared_ptr<TCaptureRun>& Run, int RunMo
     CallClient(run, [](ICaptureEngineClient& c) { c.MoveLast(); });
     CallClient(run, [&](ICaptureEngineClient& c) { run.Bookmark = c.GetBookmark(); });
     try {
-      RunFromAutoClear(run);
+      RunCapture(run);
     } catch (...) {
       EndSteps(run);
       throw;
@@ -333,8 +334,7 @@ void TCaptureEngine::StartRun(const std::shared_ptr<TCaptureRun>& Run, int RunMo
   }
 }
 
-void TCaptureEngine::RunFromAutoClear(TCaptureRun& Run) {
-  if (Run.AutoClear) CallClient(Run, [](ICaptureEngineClient& c) { c.ClearRecords(); });
+void TCaptureEngine::RunCapture(TCaptureRun& Run) {
   CaptureBody(Run);
   bool back = false;
   CallClient(Run, [&](ICaptureEngineClient& c) { back = c.GotoBookmark(Run.Bookmark); });
@@ -409,15 +409,18 @@ bool TCaptureEngine::ParseAndReport(TCaptureRun& Run, bool OnMainThread) {
   CallClient(Run, [&](ICaptureEngineClient& c) { c.ContactsParsed(list); });
   // Table rows carry no page address.
   const bool setsSourceURL = Run.RunMode == kFreeTextRun;
+  std::vector<TzanContact*> kept;
   for (int i = 0; i < list.GetCount(); ++i) {
     TzanContact* contact = list.GetItem(i);
-    if (contact) {
-      if (setsSourceURL) contact->SourceUrl = Run.SourceURL;
-      if (Accepts(Run, *contact)) {
-        CallClient(Run, [&](ICaptureEngineClient& c) { c.AddContact(*contact); });
-        ++count;
-      }
-    }
+    if (!contact) continue;
+    if (setsSourceURL) contact->SourceUrl = Run.SourceURL;
+    if (Accepts(Run, *contact)) kept.push_back(contact);
+  }
+  // The records the capture replaces go only once there is a contact to take their place.
+  if (Run.AutoClear && !kept.empty()) CallClient(Run, [](ICaptureEngineClient& c) { c.ClearRecords(); });
+  for (TzanContact* contact : kept) {
+    CallClient(Run, [&](ICaptureEngineClient& c) { c.AddContact(*contact); });
+    ++count;
     if (OnMainThread) PumpApplicationMessages();
   }
   if (Run.InternalDebug) CallClient(Run, [&](ICaptureEngineClient& c) { c.ShowParserReport(*report); });

@@ -64,6 +64,7 @@ public:
   // Display updates of the records stop; calls nest.
   virtual void BeginUpdate() = 0;
   virtual void EndUpdate() = 0;
+  // Empties the records; a capture that replaces them asks just before its first contact.
   virtual void ClearRecords() = 0;
   // Shows or replaces the status text.
   virtual void ShowStatus(const std::string& Text) = 0;
@@ -136,7 +137,9 @@ public:
   bool NameAbbrevsHavePeriods = false;  // carried for the client
   bool ExclusionsEnabled = false;       // apply the exclusion lists
   bool PreprocessorEnabled = false;     // run the script when it is not empty
-  bool AutoClear = false;               // the client clears its records before each capture
+  // The capture replaces the client's records: they are cleared once the capture has a contact
+  // to hand over, so a capture that finds none leaves them as they were.
+  bool AutoClear = false;
   bool InternalDebug = false;           // the parsers' debug report goes to the client
   bool ExtraValues = false;             // label and value lines become extra values
   bool AutoDetectCustomFields = false;  // carried for the client
@@ -189,8 +192,8 @@ private:
   void CsvSteps(const std::shared_ptr<TCaptureRun>& Run, std::string Csv);
   void HtmlSteps(const std::shared_ptr<TCaptureRun>& Run, std::string Html);
   void StartRun(const std::shared_ptr<TCaptureRun>& Run, int RunMode, std::string Text);
-  // The run after its first steps: AutoClear, the body, the cursor step.
-  void RunFromAutoClear(TCaptureRun& Run);
+  // The run after its first steps: the body, the cursor step.
+  void RunCapture(TCaptureRun& Run);
   void EndSteps(TCaptureRun& Run);
   void CaptureBody(TCaptureRun& Run);
   // The parse and the reporting of its result; false when a preprocessor failure ended it.

@@ -237,25 +237,36 @@ void TSnapshotWriter::Write() {
 // ---------------------------------------------------------------------------------------------
 // Save operations
 
+namespace {
+
+void WriteSnapshotOfTable(const std::string& FileName, bool Diagnostics) {
+  IMainDataModule& dataModule = RequireMainDataModule();
+  TSnapshotWriter writer(FileName, Diagnostics);
+  writer.Decoder = dataModule.GetUserTagDecoder();
+  // A cursor of the writer's own, so that the grid's current row stays.
+  memtable::TMemTable reader;
+  reader.SetAttachedTo(dataModule.GetContactsTable());
+  reader.Open();
+  writer.SetCursor(&reader);
+  writer.Write();
+}
+
+}  // namespace
+
 void SaveSnapshotFile(const std::string& FileName, bool Diagnostics) {
   IMainForm& form = RequireMainForm();
-  IMainDataModule& dataModule = RequireMainDataModule();
+  RequireMainDataModule();
   form.BeginBusy();
   try {
-    TSnapshotWriter writer(FileName, Diagnostics);
-    writer.Decoder = dataModule.GetUserTagDecoder();
-    // A cursor of the writer's own, so that the grid's current row stays.
-    memtable::TMemTable reader;
-    reader.SetAttachedTo(dataModule.GetContactsTable());
-    reader.Open();
-    writer.SetCursor(&reader);
-    writer.Write();
+    WriteSnapshotOfTable(FileName, Diagnostics);
   } catch (...) {
     form.EndBusy();
     throw;
   }
   form.EndBusy();
 }
+
+void SaveSnapshotQuietly(const std::string& FileName) { WriteSnapshotOfTable(FileName, false); }
 
 void SaveSnapshot(const std::string& FileName) { SaveSnapshotFile(FileName, false); }
 

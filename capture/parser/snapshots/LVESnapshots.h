@@ -117,3 +117,6 @@ private:
 void SaveSnapshotFile(const std::string& FileName, bool Diagnostics);
 void SaveSnapshot(const std::string& FileName);
 void SaveDiagnosticSnapshot(const std::string& FileName);
+// The snapshot the program writes on its own between the user's commands: without the main
+// window's long operation, which would disable the window under the user's typing.
+void SaveSnapshotQuietly(const std::string& FileName);

@@ -12,7 +12,7 @@
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QMetaObject>
-#include <QProcess>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QTimer>
@@ -27,11 +27,14 @@
 #include <vector>
 
 #include "capture/app/MainDM.h"
+#include "capture/app/ProgramSettings.h"
+#include "capture/app/desktop/tests/ClipboardHolderClient.h"
 #include "capture/app/automation/CLS_Capture.h"
 #include "capture/app/kvrKeyHook.h"
 #include "capture/app/forms/ActionDM.h"
 #include "capture/app/forms/ImageDM.h"
 #include "capture/app/forms/MainFrm.h"
+#include "capture/app/forms/lvcxGrid.h"
 #include "capture/app/program/LumivoxCreateSteps.h"
 #include "capture/parser/engine/LVEClipboard.h"
 #include "capture/parser/engine/LumivoxEngine.h"
@@ -65,46 +68,19 @@ const char* const kSignatureHTML =
     "<a href=\"mailto:helen.marsh@brackenridgetile.com\">helen.marsh@brackenridgetile.com</a></p>"
     "</body></html>";
 
-// The test's side: the other process with the given formats on the clipboard.
-class TClipboardHolder {
-public:
-  // Formats: MIME type -> UTF-8 content. Empty when it holds the clipboard, else why not.
-  std::string Hold(const std::map<std::string, std::string>& Formats) {
-    QStringList args;
-    int n = 0;
-    for (const auto& [mime, text] : Formats) {
-      const std::string file = FDir / ("format" + std::to_string(n++));
-      ostest::WriteFile(file, text);
-      args << QString::fromStdString(mime) << QString::fromStdString(file);
-    }
-    FProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    FProcess.start(QString::fromLatin1(CLIPBOARD_HOLDER_PATH), args);
-    if (!FProcess.waitForStarted(kDeadlineMs)) return "the holder did not start";
-    QElapsedTimer clock;
-    clock.start();
-    while (!FProcess.canReadLine()) {
-      if (FProcess.state() == QProcess::NotRunning) return "the holder ended with " + std::to_string(FProcess.exitCode());
-      if (clock.elapsed() > kDeadlineMs) return "the holder did not take the clipboard";
-      FProcess.waitForReadyRead(100);
-    }
-    return FProcess.readLine() == "held\n" ? std::string() : "the holder said something else";
-  }
-  // The holder ends; with no clipboard manager on the display its content goes with it.
-  bool Release() {
-    if (FProcess.state() == QProcess::NotRunning) return true;
-    FProcess.closeWriteChannel();
-    return FProcess.waitForFinished(kDeadlineMs);
-  }
-  ~TClipboardHolder() {
-    if (!Release()) {
-      FProcess.kill();
-      FProcess.waitForFinished(kDeadlineMs);
-    }
-  }
-
-private:
-  ostest::TempDir FDir;
-  QProcess FProcess;
+// A list captured earlier: made-up people of made-up firms.
+struct TListed {
+  const char* First;
+  const char* Last;
+  const char* Company;
+  const char* Email;
+};
+const TListed kListed[] = {
+    {"Helen", "Marsh", "Brackenridge Tile Company", "helen.marsh@brackenridgetile.com"},
+    {"Tomas", "Reyes", "Kestrel Outdoor Supply", "t.reyes@kestreloutdoor.com"},
+    {"Priya", "Natarajan", "Lumen Harbor Partners", "priya@lumenharbor.com"},
+    {"Owen", "Castillo", "Fernbrook Dairy", "owen.castillo@fernbrookdairy.com"},
+    {"Mei", "Lindqvist", "Northgate Surveying", "mei@northgatesurveying.com"},
 };
 
 // ---- the program ------------------------------------------------------------------------------
@@ -242,6 +218,45 @@ protected:
     });
     timer->start();
   }
+  // "Capture from Clipboard" on the ribbon's Home tab.
+  void ClickRibbonCapture() {
+    Form().Ribbon->setCurrentIndex(0);
+    auto* home = Form().Ribbon->findChild<QToolBar*>("rtHome");
+    ASSERT_NE(home, nullptr);
+    QWidget* button = home->widgetForAction(Actions().actRibbonCaptureFromClipboard);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return button->isVisible(); }, kDeadlineMs));
+    Click(button, button->rect().center());
+  }
+  // The list a person captured earlier.
+  void AddFiveContacts() {
+    memtable::TMemTable& table = Module().tblContacts;
+    for (const TListed& c : kListed) {
+      table.Append();
+      table.FieldByName("FirstName").SetAsString(c.First);
+      table.FieldByName("LastName").SetAsString(c.Last);
+      table.FieldByName("Company").SetAsString(c.Company);
+      table.FieldByName("Email").SetAsString(c.Email);
+      table.Post();
+    }
+    table.First();
+  }
+  // The list's rows as "First Last <e-mail>", in its order.
+  std::vector<std::string> ListedRows() {
+    std::vector<std::string> rows;
+    memtable::TMemTable reader;
+    reader.SetAttachedTo(&Module().tblContacts);
+    reader.Open();
+    for (reader.First(); !reader.Eof(); reader.Next())
+      rows.push_back(reader.FieldByName("FirstName").AsString() + " " + reader.FieldByName("LastName").AsString() + " <" +
+                     reader.FieldByName("Email").AsString() + ">");
+    return rows;
+  }
+  static std::vector<std::string> FiveRows() {
+    std::vector<std::string> rows;
+    for (const TListed& c : kListed) rows.push_back(std::string(c.First) + " " + c.Last + " <" + c.Email + ">");
+    return rows;
+  }
   // Waits for the capture to end with the contact in the grid, or to fail.
   ::testing::AssertionResult WaitForContact() {
     const bool ended = QTest::qWaitFor(
@@ -340,16 +355,9 @@ TEST_P(ClipboardCaptureByClick, TheSignatureOnTheClipboardReachesTheGrid) {
   ASSERT_EQ(holder.Hold({{c.Mime, c.Content}}), "");
   ASSERT_TRUE(WaitForClipboardChange(true)) << "the command stayed off";
   switch (c.Path) {
-    case TCapturePath::Ribbon: {
-      Form().Ribbon->setCurrentIndex(0);
-      auto* home = Form().Ribbon->findChild<QToolBar*>("rtHome");
-      ASSERT_NE(home, nullptr);
-      QWidget* button = home->widgetForAction(Actions().actRibbonCaptureFromClipboard);
-      ASSERT_NE(button, nullptr);
-      ASSERT_TRUE(QTest::qWaitFor([&] { return button->isVisible(); }, kDeadlineMs));
-      Click(button, button->rect().center());
+    case TCapturePath::Ribbon:
+      ClickRibbonCapture();
       break;
-    }
     case TCapturePath::ApplicationMenu:
       ClickWhenShown(Form().ApplicationMenu, Actions().actAppMenuCaptureFromClipboard);
       Click(Form().btnApplicationMenu, Form().btnApplicationMenu->rect().center());
@@ -394,19 +402,90 @@ TEST_F(ClipboardCaptureOnX, TheHotKeyCapturesTheRealClipboard) {
   Form().hide();
   XSetInputFocus(X, PointerRoot, RevertToPointerRoot, CurrentTime);
   XSync(X, False);
-  const KeyCode ctrl = XKeysymToKeycode(X, XK_Control_L);
-  const KeyCode c = XKeysymToKeycode(X, XK_c);
-  XTestFakeKeyEvent(X, ctrl, True, 0);
-  for (int i = 0; i < 2; ++i) {
-    XTestFakeKeyEvent(X, c, True, 0);
-    XTestFakeKeyEvent(X, c, False, 0);
-  }
-  XTestFakeKeyEvent(X, ctrl, False, 0);
-  XSync(X, False);
+  User.PressTwiceWithCtrl(XK_c);
   ASSERT_TRUE(WaitForContact());
   ExpectTheSignature();
   EXPECT_TRUE(Form().isVisible()) << "the capture did not bring the window back";
   SaveScreenshot("ClipboardCapture_HotKey");
+}
+
+// A person copies a text without a contact in another program and captures it: the list and
+// its count stay as they were, though the capture replaces the list, and the status area says
+// why nothing came.
+TEST_F(ClipboardCaptureOnX, ACaptureThatFindsNoContactLeavesTheListAndSaysSo) {
+  AddFiveContacts();
+  ASSERT_TRUE(Module().GetSettings().AutoClear()) << "the capture is to replace the list";
+  TClipboardHolder holder;
+  ASSERT_EQ(holder.Hold({{"text/plain", "Hello world, see you at lunch."}}), "");
+  ASSERT_TRUE(WaitForClipboardChange(true));
+  ClickRibbonCapture();
+  const bool told = QTest::qWaitFor(
+      [&] {
+        mainthread::ProcessPending();
+        return !TDesktopProgram::Failure.empty() ||
+               (!Module().GetEngine()->Busy() && !Form().statusBar()->currentMessage().isEmpty());
+      },
+      kDeadlineMs);
+  EXPECT_EQ(TDesktopProgram::Failure, "");
+  ASSERT_TRUE(told) << "the status area never spoke";
+  EXPECT_EQ(Form().statusBar()->currentMessage().toStdString(), "No contacts found. The list was left as it was.");
+  EXPECT_EQ(ListedRows(), FiveRows());
+  EXPECT_EQ(Form().GridModel->rowCount(), 5);
+  EXPECT_TRUE(Form().StatusPanelText(0).endsWith("/ 5")) << Form().StatusPanelText(0).toStdString();
+  SaveScreenshot("ClipboardCapture_NoContact");
+}
+
+// Ctrl+C tapped twice on a cell of the grid copies the cell, and the hot key sees the same keys:
+// the copy is the program's own, so nothing is captured and the list stays.
+TEST_F(ClipboardCaptureOnX, CtrlCTwiceInTheGridLeavesTheList) {
+  ASSERT_NE(Form().HotKeyHook(), nullptr);
+  ASSERT_TRUE(Form().HotKeyHook()->Active()) << "the hot key is not installed";
+  AddFiveContacts();
+  ASSERT_TRUE(Module().GetSettings().AutoClear()) << "a capture is to replace the list";
+  Form().ShowAndActivate();
+  Form().ShowGridView();
+  int email = -1;
+  for (int c = 0; c < Form().GridModel->columnCount(); ++c)
+    if (Form().GridModel->headerData(c, Qt::Horizontal).toString() == "Email") email = c;
+  ASSERT_GE(email, 0);
+  // The cell holds an address that a capture would turn into a contact of its own.
+  const QModelIndex cell = Form().GridModel->index(0, email);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const QRect r = Form().MainGridView->visualRect(cell);
+        return !r.isEmpty() && Form().MainGridView->viewport()->rect().contains(r.center());
+      },
+      kDeadlineMs));
+  Click(Form().MainGridView->viewport(), Form().MainGridView->visualRect(cell).center());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Form().MainGridView->hasFocus() && Form().MainGridView->currentIndex() == cell; },
+                              kDeadlineMs))
+      << "the cell never took the keyboard";
+
+  int hotKeys = 0;
+  bool handled = false;
+  const int recorder = mainthread::HookMainWindow([&](unsigned Message, std::uintptr_t, std::intptr_t) {
+    if (Message == WM_LV_HOTKEY) {
+      ++hotKeys;
+      // Runs once the window has handled the hot key.
+      mainthread::Post([&] { handled = true; });
+    }
+    return false;
+  });
+  User.PressTwiceWithCtrl(XK_c);
+  const bool seen = QTest::qWaitFor(
+      [&] {
+        mainthread::ProcessPending();
+        return handled && !Module().GetEngine()->Busy();
+      },
+      kDeadlineMs);
+  mainthread::UnhookMainWindow(recorder);
+  ASSERT_TRUE(seen) << "the hot key never reached the window";
+  EXPECT_EQ(hotKeys, 1);
+  EXPECT_TRUE(QGuiApplication::clipboard()->ownsClipboard()) << "the grid did not copy the cell";
+  EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), kListed[0].Email);
+  EXPECT_EQ(TDesktopProgram::Failure, "");
+  EXPECT_EQ(ListedRows(), FiveRows());
+  EXPECT_EQ(Form().GridModel->rowCount(), 5);
 }
 
 }  // namespace

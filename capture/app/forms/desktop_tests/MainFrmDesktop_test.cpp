@@ -138,6 +138,7 @@ TEST_F(MainFormOnDesktop, ClosingWithoutATrayKeepsTheContactsForTheNextStart) {
   ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());  // a plain X server has no tray
   StoreValue(GetAppRegKeySettings(), "auto_save", "0");
   Start();
+  form->LoadPreviousContacts();
   AddRow("Ann", "Acme");
   AddRow("Bob", "Bolt");
   user.CloseWindow(form->winId());
@@ -216,6 +217,36 @@ TEST_F(MainFormOnDesktop, SingleViewTypingIsWrittenToTheNewRecordAndCounted) {
   Table().First();
   for (const TTyped& t : typed) EXPECT_EQ(Table().FieldByName(t.Field).AsString(), t.Text) << t.Field;
   EXPECT_TRUE(WaitFor([&] { return form->StatusPanelText(0).endsWith("/ 1"); })) << form->StatusPanelText(0).toStdString();
+}
+
+// "New" on the ribbon while the single view shows a contact: the boxes show the new, empty
+// record, and what is typed into them makes a second contact beside the first.
+TEST_F(MainFormOnDesktop, NewInTheSingleViewShowsEmptyBoxes) {
+  Start();
+  AddRow("Ann", "Acme");
+  form->ShowSingleView();
+  TSingleViewPanel* panel = form->SingleViewPanel();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return panel->ebFirstName->text() == "Ann" && panel->ebCompany->text() == "Acme"; }));
+  QToolButton* newButton = nullptr;
+  for (QToolButton* button : form->findChildren<QToolButton*>())
+    if (button->defaultAction() == actions->actRibbonNavigatorNew && button->isVisible()) newButton = button;
+  ASSERT_NE(newButton, nullptr) << "no New button on the ribbon";
+  ASSERT_TRUE(user.ClickOn(newButton, nullptr, kDesktopDeadlineMs)) << "New is not on the screen";
+  ASSERT_TRUE(WaitFor([&] { return Table().State() == dsInsert; })) << "New began no record";
+  for (TkvcxDBEdit* box : panel->SingleViewEdits())
+    EXPECT_EQ(box->text().toStdString(), "") << box->objectName().toStdString();
+  ClickInto(panel->ebFirstName);
+  ASSERT_TRUE(WaitFor([&] { return panel->ebFirstName->hasFocus(); }));
+  user.Type("Bob");
+  user.Press(XK_Tab);
+  ASSERT_TRUE(WaitFor([&] { return Table().RecordCount() == 2; })) << "the typed name made no record";
+  Table().First();
+  EXPECT_EQ(Table().FieldByName("FirstName").AsString(), "Ann");
+  EXPECT_EQ(Table().FieldByName("Company").AsString(), "Acme");
+  Table().Last();
+  EXPECT_EQ(Table().FieldByName("FirstName").AsString(), "Bob");
+  EXPECT_EQ(Table().FieldByName("Company").AsString(), "");
 }
 
 TEST_F(MainFormOnDesktop, CtrlFPutsTheKeyboardInTheFindText) {

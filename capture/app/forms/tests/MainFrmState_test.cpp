@@ -19,6 +19,7 @@
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -28,12 +29,14 @@
 #include "capture/app/LumivoxPrompt.h"
 #include "capture/app/tests/ScriptedPrompt.h"
 #include "capture/app/MainDM.h"
+#include "capture/app/MainDMRecordCommands.h"
 #include "capture/app/Normalization.h"
 #include "capture/app/ProgramSettings.h"
 #include "capture/app/UserIntfTypes.h"
 #include "capture/app/forms/ActionDM.h"
 #include "capture/app/forms/DialogsDM.h"
 #include "capture/app/forms/StyleDM.h"
+#include "capture/app/forms/SingleViewPanel.h"
 #include "capture/app/forms/lvcxGrid.h"
 #include "capture/parser/engine/LumivoxEngine.h"
 #include "capture/parser/preprocessor/LVEPreprocessor.h"
@@ -45,7 +48,9 @@
 #include "platform/fileutils.h"
 #include "platform/mainthread.h"
 #include "platform/registry.h"
+#include "testing/qt/qtTestSupport.h"
 #include "testing/support/os_test_helpers.h"
+#include "ui/kvcxDBEdit.h"
 #include "ui/kvrMemTableModel.h"
 
 namespace {
@@ -301,9 +306,10 @@ TEST_F(WindowState, TheLastRunDecidesWhichLayoutsAreRestored) {
   EXPECT_FALSE(form->MainGridView->isColumnHidden(ColumnNamed("Company")));
 }
 
-TEST_F(WindowState, TheShutdownWithSaveKeepsTheContactsForOneStart) {
+TEST_F(WindowState, TheShutdownWithSaveKeepsTheContactsForTheNextStart) {
   Setting("auto_save", false);
   Start();
+  form->LoadPreviousContacts();
   AddRow({{"FirstName", "Ann"}, {"Company", "Acme"}});
   AddRow({{"FirstName", "Bob"}});
   TPreprocessorScript& script = dm->GetEngine()->Preprocessor().Script();
@@ -317,24 +323,54 @@ TEST_F(WindowState, TheShutdownWithSaveKeepsTheContactsForOneStart) {
   EXPECT_TRUE(fileutils::FileExists(Data("autosave.cvxml")));
   EXPECT_TRUE(fileutils::FileExists(Data("preprocessor.pqf")));
   EXPECT_EQ(Get(GetAppRegKeySystem(), "SuspendedSnapshotFile"), Data("autosave.cvxml"));
+  // The list is kept: the recovery snapshot has served.
+  EXPECT_FALSE(fileutils::FileExists(Data(".recovery.cvxml")));
 
   Start();
   form->LoadPreviousContacts();
   EXPECT_EQ(dm->tblContacts.RecordCount(), 2);
   EXPECT_EQ(dm->GetEngine()->Preprocessor().Script().Count(), 1);
   EXPECT_EQ(Get(GetAppRegKeySystem(), "SuspendedSnapshotFile"), "<none>");
+  // Every way out keeps the list again, so the start after that has it too.
+  form->Shutdown();
   Exit();
-  EXPECT_EQ(Get(GetAppRegKeySystem(), "SuspendedSnapshotFile"), "<none>");
+  EXPECT_EQ(Get(GetAppRegKeySystem(), "SuspendedSnapshotFile"), Data("autosave.cvxml"));
 
   Start();
   form->LoadPreviousContacts();
-  EXPECT_EQ(dm->tblContacts.RecordCount(), 0);
+  EXPECT_EQ(dm->tblContacts.RecordCount(), 2);
   Exit();
+}
+
+// A start that ends before it has read the last run's list (the name library could not be
+// had) writes nothing over that list or the script, whatever the exit's flags say.
+TEST_F(WindowState, AnExitBeforeTheLastRunsListWasReadWritesNothing) {
+  Setting("auto_save", true);
+  Start();
+  form->LoadPreviousContacts();
+  AddRow({{"FirstName", "Ann"}});
+  form->Shutdown();
+  Exit();
+  const std::string kept = ReadFileToString(Data("autosave.cvxml"));
+  ASSERT_NE(kept.find("Ann"), std::string::npos);
+  const std::string script = ReadFileToString(Data("preprocessor.pqf"));
+  for (bool saveOnExit : {false, true}) {
+    Start();
+    form->SaveOnExit = saveOnExit;
+    Exit();
+    EXPECT_EQ(ReadFileToString(Data("autosave.cvxml")), kept) << saveOnExit;
+    EXPECT_EQ(ReadFileToString(Data("preprocessor.pqf")), script) << saveOnExit;
+    EXPECT_FALSE(fileutils::FileExists(Data(".recovery.cvxml"))) << saveOnExit;
+  }
+  Start();
+  form->LoadPreviousContacts();
+  EXPECT_EQ(dm->tblContacts.RecordCount(), 1);
 }
 
 TEST_F(WindowState, AutoSaveReloadsEveryStartAndABrokenSnapshotIsPassedOver) {
   Setting("auto_save", true);
   Start();
+  form->LoadPreviousContacts();
   AddRow({{"FirstName", "Cy"}});
   Exit();
   EXPECT_EQ(Get(GetAppRegKeySystem(), "SuspendedSnapshotFile"), "<none>");
@@ -353,81 +389,142 @@ TEST_F(WindowState, AutoSaveReloadsEveryStartAndABrokenSnapshotIsPassedOver) {
   EXPECT_EQ(dm->tblContacts.RecordCount(), 0);
 }
 
-// A run that ends without its exit (killed, crashed) keeps the contacts it had: the snapshot is
-// written soon after contacts come or go, and the next start loads it.
+// A run that ends without its exit (killed, crashed) keeps the contacts it had, whatever
+// "auto_save" says: the recovery snapshot is written soon after contacts come or go, and the
+// next start loads it in place of the list the run before kept.
 TEST_F(WindowState, ContactsOfARunThatNeverExitedComeBackAtTheNextStart) {
-  Setting("auto_save", true);
-  Start();
-  AddRow({{"FirstName", "Old"}});
-  Exit();
-  const std::string snapshot = Data("autosave.cvxml");
-  const std::string before = ReadFileToString(snapshot);
-  // The run that dies: it ends by SIGKILL once its snapshot holds the changes, or by status 1
-  // when none comes within the deadline.
-  const pid_t child = ostest::StartChild([&] {
+  for (bool autoSave : {false, true}) {
+    SCOPED_TRACE(autoSave ? "auto_save on" : "auto_save off");
+    Setting("auto_save", autoSave);
     Start();
     form->LoadPreviousContacts();
-    if (dm->tblContacts.RecordCount() != 1 || ReadFileToString(snapshot) != before) return 2;
-    AddRow({{"FirstName", "Ann"}});
-    AddRow({{"FirstName", "Bob"}});
-    AddRow({{"FirstName", "Cy"}});
-    dm->tblContacts.First();
-    dm->tblContacts.Delete();  // "Old"
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < deadline) {
-      const std::string text = fileutils::FileExists(snapshot) ? ReadFileToString(snapshot) : std::string();
-      if (text.find("Cy") != std::string::npos) {
-        if (text.find("Old") != std::string::npos || text.find("Ann") == std::string::npos) return 3;
-        raise(SIGKILL);
+    while (!dm->tblContacts.IsEmpty()) dm->tblContacts.Delete();
+    AddRow({{"FirstName", "Old"}});
+    form->Shutdown();
+    Exit();
+    const std::string recovery = Data(".recovery.cvxml");
+    ASSERT_FALSE(fileutils::FileExists(recovery));
+    // The run that dies: it ends by SIGKILL once its recovery snapshot holds the changes, or by
+    // status 1 when none comes within the deadline.
+    const pid_t child = ostest::StartChild([&] {
+      Start();
+      form->LoadPreviousContacts();
+      if (dm->tblContacts.RecordCount() != 1) return 2;
+      AddRow({{"FirstName", "Ann"}});
+      AddRow({{"FirstName", "Bob"}});
+      AddRow({{"FirstName", "Cy"}});
+      dm->tblContacts.First();
+      dm->tblContacts.Delete();  // "Old"
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      while (std::chrono::steady_clock::now() < deadline) {
+        const std::string text = fileutils::FileExists(recovery) ? ReadFileToString(recovery) : std::string();
+        if (text.find("Cy") != std::string::npos) {
+          if (text.find("Old") != std::string::npos || text.find("Ann") == std::string::npos) return 3;
+          raise(SIGKILL);
+        }
+        mainthread::ProcessPending();
+        QApplication::processEvents();
+        usleep(1000);
       }
-      mainthread::ProcessPending();
-      QApplication::processEvents();
-      usleep(1000);
+      return 1;
+    });
+    ASSERT_GT(child, 0);
+    int status = 0;
+    pid_t ended = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while ((ended = waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+      usleep(10000);
+    if (ended == 0) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      FAIL() << "the child never ended";
     }
-    return 1;
-  });
-  ASSERT_GT(child, 0);
-  int status = 0;
-  pid_t ended = 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while ((ended = waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
-    usleep(10000);
-  if (ended == 0) {
-    kill(child, SIGKILL);
-    waitpid(child, &status, 0);
-    FAIL() << "the child never ended";
-  }
-  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-      << "exit status " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        << "exit status " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
 
-  Start();
-  form->LoadPreviousContacts();
-  std::vector<std::string> names;
-  for (dm->tblContacts.First(); !dm->tblContacts.Eof(); dm->tblContacts.Next())
-    names.push_back(dm->tblContacts.FieldByName("FirstName").AsString());
-  EXPECT_EQ(names, (std::vector<std::string>{"Ann", "Bob", "Cy"}));
+    Start();
+    form->LoadPreviousContacts();
+    std::vector<std::string> names;
+    for (dm->tblContacts.First(); !dm->tblContacts.Eof(); dm->tblContacts.Next())
+      names.push_back(dm->tblContacts.FieldByName("FirstName").AsString());
+    EXPECT_EQ(names, (std::vector<std::string>{"Ann", "Bob", "Cy"}));
+    // This run ends through its exit: the list is kept and the recovery snapshot goes.
+    form->Shutdown();
+    Exit();
+    EXPECT_FALSE(fileutils::FileExists(recovery));
+  }
 }
 
-// Nothing is written before the last run's snapshot is loaded, nor with "auto_save" off.
-TEST_F(WindowState, TheRunningSnapshotWaitsForTheLoadAndTheSetting) {
-  Setting("auto_save", false);
-  Start();
-  form->LoadPreviousContacts();
-  AddRow({{"FirstName", "Ann"}});
-  QTimer* timer = form->findChild<QTimer*>("tmAutoSave");
-  ASSERT_NE(timer, nullptr);
-  EXPECT_FALSE(timer->isActive());
-  Exit();
-  EXPECT_FALSE(fileutils::FileExists(Data("autosave.cvxml")));
-  Setting("auto_save", true);
-  Start();
-  AddRow({{"FirstName", "Bob"}});
-  timer = form->findChild<QTimer*>("tmAutoSave");
-  ASSERT_NE(timer, nullptr);
-  EXPECT_FALSE(timer->isActive());
-  form->LoadPreviousContacts();
-  AddRow({{"FirstName", "Cy"}});
-  EXPECT_TRUE(timer->isActive());
+// Nothing is written before the last run's list is loaded; from then on, whatever "auto_save"
+// says, the recovery snapshot follows every change: rows that come or go, and the edit of a row
+// in a grid cell, in a box of the single view or by a field command.
+TEST_F(WindowState, TheRecoverySnapshotFollowsEveryChangeOnceTheListIsLoaded) {
+  const std::string recovery = Data(".recovery.cvxml");
+  auto written = [&](const std::string& Text) {
+    return testsupport::PumpEventsUntil(
+        [&] {
+          mainthread::ProcessPending();
+          return fileutils::FileExists(recovery) && ReadFileToString(recovery).find(Text) != std::string::npos;
+        },
+        30000);
+  };
+  for (bool autoSave : {false, true}) {
+    SCOPED_TRACE(autoSave ? "auto_save on" : "auto_save off");
+    std::remove(recovery.c_str());
+    Setting("auto_save", autoSave);
+    Start();
+    AddRow({{"FirstName", "Ann"}, {"Title", "Buyer"}});
+    QTimer* timer = form->findChild<QTimer*>("tmAutoSave");
+    ASSERT_NE(timer, nullptr);
+    EXPECT_FALSE(timer->isActive());
+    form->LoadPreviousContacts();
+    EXPECT_TRUE(timer->isActive()) << "the loaded list is not written at the start";
+    ASSERT_TRUE(written("Ann"));
+
+    struct Edit {
+      const char* What;
+      std::function<void()> Make;
+      const char* Text;
+    } edits[] = {
+        {"a new row", [&] { AddRow({{"FirstName", "Bob"}}); }, "Bob"},
+        {"a grid cell",
+         [&] {
+           form->ShowGridView();
+           const QModelIndex cell = form->GridModel->index(0, ColumnNamed("Title"));
+           ASSERT_TRUE(form->GridModel->setData(cell, "Chief Buyer", Qt::EditRole));
+         },
+         "Chief Buyer"},
+        {"a box of the single view",
+         [&] {
+           form->ShowSingleView();
+           dm->tblContacts.First();
+           TkvcxDBEdit* box = form->SingleViewPanel()->ebCompany;
+           box->setText("Acme Tiles");
+           emit box->editingFinished();
+         },
+         "Acme Tiles"},
+        {"a field command", [&] { CopyToField(*dm, "Quarry Road", dm->tblContacts.FieldByName("Address1")); },
+         "Quarry Road"},
+        {"a removed row",
+         [&] {
+           dm->tblContacts.Last();
+           dm->tblContacts.Delete();
+         },
+         ""},
+    };
+    for (const Edit& e : edits) {
+      SCOPED_TRACE(e.What);
+      e.Make();
+      EXPECT_TRUE(timer->isActive());
+      EXPECT_TRUE(written(e.Text));
+    }
+    EXPECT_TRUE(testsupport::PumpEventsUntil([&] {
+      mainthread::ProcessPending();
+      return !timer->isActive();
+    }));
+    EXPECT_EQ(ReadFileToString(recovery).find("Bob"), std::string::npos) << "the removed row is still there";
+    Exit();
+  }
 }
 
 TEST_F(WindowState, ASavedGridLayoutComesBackFromTheGallery) {

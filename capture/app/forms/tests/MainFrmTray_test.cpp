@@ -7,10 +7,12 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMessageBox>
+#include <QStatusBar>
 #include <QSystemTrayIcon>
 
 #include <algorithm>
 #include <csignal>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -27,6 +29,7 @@
 #include "capture/app/forms/SingleViewPanel.h"
 #include "capture/app/forms/lvcxGrid.h"
 #include "capture/app/kvrKeyHook.h"
+#include "capture/parser/engine/LVECommonTypes.h"
 #include "capture/parser/engine/LumivoxEngine.h"
 #include "capture/parser/extractor/tests/ScratchNameLibrary.h"
 #include "components/records/CustomFields.h"
@@ -274,6 +277,63 @@ TEST_F(MainFormMessages, TheHotKeyIsRefusedWhileTheOptionsAreOpen) {
   clipboard::SetBackend(nullptr);
 }
 
+// Ctrl+C tapped twice in the program's own window copies what it already holds: the hot key
+// captures nothing then, and the list stays.
+TEST_F(MainFormMessages, TheHotKeyIgnoresACopyMadeInTheProgramsOwnWindows) {
+  MakeForm();
+  AddRow("Ann", "Acme");
+  AddRow("Bob", "Bolt");
+  auto board = std::make_shared<clipboard::TMemoryClipboard>();
+  clipboard::SetBackend(board);
+  ASSERT_TRUE(clipboard::Open());
+  clipboard::Empty();
+  clipboard::SetText(clipboard::FormatText, kAnnLeeSignature);
+  clipboard::Close();
+  ASSERT_TRUE(clipboard::OwnedByThisProgram());
+  const int opens = board->OpenAttempts();
+  Post(WM_LV_HOTKEY);
+  EXPECT_EQ(board->OpenAttempts(), opens) << "the program's own copy was read";
+  EXPECT_FALSE(dm->GetEngine()->Busy());
+  EXPECT_EQ(Table().RecordCount(), 2);
+
+  // The same text copied in another program is captured.
+  form->OnApplicationException = [](std::exception_ptr) {};
+  board->Put(clipboard::FormatText, kAnnLeeSignature);
+  EXPECT_FALSE(clipboard::OwnedByThisProgram());
+  Post(WM_LV_HOTKEY);
+  EXPECT_GT(board->OpenAttempts(), opens);
+  EXPECT_TRUE(testsupport::PumpEventsUntil([&] {
+    mainthread::ProcessPending();
+    return !dm->GetEngine()->Busy();
+  }));
+  clipboard::SetBackend(nullptr);
+}
+
+// A capture that finds no contact says so in the status area; another failure in a message.
+TEST_F(MainFormMessages, ACaptureThatFindsNoContactIsToldInTheStatusArea) {
+  MakeForm();
+  form->show();
+  std::vector<std::string> others;
+  form->OnApplicationException = [&](std::exception_ptr E) {
+    try {
+      std::rethrow_exception(E);
+    } catch (const std::exception& e) {
+      others.push_back(e.what());
+    }
+  };
+  ShowCaptureError(std::make_exception_ptr(ENoContactsFound("No contacts found")));
+  EXPECT_EQ(form->statusBar()->currentMessage().toStdString(), "No contacts found. The list was left as it was.");
+  ShowCaptureError(std::make_exception_ptr(ENoContactsFound("No contacts found\r(2 were removed by exclusions and/or filters)")));
+  EXPECT_EQ(form->statusBar()->currentMessage().toStdString(),
+            "No contacts found (2 were removed by exclusions and/or filters). The list was left as it was.");
+  EXPECT_TRUE(others.empty());
+  ShowCaptureError(std::make_exception_ptr(ELumivoxUser("Cannot open clipboard")));
+  EXPECT_EQ(others, (std::vector<std::string>{"Cannot open clipboard"}));
+  // The window gone, the errors go to the error output again.
+  form.reset();
+  EXPECT_NO_THROW(ShowCaptureError(std::make_exception_ptr(ENoContactsFound("No contacts found"))));
+}
+
 TEST_F(MainFormMessages, TrayClicksShowTheWindowAndCloseTheAboutFormBeforeTheMenu) {
   MakeForm();
   form->AddTrayIcon();
@@ -343,9 +403,10 @@ TEST_F(MainFormMessages, ShutdownFromTheTrayEndsTheProgramThoughTheWindowIsHidde
   form->show();
   form->close();  // to the tray
   EXPECT_EQ(ended, 0);
+  EXPECT_FALSE(form->SaveOnExit);
   form->Dispatch(uaShutdown);
   EXPECT_TRUE(form->IsShuttingDown);
-  EXPECT_FALSE(form->SaveOnExit);
+  EXPECT_TRUE(form->SaveOnExit);
   EXPECT_EQ(ended, 1);
 }
 
@@ -357,8 +418,48 @@ TEST_F(MainFormMessages, SigtermRunsTheWindowsExitPathAndEndsTheProgram) {
   EXPECT_TRUE(testsupport::PumpEventsUntil([&] { return ended > 0; }));
   EXPECT_TRUE(form->IsShuttingDown);
   EXPECT_FALSE(form->isVisible());
-  EXPECT_FALSE(form->SaveOnExit);
+  EXPECT_TRUE(form->SaveOnExit);
   EXPECT_EQ(ended, 1);
+}
+
+// Every way out keeps the contacts as the shutdown request does; only the close that hides the
+// window in the tray does not end the program, and keeps nothing yet.
+TEST_F(MainFormMessages, EveryWayOutSetsSaveOnExit) {
+  struct Case {
+    const char* What;
+    bool NoTray;
+    bool Tray;
+    std::function<void(TMainForm&)> Leave;
+    bool Ends;
+  } cases[] = {
+      {"the menu's Shut Down without a tray", false, false, [](TMainForm& f) { f.Dispatch(uaShutdown); }, true},
+      {"the menu's Shut Down with a tray", false, true, [](TMainForm& f) { f.Dispatch(uaShutdown); }, true},
+      {"the close without a tray", false, false, [](TMainForm& f) { f.close(); }, true},
+      {"the close with \"notray\"", true, true, [](TMainForm& f) { f.close(); }, true},
+      {"the close to the tray", false, true, [](TMainForm& f) { f.close(); }, false},
+      {"the session's end", false, true, [](TMainForm& f) { f.SessionEnd(); }, true},
+      {"the end of the program's loop", false, true,
+       [](TMainForm&) { QMetaObject::invokeMethod(qApp, "aboutToQuit", Qt::DirectConnection); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    // A program of its own for each way.
+    form.reset();
+    actions.reset();
+    dm.reset();
+    dm = std::make_unique<TdmMain>();
+    actions = std::make_unique<TdmActions>();
+    TMainFormOptions options;
+    options.NoTray = c.NoTray;
+    MakeForm(options);
+    const bool tray = c.Tray;
+    form->HasTrayIcon = [tray] { return tray; };
+    form->show();
+    Pump();
+    c.Leave(*form);
+    Pump();
+    EXPECT_EQ(form->SaveOnExit, c.Ends);
+  }
 }
 
 TEST_F(MainFormMessages, TheAdvertisementPanelStaysEmptyAndHidden) {

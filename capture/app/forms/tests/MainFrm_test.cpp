@@ -434,6 +434,24 @@ TEST_F(MainForm, RecordCommands) {
   EXPECT_EQ(Table().RecordCount(), 0);
 }
 
+// New in the single view shows the record being begun: empty boxes and no context, not the
+// values of the record shown before.
+TEST_F(MainForm, NewInTheSingleViewShowsEmptyBoxes) {
+  AddRow({{"FirstName", "Ann"}, {"LastName", "Avery"}, {"Company", "Acme"}, {"Context", "Ann Avery, Acme"}});
+  form->ShowSingleView();
+  Table().First();
+  TSingleViewPanel* panel = form->SingleViewPanel();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_EQ(panel->ebFirstName->text(), "Ann");
+  actions->actRibbonNavigatorNew->trigger();
+  EXPECT_EQ(Table().State(), dsInsert);
+  for (TkvcxDBEdit* box : panel->SingleViewEdits()) EXPECT_EQ(box->text(), "") << box->objectName().toStdString();
+  EXPECT_EQ(panel->memContext->toPlainText(), "");
+  // Cancelled, the record before shows again.
+  Table().Cancel();
+  EXPECT_EQ(panel->ebCompany->text(), "Acme");
+}
+
 TEST_F(MainForm, SelectedBookmarksKeepTheSelectionOrder) {
   AddThree();
   form->ShowGridView();

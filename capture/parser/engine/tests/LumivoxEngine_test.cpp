@@ -457,10 +457,56 @@ TEST_F(CaptureEngineTest, TheCursorLandsOnTheFirstNewRecord) {
   ASSERT_TRUE(engine->CaptureFromText("text", false));
   WaitIdle();
   const Calls calls = client->Calls();
-  EXPECT_EQ(calls[3], "ClearRecords");
+  EXPECT_TRUE(client->Called("ClearRecords"));
   EXPECT_EQ(Calls(calls.end() - 4, calls.end()), kCursorAndEnd);
   EXPECT_EQ(client->Records.size(), 1u);
   EXPECT_EQ(client->Cursor, 0);
+}
+
+// A capture that replaces the records clears them only once it has a contact to hand over,
+// just before the first one; one that finds none, or whose every contact is filtered out,
+// leaves them as they were.
+TEST_F(CaptureEngineTest, ReplacingCapturesClearOnlyOnceTheyHaveAContact) {
+  struct Case {
+    const char* What;
+    bool AutoClear;
+    std::vector<TPerson> Parsed;
+    std::vector<std::string> Records;  // afterwards
+  } cases[] = {
+      {"two found, replacing", true, {{"Ann", "Lee", "Acme"}, {"Bob", "Ray", "Bolt"}}, {"Ann Lee#0", "Bob Ray#1"}},
+      {"two found, appending", false, {{"Ann", "Lee", "Acme"}}, {"r1", "r2", "Ann Lee#2"}},
+      {"none found, replacing", true, {}, {"r1", "r2"}},
+      {"all filtered out, replacing", true, {{"Ann", "Lee", ""}, {"Bob", "Ray", ""}}, {"r1", "r2"}},
+  };
+  engine->QuickFilter.RequireCompany = true;
+  for (const Case& c : cases) {
+    for (bool synchronous : {true, false}) {
+      SCOPED_TRACE(std::string(c.What) + (synchronous ? ", on the calling thread" : ", threaded"));
+      NewClient();
+      client->Records = {"r1", "r2"};
+      client->Cursor = 1;
+      client->Parsed = c.Parsed;
+      engine->AutoClear = c.AutoClear;
+      shown.clear();
+      try {
+        engine->CaptureFromText("text", synchronous);
+      } catch (const ENoContactsFound&) {
+      }
+      WaitIdle();
+      EXPECT_EQ(client->Records, c.Records);
+      const Calls calls = client->Calls();
+      const auto clear = std::find(calls.begin(), calls.end(), "ClearRecords");
+      const auto firstAdd = std::find_if(calls.begin(), calls.end(), [](const std::string& Call) {
+        return Call.rfind("AddContact:", 0) == 0;
+      });
+      if (c.AutoClear && firstAdd != calls.end()) {
+        ASSERT_NE(clear, calls.end());
+        EXPECT_EQ(clear + 1, firstAdd) << "cleared before the parse had a contact";
+      } else {
+        EXPECT_EQ(clear, calls.end());
+      }
+    }
+  }
 }
 
 TEST_F(CaptureEngineTest, AThreadedCaptureKeepsTheSettingsItStartedWith) {
