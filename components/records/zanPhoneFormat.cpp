@@ -22,14 +22,16 @@ std::string_view Digits(std::string_view d, int i, int j) {
 }
 
 // The position of the first extension keyword in a lower-cased copy of text, and the position
-// after it; 0 when there is none.
+// after it; 0 when there is none. The keyword must be a word of letters of its own, but digits
+// may touch it: "555-0100x12" and "555-0100 x12" have the extension 12 as "555-0100 x 12" has,
+// while the x of "Box" or the ext of "next" is no keyword.
 int FindExtensionKeyword(std::string_view text, int& after) {
   const std::string lower = LowerCase(text);
   const int len = static_cast<int>(lower.size());
   int pos = 1;
   while (pos < len) {
     const int at = pos;
-    if (MatchExtensionKeyword(lower, pos) == 1) {
+    if (WordMatchForward(PhoneExtensionKeywords, lower, pos, IsLetter) == 1) {
       after = pos;
       return at;
     }
@@ -270,13 +272,23 @@ bool ParsePhoneCountryPrefix(std::string_view text, int& pos, int& code, int lim
   const int len = static_cast<int>(text.size());
   if (limit < 1 || limit > len) limit = len;
   // ParseLeadingCountryCode has passed the leading blanks already.
-  if (pos + 1 <= limit && CharAt(text, pos) == '+' && CharAt(text, pos + 1) == '1' &&
-      !IsPhoneDigitAt(text, pos + 2)) {
+  if (pos + 1 > limit || CharAt(text, pos) != '+' || !IsPhoneDigitAt(text, pos + 1)) return false;
+  // Every code that begins with 1 is North American.
+  if (CharAt(text, pos + 1) == '1') {
     code = 1;
     pos += 2;
     return true;
   }
-  return false;
+  // A code written straight into the number ("+442079460958", "+4420 7946 0958"): the codes
+  // need no boundary, and none is the start of another.
+  int after = pos + 1;
+  if (WordMatchForward(ExporterCountryCallingCodes, text, after, NoWordChar) <= 0 || after > limit) return false;
+  const int value =
+      StrToIntDef(text.substr(static_cast<size_t>(pos), static_cast<size_t>(after - pos - 1)), 0);
+  if (value <= 0) return false;
+  code = value;
+  pos = after;
+  return true;
 }
 
 }  // namespace XELT

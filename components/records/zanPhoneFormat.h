@@ -18,8 +18,9 @@ constexpr int pfNoExtension = 4;       // leave the extension out
 int MatchExtensionKeyword(std::string_view text, int& pos);
 // number + " ext. " + extension, or number alone when the extension is empty.
 std::string AppendPhoneExtension(std::string_view number, std::string_view extension);
-// Splits text at its first extension keyword (found in a lower-cased copy); both parts
-// trimmed. Without a keyword number is the text and extension empty.
+// Splits text at its first extension keyword (found in a lower-cased copy): a keyword that is a
+// word of letters of its own, digits touching it allowed ("555-0100x12"); both parts trimmed.
+// Without a keyword number is the text and extension empty.
 void SplitPhoneExtension(std::string_view text, std::string& number, std::string& extension);
 // The keypad digit of a letter; any other character unchanged.
 char PhoneKeypadDigit(char c);
@@ -58,8 +59,11 @@ int MatchCountryCallingCode(std::string_view text, int& pos);
 // pos after it. A limit below 1 is the text's length; code is meaningful only after true.
 bool ParseLeadingCountryCode(std::string_view text, int& pos, int& code, int limit);
 // The country prefix of a number that targets split into country, area and number:
-// ParseLeadingCountryCode, and also "+1" before a non-digit as the North American prefix (code
-// 1, pos on the character after the "1"), which the exporter's list alone does not know, so that
-// "+1 607 555 0123" does not keep its 1 among the area code's digits.
+// ParseLeadingCountryCode, and also "+1" as the North American prefix (code 1, pos on the
+// character after the "1"), which the exporter's list alone does not know, so that
+// "+1 607 555 0123" and "+16075550123" do not keep their 1 among the area code's digits; and a
+// listed code written straight into the digits after "+" ("+442079460958", "+4420 7946 0958":
+// code 44, pos on the digit after it), so that such a number is not taken for a North American
+// one.
 bool ParsePhoneCountryPrefix(std::string_view text, int& pos, int& code, int limit);
 }  // namespace XELT

@@ -534,7 +534,9 @@ std::string SLXExport::PostListItem() {
     const std::string phoneType = DispGet(item, "PhoneType").AsString();
     const std::string base = DispGet(item, "Base").AsString();
     const std::string extension = DispGet(item, "Extension").AsString();
-    const std::string joined = base + extension;
+    // The extension keeps its marker: the number 5550101 with the extension 12 is 5550101x12;
+    // joined bare it would read as another number, 555010112.
+    const std::string joined = extension.empty() || extension[0] == 'x' ? base + extension : base + "x" + extension;
     const bool work = phoneType == "MAIN" || phoneType == "WORKPHONE" || phoneType == "WORK";
     if (hasContact) {
       if (phoneType == "PAGER") {

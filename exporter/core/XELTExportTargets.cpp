@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "exporter/core/ExportTargetCategoryRows.table.h"
+#include "exporter/core/ExportTargetMetaRows.table.h"
 #include "exporter/core/ExportTargetRows.table.h"
 
 namespace {
@@ -11,6 +12,10 @@ namespace {
 // Columns of the data files.
 enum { ccCaption, ccSortValue, ccShortName, ccLabel1, ccLabel2 };
 enum { tcID, tcCategory, tcFullLabel, tcShortLabel, tcCapabilities, tcDisabled, tcStatus, tcImage, tcURL };
+enum {
+  mcID, mcAttributes, mcGroups, mcSupports, mcFirstAppeared, mcDuplicateHandling, mcDirect, mcVendorName, mcModel,
+  mcChartLink, mcChartLabel, mcVendorChartLabel, mcVendorChartLink, mcGlyphWord
+};
 
 // A whole decimal number, optionally negative; false for anything else.
 constexpr bool ParseNumber(std::string_view Text, int& Value) {
@@ -45,8 +50,21 @@ constexpr bool InRange(std::string_view Text, int Low, int High) {
   return ParseNumber(Text, v) && v >= Low && v <= High;
 }
 
+// The target row of an id; 0 when no row has it.
+constexpr int TargetRowOf(std::string_view ID) {
+  for (int r = 1; r <= ExportTargetRowsCount; ++r)
+    if (ExportTargetRows[r][tcID] == ID) return r;
+  return 0;
+}
+
+// An empty descriptive number is 0.
+constexpr bool OptionalInRange(std::string_view Text, int Low, int High) {
+  return Text.empty() || InRange(Text, Low, High);
+}
+
 // What the build insists on: every number is one, every row names a category, ids are unique
-// and positive, flags and statuses are in their ranges, labels are given.
+// and positive, flags and statuses are in their ranges, labels are given; each descriptive row
+// belongs to one target row.
 constexpr bool TablesAreSound() {
   for (int c = 1; c <= ExportTargetCategoryRowsCount; ++c) {
     const auto& row = ExportTargetCategoryRows[c];
@@ -61,6 +79,14 @@ constexpr bool TablesAreSound() {
     if (!InRange(row[tcStatus], etmsComplete, etmsObsolete) || !InRange(row[tcImage], -1, 9999)) return false;
     for (int s = 1; s < r; ++s)
       if (Number(ExportTargetRows[s][tcID]) == Number(row[tcID])) return false;
+  }
+  for (int m = 1; m <= ExportTargetMetaRowsCount; ++m) {
+    const auto& row = ExportTargetMetaRows[m];
+    if (TargetRowOf(row[mcID]) == 0) return false;
+    if (!OptionalInRange(row[mcAttributes], 0, 99999) || !OptionalInRange(row[mcGroups], 0, 99999)) return false;
+    if (!OptionalInRange(row[mcDirect], etmdDirect, etmdBoth)) return false;
+    for (int s = 1; s < m; ++s)
+      if (ExportTargetMetaRows[s][mcID] == row[mcID]) return false;
   }
   return true;
 }
@@ -179,9 +205,11 @@ TExportTargetInfoLoader::TExportTargetInfoLoader() {
     categories[c]->Label1 = ExportTargetCategoryRows[c][ccLabel1];
     categories[c]->Label2 = ExportTargetCategoryRows[c][ccLabel2];
   }
+  std::vector<TExportTargetInfo*> byRow;
   for (int r = 1; r <= ExportTargetRowsCount; ++r) {
     const auto& row = ExportTargetRows[r];
     TExportTargetInfo* target = AddTarget(categories[CategoryRowOf(row[tcCategory])], Number(row[tcID]));
+    byRow.push_back(target);
     target->FullLabel = row[tcFullLabel];
     target->ShortLabel = row[tcShortLabel];
     target->URL = row[tcURL];
@@ -191,6 +219,24 @@ TExportTargetInfoLoader::TExportTargetInfoLoader() {
     target->MetaStatus = static_cast<TExportTargetMetaStatus>(Number(row[tcStatus]));
   }
   BuildTargetIndex();
+  for (int m = 1; m <= ExportTargetMetaRowsCount; ++m) {
+    const auto& row = ExportTargetMetaRows[m];
+    TExportTargetInfo* target = byRow[static_cast<size_t>(TargetRowOf(row[mcID]) - 1)];
+    target->Attributes = Number(row[mcAttributes]);
+    target->Groups = Number(row[mcGroups]);
+    target->MetaSupports = row[mcSupports];
+    target->MetaFirstAppeared = row[mcFirstAppeared];
+    target->MetaDuplicateHandlingMethod = row[mcDuplicateHandling];
+    target->MetaDirect = static_cast<TExportTargetMetaDirect>(Number(row[mcDirect]));
+    target->MetaVendorName = row[mcVendorName];
+    target->MetaModel = row[mcModel];
+    target->MetaChartLink = row[mcChartLink];
+    target->MetaChartLabel = row[mcChartLabel];
+    target->MetaVendorChartLabel = row[mcVendorChartLabel];
+    target->MetaVendorChartLink = row[mcVendorChartLink];
+    if (!row[mcGlyphWord].empty())
+      target->MetaChartGlyphLink = "ExportTargetGlyph_" + std::string(row[mcGlyphWord]) + ".png";
+  }
 }
 
 const TdmExportTargets* GetExportTargets() {

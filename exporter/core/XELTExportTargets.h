@@ -4,7 +4,8 @@
 // vendor's address, its glyph number, what it can do) and groups the targets into categories for
 // the wizard's lists. Which classes serve an id is the factory's business, not the table's.
 //
-// The rows are data (exporter/core/data/ExportTargets.txt and ExportTargetCategories.txt),
+// The rows are data (exporter/core/data/ExportTargets.txt, ExportTargetCategories.txt and the
+// descriptive columns in ExportTargetMeta.txt),
 // compiled into constant tables and checked when the program is built. The table is made once,
 // on first use, and never changes afterwards; it hands out its categories and rows read-only.
 
@@ -31,7 +32,8 @@ enum TExportTargetMetaDirect : uint8_t { etmdDirect, etmdIndirect, etmdBoth };
 class TCustomExportTargetList;
 class TExportTargetList;
 
-// One target. The Meta fields describe the target for charts of targets; no operation reads them.
+// One target. Attributes, Groups and the Meta fields describe the target for charts of targets;
+// no operation reads them.
 class TExportTargetInfo : public TObject {
 public:
   std::string FullLabel;   // shown in lists
@@ -43,6 +45,8 @@ public:
   TExportTargetCapabilities Capabilities = etcExport;
   bool Disabled = false;   // hidden from the wizard's lists
   TExportTargetMetaStatus MetaStatus = etmsComplete;
+  int32_t Attributes = 0;
+  int32_t Groups = 0;
   std::string MetaSupports;
   std::string MetaFirstAppeared;
   std::string MetaDuplicateHandlingMethod;
@@ -53,7 +57,7 @@ public:
   std::string MetaChartLabel;
   std::string MetaVendorChartLabel;
   std::string MetaVendorChartLink;
-  std::string MetaChartGlyphLink;
+  std::string MetaChartGlyphLink;  // "ExportTargetGlyph_" + a word + ".png"
 
   bool HasCapability(TExportTargetCapabilities Capability) const { return (Capabilities & Capability) != 0; }
   // The category the record belongs to; null while it belongs to none.

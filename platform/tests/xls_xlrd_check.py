@@ -8,6 +8,10 @@ import tempfile
 try:
     import xlrd
 except ImportError:
+    # Under CI every package of debian-packages.txt is installed: a missing one fails.
+    if os.environ.get("CI", "").lower() in ("true", "1"):
+        print("the Debian package python3-xlrd is missing under CI")
+        sys.exit(1)
     print("python3-xlrd is not installed; skipping")
     sys.exit(77)
 

@@ -15,6 +15,7 @@
 #include "platform/automation/comobj.h"
 #include "testing/support/olecalls.h"
 #include "testing/support/os_test_helpers.h"
+#include "testing/support/missingpackage.h"
 
 namespace {
 
@@ -86,7 +87,8 @@ TEST_F(ExcelStandIn, AVisibleWorkbookIsSavedAsTextCellsAndOpenedWhenLetGo) {
   EXPECT_EQ(LastExcelStandInResult().Error, "");
   EXPECT_FALSE(fs::exists(Opened[0] + ".part"));
   const std::string out = ReadBack(Opened[0]);
-  if (out == "<no openpyxl>") GTEST_SKIP() << "python3-openpyxl is not installed";
+  if (out == "<no openpyxl>")
+    VELMORA_SKIP_WITHOUT_PACKAGE("python3-openpyxl", "the workbook is read back with openpyxl");
   EXPECT_EQ(out,
             "#Sheet1\n"
             "A1 s bold bottom=double fmt=@ ='Name'\n"
@@ -173,7 +175,8 @@ TEST_F(ExcelStandIn, TextBeyondACellsLengthIsCut) {
   }
   ASSERT_EQ(Opened.size(), 1u);
   const std::string out = ReadBack(Opened[0]);
-  if (out == "<no openpyxl>") GTEST_SKIP() << "python3-openpyxl is not installed";
+  if (out == "<no openpyxl>")
+    VELMORA_SKIP_WITHOUT_PACKAGE("python3-openpyxl", "the workbook is read back with openpyxl");
   const std::string expected = "#Sheet1\nA1 s ='" + std::string(32767, 'x') + "'\nA2 s ='02134'\nA3 s =\"'x\"\n";
   EXPECT_TRUE(out == expected) << out.size() << " characters instead of " << expected.size();
 }

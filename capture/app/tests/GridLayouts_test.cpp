@@ -11,6 +11,7 @@
 #include "MainDMShell.h"
 #include "components/base/codecs/zanStreamUtils.h"
 #include "platform/fileutils.h"
+#include "testing/support/missingpackage.h"
 
 namespace {
 
@@ -124,7 +125,8 @@ TEST_F(GridLayoutList, TheSavedIndexReadsBackHereAndInPython) {
                     "    print(s['Name'] + '|' + s['Filename'])\n");
   const std::string out = data.File("read.out");
   const std::string command = "python3 '" + script + "' '" + list.IndexFileName() + "' > '" + out + "'";
-  if (std::system("python3 -c pass > /dev/null 2>&1") != 0) GTEST_SKIP() << "no python3";
+  if (std::system("python3 -c pass > /dev/null 2>&1") != 0)
+    VELMORA_SKIP_WITHOUT_PACKAGE("python3", "the index file is read back with configparser");
   ASSERT_EQ(std::system(command.c_str()), 0);
   EXPECT_EQ(ReadFileToString(out), "2\nAlpha|" + Folder() + "GridLayoutListItem-0.ini\nBeta = Two|" + Folder() +
                                        "GridLayoutListItem-1.ini\n");

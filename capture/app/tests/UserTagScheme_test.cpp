@@ -11,6 +11,7 @@
 
 #include "capture/app/UserTags.h"
 #include "components/base/codecs/zanStreamUtils.h"
+#include "testing/support/missingpackage.h"
 
 namespace {
 
@@ -212,7 +213,7 @@ TEST(UserTagSchemeFile, MixedFileRoundTripKeepsOtherSections) {
   back.LoadFromFile(path);
   EXPECT_TRUE(back.Equals(scheme));
 
-  if (!HavePython()) GTEST_SKIP() << "python3 is not available";
+  if (!HavePython()) VELMORA_SKIP_WITHOUT_PACKAGE("python3", "the scheme file is read back with configparser");
   EXPECT_EQ(ReadWithConfigParser(path),
             "[Other Settings] Colour=blue Group_Note=kept\n"
             "[Empty] \n"
@@ -229,7 +230,7 @@ TEST(UserTagSchemeFile, EmptyGroupLeavesNoGap) {
   back.LoadFromFile(path);
   EXPECT_EQ(Describe(back), (Groups{{true, {"Investor", "Agent"}}, {false, {"Owner", "Tenant"}}}));
 
-  if (!HavePython()) GTEST_SKIP() << "python3 is not available";
+  if (!HavePython()) VELMORA_SKIP_WITHOUT_PACKAGE("python3", "the scheme file is read back with configparser");
   EXPECT_EQ(ReadWithConfigParser(path),
             "[Group_0] Rule=many Member_0=Investor Member_1=Agent\n"
             "[Group_1] Rule=1 Member_0=Owner Member_1=Tenant\n");

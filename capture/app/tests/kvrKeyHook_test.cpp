@@ -17,6 +17,7 @@
 #include "capture/parser/extractor/tests/ScratchNameLibrary.h"
 #include "testing/support/os_test_helpers.h"
 #include "testing/support/xvfbserver.h"
+#include "testing/support/missingpackage.h"
 
 // Last: Xlib's macros would clash with the names of the headers above.
 #include <X11/Xlib.h>
@@ -197,7 +198,8 @@ std::pair<int, int> PNGSize(const std::string& Bytes) {
 
 TEST_F(KeyHook, TheScreenCaptureLibrarySavesAPictureOfTheWindow) {
   testsupport::TXvfbServer xvfb;
-  if (!testsupport::TXvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+  if (!testsupport::TXvfbServer::Installed())
+    VELMORA_SKIP_WITHOUT_PACKAGE("xvfb", "the hook is tried on a private X server");
   ASSERT_TRUE(xvfb.Started());
   ScopedEnv display("DISPLAY", xvfb.Display());
   UseLibrary(SCREENCAP_LIBRARY_PATH, "libkvriscreencap.so");

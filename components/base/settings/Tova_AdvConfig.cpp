@@ -114,6 +114,8 @@ void TTovaConnAdvConfig::RegisterKeys() {
   flag("REA.Debug.Logging.Cumulative");
   flag("erecruit.Debug.Logging");
   flag("erecruit.Debug.Logging.Cumulative");
+  flag("VispenQueue.Debug.Logging");
+  flag("VispenQueue.Debug.Logging.Cumulative");
   flag("Velmora.Diagnostics.SampleEvaluator.Enabled");
   flag("Velmora.Diagnostics.InputReport.Enabled");
   flag("Velmora.Diagnostics.NormalizerTest.Enabled");
@@ -174,6 +176,8 @@ bool AdvREADebugLogging() { return AskBoolean("REA.Debug.Logging"); }
 bool AdvREADebugLoggingCumulative() { return AskBoolean("REA.Debug.Logging.Cumulative"); }
 bool AdvErecruitDebugLogging() { return AskBoolean("erecruit.Debug.Logging"); }
 bool AdvErecruitDebugLoggingCumulative() { return AskBoolean("erecruit.Debug.Logging.Cumulative"); }
+bool AdvVispenQueueDebugLogging() { return AskBoolean("VispenQueue.Debug.Logging"); }
+bool AdvVispenQueueDebugLoggingCumulative() { return AskBoolean("VispenQueue.Debug.Logging.Cumulative"); }
 
 bool IsMakerDomainUser() {
   std::string domain, user;

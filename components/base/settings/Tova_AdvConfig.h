@@ -74,6 +74,8 @@ bool AdvREADebugLogging();
 bool AdvREADebugLoggingCumulative();
 bool AdvErecruitDebugLogging();
 bool AdvErecruitDebugLoggingCumulative();
+bool AdvVispenQueueDebugLogging();
+bool AdvVispenQueueDebugLoggingCumulative();
 
 // The diagnostic targets: on only when the key is on and the user logs on in the maker's own
 // domain. The domain is looked up only when the key is on.

@@ -78,10 +78,10 @@ public:
 
 TEST(TovaConnAdvConfig, RegistersTheExporterKeysWithTheirDefaults) {
   TMemoryStore store;
-  ASSERT_EQ(store.prefs.size(), 37u + VendorAddressKeys().size());
+  ASSERT_EQ(store.prefs.size(), 39u + VendorAddressKeys().size());
   EXPECT_EQ(store.prefs.front()->Key, "WinSearchASP.Overrides.URL");
   EXPECT_EQ(store.prefs[13]->Key, "Oncontact.Debug.Logging");
-  EXPECT_EQ(store.prefs[36]->Key, "Normalizer.Presets.SearchPath");
+  EXPECT_EQ(store.prefs[38]->Key, "Normalizer.Presets.SearchPath");
   int strings = 0;
   for (auto& p : store.prefs) {
     SCOPED_TRACE(p->Key);

@@ -14,6 +14,7 @@
 
 #include "components/base/codecs/zanStreamUtils.h"
 #include "platform/codepage.h"
+#include "testing/support/missingpackage.h"
 
 namespace fs = std::filesystem;
 
@@ -550,7 +551,8 @@ TEST(Files, GoldenRoundTrips) {
 }
 
 TEST(Files, WriterOutputIsWellFormedForXmllint) {
-  if (!fs::exists("/usr/bin/xmllint")) GTEST_SKIP() << "xmllint not installed";
+  if (!fs::exists("/usr/bin/xmllint"))
+    VELMORA_SKIP_WITHOUT_PACKAGE("libxml2-utils", "the document is checked with xmllint");
   XmlTempDir tmp;
   std::string all;
   for (int b = 0; b < 256; ++b) all += static_cast<char>(b);

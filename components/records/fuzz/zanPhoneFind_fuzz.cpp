@@ -79,5 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int code = 0;
   pos = startPos;
   XELT::ParseLeadingCountryCode(text, pos, code, limit);
+  // A prefix found leaves pos inside the text or just after it.
+  pos = startPos;
+  if (XELT::ParsePhoneCountryPrefix(text, pos, code, limit) && (pos < 1 || pos > n + 1)) std::abort();
   return 0;
 }

@@ -40,7 +40,14 @@ TEST(PhoneFormat, AppendAndSplitExtension) {
   } cases[] = {
       {"555-1234 Ext. 12", "555-1234", "12"},
       {"555-1234 x 12", "555-1234", "12"},
-      {"555-1234 x12", "555-1234 x12", ""},
+      // Digits may touch the keyword; letters may not.
+      {"555-1234 x12", "555-1234", "12"},
+      {"555-0100x12", "555-0100", "12"},
+      {"555-0100ext.12", "555-0100", "12"},
+      {"555-0100 EXT12", "555-0100", "12"},
+      {"PO Box 12", "PO Box 12", ""},
+      {"555-0100 next", "555-0100 next", ""},
+      {"1-800-FLOWERSx9", "1-800-FLOWERSx9", ""},
       {"555-1234", "555-1234", ""},
       {"ext 5", "", "5"},
       {"555-1234 EXTENSION  7 ", "555-1234", "7"},
@@ -66,6 +73,7 @@ TEST(PhoneFormat, KeypadLetters) {
   EXPECT_EQ(PhoneLettersToDigits("1-800-FLOWERS ext. 12"), "1-800-3569377 ext. 12");
   EXPECT_EQ(PhoneLettersToDigits("CALL 555 1234 EXT 9"), "2255 555 1234 EXT 9");
   EXPECT_EQ(PhoneLettersToDigits("1-800-flowers"), "1-800-3569377");
+  EXPECT_EQ(PhoneLettersToDigits("1-800-FLOWERS x12"), "1-800-3569377 x12");
   EXPECT_EQ(PhoneLettersToDigits("x"), "9");  // one character: no keyword search
   EXPECT_EQ(PhoneLettersToDigits(""), "");
 }
@@ -200,8 +208,8 @@ TEST(PhoneFormat, CountryCallingCodes) {
   }
 }
 
-// The prefix that targets split numbers by: every answer of ParseLeadingCountryCode, and "+1"
-// before a non-digit as the North American prefix.
+// The prefix that targets split numbers by: every answer of ParseLeadingCountryCode, "+1" as
+// the North American prefix, and a listed code written straight into the digits.
 TEST(PhoneFormat, ParsePhoneCountryPrefix) {
   struct Case {
     const char* text;
@@ -210,8 +218,13 @@ TEST(PhoneFormat, ParsePhoneCountryPrefix) {
     int posAfter;
   } cases[] = {
       {"+1 607 555 0123", true, 1, 3}, {" +1-607-555-0123", true, 1, 4}, {"+1", true, 1, 3},
-      {"+16075550123", false, 0, 1},   {"+44 20 7123 4567", true, 44, 4}, {"1 (555) 555-1234", true, 1, 3},
+      {"+16075550123", true, 1, 3},    {"+44 20 7123 4567", true, 44, 4}, {"1 (555) 555-1234", true, 1, 3},
       {"555-0100", false, 0, 1},       {"+", false, 0, 1},
+      // Codes without a blank after them.
+      {"+442079460958", true, 44, 4},  {"+4420 7946 0958", true, 44, 4}, {"+35312345678", true, 353, 5},
+      {"+4930123456", true, 49, 4},    {" +33612345678", true, 33, 5},
+      // Not a listed code, or nothing after it.
+      {"+999123456", false, 0, 1},     {"+44", false, 0, 1},
   };
   for (const Case& c : cases) {
     int pos = 1, code = 0;

@@ -42,7 +42,7 @@ protected:
 
 TEST_F(AdvancedConfig, EmptyRegistryGivesTheDefaults) {
   TXELT_AdvancedConfig config;
-  ASSERT_EQ(config.Count(), 37 + static_cast<int>(VendorAddressKeys().size()));
+  ASSERT_EQ(config.Count(), 39 + static_cast<int>(VendorAddressKeys().size()));
   for (int i = 1; i < config.Count(); ++i) {
     std::string a = LowerCase(config.Preferences(i - 1)->Key), b = LowerCase(config.Preferences(i)->Key);
     EXPECT_LT(a, b);  // sorted without regard to case

@@ -170,7 +170,7 @@ TEST(ExportTargets, BehaviourColumns) {
   for (int i = 0; i < Table().TargetCount(); ++i) {
     const TExportTargetInfo* target = Table().TargetAt(i);
     EXPECT_EQ(target->Order, 999);
-    EXPECT_EQ(target->MetaDirect, etmdDirect);
+    EXPECT_EQ(target->MetaDirect, target->GlobalID == 23 ? etmdBoth : etmdDirect) << target->GlobalID;
     if (special.count(target->GlobalID)) continue;
     ++plain;
     EXPECT_EQ(target->Capabilities, etcExport) << target->GlobalID;
@@ -182,14 +182,16 @@ TEST(ExportTargets, BehaviourColumns) {
 }
 
 TEST(ExportTargets, GlyphsAndAddresses) {
-  // Each glyph is one target's; 0 to 2 are left to the wizard; the testing slots take 62 to 65.
+  // Each glyph is one product's (the two WinSearch rows share theirs); 0 to 2 are left to the
+  // wizard; the testing slots take 62 to 65.
   std::set<int32_t> glyphs;
   for (int i = 0; i < Table().TargetCount(); ++i) {
     const TExportTargetInfo* target = Table().TargetAt(i);
-    if (target->ImageIndex < 0) continue;
+    if (target->ImageIndex < 0 || target->GlobalID == 62) continue;
     EXPECT_GE(target->ImageIndex, 3) << target->GlobalID;
     EXPECT_TRUE(glyphs.insert(target->ImageIndex).second) << target->GlobalID;
   }
+  EXPECT_EQ(Table().FindTarget(62)->ImageIndex, Table().FindTarget(57)->ImageIndex);
   for (int slot = 0; slot < 4; ++slot) EXPECT_EQ(Table().FindTarget(72 + slot)->ImageIndex, 62 + slot);
   for (int32_t id : {5, 13, 27, 32, 34, 39, 65, 72, 73, 74, 75, 77, 78, 79, 81, 83, 84})
     EXPECT_EQ(Table().FindTarget(id)->URL, "") << id;
@@ -199,6 +201,70 @@ TEST(ExportTargets, GlyphsAndAddresses) {
       EXPECT_EQ(url.rfind("https://", 0), 0u) << url;
     }
   }
+}
+
+TEST(ExportTargets, TheDescriptiveColumnsOfTheRowsThatHaveThem) {
+  struct Case {
+    int32_t id;
+    int32_t image;  // -2: not stated for the row
+    int32_t attributes, groups;
+    const char* firstAppeared;
+    const char* duplicates;
+    TExportTargetMetaDirect direct;
+    const char* vendor;
+    const char* model;
+    const char* chartLink;
+    const char* glyph;  // the word of the chart glyph's file
+  } cases[] = {
+      {1, 6, 0, 36869, "Ombrel", "", etmdDirect, "", "desktop", "ACT!", "Act"},
+      {3, 16, 0, 8197, "Ombrel", "", etmdDirect, "", "desktop", "", "GoldMine"},
+      {7, 14, 8, 1, "Ombrel", "CS", etmdDirect, "", "desktop", "", "Resumate"},
+      {8, -2, 0, 0, "", "", etmdDirect, "Main Sequence", "", "", ""},
+      {18, 23, 0, 0, "Ombrel", "", etmdDirect, "", "", "", "CAPS"},
+      {19, 11, 0, 1, "Ombrel", "", etmdDirect, "", "", "MaxHire", "MaxHire"},
+      {20, 5, 0, 13, "Ombrel", "none", etmdDirect, "", "desktop", "Orvant", "Orvant"},
+      {23, 8, 0, 0, "Ombrel", "CS", etmdBoth, "", "desktop", "", "cBizOne"},
+      {26, 50, 0, 1, "Ombrel", "", etmdDirect, "", "", "MaxHire", "MaxHire"},
+      {30, 27, 0, 33, "1.4.4.115", "SSR", etmdDirect, "", "", "", "Fleetware"},
+      {31, -2, 0, 0, "", "", etmdDirect, "Main Sequence", "", "", ""},
+      {37, -2, 0, 0, "", "SSR", etmdDirect, "", "", "", ""},
+      {38, -2, 0, 0, "", "", etmdDirect, "", "desktop", "", ""},
+      {41, 35, 0, 36869, "1.8.0.178", "", etmdDirect, "", "desktop", "ACT!", "Act7"},
+      {48, -2, 0, 0, "1.9.7.210", "CS", etmdDirect, "", "web", "", ""},
+      {57, 49, 0, 1, "1.11.1.262", "CS", etmdDirect, "Relational Systems", "desktop", "WinSearch", "WinSearch"},
+      {62, 49, 0, 1, "1.15.34.317", "", etmdDirect, "Relational Systems", "web", "WinSearch", "WinSearch"},
+      {66, -2, 0, 0, "1.24.0.467", "", etmdDirect, "Advanced Personnel Systems", "web", "", ""},
+      {69, 59, 0, 1, "2.1.29.577", "", etmdDirect, "ITEC Systems", "desktop", "", "ITRIS"},
+      {70, 60, 0, 5, "1.23.26.442", "N/A", etmdDirect, "", "desktop", "", "TamrinNorvelReport"},
+      {71, 61, 0, 5, "1.24.10.477", "", etmdDirect, "", "desktop", "", "Tamrin"},
+      {76, -2, 0, 0, "", "", etmdDirect, "", "web", "", ""},
+      {85, 69, 0, 1, "2.4.15.682", "CS", etmdDirect, "", "desktop", "", "REA"},
+      // A row without descriptive columns.
+      {9, -2, 0, 0, "", "", etmdDirect, "", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    const TExportTargetInfo* target = Table().FindTarget(c.id);
+    ASSERT_NE(target, nullptr);
+    if (c.image != -2) EXPECT_EQ(target->ImageIndex, c.image);
+    EXPECT_EQ(target->Attributes, c.attributes);
+    EXPECT_EQ(target->Groups, c.groups);
+    EXPECT_EQ(target->MetaFirstAppeared, c.firstAppeared);
+    EXPECT_EQ(target->MetaDuplicateHandlingMethod, c.duplicates);
+    EXPECT_EQ(target->MetaDirect, c.direct);
+    EXPECT_EQ(target->MetaVendorName, c.vendor);
+    EXPECT_EQ(target->MetaModel, c.model);
+    EXPECT_EQ(target->MetaChartLink, c.chartLink);
+    EXPECT_EQ(target->MetaChartGlyphLink, *c.glyph ? std::string("ExportTargetGlyph_") + c.glyph + ".png" : "");
+  }
+  // The texts the charts show beside those.
+  EXPECT_EQ(Table().FindTarget(41)->MetaSupports, "2005, 2006, 2007, 2008, 2009, 2010, 2011");
+  EXPECT_EQ(Table().FindTarget(3)->MetaSupports, "GoldMine 5-9");
+  EXPECT_EQ(Table().FindTarget(1)->MetaChartLabel, "ACT! 2004 or earlier");
+  EXPECT_EQ(Table().FindTarget(41)->MetaChartLabel, "ACT! 2005-2011");
+  EXPECT_EQ(Table().FindTarget(66)->MetaVendorChartLabel, "APS");
+  // Target 12 (the cBizOne CSV export) is reached by its id alone: it has no row.
+  EXPECT_EQ(Table().FindTarget(12), nullptr);
 }
 
 TEST(ExportTargets, OneTableForTheWholeProcess) {

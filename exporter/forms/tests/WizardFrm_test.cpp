@@ -360,7 +360,8 @@ TEST_F(WizardForm, RowsOfTheList) {
   std::map<int32_t, int32_t> images;
   for (t.First(); !t.Eof(); t.Next()) images[t.FieldByName("ID").AsInteger()] = t.FieldByName("IMAGE_INDEX").AsInteger();
   EXPECT_EQ(images[39], 2);  // no picture of its own
-  EXPECT_EQ(images[5], 41);
+  EXPECT_EQ(images[5], GetExportTargets()->FindTarget(5)->ImageIndex);
+  EXPECT_GT(images[5], 2);
   // By name: sorted by label; by category: groups by caption, targets by label inside.
   EXPECT_EQ(ShownIDs(), (std::vector<int32_t>{4, 5, 39}));
   form->SetSortMode(1);

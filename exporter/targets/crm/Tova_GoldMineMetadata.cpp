@@ -282,8 +282,11 @@ TGoldMinePreQueryNode& GetSQLContactSets(const std::string& SysDir, const std::s
                                          const std::string& UserName, const std::string& Password,
                                          const std::string& SQLUserName, const std::string& SQLPassword) {
   auto& entries = GetGoldMinePreQueryCache().SQLQueries;
-  const std::string key =
-      AnsiUpperCase(SysDir + "|" + GoldDir + "|" + UserName + "|" + Password + "|" + SQLUserName + "|" + SQLPassword);
+  // The folders, the alias and GoldMine's user name compare without regard to case; the
+  // passwords, and the SQL login, which a server may hold case-sensitively, compare exactly. The
+  // parts are escaped, so a "|" inside one cannot make two logins one key.
+  const std::string key = MakeCacheKey6(AnsiUpperCase(SysDir), AnsiUpperCase(GoldDir), AnsiUpperCase(UserName),
+                                        Password, SQLUserName, SQLPassword);
   if (auto found = entries.find(key); found != entries.end()) return *found->second;
   auto node = std::make_unique<TGoldMinePreQueryNode>();
   {

@@ -416,7 +416,10 @@ bool TOnContactDatabase::CreateSource(const std::string& Code, const std::string
   table.SetConnection(Connection.get());
   table.SetTableName("onca_source");
   table.Open();
-  if (table.Locate("source_code", {Variant(Code)})) RaiseError("Source code " + Code + " already exists");
+  // OnContact's database holds its codes without regard to case: "web" beside "WEB" is the same
+  // code, and the database would refuse it.
+  if (table.Locate("source_code", {Variant(Code)}, ado::loCaseInsensitive))
+    RaiseError("Source code " + Code + " already exists");
   table.Append();
   table.FieldByName("source_code").SetAsString(Code);
   table.FieldByName("description").SetAsString(Description);
@@ -433,7 +436,8 @@ bool TOnContactDatabase::CreateCampaign(const std::string& Code, const std::stri
   table.SetConnection(Connection.get());
   table.SetTableName("onca_campaign");
   table.Open();
-  if (table.Locate("campaign_code", {Variant(Code)})) RaiseError("Campaign code " + Code + " already exists");
+  if (table.Locate("campaign_code", {Variant(Code)}, ado::loCaseInsensitive))
+    RaiseError("Campaign code " + Code + " already exists");
   table.Append();
   table.FieldByName("campaign_code").SetAsString(Code);
   table.FieldByName("description").SetAsString(Description);

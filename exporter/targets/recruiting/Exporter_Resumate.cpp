@@ -9,23 +9,14 @@
 #include "exporter/core/ExtendedFieldSupport.h"
 #include "exporter/core/LegacyTypes.h"
 #include "exporter/core/MidContactListLayer.h"
-#include "exporter/core/Tova_Typecasting.h"
 #include "exporter/core/XELTTargetClock.h"
+#include "exporter/targets/recruiting/Exporter_WinSearch.h"
 #include "exporter/targets/recruiting/LegacySupport.h"
 #include "exporter/targets/recruiting/Tova_Resumate.h"
 #include "platform/ado/dataset.h"
 #include "platform/ansicase.h"
 
 namespace {
-
-// Removes the first occurrence of Word (found in any letter case) when the text holds it as
-// written in lower case; true when it did.
-bool RemoveScaleWord(std::string& Text, const std::string& Word) {
-  if (Text.find(Word) == std::string::npos) return false;
-  const size_t at = AsciiLowerCase(Text).find(Word);
-  if (at != std::string::npos) Text.erase(at, Word.size());
-  return true;
-}
 
 double LocalNowAsOleDate() {
   const std::time_t t = std::chrono::system_clock::to_time_t(TargetNow());
@@ -96,20 +87,12 @@ int32_t ReadBackKey(ado::TADOTable& Table, const std::string& KeyField, const st
 
 bool FormatDollarAmount(const std::string& Text, std::string& Amount) {
   Amount.clear();
-  if (Text.empty()) return false;
-  std::string rest = Text;
-  double factor = 1;
-  if (RemoveScaleWord(rest, "thousand")) factor = 1000;
-  if (RemoveScaleWord(rest, "million")) factor *= 1000000;
-  if (RemoveScaleWord(rest, "billion")) factor *= 1000000000;
-  if (const size_t dollar = rest.find('$'); dollar != std::string::npos) rest.erase(dollar, 1);
-  std::erase(rest, ',');
-  if (!rest.empty() && rest[0] == '$') rest.erase(0, 1);
+  // The money reading the recruiting targets share (ITRIS and WinSearch read amounts so too).
   double value = 0;
-  if (!TryDecimalTextToFloat(rest, value) || !(value > 0)) return false;
+  if (!ParseMoneyAmount(Text, value)) return false;
   // Written without regard to the locale: RESUMate shows the amount as it stands.
   char buffer[400];
-  const auto written = std::to_chars(buffer, buffer + sizeof buffer, value * factor, std::chars_format::fixed, 2);
+  const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
   if (written.ec != std::errc()) return false;
   Amount = "$" + std::string(buffer, written.ptr);
   return true;

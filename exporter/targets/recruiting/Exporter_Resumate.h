@@ -21,9 +21,10 @@ class TResumateConnector;
 class TXELT1_MovableAddressContactNode;
 
 // A money text as RESUMate's columns hold it: "$950" gives "$950.00", "0.25thousand"
-// "$250.00". The words "thousand", "million" and "billion" (written in lower case) multiply,
-// the first "$", every "," and then a leading "$" are dropped, and the rest must be a number
-// above 0 with nothing after it, so the blank that "12 million" leaves behind fails the text.
+// "$250.00". The amount is read by ParseMoneyAmount, as the other recruiting targets read it:
+// the words "thousand", "million" and "billion" (written in lower case) multiply, the first "$",
+// every "," and then a leading "$" are dropped, and the rest must be a number above 0 with
+// nothing after it, so the blank that "12 million" leaves behind fails the text.
 bool FormatDollarAmount(const std::string& Text, std::string& Amount);
 // The contact's trimmed "Revenue" through FormatDollarAmount; false when it is empty.
 bool GetDollarRevenue(IXELT1Adapter_Contact* Contact, std::string& Amount);

@@ -691,8 +691,11 @@ bool TDynamicsCrmExportHelper::FindPerson(TDynamicsCrmContactNode& Node, bool Le
   if (!contact->Get_Title().empty()) attributes.push_back("jobtitle");
   if (!Lead && !contact->Get_Department().empty()) attributes.push_back("department");
 
-  if (!FirstMatchingPerson(PersonFetchXml(Lead, attributes, Node.FirstName, Node.LastName, key), Node, Update, Id,
-                           Lead)) {
+  // The CRM holds the names and a lead's company name cut to the lengths they are written with
+  // (Set...Values): searched uncut, a longer value would never find the record again.
+  if (Lead) key = Cut(key, 100);
+  if (!FirstMatchingPerson(PersonFetchXml(Lead, attributes, Cut(Node.FirstName, 50), Cut(Node.LastName, 50), key), Node,
+                           Update, Id, Lead)) {
     Id.clear();
     return false;
   }
@@ -1031,6 +1034,9 @@ void TDynamicsCrmExportHelper::ExportLead(TDynamicsCrmContactNode& Node) {
     if (Trim(last).empty()) last = "Unspecified";
     TLeadUpdateNode values;
     values.FillFromNode(Node);
+    // A company sent as a lead is searched with the first name "Unspecified": it is written
+    // with it too, so that the next export finds it instead of adding it again.
+    if (values.FirstName.empty()) values.FirstName = Node.FirstName;
     values.LastName = last;
     SetLeadValues(entity, values);
     CurrencyLookup(entity);

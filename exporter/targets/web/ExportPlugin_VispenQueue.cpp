@@ -1,6 +1,8 @@
 #include "exporter/targets/web/ExportPlugin_VispenQueue.h"
 
 #include "components/base/containers/kvrObjectLists.h"
+#include "components/base/process/kvrLogWriter.h"
+#include "components/base/settings/Tova_AdvConfig.h"
 #include "components/base/settings/kvrMemIniFile.h"
 #include "components/base/settings/zanSimpleXML.h"
 #include "components/base/text/kvrStrUtils.h"
@@ -161,15 +163,18 @@ http::HeaderList BuildVispenQueueForm(const TVispenQueueSession& Session, const 
   return form;
 }
 
-void VispenQueueMessages(const TVispenQueueSession& Session, const TVispenMessageBatch& Batch) {
-  if (Batch.empty()) return;
+bool VispenQueueMessages(const TVispenQueueSession& Session, const TVispenMessageBatch& Batch) {
+  if (Batch.empty()) return true;
   std::unique_ptr<TNameValueList> reply = PostVispenRequest(BuildVispenQueueForm(Session, Batch));
-  // A batch counts only when the service saved all of it; an absent count saved nothing known.
+  // A batch counts only when the service saved all of it. A reply that took the batch ("ok")
+  // without a readable count leaves the count unknown: the export goes on.
   const int sent = static_cast<int>(Batch.size());
-  const int saved = vispenqueue::ReplyNumber(*reply, "saved_count", 0);
+  const int saved = vispenqueue::ReplyNumber(*reply, "saved_count", -1);
+  if (saved < 0) return false;
   if (saved < sent)
     throw EVispenQueue("The Vispen server saved " + std::to_string(saved) + " of the " + std::to_string(sent) +
                        " messages sent.");
+  return true;
 }
 
 void BufferMessage(const TVispenQueueSession& Session, TVispenMessageBuffer& Buffer,
@@ -186,7 +191,9 @@ void FlushMessageBuffer(const TVispenQueueSession& Session, TVispenMessageBuffer
     batch.reserve(take);
     for (std::size_t i = 0; i < take; ++i) batch.push_back(std::move(Buffer.Items[i]));
     Buffer.Items.erase(Buffer.Items.begin(), Buffer.Items.begin() + static_cast<std::ptrdiff_t>(take));
-    VispenQueueMessages(Session, batch);
+    if (!VispenQueueMessages(Session, batch) && Buffer.Log)
+      Buffer.Log->Log("The Vispen server took " + std::to_string(batch.size()) +
+                      " messages without saying how many it saved; they count as queued.");
     if (Buffer.OnBatchSaved) Buffer.OnBatchSaved(batch);
   }
 }
@@ -225,6 +232,15 @@ std::unique_ptr<TVispenQueueMessage> BuildVispenMessage(const TTovaContact* Reco
 
 // ---- The exporter -------------------------------------------------------------------------------
 
+TLogWriter* GetVispenQueueLog() {
+  static TLogWriter* writer = [] {
+    const bool on = AdvVispenQueueDebugLogging();
+    return GetConnectorEnvironment().CreateLogWriter("XELT_VispenQueue", on,
+                                                     on && AdvVispenQueueDebugLoggingCumulative());
+  }();
+  return writer;
+}
+
 void TVispenQueueExportPlugin::BeginExport() {
   TExportPluginBase::BeginExport();
   auto* config = dynamic_cast<TVispenQueueExportConfiguration*>(GetConfiguration());
@@ -238,6 +254,7 @@ void TVispenQueueExportPlugin::Execute() {
   TVispenMessageBuffer buffer;
   const int limit = Session->LimitPerCall;
   buffer.Capacity = limit < 1 || limit > kVispenDefaultCapacity ? kVispenDefaultCapacity : limit;
+  buffer.Log = Log;
   // Only what the service saved counts.
   buffer.OnBatchSaved = [this](const TVispenMessageBatch& Batch) {
     for (const auto& m : Batch) IncrementStat(m->IsCompany ? stCompanies : stPeople);

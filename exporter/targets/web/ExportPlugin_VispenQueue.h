@@ -83,8 +83,11 @@ using TVispenMessageBatch = std::vector<std::unique_ptr<TVispenQueueMessage>>;
 struct TVispenMessageBuffer {
   TVispenMessageBatch Items;
   int Capacity = kVispenDefaultCapacity;
-  // Told of every batch the service saved whole, after it was sent.
+  // Told of every batch the service saved whole, or took without saying how many it saved,
+  // after it was sent.
   std::function<void(const TVispenMessageBatch&)> OnBatchSaved;
+  // Where a batch taken without a count is noted; none notes nothing.
+  TLogWriter* Log = nullptr;
 };
 
 // The service's API address: "https://" + the host key + "/api/". Raises ETovaConnector naming
@@ -103,8 +106,9 @@ TVispenQueueSession* GetVispenSession(const TVispenLoginParams& Params, int Minu
 // The queue form of the batch: the login, then each message's non-empty values numbered from 1.
 http::HeaderList BuildVispenQueueForm(const TVispenQueueSession& Session, const TVispenMessageBatch& Batch);
 // One queue request for a batch that is not empty. Raises EVispenQueue when the service saved
-// fewer messages than it was sent.
-void VispenQueueMessages(const TVispenQueueSession& Session, const TVispenMessageBatch& Batch);
+// fewer messages than it was sent. False when the reply says nothing (readable) of how many it
+// saved: the count is unknown, and the batch counts as queued.
+bool VispenQueueMessages(const TVispenQueueSession& Session, const TVispenMessageBatch& Batch);
 // Flushes a full buffer first, then appends the message.
 void BufferMessage(const TVispenQueueSession& Session, TVispenMessageBuffer& Buffer,
                    std::unique_ptr<TVispenQueueMessage> Message);
@@ -117,6 +121,10 @@ std::string BuildVispenInfo(const TTovaContact* Record);
 
 // ---- The exporter -------------------------------------------------------------------------------
 
+// The target's log, "XELT_VispenQueue.log" while "VispenQueue.Debug.Logging" is on, else muted;
+// made on first use and kept for the life of the program.
+TLogWriter* GetVispenQueueLog();
+
 class TVispenQueueExportPlugin : public TExportPluginBase {
 public:
   // Logs in (or takes the cached login) and takes the subject.
@@ -125,4 +133,5 @@ public:
 
   TVispenQueueSession* Session = nullptr;  // owned by the connection cache
   std::string Subject;
+  TLogWriter* Log = GetVispenQueueLog();  // shared
 };

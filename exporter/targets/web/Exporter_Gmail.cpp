@@ -61,7 +61,8 @@ void TGmailContactNode::Prepare() {
   PrimaryPhoneIndex = GmailPrimaryPhoneIndex(contact);
   CompanyName = contact->Get_CompanyName();
   if (CompanyName.empty() && Parent && Parent->Contact) CompanyName = Parent->Contact->Get_CompanyName();
-  JobTitle = CompanyName.empty() ? std::string() : contact->Get_Title();
+  // Kept also without a company: the entry then carries the title alone (EntryText).
+  JobTitle = contact->Get_Title();
 }
 
 std::string FormatGmailPostalAddress(IXELT1Adapter_Address* Address) {
@@ -197,10 +198,13 @@ std::string TGmailExporter::EntryText(const TGmailContactNode& Node, bool AsComp
          ">" + EncodeXMLText(text) + "</gd:postalAddress>";
     first = false;
   }
-  if (!Node.CompanyName.empty()) {
-    e += "<gd:organization" + Attribute("rel", gmailexport::Work()) + "><gd:orgName>" +
-         EncodeXMLText(Node.CompanyName) + "</gd:orgName>";
-    if (!AsCompany && !Node.JobTitle.empty()) e += "<gd:orgTitle>" + EncodeXMLText(Node.JobTitle) + "</gd:orgTitle>";
+  // A person's job title is kept also when no company is known: the organisation then holds
+  // the title alone. A company entry never has a title.
+  const bool title = !AsCompany && !Node.JobTitle.empty();
+  if (!Node.CompanyName.empty() || title) {
+    e += "<gd:organization" + Attribute("rel", gmailexport::Work()) + ">";
+    if (!Node.CompanyName.empty()) e += "<gd:orgName>" + EncodeXMLText(Node.CompanyName) + "</gd:orgName>";
+    if (title) e += "<gd:orgTitle>" + EncodeXMLText(Node.JobTitle) + "</gd:orgTitle>";
     e += "</gd:organization>";
   }
   e += FMembershipText;

@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <ctime>
+#include <utility>
+#include <vector>
 
 #include "components/base/text/kvrStrUtils.h"
 #include "components/records/zanPhoneFormat.h"
@@ -58,9 +60,35 @@ int32_t FirstEmail(IXELT1Adapter_Contact* Contact, std::string& Address) {
   return count;
 }
 
+// The value as the column can hold it: cut to the size the table declares for a text column,
+// so that one over-long value does not fail the whole export.
+std::string FittedValue(ado::TADOTable& Table, const char* Column, const std::string& Value) {
+  const int32_t size = Table.FieldByName(Column).Size();
+  return size > 0 && Value.size() > static_cast<size_t>(size) ? Value.substr(0, static_cast<size_t>(size)) : Value;
+}
+
+void SetValue(ado::TADOTable& Table, const char* Column, const std::string& Value) {
+  Table.FieldByName(Column).SetAsString(FittedValue(Table, Column, Value));
+}
+
 // Writes the value into the column unless it is empty.
 void SetWhenNotEmpty(ado::TADOTable& Table, const char* Column, const std::string& Value) {
-  if (!Value.empty()) Table.FieldByName(Column).SetAsString(Value);
+  if (!Value.empty()) SetValue(Table, Column, Value);
+}
+
+// Moves to the first row whose columns hold the values as this exporter writes them: cut to the
+// columns' sizes, and an empty value matching a column that was left empty (null) as well as
+// an empty text. The comparison is otherwise exact.
+bool LocateRow(ado::TADOTable& Table, const std::vector<std::pair<const char*, std::string>>& Keys) {
+  std::vector<std::pair<ado::TField*, std::string>> wanted;
+  for (const auto& [column, value] : Keys)
+    wanted.emplace_back(&Table.FieldByName(column), FittedValue(Table, column, value));
+  for (Table.First(); !Table.Eof(); Table.Next()) {
+    bool all = true;
+    for (const auto& [field, value] : wanted) all = all && field->AsString() == value;
+    if (all) return true;
+  }
+  return false;
 }
 
 }  // namespace pcrecruiter_export
@@ -119,13 +147,13 @@ std::string TPCRecruiterExporter::WriteCompany(IXELT1Adapter_Contact* Company) {
     country = a->Get_Country();
   }
   const std::string name = Trim(Company->Get_CompanyName());
-  const bool found = !name.empty() && t.Locate("Company_Name;City;State;Zip",
-                                               {Variant(name), Variant(city), Variant(state), Variant(zip)});
+  const bool found =
+      !name.empty() && LocateRow(t, {{"Company_Name", name}, {"City", city}, {"State", state}, {"Zip", zip}});
   if (found) {
     t.Edit();
   } else {
     t.Append();
-    t.FieldByName("Company_Name").SetAsString(name);
+    SetValue(t, "Company_Name", name);
     SetWhenNotEmpty(t, "City", city);
     SetWhenNotEmpty(t, "State", state);
     SetWhenNotEmpty(t, "Zip", zip);
@@ -167,7 +195,7 @@ void TPCRecruiterExporter::WriteCandidate(IXELT1Adapter_Contact* Person, const s
     SetWhenNotEmpty(t, "Zip", a->Get_Zip());
   }
   std::string email;
-  if (FirstEmail(Person, email) > 0) t.FieldByName("Email_Address").SetAsString(email);
+  if (FirstEmail(Person, email) > 0) SetValue(t, "Email_Address", email);
   t.FieldByName("Date_Entered").SetAsDateTime(StartTime);
 
   TInterfaceRef<IXELT1Adapter_PhoneList> phones = Person->PhoneList();

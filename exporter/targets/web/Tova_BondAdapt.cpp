@@ -229,10 +229,8 @@ TBondAdaptConnection::TBondAdaptConnection(std::string URL, bool Is1164, std::st
 TBondAdaptConnection::~TBondAdaptConnection() = default;
 
 void TBondAdaptConnection::ApplyProxy() {
+  // The shared proxy whole, its login included, as every web target uses it.
   ApplyProxySettings(FClient->Proxy);
-  // The service is reached through the shared proxy by its address only.
-  FClient->Proxy.UserName.clear();
-  FClient->Proxy.Password.clear();
 }
 
 void TBondAdaptConnection::Connect() {

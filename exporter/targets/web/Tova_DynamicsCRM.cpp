@@ -539,14 +539,22 @@ void TDynamicsCrmConnection::OpenService() {
     AuthToken.AuthenticationType = 1;
     AuthToken.CrmTicket = ticket;
   }
-  std::unique_ptr<TElement> whoAmI = Service->Execute("WhoAmIRequest", "");
-  TElement* response = CrmSdk::ResultElement(*whoAmI);
-  UserId = response ? response->GetChildText("USERID") : std::string();
-  ServiceOpen = true;
-  CustomizationPrefix = "kvr";
-  LoadRolePrivileges();
-  CheckOrvantPlugin();
-  LoadLists();
+  try {
+    std::unique_ptr<TElement> whoAmI = Service->Execute("WhoAmIRequest", "");
+    TElement* response = CrmSdk::ResultElement(*whoAmI);
+    UserId = response ? response->GetChildText("USERID") : std::string();
+    ServiceOpen = true;
+    CustomizationPrefix = "kvr";
+    LoadRolePrivileges();
+    CheckOrvantPlugin();
+    LoadLists();
+  } catch (...) {
+    // An open that failed half-way leaves no service behind: the next GetService opens anew
+    // instead of handing out a client without its user, privileges and lists.
+    Service.reset();
+    ServiceOpen = false;
+    throw;
+  }
 }
 
 CrmSdk::CrmServiceSoap& TDynamicsCrmConnection::GetService() {

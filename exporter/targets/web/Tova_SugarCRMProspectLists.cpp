@@ -123,8 +123,8 @@ int TSugarCRMProspectListCache::CreateList(TSugarCRMSession& Session, const std:
   names.Add("list_type");
   values.Add("Default");
   const std::unique_ptr<sugarsoap::set_entry_result> result = SugarSetEntry(Session, "ProspectLists", names, values);
-  // A refused creation answers no id; its error is not looked at.
-  if (!result || result->id.empty()) return -1;
+  // A refused creation answers no id, or the id "-1"; its error is not looked at.
+  if (!result || result->id.empty() || result->id == "-1") return -1;
   TSugarCRMProspectListNode node;
   node.ID = result->id;
   node.Name = Name;

@@ -27,6 +27,7 @@
 #include "testing/support/malformedbuscalls.h"
 #include "testing/support/os_test_helpers.h"
 #include "testing/support/privatebus.h"
+#include "testing/support/missingpackage.h"
 
 namespace {
 
@@ -77,7 +78,8 @@ class LumivoxServerTest : public testing::Test {
     }
     // The bus starts after the environment is set, so that a program it activates has it too.
     Bus = std::make_unique<TPrivateBus>();
-    if (Bus->Address().empty()) GTEST_SKIP() << "no dbus-daemon";
+    if (Bus->Address().empty())
+      VELMORA_SKIP_WITHOUT_PACKAGE("dbus-daemon", "the program is tried on a private session bus");
     Env.emplace_back(std::make_unique<ostest::ScopedEnv>("DBUS_SESSION_BUS_ADDRESS", Bus->Address()));
     Client = std::make_unique<TAutomationBus>(Bus->Address());
     ASSERT_TRUE(Client->Connected());

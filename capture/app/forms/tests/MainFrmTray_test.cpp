@@ -43,6 +43,7 @@
 #include "testing/support/xvfbserver.h"
 #include "ui/kvcxDBEdit.h"
 #include "ui/kvrMemTableModel.h"
+#include "testing/support/missingpackage.h"
 
 // Last: Xlib's macros would clash with the names of the headers above.
 #include <X11/Xlib.h>
@@ -512,7 +513,8 @@ void TypeCtrlKeyTwice(Display* X, KeySym Key) {
 
 TEST_F(MainFormHotKeyOnX, CtrlCTwicePostsTheHotKeyAndTheWindowCapturesTheClipboard) {
   testsupport::TXvfbServer xvfb;
-  if (!testsupport::TXvfbServer::Installed()) GTEST_SKIP() << "Xvfb is not installed";
+  if (!testsupport::TXvfbServer::Installed())
+    VELMORA_SKIP_WITHOUT_PACKAGE("xvfb", "the hot key is tried on a private X server");
   ASSERT_TRUE(xvfb.Started());
   ostest::ScopedEnv display("DISPLAY", xvfb.Display());
   ostest::ScopedEnv session("XDG_SESSION_TYPE", nullptr);  // a desktop session of the test's caller

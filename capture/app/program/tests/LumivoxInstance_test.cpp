@@ -16,6 +16,7 @@
 #include "platform/mainthread.h"
 #include "testing/support/os_test_helpers.h"
 #include "testing/support/privatebus.h"
+#include "testing/support/missingpackage.h"
 
 namespace {
 
@@ -30,7 +31,8 @@ QCoreApplication& App() {
 class LumivoxInstanceTest : public testing::Test {
 protected:
   void SetUp() override {
-    if (Bus.Address().empty()) GTEST_SKIP() << "no dbus-daemon";
+    if (Bus.Address().empty())
+      VELMORA_SKIP_WITHOUT_PACKAGE("dbus-daemon", "the program is tried on a private session bus");
     App();
     mainthread::InitMainThread();
     Instance = std::make_unique<TLumivoxInstance>();

@@ -26,6 +26,7 @@
 #include "platform/registry.h"
 #include "testing/support/os_test_helpers.h"
 #include "testing/support/privatebus.h"
+#include "testing/support/missingpackage.h"
 
 namespace {
 
@@ -88,7 +89,8 @@ std::string ReadFile(const std::string& Path) {
 class LumivoxProgram : public testing::Test {
 protected:
   void SetUp() override {
-    if (Bus.Address().empty()) GTEST_SKIP() << "no dbus-daemon";
+    if (Bus.Address().empty())
+      VELMORA_SKIP_WITHOUT_PACKAGE("dbus-daemon", "the program is tried on a private session bus");
     mkdir((Home / "home").c_str(), 0700);
     mkdir((Home / "runtime").c_str(), 0700);
     mkdir((Home / "registry").c_str(), 0700);

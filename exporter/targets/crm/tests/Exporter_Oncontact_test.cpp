@@ -438,7 +438,12 @@ TEST_F(OncontactExport, PhonePartsAndTypeFallbacks) {
       {3, "+", "1", "", "", ""},
       // "+1" is the North American prefix, as a leading "1" is.
       {3, "+1 607 555 0123", "1", "607", "5550123", ""},
-      {3, "+16075550123", "1", "160", "75550123", ""},
+      {3, "+16075550123", "1", "607", "5550123", ""},
+      // A calling code written straight into the digits, and an extension glued to the number.
+      {3, "+442079460958", "44", "", "2079460958", ""},
+      {3, "+4420 7946 0958", "44", "", "20 7946 0958", ""},
+      {3, "555-0100x12", "1", "", "5550100", "12"},
+      {3, "(607) 555-0123x45", "1", "607", "5550123", "45"},
       {3, "", "1", "", "", ""},
   };
   for (const auto& n : numbers) {

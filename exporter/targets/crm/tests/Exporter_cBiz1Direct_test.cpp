@@ -25,6 +25,7 @@
 #include "platform/ado/fakeprovider.h"
 #include "testing/support/os_test_helpers.h"
 #include "testing/support/pgserver.h"
+#include "testing/support/missingpackage.h"
 
 namespace cbizone_direct_test {
 
@@ -445,7 +446,8 @@ TEST_F(CBizOneScriptedExport, ADuplicateKeyOfTheIntegrityClassIsRetried) {
 
 // A PostgreSQL server behind the data source: the password with ";" and "}" must reach it whole.
 TEST(CBizOneOnPostgres, ThePasswordReachesTheServerWhole) {
-  if (testsupport::TPostgresServer::BinDir().empty()) GTEST_SKIP() << "no PostgreSQL server programs";
+  if (testsupport::TPostgresServer::BinDir().empty())
+    VELMORA_SKIP_WITHOUT_PACKAGE("postgresql", "no PostgreSQL server programs");
   TCBizOneStandIn s;
   testsupport::TPostgresServer server;
   server.Start();

@@ -312,6 +312,33 @@ TEST(GoldMineMetadata, SQLPreQueryReadsOncePerLogin) {
   EXPECT_EQ(server.fake.LoadAPICalls.load(), 2);
 }
 
+TEST(GoldMineMetadata, SQLPreQueryKeysComparePasswordsExactly) {
+  TServerDatabase server;
+  const std::string sys = server.sys.path() + "/";
+  TGoldMinePreQueryNode& first = GetSQLContactSets(sys, "GoldMine:Server", "ANN", "Secret", "Sa|x", "SqlPw");
+  std::string upperSys = sys;
+  for (char& ch : upperSys) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  const struct {
+    const char* what;
+    std::string sysDir, alias, user, password, sqlUser, sqlPassword;
+    bool same;
+  } cases[] = {
+      {"the same login", sys, "GoldMine:Server", "ANN", "Secret", "Sa|x", "SqlPw", true},
+      {"folders, alias and user in other case", upperSys, "GOLDMINE:SERVER", "ann", "Secret", "Sa|x",
+       "SqlPw", true},
+      {"the password in other case", sys, "GoldMine:Server", "ANN", "secret", "Sa|x", "SqlPw", false},
+      {"the SQL password in other case", sys, "GoldMine:Server", "ANN", "Secret", "Sa|x", "sqlpw", false},
+      {"the SQL login in other case", sys, "GoldMine:Server", "ANN", "Secret", "sa|X", "SqlPw", false},
+      {"a bar moved from one part to the next", sys, "GoldMine:Server", "ANN", "Secret", "Sa", "x|SqlPw", false},
+  };
+  for (const auto& c : cases) {
+    const int loads = server.fake.LoadAPICalls.load();
+    TGoldMinePreQueryNode& node = GetSQLContactSets(c.sysDir, c.alias, c.user, c.password, c.sqlUser, c.sqlPassword);
+    EXPECT_EQ(&node == &first, c.same) << c.what;
+    EXPECT_EQ(server.fake.LoadAPICalls.load(), loads + (c.same ? 0 : 1)) << c.what;
+  }
+}
+
 // The wizard's worker: with and without a time-out it hands its outcome to OnDone; a read
 // that outlives its time-out leaves the node as it was, and a later read fills it.
 class TDoneWaiter {

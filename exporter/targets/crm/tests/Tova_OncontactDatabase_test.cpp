@@ -348,17 +348,28 @@ TEST_F(OnContactStandInDatabase, NewSourcesAndCampaigns) {
   TOnContactDatabase* db = Database();
   EXPECT_FALSE(db->CreateSource("", "Nothing", "ANN"));
   EXPECT_FALSE(db->CreateSource("TRADE", "", "ANN"));
-  try {
-    db->CreateSource("WEB", "Web again", "ANN");
-    ADD_FAILURE() << "an existing source was created";
-  } catch (const ETovaConnector& e) {
-    EXPECT_EQ(e.Message, "Source code WEB already exists");
+  // An existing code, also in other letters (which the database holds as the same code), is
+  // reported as existing; no node is added.
+  const struct {
+    bool Source;
+    const char* Code;
+    const char* Message;
+  } existing[] = {{true, "WEB", "Source code WEB already exists"},
+                  {true, "web", "Source code web already exists"},
+                  {true, "Web", "Source code Web already exists"},
+                  {false, "SPRING", "Campaign code SPRING already exists"},
+                  {false, "spring", "Campaign code spring already exists"}};
+  for (const auto& c : existing) {
+    try {
+      if (c.Source) db->CreateSource(c.Code, "Again", "ANN");
+      else db->CreateCampaign(c.Code, "Again", "ANN");
+      ADD_FAILURE() << c.Code << " was created again";
+    } catch (const ETovaConnector& e) {
+      EXPECT_EQ(e.Message, c.Message);
+    }
   }
   EXPECT_EQ(db->SourceCount(), 1);
-  // The search is exact; the database refuses the same code in other letters, and no node is
-  // added for a row that was not written.
-  EXPECT_THROW(db->CreateSource("web", "Web again", "ANN"), std::exception);
-  EXPECT_EQ(db->SourceCount(), 1);
+  EXPECT_EQ(db->CampaignCount(), 1);
   EXPECT_TRUE(db->CreateSource("TRADE", "Trade show", "ANN"));
   ASSERT_EQ(db->SourceCount(), 2);
   EXPECT_EQ(db->Source(1)->Code, "TRADE");

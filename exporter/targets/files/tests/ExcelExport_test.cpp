@@ -19,6 +19,7 @@
 #include "testing/support/os_test_helpers.h"
 #include "testing/support/recordingdispatch.h"
 #include "tovaconn/ExcelApplication.h"
+#include "testing/support/missingpackage.h"
 
 namespace {
 
@@ -192,7 +193,7 @@ TEST(ExcelStandInExport, TheWorkbookLeftInTheStandInReadsBackWithTheSameCells) {
   SetExcelWorkbookOpener({});
   ASSERT_EQ(opened.size(), 1u) << LastExcelStandInResult().Error;
   filetargets::TPythonResult r = filetargets::RunPython(XLSX_READBACK_SCRIPT, {opened[0]}, "openpyxl");
-  if (!r.Available) GTEST_SKIP() << "python3-openpyxl is not installed";
+  if (!r.Available) VELMORA_SKIP_WITHOUT_PACKAGE("python3-openpyxl", "the workbook is read back with openpyxl");
   EXPECT_EQ(r.ExitCode, 0) << r.Output;
   EXPECT_EQ(r.Output,
             "#Sheet1\n"
@@ -249,7 +250,7 @@ TEST_F(ExcelFile, CellsHeaderFormatWidthsAndTheLongCellReadBackByXlrd) {
   EXPECT_TRUE(e.Opened.empty());
   EXPECT_EQ(e.RowsWritten, 4);
   const std::string out = ReadBack(file);
-  if (out == "<no xlrd>") GTEST_SKIP() << "python3-xlrd is not installed";
+  if (out == "<no xlrd>") VELMORA_SKIP_WITHOUT_PACKAGE("python3-xlrd", "the workbook is read back with xlrd");
   EXPECT_EQ(out,
             "#Sheet1\n"
             "0,0=Name bold bottom=6/8\n"

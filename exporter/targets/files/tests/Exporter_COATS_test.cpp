@@ -12,6 +12,7 @@
 
 #include "components/base/settings/zanPersistent.h"
 #include "exporter/targets/files/tests/FileTargetRun.h"
+#include "testing/support/missingpackage.h"
 
 using namespace filetargets;
 
@@ -58,7 +59,8 @@ protected:
 };
 
 TEST_F(COATSTarget, CustomersAndContactsWithTheirNumbersAndPhoneRules) {
-  if (ReadTable(dir / "Arcustmr.dbf") == std::vector<std::string>{"no dbfread"}) GTEST_SKIP() << "no python3-dbfread";
+  if (ReadTable(dir / "Arcustmr.dbf") == std::vector<std::string>{"no dbfread"})
+    VELMORA_SKIP_WITHOUT_PACKAGE("python3-dbfread", "the tables are read back with dbfread");
   // A fixed seed gives fixed numbers: the first drawn, then counting up.
   std::srand(75);
   const std::string first = DrawnNumber();

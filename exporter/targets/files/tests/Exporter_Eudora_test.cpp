@@ -11,6 +11,7 @@
 #include "exporter/core/XELTTargetHooks.h"
 #include "exporter/targets/files/tests/FileTargetRun.h"
 #include "platform/stream.h"
+#include "testing/support/missingpackage.h"
 
 using namespace filetargets;
 
@@ -50,7 +51,7 @@ TEST(Eudora, TheTableOfContentsPointsAtTheEntriesAfterEachExport) {
   EudoraRun run;
   run.Run(AnnAndAcme);
   TPythonResult first = run.Check();
-  if (!first.Available) GTEST_SKIP() << "no /usr/bin/python3";
+  if (!first.Available) VELMORA_SKIP_WITHOUT_PACKAGE("python3", "the files are read back by Python");
   ASSERT_EQ(first.ExitCode, 0) << first.Output;
   const std::string once =
       "Acme | info@acme.example | <company:Acme>\n"

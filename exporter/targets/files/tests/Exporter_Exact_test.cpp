@@ -12,6 +12,7 @@
 #include "exporter/targets/files/tests/FileTargetRun.h"
 #include "platform/codepage.h"
 #include "platform/localdb/localdb.h"
+#include "testing/support/missingpackage.h"
 
 using namespace filetargets;
 
@@ -158,7 +159,7 @@ TEST_F(ExactTarget, TextIsStoredAsUtf8AndFoundAgain) {
   EXPECT_EQ(Contacts(), std::vector<std::string>{contacts});
   for (auto [table, expected] : {std::pair{"Comp", companies}, std::pair{"contact", contacts}}) {
     TPythonResult r = RunPython("read_sqlite.py", {data + "/" + table + ".adt", table}, "sqlite3");
-    if (!r.Available) GTEST_SKIP() << "no /usr/bin/python3";
+    if (!r.Available) VELMORA_SKIP_WITHOUT_PACKAGE("python3", "the tables are read back with Python's sqlite3");
     EXPECT_EQ(r.ExitCode, 0) << r.Output;
     EXPECT_EQ(r.Output, codepage::Cp1252ToUtf8(expected) + "\n") << table;
   }

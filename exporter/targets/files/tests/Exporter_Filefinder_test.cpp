@@ -6,6 +6,7 @@
 
 #include "components/base/settings/zanPersistent.h"
 #include "exporter/targets/files/tests/FileTargetRun.h"
+#include "testing/support/missingpackage.h"
 
 using namespace filetargets;
 
@@ -31,7 +32,7 @@ TEST(Filefinder, PythonCsvReadsFiftySixColumns) {
   TFilefinderExporter exporter;
   RunExport(exporter, config.get(), ostest::ReadFile((DataDir() / "targets" / "Filefinder.sketch").string()));
   const TPythonResult result = RunPython("read_csv.py", {config->CSVPath->Value}, "csv");
-  if (!result.Available) GTEST_SKIP() << "no /usr/bin/python3";
+  if (!result.Available) VELMORA_SKIP_WITHOUT_PACKAGE("python3", "the file is read back with Python's csv module");
   ASSERT_EQ(result.ExitCode, 0) << result.Output;
   std::vector<std::string> rows;
   size_t start = 0;

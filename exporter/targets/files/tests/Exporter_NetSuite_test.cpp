@@ -9,6 +9,7 @@
 #include "exporter/targets/files/Exporter_NetSuite.h"
 #include "exporter/targets/files/tests/FileTargetRun.h"
 #include "platform/xls.h"
+#include "testing/support/missingpackage.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ TEST(NetSuiteExport, WorkbookReadBackByXlrd) {
   TNetSuiteScratch scratch;
   TNetSuiteXLSExporter e;
   const std::string out = Read(scratch.Folder / "c.xls", "Customers", "Both", e);
-  if (out == "<no xlrd>") GTEST_SKIP() << "python3-xlrd is not installed";
+  if (out == "<no xlrd>") VELMORA_SKIP_WITHOUT_PACKAGE("python3-xlrd", "the workbook is read back with xlrd");
   EXPECT_EQ(out.substr(0, out.find("Instructions!")), "#Instructions\n#Contacts\n#Customers\n");
   EXPECT_TRUE(Has(out, "Instructions!9,0=Contacts"));
   EXPECT_TRUE(Has(out, "Instructions!10,0=Customers"));
@@ -85,7 +86,7 @@ TEST(NetSuiteExport, ProspectsHaveNoUrlAndShippingOnlyHasNoBillingColumns) {
   TNetSuiteScratch scratch;
   TNetSuiteXLSExporter e;
   const std::string out = Read(scratch.Folder / "p.xls", " prospects ", "Shipping", e);
-  if (out == "<no xlrd>") GTEST_SKIP() << "python3-xlrd is not installed";
+  if (out == "<no xlrd>") VELMORA_SKIP_WITHOUT_PACKAGE("python3-xlrd", "the workbook is read back with xlrd");
   EXPECT_TRUE(Has(out, "#Prospects"));
   EXPECT_EQ(out.find("=Url"), std::string::npos);
   EXPECT_EQ(out.find("acme.example"), std::string::npos);

@@ -7,6 +7,7 @@
 #include "components/base/settings/zanPersistent.h"
 #include "platform/stream.h"
 #include "exporter/targets/files/tests/FileTargetRun.h"
+#include "testing/support/missingpackage.h"
 
 using namespace filetargets;
 
@@ -74,7 +75,7 @@ TEST(ThunderbirdLDIF, PythonLdapReadsTheEntries) {
         c->Notes = "line one\r\nline two";
       });
   const TPythonResult result = RunPython("read_ldif.py", {run.Config->Path->Value}, "ldif");
-  if (!result.Available) GTEST_SKIP() << "python3-ldap is not installed";
+  if (!result.Available) VELMORA_SKIP_WITHOUT_PACKAGE("python3-ldap", "the file is read back with ldif");
   ASSERT_EQ(result.ExitCode, 0) << result.Output;
   const char* objectClasses =
       "  objectclass ['top', 'person', 'organizationalPerson', 'inetOrgPerson', 'mozillaAbPersonAlpha']\n";

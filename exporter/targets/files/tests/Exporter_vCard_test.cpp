@@ -7,6 +7,7 @@
 #include "components/base/settings/zanPersistent.h"
 #include "platform/stream.h"
 #include "exporter/targets/files/tests/FileTargetRun.h"
+#include "testing/support/missingpackage.h"
 
 using namespace filetargets;
 
@@ -77,7 +78,7 @@ TEST(vCard, VobjectReadsTheCardsOfBothModes) {
     vCardRun run(mode);
     run.Run(ostest::ReadFile(fixtures + (std::string(mode) == "Single" ? "/vCardSingle.sketch" : "/vCardMultiple.sketch")));
     const TPythonResult result = RunPython("read_vcards.py", run.Files(), "vobject");
-    if (!result.Available) GTEST_SKIP() << "python3-vobject is not installed";
+    if (!result.Available) VELMORA_SKIP_WITHOUT_PACKAGE("python3-vobject", "the cards are read back with vobject");
     ASSERT_EQ(result.ExitCode, 0) << result.Output;
     if (std::string(mode) == "Single") {
       for (const char* expected : {

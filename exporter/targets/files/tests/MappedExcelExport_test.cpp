@@ -18,6 +18,7 @@
 #include "testing/support/os_test_helpers.h"
 #include "testing/support/recordingdispatch.h"
 #include "tovaconn/ExcelApplication.h"
+#include "testing/support/missingpackage.h"
 
 namespace {
 
@@ -174,7 +175,7 @@ TEST(MappedExcelStandIn, TheWorkbookReadsBackWithTheMappedCells) {
   SetExcelWorkbookOpener({});
   ASSERT_EQ(opened.size(), 1u) << LastExcelStandInResult().Error;
   filetargets::TPythonResult r = filetargets::RunPython(XLSX_READBACK_SCRIPT, {opened[0]}, "openpyxl");
-  if (!r.Available) GTEST_SKIP() << "python3-openpyxl is not installed";
+  if (!r.Available) VELMORA_SKIP_WITHOUT_PACKAGE("python3-openpyxl", "the workbook is read back with openpyxl");
   EXPECT_EQ(r.ExitCode, 0) << r.Output;
   EXPECT_EQ(r.Output,
             "#Sheet1\n"
@@ -273,7 +274,7 @@ TEST(MappedExcelStandIn, MobileMarketerCellsReadBackWithoutTheTextMark) {
   SetExcelWorkbookOpener({});
   ASSERT_EQ(opened.size(), 1u) << LastExcelStandInResult().Error;
   filetargets::TPythonResult r = filetargets::RunPython(XLSX_READBACK_SCRIPT, {opened[0]}, "openpyxl");
-  if (!r.Available) GTEST_SKIP() << "python3-openpyxl is not installed";
+  if (!r.Available) VELMORA_SKIP_WITHOUT_PACKAGE("python3-openpyxl", "the workbook is read back with openpyxl");
   EXPECT_EQ(r.ExitCode, 0) << r.Output;
   std::string expected = "#Sheet1\n";
   const char* const header[] = {"firstname", "lastname", "Title", "Company", "Address1", "Address2", "City",

@@ -90,6 +90,27 @@ TEST_F(CAPSExport, AnEmptyPhoneKeepsItsNumber) {
   for (const std::string& f : fields) EXPECT_EQ(f.rfind("AddField(Phone1", 0), std::string::npos) << f;
 }
 
+TEST_F(CAPSExport, TheExtensionGoesApartFromTheNumber) {
+  const struct {
+    const char* Text;
+    const char* Number;
+    const char* Extension;
+  } cases[] = {{"555-0100 x 12", "555-0100", "12"},
+               {"555-0100 x12", "555-0100", "12"},
+               {"555-0100x12", "555-0100", "12"},
+               {"555-0100 ext. 9", "555-0100", "9"},
+               {"555-0100", "555-0100", ""}};
+  for (const auto& c : cases) {
+    const Lines fields = Fields(Export(std::string("person Ann Lee\n  Phone: 3 | ") + c.Text + "\n"));
+    EXPECT_NE(std::find(fields.begin(), fields.end(), std::string("AddField(Phone1, ") + c.Number + ")"),
+              fields.end())
+        << c.Text;
+    const bool sent = std::find(fields.begin(), fields.end(), std::string("AddField(Phone1Ext, ") + c.Extension +
+                                                                   ")") != fields.end();
+    EXPECT_EQ(sent, *c.Extension != 0) << c.Text;
+  }
+}
+
 TEST_F(CAPSExport, Build997SendsNoUser) {
   pump.State->BuildNumber = 997;
   ForgetCAPSPreQuery();

@@ -27,6 +27,7 @@
 #include "exporter/targets/recruiting/Tova_Tamrin.h"
 #include "platform/fileutils.h"
 #include "testing/support/FakeOpener.h"
+#include "testing/support/missingpackage.h"
 
 namespace norvel_export_test {
 
@@ -439,7 +440,7 @@ company Cee
                         new TTamrinNorvelExporterXLS());
   ASSERT_EQ(o.Error, "");
   const std::string book = ReadWorkbook(out / "report.xls");
-  if (book == "skip") GTEST_SKIP() << "python3-xlrd is not installed";
+  if (book == "skip") VELMORA_SKIP_WITHOUT_PACKAGE("python3-xlrd", "the workbook is read back with xlrd");
 
   EXPECT_EQ(Lines(book, "merged"), std::vector<std::string>{"merged 0 1 0 7"});
   const std::string plain = " height=10 align=0 wrap=0 bottom=0 under=0 colour=None";
@@ -572,7 +573,7 @@ TEST_F(NorvelReport, NoContactsWriteNoWorkbookAndPeopleAloneAnEmptyReport) {
   config->Filename->Value = out / "people.xls";
   EXPECT_EQ(Run("person Ann Smith\n", new TTamrinNorvelExporterXLS()).Error, "");
   const std::string book = ReadWorkbook(out / "people.xls");
-  if (book == "skip") GTEST_SKIP() << "python3-xlrd is not installed";
+  if (book == "skip") VELMORA_SKIP_WITHOUT_PACKAGE("python3-xlrd", "the workbook is read back with xlrd");
   EXPECT_EQ(Lines(book, "cell 0").size(), 14u);  // the title and the header
   EXPECT_EQ(Lines(book, "cell 02"), std::vector<std::string>{});
 }

@@ -245,6 +245,8 @@ person Ann Smith
   Phone: 0 | 555-0100
   Phone: 2 | 1-607-555-0199
   Phone: 4 | +1 607 555 0142
+  Phone: 3 | 555-0100x12
+  Phone: 6 | +442079460958
 )");
   EXPECT_EQ(o.Error, "");
   EXPECT_EQ(Rows("SELECT ID, ENTITYTYPE, NUMBERTYPE, DESCRIPTION, COUNTRY, AREACODE, LOCALNUMBER, EXTENSION "
@@ -256,13 +258,16 @@ person Ann Smith
                 "1000|$PER$|2|Main Phone|1||5550100|",
                 "1000|$PER$|0|Cell Phone|1|607|5550199|",
                 "1000|$PER$|0|Pager|1|607|5550142|",
+                "1000|$PER$|0|Work Phone|1||5550100|12",
+                "1000|$PER$|0|Home Phone|44||2079460958|",
             }));
   // Neither the fax nor a number without ten digits gets a caller-id row; the home number's ten
   // digits after its country prefix do.
   EXPECT_EQ(Rows("SELECT ID, ENTITYTYPE, CALLERIDNUMBER, WSNAME, CALLCOUNT, MANUALADD FROM CALLERIDLOOKUP"),
             (std::vector<std::string>{"1000|$PER$|2125551234|Smith, Ann B DR|0|0",
                                       "1000|$PER$|2079460958|Smith, Ann B DR|0|0",
-                                      "1000|$PER$|6075550199|Smith, Ann B DR|0|0"}));
+                                      "1000|$PER$|6075550199|Smith, Ann B DR|0|0",
+                                      "1000|$PER$|2079460958|Smith, Ann B DR|0|0"}));
   EXPECT_EQ(Rows("SELECT HONORIFIC, SALUTATION, HOMEPRIMARY FROM PERSONS"), std::vector<std::string>{"DR|DR Smith|1"});
 }
 

@@ -14,6 +14,7 @@
 #include "components/base/text/kvrStrUtils.h"
 #include "exporter/targets/recruiting/Tova_Tamrin.h"
 #include "platform/localdb/localdb.h"
+#include "testing/support/missingpackage.h"
 
 namespace norvel_settings_test {
 
@@ -96,7 +97,8 @@ TEST(NorvelRegions, SixtyFourEntriesInCaptionOrderPerCountry) {
 TEST(NorvelRegions, NamesAndCodesAgreeWithIsoCodesYukonExcepted) {
   const auto us = IsoSubdivisions("US");
   const auto ca = IsoSubdivisions("CA");
-  if (us.empty() || ca.empty()) GTEST_SKIP() << "iso-codes is not installed";
+  if (us.empty() || ca.empty())
+    VELMORA_SKIP_WITHOUT_PACKAGE("iso-codes", "the region names are checked against ISO 3166-2");
   for (const auto& region : GetNorvelRegions()) {
     const bool canadian = region->Caption.rfind("Canada: ", 0) == 0;
     const auto& iso = canadian ? ca : us;

@@ -170,6 +170,43 @@ TEST_F(DynamicsCrmStandIn, IfdSendsTheCrmTicket) {
   EXPECT_EQ(Failure([&] { c->OpenService(); }), "The specified organization was not found: Billing");
 }
 
+TEST_F(DynamicsCrmStandIn, AnOpenThatFailsHalfWayLeavesNoClientBehind) {
+  // Each step after the client is made: the user's id, then the lists the open loads.
+  const struct {
+    const char* what;
+    MishapRule rule;
+  } cases[] = {
+      {"WhoAmI", {"Execute", "WhoAmIRequest", 1, Mishap::Fault, "Busy"}},
+      {"the marketing lists", {"Fetch", "list", 1, Mishap::Fault, "Busy"}},
+      {"the currencies", {"Fetch", "transactioncurrency", 1, Mishap::Fault, "Busy"}},
+  };
+  Start();
+  TDynamicsCrmConnection* c = GetDynamicsCrmConnection(crm.server.Url("/"), kUser, kPassword, "IFD");
+  int n = 0;
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    // The rule meets the next such call.
+    MishapRule rule = k.rule;
+    for (const ServiceCall& call : crm.Calls()) {
+      const std::string& what = call.Operation == "Execute" ? call.RequestType : call.Entity;
+      if (call.Operation == rule.Operation && what == rule.Entity) ++rule.At;
+    }
+    crm.mishaps = {rule};
+    // Another organisation each time, so that the service opens anew.
+    c->SelectOrganization(++n % 2 ? "Support" : "Sales");
+    EXPECT_EQ(Failure([&] { c->OpenService(); }), kFaultString);
+    EXPECT_FALSE(c->ServiceOpen);
+    const int whoAmI = crm.Posts("WhoAmIRequest");
+    // The next use opens the service again rather than taking the half-made one.
+    c->GetService();
+    EXPECT_TRUE(c->ServiceOpen);
+    EXPECT_EQ(crm.Posts("WhoAmIRequest"), whoAmI + 1);
+    EXPECT_EQ(c->UserId, "U-1");
+    EXPECT_FALSE(c->MarketingLists.empty());
+    EXPECT_FALSE(c->Currencies.empty());
+  }
+}
+
 TEST_F(DynamicsCrmStandIn, AFaultOnTheOrganizationsCachesNothing) {
   crm.faultOnOrganizations = true;
   Start();

@@ -598,6 +598,30 @@ TEST_F(DynamicsCrmExport, SearchesTryTheNextCandidateAndSkipPeopleWithoutTheirNa
   EXPECT_EQ(o.Log[used + 1], "\tID = {B-NEAR}");
 }
 
+TEST_F(DynamicsCrmExport, ALeadWithOverLongValuesIsFoundAgainByWhatTheCrmHolds) {
+  const struct {
+    const char* what;
+    std::string first, last, company;
+  } cases[] = {
+      {"a company name over 100 characters", "Ann", "Smith", "Acme " + std::string(120, 'c')},
+      {"a last name over 50 characters", "Ann", "Smith" + std::string(60, 's'), "Acme"},
+      {"a first name over 50 characters", "Ann" + std::string(60, 'a'), "Smith", "Acme"},
+      {"a company without people, its name over 100 characters", "", "", "Beta " + std::string(120, 'b')},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    CrmStandIn crm;
+    Configure(crm, "Leads", "CreateNew");
+    TTovaContactTree tree;
+    if (k.last.empty()) AddCompany(tree, k.company);
+    else AddPerson(tree, nullptr, k.first, k.last)->CompanyName = k.company;
+    for (int run = 1; run <= 2; ++run) EXPECT_EQ(Run(tree).Error, "") << "export " << run;
+    ASSERT_EQ(crm.Stored("lead").size(), 1u);
+    EXPECT_EQ(crm.Stored("lead")[0].Value("companyname"), k.company.substr(0, 100));
+    EXPECT_EQ(crm.Stored("lead")[0].Value("lastname"), k.last.empty() ? "Unspecified" : k.last.substr(0, 50));
+  }
+}
+
 // ---- Export into an Orvant plan ----
 
 // The plan's records: a long-named company with two people, a second long-named company with

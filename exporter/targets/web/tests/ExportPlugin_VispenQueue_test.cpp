@@ -18,6 +18,7 @@
 #include "exporter/targets/web/tests/VispenStandIn.h"
 #include "platform/http.h"
 #include "testing/support/os_test_helpers.h"
+#include "testing/support/recordinglog.h"
 
 namespace fs = std::filesystem;
 
@@ -496,11 +497,22 @@ TEST_F(VispenExportTest, ABatchSavedOnlyInPartEndsTheExportWithBothNumbers) {
   EXPECT_EQ(wrapper->PeopleExported, 10);
 }
 
-TEST_F(VispenExportTest, AReplyWithoutTheSavedCountIsNotTakenAsSaved) {
+TEST_F(VispenExportTest, AReplyWithoutAReadableCountLeavesItUnknownAndTheExportGoesOn) {
+  // Each of the three batches is taken with a reply that gives no count it can be read by.
   standIn.QueueAnswers[1].Body = "status=ok";
-  People(3);
-  EXPECT_EQ(Run(), "The Vispen server saved 0 of the 3 messages sent.");
-  EXPECT_EQ(wrapper->PeopleExported, 0);
+  standIn.QueueAnswers[2].Body = "status=ok\r\nsaved_count=";
+  standIn.QueueAnswers[3].Body = "status=ok\r\nsaved_count=many";
+  People(25);
+  testsupport::TRecordingLog log;
+  static_cast<TVispenQueueExportPlugin*>(wrapper->Plugin.get())->Log = &log;
+  EXPECT_EQ(Run(), "");
+  EXPECT_EQ(BatchSizes(), (std::vector<int>{10, 10, 5}));
+  EXPECT_EQ(wrapper->PeopleExported, 25);
+  const auto line = [](int n) {
+    return "The Vispen server took " + std::to_string(n) + " messages without saying how many it saved; they "
+           "count as queued.";
+  };
+  EXPECT_EQ(log.Lines(), (std::vector<std::string>{line(10), line(10), line(5)}));
 }
 
 TEST_F(VispenExportTest, ACancelDropsTheBufferedMessagesUncounted) {

@@ -19,6 +19,7 @@
 #include "testing/support/advsettings.h"
 #include "testing/support/os_test_helpers.h"
 #include "testing/support/recordinglog.h"
+#include "testing/support/missingpackage.h"
 
 namespace fs = std::filesystem;
 
@@ -128,7 +129,8 @@ TEST_F(ErecruitExportTest, NoRecordsSendNothing) {
 
 TEST_F(ErecruitExportTest, EveryImportReadsBackWithPythonsEmailParser) {
   const char* python = "/usr/bin/python3";
-  if (!fs::exists(python)) GTEST_SKIP() << "no python3";
+  if (!fs::exists(python))
+    VELMORA_SKIP_WITHOUT_PACKAGE("python3", "the imports are read back with Python's email parser");
   for (std::size_t size : {20000u, 20000u, 33000u, 100u}) PadTo(Add(nullptr, false), size);
   Add(nullptr, false)->Biography = "caf\xc3\xa9 & <b>";
   EXPECT_EQ(Run(), "");

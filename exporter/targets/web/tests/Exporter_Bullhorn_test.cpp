@@ -23,6 +23,7 @@
 #include "platform/http.h"
 #include "testing/support/advsettings.h"
 #include "testing/support/os_test_helpers.h"
+#include "testing/support/missingpackage.h"
 
 namespace fs = std::filesystem;
 
@@ -77,7 +78,7 @@ struct TBullhornRun {
 // Reads files with Python's csv module: every row must have 87 fields, every line end CR LF.
 void ExpectPythonReadsWith87Fields(const std::vector<std::string>& Files) {
   const char* python = "/usr/bin/python3";
-  if (!fs::exists(python)) GTEST_SKIP() << "no python3";
+  if (!fs::exists(python)) VELMORA_SKIP_WITHOUT_PACKAGE("python3", "the files are read back with Python's csv module");
   const std::string script = (BullhornExportDataDir().parent_path().parent_path() / "bullhorn_csv_readback.py").string();
   std::string command = std::string(python) + " '" + script + "'";
   for (const std::string& file : Files) command += " '" + file + "'";

@@ -107,7 +107,10 @@ TEST_F(GmailExport, TheEntriesOfATreeAreTheGoldenTexts) {
               "<gd:organization rel=\"http://schemas.google.com/g/2005#work\"><gd:orgName>Globex</gd:orgName>"
               "<gd:orgTitle>Engineer</gd:orgTitle></gd:organization>" +
           membership + "</entry>",
-      kHead + "<title>Bob Ray</title>" + membership + "</entry>",
+      kHead + "<title>Bob Ray</title>"
+              "<gd:organization rel=\"http://schemas.google.com/g/2005#work\"><gd:orgTitle>Boss</gd:orgTitle>"
+              "</gd:organization>" +
+          membership + "</entry>",
   };
   const std::vector<std::string> posted = google.ContactEntries();
   ASSERT_EQ(posted.size(), expected.size());
@@ -148,7 +151,11 @@ TEST_F(GmailExport, EntryRulesCaseByCase) {
        {"<gd:orgName>Acme</gd:orgName><gd:orgTitle>Chief</gd:orgTitle>"}, {}},
       {"a person's own company wins", "company Acme\n  person Ann Lee\n    CompanyName: Beta\n",
        {"<gd:orgName>Beta</gd:orgName></gd:organization>"}, {"Acme"}},
-      {"no company: no organisation and no title", "person Ann Lee\n  Title: Chief\n", {}, {"organization", "Chief"}},
+      {"no company: the title alone in its organisation", "person Ann Lee\n  Title: Chief\n",
+       {"<gd:organization rel=\"http://schemas.google.com/g/2005#work\"><gd:orgTitle>Chief</gd:orgTitle>"
+        "</gd:organization>"},
+       {"orgName"}},
+      {"no company and no title: no organisation", "person Ann Lee\n", {}, {"organization"}},
       {"values escaped", "person Ann <O'Neil>\n  Email: \"a&b\"@x.example\n",
        {"<title>Ann &lt;O&apos;Neil&gt;</title>", "address=\"&quot;a&amp;b&quot;@x.example\""}, {}},
   };

@@ -83,7 +83,7 @@ TEST_F(PCRecruiterExport, RowsFollowTheRules) {
   db.MapJetToSqlite();
   struct Case {
     const char* What;
-    const char* Sketch;
+    std::string Sketch;
     const char* Sql;
     std::vector<std::string> Rows;
     int Companies, People;
@@ -142,6 +142,25 @@ TEST_F(PCRecruiterExport, RowsFollowTheRules) {
        "  Phone: 5 | 555 333 4444\n",
        "SELECT Phone_1, Fax_Phone, Car_Phone, Work_Phone, Pager_Phone FROM Candidates",
        {"(555)123-4567|1 555 123 4567|(555)987-6543|12345|(555)111-2222"}, 0, 1},
+      {"a company without city, state or postal code is found again, also with only some of them",
+       "company Acme\n"
+       "company Acme\n"
+       "company Beta\n"
+       "  Address: 1 High St |  |  | WY |  | UK\n"
+       "company Beta\n"
+       "  Address: 2 Low St |  |  | WY |  | UK\n",
+       "SELECT Company_Id, Company_Name, Address_1, City, State, Zip FROM Companies ORDER BY Company_Id",
+       {"1|Acme|-|-|-|-", "2|Beta|2 Low St|-|WY|-"}, 4, 0},
+      {"values longer than their columns are cut to the sizes the table declares, and found again so",
+       "company " + std::string(90, 'A') + "\n"
+       "  Address: 1 High St |  | " + std::string(45, 'L') + " | WY | 100 | UK\n"
+       "  person " + std::string(45, 'F') + " Lee\n"
+       "    Email: " + std::string(130, 'e') + "@x.example\n"
+       "company " + std::string(90, 'A') + "\n"
+       "  Address: 1 High St |  | " + std::string(45, 'L') + " | WY | 100 | UK\n",
+       "SELECT c.Company_Id, length(c.Company_Name), length(c.City), length(p.First_Name), length(p.Email_Address) "
+       "FROM Companies c JOIN Candidates p ON p.Company_Id = c.Company_Id",
+       {"1|80|40|40|120"}, 2, 1},
   };
   int n = 0;
   for (const Case& c : cases) {

@@ -384,6 +384,8 @@ std::string TSugarSoapStandIn::Answer(const std::string& envelope, const std::st
       }
       id = r.Id;
       stored_[module].push_back(id);
+    } else {
+      id = RefusedId;
     }
     if (trouble) tlTrouble = trouble->Kind;
     const ErrorValue& answered =

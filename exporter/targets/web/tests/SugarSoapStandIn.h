@@ -77,6 +77,9 @@ public:
   std::vector<std::string> FaultOnModule;
   // This error_value in the operation's answer instead of success.
   std::map<std::string, ErrorValue> ErrorOn;
+  // The id a set_entry that stored nothing answers: none by default; SugarCRM servers answer
+  // "-1".
+  std::string RefusedId;
   // The operation's answer cut in the middle of its XML.
   std::vector<std::string> CutReplyOn;
   // get_entry_list of these modules answers a page of max_results records from offset, with

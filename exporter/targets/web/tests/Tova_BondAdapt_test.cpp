@@ -14,6 +14,7 @@
 #include "BondAdaptStandIn.h"
 #include "components/base/process/kvrLogWriter.h"
 #include "components/base/process/kvrSoapUtils.h"
+#include "components/base/settings/zanGlobalProxySettings.h"
 #include "components/base/settings/zanSimpleXML.h"
 #include "exporter/core/Tova_ConnectorBase.h"
 #include "exporter/targets/web/BondAdaptExecutor.h"
@@ -187,6 +188,21 @@ TEST_F(BondConnection, AFailedVersionCheckKeepsNoConnection) {
   EXPECT_EQ(s.CountOf("getVersion"), 2);
   const std::string dead = "127.0.0.1:" + std::to_string(testsupport::UnusedLoopbackPort());
   EXPECT_EQ(Raised([&] { GetBondAdaptConnection(dead, s.Domain, false); }), message);
+}
+
+TEST_F(BondConnection, TheClientGoesThroughTheSharedProxyWithItsLogin) {
+  ostest::TempDir dir;
+  ostest::ScopedEnv registry("VELMORA_REGISTRY_DIR", dir.path());
+  // A proxy that does not answer: only what the client was given matters here.
+  const int port = testsupport::UnusedLoopbackPort();
+  ASSERT_TRUE(SaveProxySettings(true, "127.0.0.1", std::to_string(port), "proxy secret", "ann"));
+  TBondAdaptConnection c(s.Url(), false, s.Domain);
+  Raised([&] { c.Connect(); });
+  ASSERT_NE(c.Client(), nullptr);
+  EXPECT_EQ(c.Client()->Proxy.Host, "127.0.0.1");
+  EXPECT_EQ(c.Client()->Proxy.Port, port);
+  EXPECT_EQ(c.Client()->Proxy.UserName, "ann");
+  EXPECT_EQ(c.Client()->Proxy.Password, "proxy secret");
 }
 
 TEST_F(BondConnection, TheRecordLimitComesFromTheLoginReply) {

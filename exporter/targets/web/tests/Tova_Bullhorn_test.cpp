@@ -18,6 +18,7 @@
 #include "platform/http.h"
 #include "testing/support/advsettings.h"
 #include "testing/support/os_test_helpers.h"
+#include "testing/support/missingpackage.h"
 
 namespace fs = std::filesystem;
 
@@ -380,7 +381,7 @@ TEST_F(BullhornImportTest, TheRequestMatchesTheGoldenBodyAndPythonsEmailParserRe
   EXPECT_EQ(r.Header("Content-Length"), std::to_string(p.Body.size()));
 
   const char* python = "/usr/bin/python3";
-  if (!fs::exists(python)) GTEST_SKIP() << "no python3";
+  if (!fs::exists(python)) VELMORA_SKIP_WITHOUT_PACKAGE("python3", "the body is read back with Python's email parser");
   ostest::TempDir dir;
   ostest::WriteFile(dir / "post", "Content-Type: " + p.ContentType + "\r\nMIME-Version: 1.0\r\n\r\n" + p.Body);
   std::string expected;

@@ -12,6 +12,7 @@
 #include "GoogleCoopStandIn.h"
 #include "exporter/core/Tova_ConnectorBase.h"
 #include "platform/http.h"
+#include "testing/support/missingpackage.h"
 
 namespace coop_connection_test {
 
@@ -166,7 +167,7 @@ TEST(GoogleCoopConnection, SendsTwentySitesFromTheEndThenTheRest) {
 
   // Read back by Python's json: the members in order, the last site first.
   const std::string read = cooptest::ReadBackWithPython(posts);
-  if (read.empty()) GTEST_SKIP() << "python3 is not available";
+  if (read.empty()) VELMORA_SKIP_WITHOUT_PACKAGE("python3", "the upload is read back with Python's json");
   const std::string first = "creator,Label,AdditionalData,about " + user + "@mail.example _cse_acme original_url " +
                             "\"http://site23.example/\" \"http://site23.example/\"\n";
   EXPECT_EQ(read.substr(0, first.size()), first) << read;

@@ -226,6 +226,19 @@ TEST_F(SalesforceConnection, LogsInDescribesAndIsCachedPerLogin) {
   ExpectGolden("describeGlobal.expected", sf.Calls()[1].Envelope + "\n");
 }
 
+TEST_F(SalesforceConnection, APasswordThatDiffersOnlyInCaseIsAnotherLogin) {
+  sf.Password = "Secret-Pw";
+  Start();
+  TSalesForceEnterpriseConnection* c = Connect();
+  for (const char* password : {"secret-pw", "SECRET-PW", "Secret-pW"}) {
+    EXPECT_EQ(Message([&] { GetSalesforceConnection(sf.UserName, password); }),
+              "INVALID_LOGIN: Invalid username or password.")
+        << password;
+  }
+  EXPECT_EQ(sf.CountOf("login"), 4);
+  EXPECT_EQ(Connect(), c);
+}
+
 TEST_F(SalesforceConnection, BatchSizeFromDescribeGlobal) {
   struct Case {
     const char* text;

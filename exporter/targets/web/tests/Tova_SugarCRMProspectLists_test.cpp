@@ -173,11 +173,16 @@ TEST(SugarCRMProspectListCache, CreateListAppendsTheNewListOrAnswersMinusOne) {
   EXPECT_EQ(cache.GetItem(0)->ID, "l-1");
   const std::string before = ostest::ReadFile(cache.FileName());
 
-  // A refused creation comes back without an id.
+  // A refused creation comes back without an id, or with the id "-1".
   s.ErrorOn["set_entry"] = {"40", "Access Denied", "You do not have access"};
-  EXPECT_EQ(cache.CreateList(session, "Refused"), -1);
-  EXPECT_EQ(cache.Count(), 2);
-  EXPECT_EQ(ostest::ReadFile(cache.FileName()), before);
+  for (const char* refusedId : {"", "-1"}) {
+    SCOPED_TRACE(std::string("answered id '") + refusedId + "'");
+    s.RefusedId = refusedId;
+    EXPECT_EQ(cache.CreateList(session, "Refused"), -1);
+    EXPECT_EQ(cache.Count(), 2);
+    EXPECT_EQ(cache.IndexOfID("-1"), -1);
+    EXPECT_EQ(ostest::ReadFile(cache.FileName()), before);
+  }
 }
 
 TEST(SugarCRMProspectListCache, AFailedRefreshRaisesAndKeepsTheFile) {

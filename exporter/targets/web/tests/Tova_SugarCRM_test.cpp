@@ -152,6 +152,12 @@ TEST(SugarSession, OneLoginPerAddressUserAndPassword) {
   EXPECT_EQ(second->UserID, "u-ann2");
   EXPECT_EQ(server.CountOf("login"), 2);
   EXPECT_FALSE(second->HasExportLimit);
+
+  // So is a password that differs only in case: it logs in again, and is refused.
+  for (const char* password : {"Secret", "SECRET", "OTHER"}) {
+    EXPECT_NE(Message([&] { GetSugarCRMSession(url, "ann", password); }), "(no error)") << password;
+  }
+  EXPECT_EQ(server.CountOf("login"), 5);
 }
 
 TEST(SugarSession, VersionOfTheServer) {
