@@ -215,6 +215,11 @@ TTableConverter::TTableConverter() {
 bool TTableConverter::Convert(std::string& Lines) {
   // Enough empty cells for any table a person copies; a wider span is someone's markup error.
   constexpr int kMaxSpan = 64;
+  // A cell takes nine characters of markup at least, so a table's cells, its padding included,
+  // stay well below half its source; more is no table of data but markup that would make one
+  // line of tabs after the other.
+  const size_t budget = static_cast<size_t>(SourceSize()) / 2;
+  size_t cells = 0;
   std::vector<std::vector<std::string>> rows;
   std::vector<std::string> row;
   bool rowOpen = false;
@@ -237,9 +242,11 @@ bool TTableConverter::Convert(std::string& Lines) {
   };
   auto endCell = [&] {
     if (!inCell) return;
+    inCell = false;
+    cells += static_cast<size_t>(span);
+    if (cells > budget) return;
     row.push_back(CollapseBlanks(cell));
     for (int k = 1; k < span; ++k) row.emplace_back();
-    inCell = false;
   };
   auto endRow = [&] {
     endCell();
@@ -254,6 +261,7 @@ bool TTableConverter::Convert(std::string& Lines) {
     headerRow = true;
   };
   while (ParseNextPiece()) {
+    if (cells > budget) return false;
     if (PieceKind() == pkText) {
       if (inCell) {
         AppendCollapsedText(Text(), cell);
@@ -315,10 +323,10 @@ bool TTableConverter::Convert(std::string& Lines) {
     }
   }
   endRow();
-  if (!seen || rows.size() < 2) return false;
+  if (!seen || rows.size() < 2 || cells > budget) return false;
   size_t width = 0;
   for (const auto& r : rows) width = std::max(width, r.size());
-  if (width < 2) return false;
+  if (width < 2 || width * rows.size() > budget) return false;
   // The first row is the header row: header cells, or labels the table parser knows (half of
   // its filled cells at least, as the table parser decides).
   int filled = 0, known = 0;

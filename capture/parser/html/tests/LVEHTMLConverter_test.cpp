@@ -221,6 +221,11 @@ TEST(HTMLToText, TablesOfDataBecomeTabSeparatedLines) {
       "</table>",
   };
   for (const char* html : others) EXPECT_EQ(ConvertHTMLForCapture(html, ""), Convert(html)) << html;
+  // Spans and short rows that would pad out to many times the source are no table of data.
+  std::string wide = "<table><tr><th colspan=64>Name</th><th colspan=64>City</th></tr>";
+  for (int i = 0; i < 100; ++i) wide += "<tr><td>a";
+  wide += "</table>";
+  EXPECT_EQ(ConvertHTMLForCapture(wide, ""), Convert(wide));
 }
 
 TEST(AnchorLabels, WholeTextsOfTheList) {
