@@ -328,14 +328,15 @@ bool TTableConverter::Convert(std::string& Lines) {
   for (const auto& r : rows) width = std::max(width, r.size());
   if (width < 2 || width * rows.size() > budget) return false;
   // The first row is the header row: header cells, or labels the table parser knows (half of
-  // its filled cells at least, as the table parser decides).
+  // its filled cells at least, as the table parser decides, and two at least: a record laid out
+  // as label and value, "Name" beside the person's name, is no table of people).
   int filled = 0, known = 0;
   for (const std::string& label : rows.front()) {
     if (label.empty()) continue;
     ++filled;
     if (ClassifyColumnHeader(label) > 0) ++known;
   }
-  const bool knownLabels = filled > 0 && 2 * known >= filled;
+  const bool knownLabels = known >= 2 && 2 * known >= filled;
   if (!knownLabels && !firstRowHeader) return false;
   size_t first = knownLabels ? 0 : 1;
   Lines.clear();

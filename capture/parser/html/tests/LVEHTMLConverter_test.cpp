@@ -213,6 +213,10 @@ TEST(HTMLToText, TablesOfDataBecomeTabSeparatedLines) {
       // One row, or one column (a signature laid out in a table).
       "<table><tr><th>Name</th><th>City</th></tr></table>",
       "<table><tr><th>Name</th></tr><tr><td>Ann Lee</td></tr><tr><td>Sales Manager</td></tr></table>",
+      // One person's record laid out as labels and values.
+      "<table><tr><th>Name</th><td>Ann Lee</td></tr><tr><th>Phone</th><td>555-0100</td></tr>"
+      "<tr><th>Email</th><td>ann@x.com</td></tr></table>",
+      "<table><tr><td>Name</td><td>Ann Lee</td></tr><tr><td>Title</td><td>Sales Manager</td></tr></table>",
       // Words beside the table, a second table, a table inside a cell.
       "<p>Our staff</p><table><tr><th>Name</th><th>City</th></tr><tr><td>Ann Lee</td><td>Austin</td></tr></table>",
       "<table><tr><th>Name</th><th>City</th></tr><tr><td>Ann Lee</td><td>Austin</td></tr></table>"
