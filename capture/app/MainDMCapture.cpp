@@ -21,6 +21,8 @@
 #include "components/records/zanContact.h"
 #include "components/base/text/kvrStrUtils.h"
 #include "components/base/codecs/zanStreamUtils.h"
+#include "platform/codepage.h"
+#include "platform/fileutils.h"
 #include "platform/http.h"
 #include "platform/mainthread.h"
 
@@ -282,10 +284,23 @@ void TdmMain::CaptureClipboard(bool FromTray) {
 }
 
 void TdmMain::CaptureFile(const std::string& FileName) {
-  const std::string text = ReadFileToString(FileName);
+  std::string text = ReadFileToString(FileName);
+  // A file saved as UTF-8 with its byte-order mark (a spreadsheet's "CSV UTF-8") is read in the
+  // program's code page, without the mark that would stick to its first word.
+  constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+  if (text.compare(0, kUtf8Mark.size(), kUtf8Mark) == 0)
+    text = codepage::Utf8ToCp1252(std::string_view(text).substr(kUtf8Mark.size()));
   PostPendingEdit();
   StartCapture();
-  FEngine->CaptureFromText(text, false);
+  // The file's kind by its extension, as the dialog offers them: a spreadsheet's CSV goes to
+  // the table parser with its header row, a saved page through the HTML conversion.
+  const std::string name = fileutils::ExtractFileName(FileName);
+  if (EndsWithText(".csv", name, false))
+    FEngine->CaptureFromCSV(text, false);
+  else if (EndsWithText(".htm", name, false) || EndsWithText(".html", name, false))
+    FEngine->CaptureFromHTML(text, false);
+  else
+    FEngine->CaptureFromText(text, false);
 }
 
 bool TdmMain::ReplayRecentCapture(const std::string& FileName) {

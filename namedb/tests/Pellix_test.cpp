@@ -193,6 +193,57 @@ TEST_F(PellixTest, WordsThatAreNoNamesStayAbsent) {
   }
 }
 
+// Company words are no names, whoever counts or lists them, nor places: the legal forms, firm
+// words and kinds of organisation of the lexicons and the organisation scanner, and "pac".
+// Real surnames that only look like such words stay names.
+TEST_F(PellixTest, OrganisationWordsAreNoNames) {
+  for (const char* word : {"co", "corp", "council", "pac", "bureau", "inc", "ltd", "llc", "company",
+                           "corporation", "associates", "partners", "sons", "alliance", "guild",
+                           "union", "college", "school", "service", "agency", "center"}) {
+    TNameRecord r;
+    const bool found = LookupName(word, r);
+    EXPECT_TRUE(!found || (r.C == 0 && r.D == 0)) << word << " is a name (" << int(r.C) << ", " << int(r.D) << ")";
+  }
+  for (const char* word : {"co", "corp", "council", "pac", "bureau", "sons", "guild", "agency"}) {
+    TNameRecord r;
+    EXPECT_FALSE(LookupName(word, r)) << word;
+  }
+  for (const char* name : {"church", "hall", "west", "law", "banks"}) {
+    TNameRecord r;
+    ASSERT_TRUE(LookupName(name, r)) << name;
+    EXPECT_GT(r.D, 0) << name;
+  }
+}
+
+// Every word of the organisation list of the lexicons (legal forms, firm words, kinds of
+// organisation, lines of business), read from the list itself, is no name.
+TEST_F(PellixTest, NoWordOfTheOrganisationListIsAName) {
+  std::ifstream in(ORGANISATION_WORDS_FILE);
+  ASSERT_TRUE(in) << ORGANISATION_WORDS_FILE;
+  size_t checked = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::string entry = line.substr(0, line.find('\t'));
+    std::string word;
+    entry += ' ';
+    for (char c : entry) {
+      const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c == '\'' && !word.empty());
+      if (letter) {
+        word += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+        continue;
+      }
+      while (!word.empty() && word.back() == '\'') word.pop_back();
+      if (word.size() >= 2 && word != "of" && word != "for") {
+        TNameRecord r;
+        EXPECT_TRUE(!LookupName(word, r) || (r.C == 0 && r.D == 0)) << word << " (" << line << ")";
+        ++checked;
+      }
+      word.clear();
+    }
+  }
+  EXPECT_GT(checked, 150u);
+}
+
 TEST_F(PellixTest, MissesLeaveTheValuesAlone) {
   for (const char* key : {"", "xqzv", "jame", "jamesx", "smithsmithsmithsmith", "\x80", "j\xff"}) {
     int16_t a = 11, b = 12;

@@ -323,12 +323,11 @@ TEST_F(CaptureClientTest, WithoutTheSettingNothingIsRemembered) {
 
 TEST_F(CaptureClientTest, ACapturedFileLandsInTheTableAndIsRemembered) {
   Settings().SetRememberRecentCaptures(true);
-  const std::string file = data.File("input.csv");
+  const std::string file = data.File("input.txt");
   WriteStringToFile(file, kAnnLeeSignature);
   dm->CaptureFile(file);
   WaitIdle();
   ASSERT_GE(Table().RecordCount(), 1);
-  // The extension does not matter: the file is plain text.
   EXPECT_EQ(dm->GetEngine()->InputKind(), cikText);
   EXPECT_EQ(Table().FieldByName("Company").AsString(), "Acme Widgets Inc") << DumpTable();
   EXPECT_EQ(Table().FieldByName("Phone1").AsString(), "217-555-0100") << DumpTable();
@@ -337,6 +336,54 @@ TEST_F(CaptureClientTest, ACapturedFileLandsInTheTableAndIsRemembered) {
   EXPECT_EQ(form.CallsOf("AddRecentCapture"), std::vector<std::string>{"AddRecentCapture " + files[0]});
   EXPECT_EQ(files[0].substr(files[0].size() - 4), ".txt");
   EXPECT_EQ(ReadFileToString(files[0]), kAnnLeeSignature);
+}
+
+// The file's extension tells its kind, as the dialog offers them: a spreadsheet's CSV (saved in
+// the code page or as UTF-8 with its mark) goes to the table parser with its header row, a saved
+// page through the HTML conversion, anything else is text.
+TEST_F(CaptureClientTest, ACapturedFileIsReadByItsExtension) {
+  const std::string csv = "Name,Title,Company,City\r\nAnn Lee,Sales Manager,Acme Widgets Inc,Springfield\r\n"
+                          "Bo Ray,Plant Engineer,Zenith Corp,Waco\r\n";
+  const std::string html = "<html><body><table><tr><th>Name</th><th>Title</th><th>Company</th><th>City</th></tr>"
+                           "<tr><td>Ann Lee</td><td>Sales Manager</td><td>Acme Widgets Inc</td><td>Springfield</td>"
+                           "</tr><tr><td>Bo Ray</td><td>Plant Engineer</td><td>Zenith Corp</td><td>Waco</td></tr>"
+                           "</table></body></html>";
+  const std::string rows = "--\nFirstName=Ann\nLastName=Lee\nTitle=Sales Manager\nCompany=Acme Widgets Inc\n"
+                           "City=Springfield\n";
+  const struct {
+    const char* File;
+    std::string Content;
+    uint8_t Kind;
+    int Records;
+    const char* Second;  // the second person's first name
+  } cases[] = {
+      {"people.csv", csv, cikCSV, 2, "Bo"},
+      // The mark would hide the label of the first column, which only its header names.
+      {"PEOPLE.CSV",
+       "\xEF\xBB\xBF" "City,Name,Title,Company\r\nSpringfield,Ann Lee,Sales Manager,Acme Widgets Inc\r\n"
+       "Waco,Ren\xC3\xA9" "e Ray,Plant Engineer,Zenith Corp\r\n",
+       cikCSV, 2, "Ren\xE9" "e"},
+      {"people.html", html, cikHTML, 2, "Bo"},
+      {"people.htm", html, cikHTML, 2, "Bo"},
+      // As text, a CSV file is one signature-like block: its header is no table header.
+      {"people.txt", csv, cikText, -1, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.File);
+    dm->ClearRecords();
+    const std::string file = data.File(c.File);
+    WriteStringToFile(file, c.Content);
+    dm->CaptureFile(file);
+    WaitIdle();
+    EXPECT_EQ(dm->GetEngine()->InputKind(), c.Kind);
+    if (c.Records < 0) continue;
+    ASSERT_EQ(Table().RecordCount(), c.Records) << DumpTable();
+    const std::string dump = DumpTable();
+    EXPECT_EQ(dump.substr(0, rows.size()), rows) << dump;
+    EXPECT_EQ(dump.find("=Name\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("City=Waco\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find(std::string("FirstName=") + c.Second + "\n"), std::string::npos) << dump;
+  }
 }
 
 // A copy for the recent captures that cannot be written leaves the captured contacts standing

@@ -286,7 +286,9 @@ bool TCaptureEngine::ParseSingleContact(const std::string& Text) {
 void TCaptureEngine::TextSteps(const std::shared_ptr<TCaptureRun>& Run, std::string Text) {
   CallClient(*Run, [&](ICaptureEngineClient& c) { c.PreprocessInput(Text, cikText); });
   FLastText = Text;
-  StartRun(Run, IsTabSeparatedTable(Text) ? kTabTableRun : kFreeTextRun, std::move(Text));
+  // Decided before the text moves on: the order in which a call's arguments are made is open.
+  const int runMode = IsTabSeparatedTable(Text) ? kTabTableRun : kFreeTextRun;
+  StartRun(Run, runMode, std::move(Text));
 }
 
 void TCaptureEngine::CsvSteps(const std::shared_ptr<TCaptureRun>& Run, std::string Csv) {

@@ -28,11 +28,14 @@ constexpr int kStepsPerProgress = 10000;
 bool IsLetterChar(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsLowerChar(unsigned char c) { return c >= 'a' && c <= 'z'; }
 
-// Characters after which a surname particle is not joined to the next word.
+// Characters after which a surname particle is not joined to the next word. A comma or a full
+// stop ends the name as well: the "Lee" of "Ron Lee, Director" is the surname, not a particle of
+// "Director".
 bool EndsParticle(unsigned char c) {
   switch (c) {
     case '\r': case '\n': case '-': case '@': case '&': case '!': case '%': case '#': case '*': case '|':
     case '(': case ')': case ':': case ';': case '+': case '_': case '?': case '\\': case '/':
+    case ',': case '.':
       return true;
     default: return c >= '0' && c <= '9';
   }
@@ -152,7 +155,8 @@ void ScanNameWords(TixoParser& Parser, std::string_view Text, TixoNameWordList& 
         word.resize(word.size() - 2);
         possessive = true;
       }
-      if (!word.empty() && MatchSurnameParticle(word) && !SameText(word, "st") && !EndsParticle(c)) {
+      // The end of the text ends a particle too; joined, it would never be stored.
+      if (!word.empty() && MatchSurnameParticle(word) && !SameText(word, "st") && i <= n && !EndsParticle(c)) {
         // The particle and the next word make one entry ("van Berg").
         if (Length(word) >= kWordBufferSize) {
           inside = false;

@@ -1,9 +1,12 @@
 #include "capture/parser/html/LVEHTMLConverter.h"
 
+#include <algorithm>
+
 #include "capture/parser/html/LVEHTMLAnchors.h"
 #include "capture/parser/html/LVEPPGoogleMaps.h"
 #include "capture/parser/html/LVEPPSkype.h"
 #include "components/base/text/kvrStrUtils.h"
+#include "components/lexicons/zanColumnHeaders.h"
 
 namespace {
 
@@ -68,6 +71,11 @@ std::string TConverter::Convert() {
 void TConverter::AppendText(std::string_view Characters) {
   // The piece is collapsed into a buffer of its own and appended in one go.
   FPiece.clear();
+  AppendCollapsedText(Characters, FPiece);
+  FOutput.Append(FPiece);
+}
+
+void AppendCollapsedText(std::string_view Characters, std::string& Out) {
   bool pending = false;
   const size_t n = Characters.size();
   for (size_t i = 0; i < n; ++i) {
@@ -81,13 +89,12 @@ void TConverter::AppendText(std::string_view Characters) {
       pending = true;
       i += 2;
     } else {
-      if (pending) FPiece += ' ';
-      FPiece += static_cast<char>(c);
+      if (pending) Out += ' ';
+      Out += static_cast<char>(c);
       pending = false;
     }
   }
-  if (pending) FPiece += ' ';
-  FOutput.Append(FPiece);
+  if (pending) Out += ' ';
 }
 
 bool TConverter::IsLineBreakTag() const {
@@ -100,6 +107,8 @@ bool TConverter::IsLineBreakTag() const {
       switch (TagId()) {
         case tagBr: case tagDiv: case tagH1: case tagH2: case tagH3: case tagH4: case tagH5:
         case tagH6: case tagLi: case tagOption: case tagTd: case tagTr:
+        // A header cell ends as a data cell does: the labels of a header row stay apart.
+        case tagTh:
           return true;
         default:
           return false;
@@ -195,6 +204,154 @@ std::string TConverter::FormatAnchorLine(const std::string& Text, const TAnchor&
   return before + Anchor.Text + ": " + Anchor.Href + after;
 }
 
+// ---- Tables of data ----
+
+TTableConverter::TTableConverter() {
+  ShowText = true;
+  ShowStartTags = true;
+  ShowEndTags = true;
+}
+
+bool TTableConverter::Convert(std::string& Lines) {
+  // Enough empty cells for any table a person copies; a wider span is someone's markup error.
+  constexpr int kMaxSpan = 64;
+  // A cell takes nine characters of markup at least, so a table's cells, its padding included,
+  // stay well below half its source; more is no table of data but markup that would make one
+  // line of tabs after the other.
+  const size_t budget = static_cast<size_t>(SourceSize()) / 2;
+  size_t cells = 0;
+  std::vector<std::vector<std::string>> rows;
+  std::vector<std::string> row;
+  bool rowOpen = false;
+  bool headerRow = true;  // every cell of the open row is a header cell
+  bool firstRowHeader = false;
+  bool inCell = false;
+  int span = 1;
+  std::string cell;
+  int depth = 0;
+  bool seen = false;
+  bool inCaption = false;
+  // Rows without a table around them stand in one: a spreadsheet's clipboard fragment holds
+  // the rows only.
+  auto inTable = [&] {
+    if (depth == 1) return true;
+    if (depth != 0 || seen) return false;
+    seen = true;
+    depth = 1;
+    return true;
+  };
+  auto endCell = [&] {
+    if (!inCell) return;
+    inCell = false;
+    cells += static_cast<size_t>(span);
+    if (cells > budget) return;
+    row.push_back(CollapseBlanks(cell));
+    for (int k = 1; k < span; ++k) row.emplace_back();
+  };
+  auto endRow = [&] {
+    endCell();
+    if (!rowOpen) return;
+    if (rows.empty()) firstRowHeader = headerRow && !row.empty();
+    rows.push_back(std::move(row));
+    row.clear();
+    rowOpen = false;
+  };
+  auto openRow = [&] {
+    rowOpen = true;
+    headerRow = true;
+  };
+  while (ParseNextPiece()) {
+    if (cells > budget) return false;
+    if (PieceKind() == pkText) {
+      if (inCell) {
+        AppendCollapsedText(Text(), cell);
+      } else if (!inCaption) {
+        std::string outside;
+        AppendCollapsedText(Text(), outside);
+        // Words beside the cells: a page, not a table of data.
+        if (!Trim(outside).empty()) return false;
+      }
+      continue;
+    }
+    if (PieceKind() != pkTag) continue;
+    switch (TagId()) {
+      case tagTable:
+        if (IsStartTag()) {
+          // A second table, or one inside a cell, is a page's layout.
+          if (seen) return false;
+          seen = true;
+          depth = 1;
+        } else if (IsEndTag() && depth == 1) {
+          endRow();
+          depth = 0;
+        }
+        break;
+      case tagCaption:
+        // The table's title names no one.
+        if (depth == 1) inCaption = IsStartTag();
+        break;
+      case tagTr:
+        if (!inTable()) return false;
+        if (IsStartTag()) {
+          endRow();
+          openRow();
+        } else if (IsEndTag()) {
+          endRow();
+        }
+        break;
+      case tagTd:
+      case tagTh:
+        if (!inTable()) return false;
+        if (IsStartTag()) {
+          endCell();
+          if (!rowOpen) openRow();
+          if (TagId() == tagTd) headerRow = false;
+          inCell = true;
+          cell.clear();
+          span = 1;
+          const int colspan = FindAttribute(attrColSpan);
+          if (colspan >= 0) span = std::clamp(StrToIntDef(Trim(Attribute(colspan).Value), 1), 1, kMaxSpan);
+        } else if (IsEndTag()) {
+          endCell();
+        }
+        break;
+      case tagBr: case tagP: case tagDiv: case tagLi:
+        if (inCell) cell += ' ';
+        break;
+      default:
+        break;
+    }
+  }
+  endRow();
+  if (!seen || rows.size() < 2 || cells > budget) return false;
+  size_t width = 0;
+  for (const auto& r : rows) width = std::max(width, r.size());
+  if (width < 2 || width * rows.size() > budget) return false;
+  // The first row is the header row: header cells, or labels the table parser knows (half of
+  // its filled cells at least, as the table parser decides, and two at least: a record laid out
+  // as label and value, "Name" beside the person's name, is no table of people).
+  int filled = 0, known = 0;
+  for (const std::string& label : rows.front()) {
+    if (label.empty()) continue;
+    ++filled;
+    if (ClassifyColumnHeader(label) > 0) ++known;
+  }
+  const bool knownLabels = known >= 2 && 2 * known >= filled;
+  if (!knownLabels && !firstRowHeader) return false;
+  size_t first = knownLabels ? 0 : 1;
+  Lines.clear();
+  for (size_t i = first; i < rows.size(); ++i) {
+    std::vector<std::string>& r = rows[i];
+    r.resize(width);
+    for (size_t j = 0; j < width; ++j) {
+      if (j > 0) Lines += '\t';
+      Lines += r[j];
+    }
+    Lines += "\r\n";
+  }
+  return true;
+}
+
 std::string THTMLToTextConverter::Convert(std::string_view Html) {
   // As ConvertStream over a stream of the text, without copying the text into one first.
   TConverter converter;
@@ -213,5 +370,9 @@ std::string ConvertHTMLForCapture(std::string_view Html, std::string_view Source
   std::string rewritten;
   if (IsMapServiceURL(SourceURL) && ExtractMapCard(Html, rewritten)) return converter.Convert(rewritten);
   if (RemoveSkypeMarkup(Html, rewritten)) return converter.Convert(rewritten);
+  TTableConverter table;
+  table.SetSource(Html);
+  std::string lines;
+  if (table.Convert(lines)) return lines;
   return converter.Convert(Html);
 }

@@ -31,6 +31,11 @@ public:
 
 using TAnchorList = std::vector<std::unique_ptr<TAnchor>>;
 
+// Appends the characters of one text piece with every run of white space in it made one space
+// (the no-break space and the left-to-right mark, also in the forms UTF-8 read byte by byte
+// gives them, count as white space).
+void AppendCollapsedText(std::string_view Characters, std::string& Out);
+
 // One conversion: the tokenizer over the source, showing text and start and end tags.
 class TConverter : public THtmlTokenizer {
 public:
@@ -52,6 +57,20 @@ private:
   std::string FPiece;  // AppendText's scratch
 };
 
+// A table of data, as a page or a spreadsheet puts it on the clipboard: one table and nothing
+// but blanks around it, at least two columns and two rows, and a first row of header cells or
+// of column labels the table parser knows. Its rows become tab-separated lines, one field per
+// cell, which the capture hands to the table parser as it does a spreadsheet's text; any other
+// HTML is no such table. A cell spanning columns leaves empty cells after its own, short rows
+// are padded, and line breaks inside a cell become blanks. A header row of labels the table
+// parser would not know is left out: it is no contact.
+class TTableConverter : public THtmlTokenizer {
+public:
+  TTableConverter();
+  // The lines of the table (the source is already set); false when it is no table of data.
+  bool Convert(std::string& Lines);
+};
+
 class THTMLToTextConverter : public TObject {
 public:
   std::string Convert(std::string_view Html);
@@ -60,5 +79,6 @@ public:
 };
 
 // The text of an HTML capture. On a page of the map service whose cards can be rewritten the
-// map-card pass runs first; otherwise the Skype pass does, when the page calls for it.
+// map-card pass runs first; otherwise the Skype pass does, when the page calls for it. A table
+// of data (TTableConverter) becomes its tab-separated lines.
 std::string ConvertHTMLForCapture(std::string_view Html, std::string_view SourceURL);

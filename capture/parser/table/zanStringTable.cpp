@@ -205,9 +205,12 @@ void TzanStringTable::LoadFromTabText(std::string_view Text) {
   if (nul != std::string_view::npos) Text = Text.substr(0, nul);
   TStringList lines;
   lines.SetText(Text);
+  // A blank line is skipped. Any other line keeps its tabs: trimmed, a row whose first cells
+  // are empty would lose them and move every later cell into the wrong column. Blanks at its
+  // ends stay in its first and last cell, whose readers trim them.
   for (int i = 0; i < lines.Count(); ++i) {
-    const std::string_view trimmed = TrimView(lines.Strings(i));
-    if (!trimmed.empty()) AddLineRow(*this, trimmed, NextTabField);
+    const std::string& line = lines.Strings(i);
+    if (!TrimView(line).empty()) AddLineRow(*this, line, NextTabField);
   }
 }
 

@@ -77,8 +77,8 @@ public:
 
   // Append one row per line of Text that is not blank, growing the table to its widest line;
   // shorter lines keep empty cells at the end. The CSV reader honours double quotes (a
-  // quoted field may hold commas and line breaks); the tab reader has no quoting, and since
-  // each line is trimmed first, empty cells at either end of a tab line are lost.
+  // quoted field may hold commas and line breaks); the tab reader has no quoting and keeps
+  // every cell of a line, the empty ones at its ends too.
   void LoadFromCsvText(std::string_view Text);
   void LoadFromTabText(std::string_view Text);
 

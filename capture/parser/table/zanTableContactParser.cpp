@@ -330,16 +330,24 @@ void TzanTableContactParser::MergeAddressContinuations() {
            C.Country.empty() && C.Website.empty() && C.Department.empty() && C.PhoneCount() == 0;
   };
   // The rows that stay gather at the front, [0, kept); the merged ones fall behind them and are
-  // freed together, as deleting each would move the rest of a long table. prev is the last kept.
+  // freed together, as deleting each would move the rest of a long table. prev is the last kept,
+  // data row prevRow. A merged row is no contact of its own: the report says where it went.
   int kept = 1;
+  int prevRow = 0;
   for (int i = 1; i < list.Count(); ++i) {
     TzanContact* prev = list.GetItem(kept - 1);
     TzanContact* cur = list.GetItem(i);
     if (prev && cur && !prev->Address1.empty() && prev->Address2.empty() &&
         (!prev->Company.empty() || !prev->Name.Last.empty()) && addressOnly(*cur)) {
       prev->Address2 = cur->Address1;
+      if (ReportEnabled) {
+        char line[96];
+        std::snprintf(line, sizeof line, "Row %d continues the address of row %d", i + 1, prevRow + 1);
+        ReportLines.Add(line);
+      }
       continue;
     }
+    prevRow = i;
     list.Exchange(kept++, i);
   }
   list.SetCount(kept);

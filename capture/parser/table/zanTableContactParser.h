@@ -37,7 +37,8 @@ public:
   TzanStringTable& Table() { return FTable; }
   const TzanStringTable& Table() const { return FTable; }
 
-  // Parse writes ReportLines (the header decision) only when ReportEnabled is on.
+  // Parse writes ReportLines (the header decision, and each row that only continued the address
+  // of the row before it) only when ReportEnabled is on.
   bool ReportEnabled = false;
   TStringList ReportLines;
 

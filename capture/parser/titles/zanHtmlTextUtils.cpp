@@ -235,7 +235,9 @@ const TTagForm kDocumentTags[] = {
     {"</b>", taSkip},      {"</i>", taSkip},    {"</u>", taSkip},    {"</s>", taSkip},
     {"<tt>", taSkip},      {"<br>", taBreak},   {"<br/>", taBreak},  {"</p>", taBreak},
     {"</a>", taSkip},      {"<li>", taBreak},   {"</tr>", taBreak},  {"</td>", taBreak},
-    {"", taBreak, tmHeadingEnd},
+    // A header cell ends as a data cell does, so that the labels of a table's header row do
+    // not run together.
+    {"</th>", taBreak},    {"", taBreak, tmHeadingEnd},
     {"</li>", taBreak},    {"</tt>", taSkip},   {"<big>", taSkip},   {"<sub>", taSkip},
     {"<sup>", taSkip},     {"</div>", taBreak}, {"<br />", taBreak},
     {"", taBreak, tmSelfClosingBreak},

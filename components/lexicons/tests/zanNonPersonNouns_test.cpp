@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <set>
@@ -44,7 +46,7 @@ TEST(NonPersonNouns, SpacingIsExact) {
   const WholeCase cases[] = {
       {" real estate", false},  {"real estate ", false},  {"real  estate", true},   // listed with two
       {"real   estate", false}, {"real\testate", false},  {"new  york", true},
-      {"new york", true},       {"john    smith", true},  {"john  smith", false},
+      {"new york", true},       {"los  angeles", true},   {"los   angeles", false},
       {"home page", true},      {"home  page", false},    {"home    page", true},
       {"st louis", false},      {"paris france", true},   {"paris ,france", false},
       {"wifi hotspot", false},  {"trader joes", false},
@@ -100,7 +102,7 @@ std::vector<std::string> WordsOf(const std::string& text) {
 // The profile the names pass was tuned on.
 TEST(NonPersonNouns, ListProfile) {
   const std::vector<std::string> entries = ReadNounFile();
-  ASSERT_EQ(entries.size(), 736u);
+  ASSERT_EQ(entries.size(), 728u);
   std::set<std::string> names(entries.begin(), entries.end());
   EXPECT_EQ(names.size(), entries.size());
   std::map<int, int> byWords;
@@ -133,9 +135,9 @@ TEST(NonPersonNouns, ListProfile) {
         EXPECT_TRUE(at + 1 < e.size() && e[at + 1] == ' ') << e;
     }
   }
-  EXPECT_EQ(byWords, (std::map<int, int>{{1, 7}, {2, 638}, {3, 84}, {4, 7}}));
-  EXPECT_EQ(midLength, 511);
-  EXPECT_EQ(wideGaps, 6);
+  EXPECT_EQ(byWords, (std::map<int, int>{{1, 7}, {2, 630}, {3, 84}, {4, 7}}));
+  EXPECT_EQ(midLength, 503);
+  EXPECT_EQ(wideGaps, 5);
   EXPECT_EQ(repeatedWord, 9);
   EXPECT_EQ(withMark, (std::map<char, int>{{'\'', 4}, {'-', 3}, {'.', 2}, {',', 1}}));
 
@@ -152,7 +154,50 @@ TEST(NonPersonNouns, ListProfile) {
         names.count(w[1] + " " + w[0]))
       ++bothOrders;
   }
-  EXPECT_EQ(bothOrders, 2 * 4);
+  EXPECT_EQ(bothOrders, 2 * 3);
+}
+
+// No entry is an ordinary person's name. By the name library's list (a first-name class C and
+// a last-name class D, a class n standing for a share of 2^(n-61) of people), an entry whose
+// first and last word, in either order, make a name that 300 people or more in the US would
+// carry is a name someone's contact may well bear; it stands only where it names a thing.
+TEST(NonPersonNouns, NoOrdinaryPersonsName) {
+  std::map<std::string, std::pair<int, int>> classes;
+  std::ifstream list(NAME_LIST_FILE);
+  ASSERT_TRUE(list) << NAME_LIST_FILE;
+  for (std::string line; std::getline(list, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    std::string key;
+    int a = 0, b = 0, c = 0, d = 0;
+    std::getline(fields, key, '\t');
+    fields >> a >> b >> c >> d;
+    if (key.find(' ') == std::string::npos) classes[key] = {c, d};
+  }
+  ASSERT_GT(classes.size(), 300000u);
+  auto share = [](int Class) { return Class > 0 ? std::ldexp(1.0, Class - 61) : 0.0; };
+  auto bearers = [&](const std::string& First, const std::string& Last) {
+    const auto f = classes.find(First), l = classes.find(Last);
+    if (f == classes.end() || l == classes.end()) return 0.0;
+    return 330e6 * share(f->second.first) * share(l->second.second);
+  };
+  // Common names that name a thing here: flowers and a whiskey.
+  const std::set<std::string> things = {"black eyed susan", "jack daniels", "sweet william"};
+  int checked = 0;
+  for (const std::string& e : ReadNounFile()) {
+    const std::vector<std::string> w = WordsOf(e);
+    if (w.size() < 2) continue;
+    ++checked;
+    const double people = std::max(bearers(w.front(), w.back()), bearers(w.back(), w.front()));
+    if (people >= 300) {
+      EXPECT_TRUE(things.count(e)) << '"' << e << "\" is the name of about " << people << " people";
+    }
+  }
+  EXPECT_GT(checked, 700);
+  // The names that were on the list, and the two of the most common names above all.
+  for (const char* name : {"John Smith", "JOHN SMITH", "Smith John", "Jane Smith", "Michael Jordan",
+                           "John Kennedy", "Martha Stewart", "Henry Ford"})
+    EXPECT_FALSE(IsNonPersonProperNoun(name)) << name;
 }
 
 TEST(NonPersonNouns, EveryEntryMatchesItself) {

@@ -431,6 +431,24 @@ NOT_NAME_LISTS = NOT_PLACE_LISTS + ('FieldLabels.txt', 'NameLabels.txt', 'Contac
                                     'MonthNames.txt', 'DateOrTimeWords.txt', 'TopLevelDomains.txt')
 JOB_ROLES = '1'  # the code of the job roles in TitleTerms.txt
 
+# The organisation and legal-form words: every word of the lexicons' lists of legal forms, firm
+# words, kinds of organisation and lines of business, of their company connectors, company
+# keywords and department words, and of the organisation scanner's association, company, group
+# and business words (capture/heuristics). No source makes them names, not even a counted one:
+# the census counts a few people called Co, Corp or Council, and with those words as surnames a
+# signature's company line ("Cass Co. Democratic Central Committee", "Harlow County Council")
+# reads as a second person under the first. Nor do the gazetteers make them places.
+HEURISTICS = os.path.join(TREE, 'capture', 'heuristics', 'data')
+ORGANISATION_LISTS = ('OrganisationWords.txt', 'CompanyConnectors.txt', 'CompanyKeywords.txt',
+                      'DepartmentWords.txt')
+# Of OrganisationKeywords.txt: association lead-ins and endings, company endings, group words,
+# business words. Not its schools, fields of study, hospitals and regions, whose words are more
+# often names (Law, Southern, Asia).
+ORGANISATION_SCANNER_CODES = ('5', '6', '7', '8', '9')
+# The kinds of organisation that no list of the program spells out.
+ORGANISATION_ABBREVIATIONS = ('pac',)
+ORGANISATION_WORD = re.compile(r"[A-Za-z]+(?:'[A-Za-z]+)*")
+
 
 def word_set(lists, roles=False):
     out = set()
@@ -441,6 +459,24 @@ def word_set(lists, roles=False):
         key = ascii_key(entry.replace('\\x20', ' '))
         if key:
             out.add(key)
+    return out
+
+
+def organisation_words():
+    """Every word of two letters or more of the organisation and legal-form lists, as keys."""
+    entries = [e for name in ORGANISATION_LISTS for e, _ in lexicon_entries(name)]
+    for line in open(os.path.join(HEURISTICS, 'OrganisationKeywords.txt'), encoding='utf-8'):
+        if line.startswith('#') or not line.strip():
+            continue
+        entry, _, code = line.rstrip('\n').partition('\t')
+        if code in ORGANISATION_SCANNER_CODES:
+            entries.append(entry)
+    out = set(ORGANISATION_ABBREVIATIONS)
+    for entry in entries:
+        for word in ORGANISATION_WORD.findall(entry.replace('\\x20', ' ')):
+            key = ascii_key(word)
+            if key and len(key) > 1:
+                out.add(key)
     return out
 
 
@@ -569,13 +605,17 @@ def main():
               read_data_faker(root), read_go_fake(root, 'icrowley'), read_go_fake(root, 'jackc')]
     sources = counted + listed
 
+    organisations = organisation_words()
     first_share, last_share = {}, {}
+    barred = collections.Counter()
     for s in counted:
-        for k, v in s.first_share.items():
-            first_share[k] = max(first_share.get(k, 0), v)
-        for k, v in s.last_share.items():
-            last_share[k] = max(last_share.get(k, 0), v)
-    stop = word_set(NOT_NAME_LISTS, roles=True)
+        for shares, into in ((s.first_share, first_share), (s.last_share, last_share)):
+            for k, v in shares.items():
+                if k in organisations:
+                    barred[k] += 1
+                else:
+                    into[k] = max(into.get(k, 0), v)
+    stop = word_set(NOT_NAME_LISTS, roles=True) | organisations
     words = ordinary_words(root)
     first, last, either = set(first_share), set(last_share), set()
     left_out = collections.Counter()
@@ -593,7 +633,8 @@ def main():
     # word for a name: such words stay ordinary words.
     plain_words = {k for k in either - first - last if k in words}
     either -= plain_words
-    place_flags, place_counts = places(root, npm, word_set(NOT_PLACE_LISTS), first | last | either)
+    place_flags, place_counts = places(root, npm, word_set(NOT_PLACE_LISTS) | organisations,
+                                       first | last | either)
 
     pairs = encoder_pairs()
     keys = sorted(first | last | either | set(place_flags))
@@ -636,7 +677,10 @@ def main():
                 '# compromise; Debian Faker for Python, PHP and Ruby, ffaker, Data::Faker and the\n'
                 '# Go fake generators. Ordinary words: Debian wamerican. Places: Debian iso-codes\n'
                 '# and tzdata, the place lists of the lexicons, GeoNames postal places and\n'
-                '# cities500 (CC BY 4.0).\n'
+                '# cities500 (CC BY 4.0). No source makes a name, nor the gazetteers a place, of a\n'
+                '# word of the organisation and legal-form lists (components/lexicons/data\n'
+                '# OrganisationWords, CompanyConnectors, CompanyKeywords, DepartmentWords;\n'
+                '# capture/heuristics/data OrganisationKeywords codes 5-9) or of "pac".\n'
                 '# %d keys: %d names (%d first, %d last), %d places only.\n'
                 '# Assembled by tools/data/namedb/assemble_names.py; see SOURCES.md there.\n'
                 % (len(rows), names_only, sum(1 for r in rows if r[3]), sum(1 for r in rows if r[4]),
@@ -661,6 +705,8 @@ def main():
           ' lists without kinds, %d keys over %d codes'
           % (len(left_out), len(plain_words), len(too_long), MAX_CODES))
     print('  e.g.', ' '.join(sorted(left_out, key=lambda k: -left_out[k])[:40]))
+    print('organisation and legal-form words: %d, of them %d that counted sources call names: %s'
+          % (len(organisations), len(barred), ' '.join(sorted(barred))))
     best = best_pairs(keys)
     print('codes of all keys: %d with the encoder\'s pair table, %d with the best table for them'
           % (sum(encoded_length(k, pairs) for k in keys), sum(encoded_length(k, best) for k in keys)))

@@ -10,6 +10,8 @@
 #include <QGuiApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMetaObject>
 #include <QStatusBar>
@@ -38,6 +40,7 @@
 #include "capture/app/program/LumivoxCreateSteps.h"
 #include "capture/parser/engine/LVEClipboard.h"
 #include "capture/parser/engine/LumivoxEngine.h"
+#include "capture/parser/engine/tests/TableTexts.h"
 #include "capture/parser/extractor/tests/ScratchNameLibrary.h"
 #include "components/records/zanFileUtils.h"
 #include "components/records/zanNameTableLookup.h"
@@ -196,6 +199,16 @@ protected:
     if (!User.ClickOn(Widget, &At, kDeadlineMs))
       TDesktopProgram::Failure = Widget->objectName().toStdString() + " is not on the screen";
   }
+  // A click on the ribbon's "Capture from Clipboard".
+  void ClickCaptureOnTheRibbon() {
+    Form().Ribbon->setCurrentIndex(0);
+    auto* home = Form().Ribbon->findChild<QToolBar*>("rtHome");
+    ASSERT_NE(home, nullptr);
+    QWidget* button = home->widgetForAction(Actions().actRibbonCaptureFromClipboard);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return button->isVisible(); }, kDeadlineMs));
+    Click(button, button->rect().center());
+  }
   // Clicks the item once the menu shows. A menu may open in a loop of its own (the application
   // menu's button runs one until an item is chosen), so the click comes from a timer of the
   // event loop rather than from the test's own wait.
@@ -217,16 +230,6 @@ protected:
       Click(Menu, Menu->actionGeometry(Item).center());
     });
     timer->start();
-  }
-  // "Capture from Clipboard" on the ribbon's Home tab.
-  void ClickRibbonCapture() {
-    Form().Ribbon->setCurrentIndex(0);
-    auto* home = Form().Ribbon->findChild<QToolBar*>("rtHome");
-    ASSERT_NE(home, nullptr);
-    QWidget* button = home->widgetForAction(Actions().actRibbonCaptureFromClipboard);
-    ASSERT_NE(button, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return button->isVisible(); }, kDeadlineMs));
-    Click(button, button->rect().center());
   }
   // The list a person captured earlier.
   void AddFiveContacts() {
@@ -270,14 +273,88 @@ protected:
     if (!ended) return ::testing::AssertionFailure() << "no contact reached the grid";
     return ::testing::AssertionSuccess();
   }
-  // The grid's first row by column header.
-  std::map<std::string, std::string> GridRow() {
+  // The grid's row by column header.
+  std::map<std::string, std::string> GridRow(int Row = 0) {
     std::map<std::string, std::string> cells;
     QAbstractItemModel* model = Form().GridModel;
     for (int c = 0; c < model->columnCount(); ++c)
       cells[model->headerData(c, Qt::Horizontal).toString().toStdString()] =
-          model->data(model->index(0, c)).toString().toStdString();
+          model->data(model->index(Row, c)).toString().toStdString();
     return cells;
+  }
+  // Waits for the capture to end with Rows rows in the grid, or to fail.
+  ::testing::AssertionResult WaitForRows(int Rows) {
+    QAbstractItemModel* model = Form().GridModel;
+    const bool ended = QTest::qWaitFor(
+        [&] {
+          mainthread::ProcessPending();
+          return !TDesktopProgram::Failure.empty() || (model->rowCount() >= Rows && !Module().GetEngine()->Busy());
+        },
+        kDeadlineMs);
+    if (!TDesktopProgram::Failure.empty()) return ::testing::AssertionFailure() << "the capture failed: " << TDesktopProgram::Failure;
+    if (!ended) return ::testing::AssertionFailure() << model->rowCount() << " rows reached the grid";
+    return ::testing::AssertionSuccess();
+  }
+  // A person answers the open-file dialog once it shows: a click in its name box, the file's
+  // path typed, Enter. The dialog runs a loop of its own, so the answer comes from a timer of
+  // the event loop, step by step as the dialog gets there.
+  void AnswerFileDialog(const char* Name, const std::string& Path) {
+    auto* timer = new QTimer(qApp);
+    auto* clock = new QElapsedTimer;
+    auto* step = new int(0);
+    auto* enters = new int(0);
+    auto* lastEnter = new qint64(0);
+    clock->start();
+    timer->setInterval(50);
+    QObject::connect(timer, &QTimer::timeout, timer, [this, timer, clock, step, enters, lastEnter, Name, Path] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (dialog && dialog->objectName() != Name) dialog = nullptr;
+      auto* edit = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+      auto finish = [&](const std::string& Failure) {
+        if (!Failure.empty()) TDesktopProgram::Failure = Failure;
+        timer->stop();
+        timer->deleteLater();
+        delete clock;
+        delete step;
+        delete enters;
+        delete lastEnter;
+      };
+      if (clock->elapsed() > kDeadlineMs) {
+        if (dialog) dialog->reject();
+        std::string state = *step == 0 ? " did not open" : *step == 1 ? ": its name box never had the keyboard" : ": it did not take the file";
+        if (edit) state += " (name box \"" + edit->text().toStdString() + "\")";
+        finish(std::string("the dialog ") + Name + state);
+        return;
+      }
+      if (*step == 0) {
+        if (!edit || !edit->isVisible()) return;
+        const QPoint at = edit->mapToGlobal(edit->rect().center());
+        if (QApplication::widgetAt(at) != edit) return;
+        User.Click(at.x(), at.y());
+        *step = 1;
+      } else if (*step == 1) {
+        if (!edit || !edit->hasFocus()) return;
+        User.Type(Path);
+        *step = 2;
+      } else if (dialog) {
+        // Enter once the whole name is in the box. The completion list the dialog opens while
+        // it reads the folder takes an Enter of its own, and the person who still sees the
+        // dialog presses Enter again, a moment later.
+        if (!edit || edit->text().toStdString() != Path) return;
+        if (*enters > 0 && clock->elapsed() - *lastEnter < 400) return;
+        if (*enters == 6) {
+          dialog->reject();
+          finish("the dialog stayed after Enter");
+          return;
+        }
+        ++*enters;
+        *lastEnter = clock->elapsed();
+        User.Press(XK_Return);
+      } else {
+        finish("");
+      }
+    });
+    timer->start();
   }
   void ExpectTheSignature() {
     ASSERT_EQ(Form().GridModel->rowCount(), 1);
@@ -356,7 +433,7 @@ TEST_P(ClipboardCaptureByClick, TheSignatureOnTheClipboardReachesTheGrid) {
   ASSERT_TRUE(WaitForClipboardChange(true)) << "the command stayed off";
   switch (c.Path) {
     case TCapturePath::Ribbon:
-      ClickRibbonCapture();
+      ASSERT_NO_FATAL_FAILURE(ClickCaptureOnTheRibbon());
       break;
     case TCapturePath::ApplicationMenu:
       ClickWhenShown(Form().ApplicationMenu, Actions().actAppMenuCaptureFromClipboard);
@@ -390,6 +467,95 @@ INSTANTIATE_TEST_SUITE_P(Paths, ClipboardCaptureByClick,
                                                      kSignatureHTML}),
                          [](const ::testing::TestParamInfo<TPathCase>& Info) { return std::string(Info.param.Name); });
 
+// ---- tables ------------------------------------------------------------------------------------
+
+// A table with a header row, as a person copies it from a spreadsheet or a page, or saves it:
+// one contact per row, every labelled column in its field, the header row no contact. The
+// companies hold organisation words that are no names; one row has no name, one a name once
+// held for a non-person.
+const char* const kTableHeader[] = {"Name", "Title", "Company", "Email", "Phone", "City", "State"};
+const char* const kTableRows[][7] = {
+    {"John Smith", "Director of Engineering", "Riverbend Co", "john.smith@riverbend.com", "(614) 555-0101",
+     "Springfield", "IL"},
+    {"Helen Marsh", "Operations Director", "Cass Co. Democratic Central Committee", "helen@casscodems.org",
+     "(816) 555-0102", "Harrisonville", "MO"},
+    {"", "Treasurer", "Better Futures PAC", "treasurer@betterfutures.org", "(970) 555-0103", "Fort Collins", "CO"},
+    {"Ann Lee", "Account Executive", "Harlow County Council", "ann.lee@harlowcounty.gov", "(606) 555-0104", "Harlow",
+     "KY"},
+};
+
+enum class TTableForm { TabsOnTheClipboard, HTMLOnTheClipboard, CSVFile };
+
+struct TTableCase {
+  const char* Name;
+  TTableForm Form;
+};
+
+void PrintTo(const TTableCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
+class TableCapture : public ClipboardCaptureOnX, public ::testing::WithParamInterface<TTableCase> {};
+
+TEST_P(TableCapture, EveryLabelledColumnReachesItsField) {
+  std::vector<std::vector<std::string>> table = {{std::begin(kTableHeader), std::end(kTableHeader)}};
+  for (const auto& row : kTableRows) table.emplace_back(std::begin(row), std::end(row));
+  const enginetest::TTableTexts texts = enginetest::TableTexts(table, "\n");
+  const std::string &tabs = texts.Tabs, &csv = texts.Csv, &html = texts.Html;
+
+  TClipboardHolder holder;
+  ostest::TempDir folder;
+  switch (GetParam().Form) {
+    case TTableForm::TabsOnTheClipboard:
+    case TTableForm::HTMLOnTheClipboard: {
+      const bool asHTML = GetParam().Form == TTableForm::HTMLOnTheClipboard;
+      ASSERT_EQ(holder.Hold({{asHTML ? "text/html" : "text/plain", asHTML ? html : tabs}}), "");
+      ASSERT_TRUE(WaitForClipboardChange(true)) << "the command stayed off";
+      ASSERT_NO_FATAL_FAILURE(ClickCaptureOnTheRibbon());
+      break;
+    }
+    case TTableForm::CSVFile: {
+      const std::string file = folder / "contacts.csv";
+      ostest::WriteFile(file, csv);
+      AnswerFileDialog("dlgCaptureFromFile", file);
+      ClickWhenShown(Form().ApplicationMenu, Actions().actAppMenuCaptureFromFile);
+      Click(Form().btnApplicationMenu, Form().btnApplicationMenu->rect().center());
+      break;
+    }
+  }
+  const int rows = static_cast<int>(std::size(kTableRows));
+  ASSERT_TRUE(WaitForRows(rows));
+  // Nothing more arrives: the header row is no contact.
+  QTest::qWait(200);
+  mainthread::ProcessPending();
+  ASSERT_EQ(Form().GridModel->rowCount(), rows);
+  for (int i = 0; i < rows; ++i) {
+    SCOPED_TRACE(kTableRows[i][0]);
+    std::map<std::string, std::string> cell = GridRow(i);
+    const std::string name = kTableRows[i][0];
+    const size_t space = name.find(' ');
+    EXPECT_EQ(cell["FirstName"], space == std::string::npos ? "" : name.substr(0, space));
+    EXPECT_EQ(cell["LastName"], space == std::string::npos ? "" : name.substr(space + 1));
+    EXPECT_EQ(cell["Title"], kTableRows[i][1]);
+    EXPECT_EQ(cell["Company"], kTableRows[i][2]);
+    EXPECT_EQ(cell["Email"], kTableRows[i][3]);
+    std::string digits;
+    for (char c : cell["Phone1"])
+      if (c >= '0' && c <= '9') digits += c;
+    std::string expected;
+    for (const char* c = kTableRows[i][4]; *c; ++c)
+      if (*c >= '0' && *c <= '9') expected += *c;
+    EXPECT_EQ(digits, expected) << cell["Phone1"];
+    EXPECT_EQ(cell["City"], kTableRows[i][5]);
+    EXPECT_EQ(cell["State"], kTableRows[i][6]);
+  }
+  SaveScreenshot(std::string("TableCapture_") + GetParam().Name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, TableCapture,
+                         ::testing::Values(TTableCase{"TabsOnTheClipboard", TTableForm::TabsOnTheClipboard},
+                                           TTableCase{"HTMLOnTheClipboard", TTableForm::HTMLOnTheClipboard},
+                                           TTableCase{"CSVFile", TTableForm::CSVFile}),
+                         [](const ::testing::TestParamInfo<TTableCase>& Info) { return std::string(Info.param.Name); });
+
 // The hot key: Ctrl held, C tapped twice, anywhere on the desktop.
 TEST_F(ClipboardCaptureOnX, TheHotKeyCapturesTheRealClipboard) {
   ASSERT_NE(Form().HotKeyHook(), nullptr);
@@ -418,7 +584,7 @@ TEST_F(ClipboardCaptureOnX, ACaptureThatFindsNoContactLeavesTheListAndSaysSo) {
   TClipboardHolder holder;
   ASSERT_EQ(holder.Hold({{"text/plain", "Hello world, see you at lunch."}}), "");
   ASSERT_TRUE(WaitForClipboardChange(true));
-  ClickRibbonCapture();
+  ASSERT_NO_FATAL_FAILURE(ClickCaptureOnTheRibbon());
   const bool told = QTest::qWaitFor(
       [&] {
         mainthread::ProcessPending();

@@ -164,15 +164,16 @@ TEST_F(CaptureEngineTest, SynchronousTextCaptureCallsTheClientInOrderOnTheCallin
   EXPECT_GE(client->Seconds, 0.0);
 }
 
+// The text is one word: the parse finds no name and looks nothing up, the client adds the contact.
 TEST_F(CaptureEngineTest, ThreadedTextCaptureEntersTheClientOnlyOnTheMainThread) {
   client->Parsed = {{"Ann", "Lee", ""}};
   const int threadsBefore = ThreadCount();
-  ASSERT_TRUE(engine->CaptureFromText("Ann Lee", false));
+  ASSERT_TRUE(engine->CaptureFromText("Ann", false));
   // The entry returns at once: the rest waits for the main thread.
   EXPECT_TRUE(engine->Busy());
-  EXPECT_EQ(client->Calls(), (Calls{"PreprocessInput:0:Ann Lee", "BeginUpdate", "GetBookmark"}));
+  EXPECT_EQ(client->Calls(), (Calls{"PreprocessInput:0:Ann", "BeginUpdate", "GetBookmark"}));
   WaitIdle();
-  const Calls expected = Concat(Concat({"PreprocessInput:0:Ann Lee", "BeginUpdate", "GetBookmark"}, BodyCalls({"Ann Lee"})),
+  const Calls expected = Concat(Concat({"PreprocessInput:0:Ann", "BeginUpdate", "GetBookmark"}, BodyCalls({"Ann Lee"})),
                                 {"GotoBookmark", "MoveFirst", "EndUpdate", "FreeBookmark"});
   EXPECT_EQ(client->Calls(), expected);
   EXPECT_TRUE(client->AllOnMainThread());
@@ -319,7 +320,7 @@ TEST_F(CaptureEngineTest, ACaptureAskedForFromANotificationIsRefused) {
   bool accepted = true;
   client->HookAt = "ContactsParsed:0";
   client->Hook = [&] { accepted = engine->CaptureFromText("again", true); };
-  ASSERT_TRUE(engine->CaptureFromText("Ann Lee", true));
+  ASSERT_TRUE(engine->CaptureFromText("Ann", true));
   EXPECT_FALSE(accepted);
   EXPECT_TRUE(client->Called("CaptureFinished:1,false"));
 }
@@ -409,9 +410,9 @@ TEST_F(CaptureEngineTest, NoContactFoundTexts) {
 TEST_F(CaptureEngineTest, TheDebugReportGoesToTheClientWhenAskedFor) {
   engine->InternalDebug = true;
   client->Parsed = {{"Ann", "Lee", ""}};
-  ASSERT_TRUE(engine->CaptureFromText("ann lee", true));
+  ASSERT_TRUE(engine->CaptureFromText("ann", true));
   const Calls calls = client->Calls();
-  // The report of "ann lee": its one uncovered line, then the document section, the statistics of
+  // The report of "ann": its one uncovered line, then the document section, the statistics of
   // names, company heads and potential companies (eight lines each) and the name section.
   const auto report = std::find(calls.begin(), calls.end(), "ShowParserReport:33");
   ASSERT_NE(report, calls.end());

@@ -38,7 +38,7 @@ TEST_F(NameCandidates, NameShapes) {
     const char* Text;
     const char* Name;
   } cases[] = {
-      {"Smith, John", ""},  // "john smith" is on the list of names never captured
+      {"Smith, John", "John Smith"},  // turned round
       {"Jones, Mary", "Mary Jones"},  // turned round
       {"Jones, Mary Q", "Mary Q Jones"},
       {"Mary Q Jones", "Mary Q Jones"},

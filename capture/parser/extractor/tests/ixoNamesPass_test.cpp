@@ -48,8 +48,7 @@ protected:
 };
 
 TEST_F(NamesPass, TheWorkedExample) {
-  // The scan and the candidate as worked out by hand; the name itself is one the non-person list
-  // holds (a placeholder never captured), so the last check drops it.
+  // The scan and the candidate as worked out by hand.
   EXPECT_EQ(Scan("Contact John Smith, 555-1234"), "[John 9-13 0][Smith 14-19 4]");
   TixoNameWordList words;
   ScanNameWords(p, "Contact John Smith, 555-1234", words);
@@ -57,10 +56,12 @@ TEST_F(NamesPass, TheWorkedExample) {
   ASSERT_EQ(words.size(), 2u);
   EXPECT_TRUE(words[0].Details.IsFirst && words[1].Details.IsLast);
   Run("Contact John Smith, 555-1234");
-  EXPECT_EQ(Names(), std::vector<std::string>{});
-  EXPECT_EQ(p.Contacts().Count(), 0);
+  EXPECT_EQ(Names(), std::vector<std::string>{"John Smith"});
+  ASSERT_EQ(p.OutputEx().NamePositions.Count(), 1);
+  EXPECT_EQ(p.OutputEx().NamePositions.Strings(0), "9:19");
 
-  // The same example with a name of the same shape.
+  // The same example with a name of the same shape, in outputs emptied first.
+  p.Reset();
   Run("Contact Mary Jones, 555-1234");
   ASSERT_EQ(Names(), std::vector<std::string>{"Mary Jones"});
   const TixoParserOutputEx& x = p.OutputEx();

@@ -27,8 +27,10 @@ TEST(HTMLToText, LineStructure) {
       {"<ul><li>a</li><li>b</ul>", "\ra\r\rb"},
       {"<center>c</center><div>d</div><h2>e</h2><h6>f</h6>", "\rcd\re\rf\r"},
       {"<select><option>x</option><option>y</select>", "x\ry"},
-      // Starts of div, tr, th, table, hr and headings add nothing; nor does a th end.
-      {"<div><table><tr><th>h</th></tr></table><hr><h1>t", "h\rt"},
+      // Starts of div, tr, th, table, hr and headings add nothing; a th end, like a td end,
+      // ends its line: a header row's labels stay apart.
+      {"<div><table><tr><th>h</th></tr></table><hr><h1>t", "h\r\rt"},
+      {"<table><tr><th>Name</th><th>City</th></tr></table>", "Name\rCity\r\r"},
       {"<p/>x<li/>y", "xy"},  // empty-element forms of p and li are no breaks
       {"", ""},
   };
@@ -173,6 +175,61 @@ TEST(HTMLToText, StreamsConvertFromTheirPosition) {
   stream.SetPosition(3);
   THTMLToTextConverter c;
   EXPECT_EQ(c.ConvertStream(stream), "a\rb");
+}
+
+// A table of data with a header row becomes tab-separated lines; anything else is no such table
+// and the capture converts it to text lines as before.
+TEST(HTMLToText, TablesOfDataBecomeTabSeparatedLines) {
+  const Case tables[] = {
+      {"<table><tr><th>Name</th><th>City</th></tr><tr><td>Ann Lee</td><td>Austin</td></tr></table>",
+       "Name\tCity\r\nAnn Lee\tAustin\r\n"},
+      // Blanks between the tags, a table head and body, and a caption, which names no one.
+      {"\n<table>\n <caption>Staff</caption>\n <thead><tr>\n  <th> Name </th>\n  <th>City</th>\n </tr></thead>\n"
+       " <tbody><tr><td>Ann\n Lee</td><td>Austin</td></tr></tbody>\n</table>\n",
+       "Name\tCity\r\nAnn Lee\tAustin\r\n"},
+      // Column labels the table parser knows make a header row without header cells.
+      {"<table><tr><td>Name</td><td>E-mail</td><td>City</td></tr><tr><td>Ann Lee</td><td>ann@x.com</td><td>Austin</td>"
+       "</tr></table>",
+       "Name\tE-mail\tCity\r\nAnn Lee\tann@x.com\tAustin\r\n"},
+      // Header cells with labels it does not know: the row is left out, it is no contact.
+      {"<table><tr><th>Person</th><th>Where</th></tr><tr><td>Ann Lee</td><td>Austin</td></tr></table>",
+       "Ann Lee\tAustin\r\n"},
+      // Empty cells keep their columns; a short row is padded; a span leaves empty cells.
+      {"<table><tr><th>Name</th><th>Title</th><th>City</th></tr><tr><td></td><td>CEO</td><td>Austin</td></tr>"
+       "<tr><td>Bo Ray</td></tr><tr><td colspan=\"2\">Cy Day</td><td>Waco</td></tr></table>",
+       "Name\tTitle\tCity\r\n\tCEO\tAustin\r\nBo Ray\t\t\r\nCy Day\t\tWaco\r\n"},
+      // A line break inside a cell, and entities.
+      {"<table><tr><th>Name</th><th>Address</th></tr><tr><td>Ann&nbsp;Lee</td><td>1 Main St<br>Austin, TX</td></tr>"
+       "</table>",
+       "Name\tAddress\r\nAnn Lee\t1 Main St Austin, TX\r\n"},
+      // A spreadsheet's clipboard fragment: rows without a table tag.
+      {"<tr><td>Name</td><td>City</td></tr><tr><td>Ann Lee</td><td>Austin</td></tr>",
+       "Name\tCity\r\nAnn Lee\tAustin\r\n"},
+  };
+  for (const Case& c : tables) EXPECT_EQ(ConvertHTMLForCapture(c.html, ""), c.text) << c.html;
+  const char* const others[] = {
+      // No header row.
+      "<table><tr><td>Ann Lee</td><td>Austin</td></tr><tr><td>Bo Ray</td><td>Waco</td></tr></table>",
+      // One row, or one column (a signature laid out in a table).
+      "<table><tr><th>Name</th><th>City</th></tr></table>",
+      "<table><tr><th>Name</th></tr><tr><td>Ann Lee</td></tr><tr><td>Sales Manager</td></tr></table>",
+      // One person's record laid out as labels and values.
+      "<table><tr><th>Name</th><td>Ann Lee</td></tr><tr><th>Phone</th><td>555-0100</td></tr>"
+      "<tr><th>Email</th><td>ann@x.com</td></tr></table>",
+      "<table><tr><td>Name</td><td>Ann Lee</td></tr><tr><td>Title</td><td>Sales Manager</td></tr></table>",
+      // Words beside the table, a second table, a table inside a cell.
+      "<p>Our staff</p><table><tr><th>Name</th><th>City</th></tr><tr><td>Ann Lee</td><td>Austin</td></tr></table>",
+      "<table><tr><th>Name</th><th>City</th></tr><tr><td>Ann Lee</td><td>Austin</td></tr></table>"
+      "<table><tr><td>x</td><td>y</td></tr></table>",
+      "<table><tr><th>Name</th><th>City</th></tr><tr><td><table><tr><td>Ann</td></tr></table></td><td>Austin</td></tr>"
+      "</table>",
+  };
+  for (const char* html : others) EXPECT_EQ(ConvertHTMLForCapture(html, ""), Convert(html)) << html;
+  // Spans and short rows that would pad out to many times the source are no table of data.
+  std::string wide = "<table><tr><th colspan=64>Name</th><th colspan=64>City</th></tr>";
+  for (int i = 0; i < 100; ++i) wide += "<tr><td>a";
+  wide += "</table>";
+  EXPECT_EQ(ConvertHTMLForCapture(wide, ""), Convert(wide));
 }
 
 TEST(AnchorLabels, WholeTextsOfTheList) {

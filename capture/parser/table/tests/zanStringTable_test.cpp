@@ -255,13 +255,16 @@ TEST(CsvTable, TooManyCellsAreRefused) {
   EXPECT_THROW(LoadTabbedTextTable(text + "\r\nx" + std::string(4000, '\t') + "x"), EStringTableTooLarge);
 }
 
-TEST(TabTable, TrimmedLinesLoseOuterEmptyCells) {
+// An empty cell keeps its column, at the start and at the end of a line too: a row whose first
+// cell is empty must not move its values one column to the left.
+TEST(TabTable, EmptyCellsKeepTheirColumns) {
   const struct {
     const char* text;
     const char* dump;
   } cases[] = {
-      {"a\tb\tc\r\n\td\te\r\n", "columns 3\n[a][b][c]\n[d][e][]\n"},
-      {"a\t\t\r\nb\tc", "columns 2\n[a][]\n[b][c]\n"},
+      {"a\tb\tc\r\n\td\te\r\n", "columns 3\n[a][b][c]\n[][d][e]\n"},
+      {"a\t\t\r\nb\tc", "columns 3\n[a][][]\n[b][c][]\n"},
+      {"\t\tc\r\na\tb\tc\r\n", "columns 3\n[][][c]\n[a][b][c]\n"},
       {"a\tb\nc\td\re\tf", "columns 2\n[a][b]\n[c][d]\n[e][f]\n"},
       {"a\t\"b\r\nc\"\td", "columns 2\n[a][\"b]\n[c\"][d]\n"},
       {"a\t\t b\r\n\r\n \t \r\n", "columns 3\n[a][][ b]\n"},

@@ -247,10 +247,18 @@ TEST_F(TableParserTest, StateComesFromZipOnlyForTheUnitedStates) {
 }
 
 TEST_F(TableParserTest, AddressOnlyRowContinuesTheRowBefore) {
-  Run({{"Company", "Address"}, {"Fabrikam Inc", "200 Park Avenue"}, {"", "Floor 12"}});
-  ASSERT_EQ(Count(), 1);
+  parser.ReportEnabled = true;
+  Run({{"Company", "Address"}, {"Fabrikam Inc", "200 Park Avenue"}, {"", "Floor 12"}, {"Contoso Ltd", "1 Main St"},
+       {"", "Suite 4"}});
+  ASSERT_EQ(Count(), 2);
   EXPECT_EQ(At(0).Address1, "200 Park Avenue");
   EXPECT_EQ(At(0).Address2, "Floor 12");
+  EXPECT_EQ(At(1).Address2, "Suite 4");
+  // The rows that are no contacts of their own are not lost without a word.
+  std::vector<std::string> lines;
+  for (int i = 0; i < parser.ReportLines.Count(); ++i) lines.push_back(parser.ReportLines.Strings(i));
+  EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()),
+            (std::vector<std::string>{"Row 2 continues the address of row 1", "Row 4 continues the address of row 3"}));
 }
 
 TEST_F(TableParserTest, AddressOnlyRowsOfALongTable) {

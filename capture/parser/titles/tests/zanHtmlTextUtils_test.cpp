@@ -25,6 +25,9 @@ TEST(StripHtmlTags, Table) {
       {"paragraph with attributes", "x<P class=a>y", "x" + CR + "y"},
       {"paragraph start cut by a tag", "x<p <b>y", "x y"},
       {"table cell and row", "a</td>b</tr>c", "a" + CR + "b" + CR + "c"},
+      // A header cell ends as a data cell does.
+      {"header cells", "<tr><th>Name</th><th>City</th></tr>", "Name" + CR + " City" + CR + CR},
+      {"table head", "a</thead>b", "a b"},
       {"heading end", "a</h2>b", "a" + CR + "b"},
       {"link end", "<a href=x>link</a> after", "link after"},
       {"tags in upper case", "A<BR>B</DIV>C<Small>d</SMALL>e", "A" + CR + "B" + CR + "Cde"},
