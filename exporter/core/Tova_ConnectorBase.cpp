@@ -71,8 +71,13 @@ TObject* TConnectionCache::Find(std::string_view Key) const {
 
 bool TConnectionCache::Add(std::string_view Key, std::unique_ptr<TObject> Object) {
   int index;
-  if (FKeys.Find(Key, index)) return false;
-  FKeys.AddObject(Key, Object.release());
+  if (!FKeys.Find(Key, index)) {
+    FKeys.AddObject(Key, Object.release());
+    return true;
+  }
+  // An entry emptied by Replace is free again: callers keep a raw pointer to what they added.
+  if (FKeys.Objects(index)) return false;
+  FKeys.SetObjects(index, Object.release());
   return true;
 }
 

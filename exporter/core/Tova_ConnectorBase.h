@@ -109,8 +109,8 @@ public:
 
   // The object stored under the key, null when none.
   TObject* Find(std::string_view Key) const;
-  // Stores the object; under an existing key the cache keeps its object and the new one stays
-  // with the caller (false then).
+  // Stores the object; under a key that holds an object the cache keeps its object and the new
+  // one stays with the caller (false then). An emptied entry takes the new object.
   bool Add(std::string_view Key, std::unique_ptr<TObject> Object);
   // Stores the object (null empties the entry) and hands back the one stored before, which the
   // caller then owns; null for a new key.

@@ -69,8 +69,18 @@ TEST(ConnectionCacheTest, FindAddReplace) {
     EXPECT_EQ(old.get(), first);
     EXPECT_EQ(cache.Find("Queue|Server"), third);
     EXPECT_EQ(cache.Count(), 2);
+
+    // An entry emptied by Replace, also one never filled, takes the next Add: the caller's
+    // pointer to what it added stays good.
+    EXPECT_NE(cache.Replace("New", nullptr), nullptr);
+    EXPECT_EQ(cache.Replace("Never", nullptr), nullptr);
+    for (const char* key : {"New", "Never"}) {
+      auto* fourth = new TCachedThing(&freed);
+      EXPECT_TRUE(cache.Add(key, std::unique_ptr<TObject>(fourth))) << key;
+      EXPECT_EQ(cache.Find(key), fourth) << key;
+    }
   }
-  EXPECT_EQ(freed, 4);
+  EXPECT_EQ(freed, 6);
 }
 
 TEST(ConnectionCacheTest, LockIsLeftWhenWorkRaises) {

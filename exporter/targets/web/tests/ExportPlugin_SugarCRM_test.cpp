@@ -18,6 +18,7 @@
 #include "components/base/settings/kvrAdvancedConfig.h"
 #include "components/contacts/Tova_Contact.h"
 #include "exporter/core/LegacyTypes.h"
+#include "exporter/core/Tova_ConnectorBase.h"
 #include "exporter/core/XELTExportPlugins.h"
 #include "exporter/core/XELTTargetClock.h"
 #include "exporter/targets/web/SugarCRMExportHelper.h"
@@ -194,6 +195,13 @@ protected:
   }
 
   std::unique_ptr<TSugarCRMExportConfiguration> Config(const TSugarSoapStandIn& s, const std::string& module) {
+    // Sessions stay cached by address for the whole process, and a stand-in started after
+    // another one stopped may get its port: forget what an earlier server of that address left.
+    {
+      TConnectionCacheLock cache;
+      cache->Replace(MakeCacheKey4("SugarCRM", s.Url(), "ann", "secret"), nullptr);
+      cache->Replace(MakeCacheKey2("SugarCRMSoap", s.Url()), nullptr);
+    }
     auto c = TPersistentConfiguration::Create<TSugarCRMExportConfiguration>();
     c->URL->Value = s.Url();
     c->U->Value = "ann";
