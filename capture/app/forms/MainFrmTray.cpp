@@ -24,6 +24,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QSystemTrayIcon>
+#include <QWindow>
 
 #include <csignal>
 #include <fcntl.h>
@@ -331,8 +332,11 @@ void TMainForm::ShowCaptureFailure(std::exception_ptr Error) {
 void TMainForm::HotKeyCapture() {
   if (OptionsOpen) throw ELumivoxApp(kHotKeyWhileOptionsOpen);
   // Ctrl+C tapped twice in one of this program's own windows (a cell of the grid) copied what
-  // the program already holds: that is no capture, and must not replace the list.
-  if (clipboard::OwnedByThisProgram()) return;
+  // the program already holds: that is no capture, and must not replace the list. The keys went
+  // to a window of ours when one that shows has the keyboard; asked that way, the answer does
+  // not hang on whether the window has handled the keys yet.
+  const QWindow* keyboard = QGuiApplication::focusWindow();
+  if ((keyboard && keyboard->isVisible()) || clipboard::OwnedByThisProgram()) return;
   dmMain->CaptureClipboard(false);
   ShowAndActivate();
 }
