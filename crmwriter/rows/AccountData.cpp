@@ -47,7 +47,8 @@ void AccountData::AddSummary(const std::string& AccountID, const std::string& Ty
   AppendSummaryValue(*command, "TYPE", Type, false);
   AppendSummaryValue(*command, "ACCOUNT", Account, false);
   AppendSummaryValue(*command, "SECCODEID", SecCodeID, false);
-  AppendSummaryValue(*command, "PARENTID", ParentID, true);
+  // A new summary keeps an empty parent as the empty text; only its update writes NULL.
+  AppendSummaryValue(*command, "PARENTID", ParentID, false);
   command->Execute(nullptr, nullptr, -1);
 }
 

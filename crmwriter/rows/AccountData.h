@@ -106,7 +106,8 @@ protected:
 
 private:
   // The summary row of the account id, with its type, name, security code id and parent id.
-  // A parent id that is empty is written as NULL; the other texts as they stand.
+  // The insertion writes the five texts as they stand, an empty parent id as the empty text;
+  // the update writes an empty parent id as NULL.
   void AddSummary(const std::string& AccountID, const std::string& Type, const std::string& Account,
                   const std::string& SecCodeID, const std::string& ParentID);
   void UpdateSummary(const std::string& AccountID, const std::string& Type, const std::string& Account,

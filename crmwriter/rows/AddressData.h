@@ -58,6 +58,7 @@ public:
   // Deletes the row of DRV_ADDRESSID and clears the object; 0 without a statement when the id
   // is empty.
   int16_t Delete();
-  // Writes the flagged columns to the row of DRV_ADDRESSID; 0 when none is flagged.
+  // Writes the flagged columns to the row of DRV_ADDRESSID; 0 when none is flagged. The flags
+  // stay raised, so a second update writes the same columns again.
   int32_t Update();
 };

@@ -42,6 +42,7 @@ public:
   // when the key is empty.
   int16_t Delete();
   // Writes the flagged columns, then updates the address row; the count of rows of this table.
+  // The flags stay raised, so a second update writes the same columns again.
   int32_t Update();
 
 protected:

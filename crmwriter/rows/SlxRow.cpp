@@ -219,7 +219,6 @@ void TSlxRow::InsertRow() {
   }
   command->SetPrepared(false);
   command->Execute(nullptr, nullptr, -1);
-  LowerFlags();
 }
 
 int32_t TSlxRow::UpdateRow() {
@@ -252,9 +251,7 @@ int32_t TSlxRow::UpdateRow() {
   command.SetActiveConnection(&connection);
   command.SetCommandText(std::string("UPDATE sysdba.") + table_.Name() + " SET " + assignments + " WHERE " +
                          table_.KeyName() + " = ?");
-  const int64_t count = SlxExecute(command);
-  LowerFlags();
-  return SlxCount32(count);
+  return SlxCount32(SlxExecute(command));
 }
 
 int16_t TSlxRow::DeleteRow() {

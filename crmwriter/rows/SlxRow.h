@@ -7,9 +7,9 @@
 // date-time is the COM date form or no date at all (written as NULL; a null date in the
 // database loads as no date); 16-bit integers and doubles always hold a number.
 //
-// Changed flags: a setter raises its column's flag on every call; a load that finds its row
-// and every successful insertion or update of the row lower them all, so that an update
-// writes what changed since the row was last read or written. clear and deletions leave them.
+// Changed flags: a setter raises its column's flag on every call; only a load that finds its
+// row lowers them all. clear, insertions, updates and deletions leave them, so an update writes
+// every column set since the row was last read, and a second update writes them again.
 //
 // Every value reaches the database as a parameter; statement texts hold only the table's own
 // column names.
@@ -121,10 +121,10 @@ protected:
   // The statements of the table's row, on SLXConnection:
   // reads the row of the id (after the caller's clear); true and the flags lowered when found;
   bool SelectRow(const std::string& id);
-  // writes every column as the row holds it; the flags are lowered;
+  // writes every column as the row holds it; the flags stay;
   void InsertRow();
   // writes the flagged columns, reopening the connection; 0 without running anything when
-  // none is flagged; the flags are lowered;
+  // none is flagged; the flags stay;
   int32_t UpdateRow();
   // deletes the row of the key column's value, on the connection as it is.
   int16_t DeleteRow();

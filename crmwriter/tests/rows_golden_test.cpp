@@ -139,7 +139,7 @@ TEST_F(RowStatements, ContactLoadUpdateDelete) {
   c.SetDRV_MODIFYDATE(EncodeOleDate(2025, 6, 7, 8, 9, 10));
   Note("Update() = " + std::to_string(c.Update()));
 
-  // Only what changed since: the address city, none of the contact's columns.
+  // The contact's flags stay after an update: its columns again, then the address city.
   c.SetAddress_CITY("Lyon");
   ReplyToPrefix("UPDATE sysdba.ADDRESS", ado::TFakeReply::Affected(1));
   Note("Update() = " + std::to_string(c.Update()));
@@ -197,7 +197,7 @@ TEST_F(RowStatements, AccountLoadUpdateDelete) {
   a.SetDRV_PARENTID("");
   a.SetDRV_REVENUE(1234567.25);
   Note("Update() = " + std::to_string(a.Update()));
-  // Nothing changed since: the summary row is rewritten all the same.
+  // Nothing changed since: the same columns and the summary row are written again.
   Note("Update() = " + std::to_string(a.Update()));
 
   ReplyToPrefix("DELETE FROM sysdba.ACCOUNT ", ado::TFakeReply::Affected(1));

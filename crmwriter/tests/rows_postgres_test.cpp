@@ -71,10 +71,10 @@ TEST_F(RowsOnStandIn, AccountAndContactRoundTrip) {
             "O'Neil & S\xC3\xB6hne|O'NEIL & S\xC3\x96HNE|Customer|1234567.2500|250|3000|2025-03-04 09:30:15|ADMIN       |t|t\n");
   EXPECT_EQ(Query("SELECT entityid = '" + accountId + "', city, postalcode, createuser, county IS NULL FROM address"),
             "t|Z\xC3\xBCrich|8001|ADMIN       |t\n");
-  // The summary: the account's five values, an empty security code as empty text, no parent as NULL.
-  EXPECT_EQ(Query("SELECT accountid = '" + accountId + "', type, account, seccodeid, parentid IS NULL, active "
-                  "FROM accountsummary"),
-            "t|Customer|O'Neil & S\xC3\xB6hne|            |t|T\n");
+  // The summary: the account's five values, an empty security code and no parent as empty texts.
+  EXPECT_EQ(Query("SELECT accountid = '" + accountId + "', type, account, seccodeid, parentid IS NULL, "
+                  "parentid = '', active FROM accountsummary"),
+            "t|Customer|O'Neil & S\xC3\xB6hne|            |f|t|T\n");
 
   ContactData contact;
   Connect(contact);
@@ -116,16 +116,17 @@ TEST_F(RowsOnStandIn, AccountAndContactRoundTrip) {
   EXPECT_EQ(loadedContact.DRV_YEARGRADUATED(), 1999);
   EXPECT_EQ(loadedContact.Address_ADDRESS1(), "1 Main St");
 
-  // Updates write what changed since the last read or write, nothing more: a column another
-  // user changed in between keeps that user's value.
+  // Updates write every column set since the load, again each time: a column another user
+  // changed in between gets this object's value back. The summary's empty parent becomes NULL.
   loaded.SetDRV_TYPE("Partner");
   loaded.SetDRV_PARENTID("");
   EXPECT_EQ(loaded.Update(), 1);
+  EXPECT_EQ(Query("SELECT type, parentid IS NULL FROM accountsummary"), "Partner|t\n");
   slx_->Execute("UPDATE sysdba.account SET type = 'Changed elsewhere';");
   loaded.SetDRV_DIVISION("East");
   loaded.SetAddress_STATE("ZH");
   EXPECT_EQ(loaded.Update(), 1);
-  EXPECT_EQ(Query("SELECT type, division, parentid IS NULL FROM account"), "Changed elsewhere|East|t\n");
+  EXPECT_EQ(Query("SELECT type, division, parentid IS NULL FROM account"), "Partner|East|t\n");
   EXPECT_EQ(Query("SELECT type, parentid IS NULL FROM accountsummary"), "Partner|t\n");
   EXPECT_EQ(Query("SELECT state, city FROM address WHERE entityid = '" + accountId + "'"), "ZH|Z\xC3\xBCrich\n");
   // A parent given is stored in both.

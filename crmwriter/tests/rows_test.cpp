@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,7 +31,23 @@ std::vector<std::string> Flagged(const TSlxRow& row) {
 
 using Names = std::vector<std::string>;
 
-class Rows : public slxtest::SlxFakeDatabase {};
+class Rows : public slxtest::SlxFakeDatabase {
+protected:
+  // The next load of the table finds the row of the key, with the key of its address row when
+  // one is given; every other column is null.
+  void QueueRow(const TSlxTable& table, const char* id, const char* addressId = nullptr) {
+    std::map<std::string, Variant> values = {{table.KeyName(), Variant(id)}};
+    if (addressId) values["ADDRESSID"] = Variant(addressId);
+    ReplyToPrefix(std::string("SELECT ") + table.KeyName(), RowReply(table, values), true);
+  }
+  // Lowers the flags of an owner's address row the one way there is: a load that finds the row.
+  void LoadAddress(TSlxOwnerRow& owner, const char* id) {
+    owner.SLXAddress().SetSLXConnection(&connection);
+    QueueRow(AddressData::ColumnTable(), id);
+    ASSERT_EQ(owner.SLXAddress().Load(id), 1);
+    fake->ClearStatements();
+  }
+};
 
 // --- Values and flags -------------------------------------------------------------------------
 
@@ -202,6 +219,58 @@ TEST_F(Rows, ClearResetsValuesAndKeepsFlagsAndConnection) {
   EXPECT_EQ(a.SLXConnection(), &connection);
 }
 
+TEST_F(Rows, FlagsStayRaisedUntilALoadFindsTheRow) {
+  enum class Op { Clear, Add, Update, Delete, LoadNoRow, LoadARow };
+  struct Case {
+    const char* name;
+    Op op;
+    bool lowered;
+  };
+  const std::vector<Case> cases = {{"clear", Op::Clear, false},         {"Add", Op::Add, false},
+                                   {"Update", Op::Update, false},       {"Delete", Op::Delete, false},
+                                   {"Load of no row", Op::LoadNoRow, false}, {"Load of a row", Op::LoadARow, true}};
+  // The operation on a row whose key and one column were set through their setters.
+  const auto check = [&](auto& row, const Case& k, const char* id, const Names& set) {
+    SCOPED_TRACE(std::string(row.Table().Name()) + " " + k.name);
+    fake->ClearStatements();
+    switch (k.op) {
+      case Op::Clear: row.clear(); break;
+      case Op::Add:
+        QueueKey(row.Table().Name(), Variant(id));
+        QueueKey("ADDRESS", Variant("AVLMRA000009"));
+        row.Add(true);
+        break;
+      case Op::Update:
+        ReplyToPrefix("UPDATE", ado::TFakeReply::Affected(1));
+        EXPECT_GE(row.Update(), 1);
+        break;
+      case Op::Delete:
+        ReplyToPrefix("DELETE", ado::TFakeReply::Affected(1));
+        EXPECT_EQ(row.Delete(), 1);
+        break;
+      case Op::LoadNoRow: EXPECT_EQ(row.Load("ANONE0000001"), 0); break;
+      case Op::LoadARow:
+        QueueRow(row.Table(), id);
+        EXPECT_EQ(row.Load(id), 1);
+        break;
+    }
+    EXPECT_EQ(Flagged(row), k.lowered ? Names{} : set);
+  };
+  for (const Case& k : cases) {
+    AddressData address;
+    address.SetSLXConnection(&connection);
+    address.SetDRV_ADDRESSID("AVLMRA000001");
+    address.SetDRV_CITY("Lyon");
+    check(address, k, "AVLMRA000001", Names{"ADDRESSID", "CITY"});
+    AccountData account;
+    account.SetSLXConnection(&connection);
+    account.SLXAddress().SetSLXConnection(&connection);
+    account.SetDRV_ACCOUNTID("AVLMRA000002");
+    account.SetDRV_ACCOUNT("Acme");
+    check(account, k, "AVLMRA000002", Names{"ACCOUNTID", "ACCOUNT", "ACCOUNT_UC"});
+  }
+}
+
 TEST_F(Rows, AddressPropertiesPassThrough) {
   ContactData c;
   AccountData a;
@@ -282,11 +351,13 @@ TEST_F(Rows, AddressAddTakesANewKeyAndDefaultsTheUsers) {
   }
   EXPECT_EQ(a.DRV_CREATEUSER(), "ADMIN");
   EXPECT_EQ(a.DRV_MODIFYUSER(), " ");
-  // A written row has nothing left to update.
-  EXPECT_EQ(a.ChangedCount(), 0);
+  // The insertion leaves the flags as the setters raised them (the stored key and user raise
+  // none), so the next update writes those columns.
+  EXPECT_EQ(Flagged(a), (Names{"CITY", "MODIFYUSER"}));
   fake->ClearStatements();
-  EXPECT_EQ(a.Update(), 0);
-  EXPECT_EQ(Texts(), "");
+  ReplyToPrefix("UPDATE", ado::TFakeReply::Affected(1), true);
+  EXPECT_EQ(a.Update(), 1);
+  EXPECT_EQ(Texts(), "UPDATE sysdba.ADDRESS SET CITY = ?, MODIFYUSER = ? WHERE ADDRESSID = ?\n");
 }
 
 TEST_F(Rows, AKeyRequestWithoutAKeyWritesNothing) {
@@ -347,19 +418,21 @@ TEST_F(Rows, AddressUpdateWritesTheFlaggedColumnsOnce) {
             "  1 ADDRESSID adChar(12) = 'AVLMRA000001'\n"
             "  2 STATE adVarChar(32) = '   '\n"
             "  3 - adChar(12) = 'AVLMRA000001'\n");
-  // Written: the next update writes only what changes after it.
-  EXPECT_EQ(a.ChangedCount(), 0);
+  // Written, the flags stay: the next update writes the same columns and what changes after it.
+  EXPECT_EQ(Flagged(a), (Names{"ADDRESSID", "CITY", "STATE", "MODIFYDATE"}));
   fake->ClearStatements();
   a.SetDRV_COUNTY("Rhone");
   ReplyToPrefix("UPDATE", ado::TFakeReply::Affected(1), true);
   EXPECT_EQ(a.Update(), 1);
-  EXPECT_EQ(Texts(), "UPDATE sysdba.ADDRESS SET COUNTY = ? WHERE ADDRESSID = ?\n");
+  EXPECT_EQ(Texts(),
+            "UPDATE sysdba.ADDRESS SET ADDRESSID = ?, CITY = NULL, STATE = ?, COUNTY = ?, MODIFYDATE = NULL WHERE "
+            "ADDRESSID = ?\n");
   // A failing statement keeps the flags for the next try.
   fake->ClearStatements();
   a.SetDRV_COUNTRY("France");
-  ReplyToPrefix("UPDATE sysdba.ADDRESS SET COUNTRY", ado::TFakeReply::Error("deadlock victim", "40001"), true);
+  ReplyToPrefix("UPDATE sysdba.ADDRESS", ado::TFakeReply::Error("deadlock victim", "40001"), true);
   EXPECT_EQ(Raised([&] { a.Update(); }), "EOleException: deadlock victim");
-  EXPECT_EQ(Flagged(a), (Names{"COUNTRY"}));
+  EXPECT_EQ(Flagged(a), (Names{"ADDRESSID", "CITY", "STATE", "COUNTY", "COUNTRY", "MODIFYDATE"}));
 }
 
 TEST_F(Rows, AddressDeleteAndLoad) {
@@ -499,9 +572,10 @@ TEST_F(Rows, OwnerAddSettlesItsKey) {
     EXPECT_EQ(c.DRV_SHIPPINGID(), "AVLMRA000002");
     EXPECT_EQ(c.DRV_CREATEUSER(), "ADMIN");
     EXPECT_EQ(Texts().rfind("slx_dbids('CONTACT', 1)", 0) == 0, k.requests);
-    // Both rows written: no flag is left, on the contact or on its address.
-    EXPECT_EQ(c.ChangedCount(), 0);
-    EXPECT_EQ(c.SLXAddress().ChangedCount(), 0);
+    // Both rows written, the flags as they were: the contact's id setter, all of the address's
+    // (its clear raised them).
+    EXPECT_EQ(Flagged(c), (Names{"CONTACTID"}));
+    EXPECT_EQ(c.SLXAddress().ChangedCount(), AddressData::ColumnCount);
   }
 }
 
@@ -536,7 +610,7 @@ TEST_F(Rows, OwnerAddFailuresLeaveWhatWasWritten) {
   EXPECT_EQ(c.DRV_CONTACTID(), "CVLMRA000001");
   EXPECT_EQ(c.DRV_ADDRESSID(), "AVLMRA000002");
   EXPECT_EQ(Flagged(c), (Names{"FIRSTNAME"}));
-  EXPECT_EQ(c.SLXAddress().ChangedCount(), 0);
+  EXPECT_EQ(c.SLXAddress().ChangedCount(), AddressData::ColumnCount);
 
   // The summary fails: both rows stay, and Add gives no id.
   fake->ClearStatements();
@@ -569,10 +643,7 @@ TEST_F(Rows, OwnerUpdateWritesChangesThenTheAddress) {
   ContactData c;
   // Nothing flagged on the contact: no contact statement, but the address is updated (and
   // needs its connection).
-  c.SLXAddress().SetSLXConnection(&connection);
-  c.SetAddress_ADDRESSID("AVLMRA000002");
-  c.SLXAddress().Update();
-  fake->ClearStatements();
+  LoadAddress(c, "AVLMRA000002");
   EXPECT_EQ(c.Update(), 0);
   EXPECT_EQ(Texts(), "");
   c.SetAddress_CITY("Lyon");
@@ -588,7 +659,7 @@ TEST_F(Rows, OwnerUpdateWritesChangesThenTheAddress) {
   EXPECT_EQ(Raised([&] { c.Update(); }), "EOleException: Invalid column name 'CUISINEPREF'.");
   EXPECT_EQ(Texts(), "UPDATE sysdba.CONTACT SET CONTACTID = ? WHERE CONTACTID = ?\n");
   EXPECT_EQ(Flagged(c), (Names{"CONTACTID"}));
-  EXPECT_EQ(Flagged(c.SLXAddress()), (Names{"STATE"}));
+  EXPECT_EQ(Flagged(c.SLXAddress()), (Names{"CITY", "STATE"}));
 
   // An empty id flagged is set to NULL, and the condition compares with the empty text.
   c.SetDRV_CONTACTID("");
@@ -601,8 +672,7 @@ TEST_F(Rows, OwnerUpdateWritesChangesThenTheAddress) {
 TEST_F(Rows, AccountUpdateAlwaysRewritesTheSummary) {
   AccountData a;
   a.SetSLXConnection(&connection);
-  a.SLXAddress().SetSLXConnection(&connection);
-  a.SLXAddress().Update();
+  LoadAddress(a, "AVLMRA000002");
   a.SetDRV_ACCOUNTID("AVLMRA000001");
   a.SetDRV_PARENTID("AVLMRA000000");
   a.SetDRV_SECCODEID("");
@@ -620,13 +690,93 @@ TEST_F(Rows, AccountUpdateAlwaysRewritesTheSummary) {
             "  3 SECCODEID adChar(12) = ''\n"
             "  4 PARENTID adChar(12) = 'AVLMRA000000'\n"
             "  5 - adChar(12) = 'AVLMRA000001'\n");
-  // The summary fails: the account stays updated, the address is not updated.
+  // The summary fails: the account stays updated (its flagged columns written again), the
+  // address is not updated.
   a.SetAddress_CITY("Lyon");
   fake->ClearStatements();
   ReplyToPrefix("UPDATE ACCOUNTSUMMARY", ado::TFakeReply::Error("Invalid object name 'ACCOUNTSUMMARY'."), true);
   EXPECT_EQ(Raised([&] { a.Update(); }), "EOleException: Invalid object name 'ACCOUNTSUMMARY'.");
-  EXPECT_EQ(Texts(), "UPDATE ACCOUNTSUMMARY SET TYPE = ?, ACCOUNT = ?, SECCODEID = ?, PARENTID = ? WHERE ACCOUNTID = ?\n");
+  EXPECT_EQ(Texts(), "UPDATE sysdba.ACCOUNT SET ACCOUNTID = ?, PARENTID = ?, SECCODEID = NULL WHERE ACCOUNTID = ?\n"
+                     "UPDATE ACCOUNTSUMMARY SET TYPE = ?, ACCOUNT = ?, SECCODEID = ?, PARENTID = ? WHERE ACCOUNTID = ?\n");
   EXPECT_EQ(Flagged(a.SLXAddress()), (Names{"CITY"}));
+}
+
+TEST_F(Rows, ASecondUpdateWritesTheSameColumnsAgain) {
+  AddressData address;
+  ContactData contact;
+  AccountData account;
+  address.SetSLXConnection(&connection);
+  QueueRow(AddressData::ColumnTable(), "AVLMRA000001");
+  ASSERT_EQ(address.Load("AVLMRA000001"), 1);
+  for (TSlxOwnerRow* owner : std::vector<TSlxOwnerRow*>{&contact, &account}) {
+    owner->SetSLXConnection(&connection);
+    owner->SLXAddress().SetSLXConnection(&connection);
+    QueueRow(owner->Table(), "XVLMRA000002", "AVLMRA000003");
+    QueueRow(AddressData::ColumnTable(), "AVLMRA000003");
+    ASSERT_EQ(owner->Load("XVLMRA000002"), 1);
+  }
+  struct Case {
+    const char* kind;
+    std::function<void()> change;
+    std::function<int32_t()> update;
+    std::string statements;
+  };
+  const std::vector<Case> cases = {
+      {"address", [&] { address.SetDRV_CITY("Lyon"); }, [&] { return address.Update(); },
+       "UPDATE sysdba.ADDRESS SET CITY = ? WHERE ADDRESSID = ?\n"},
+      {"contact", [&] { contact.SetDRV_LASTNAME("Doe"); }, [&] { return contact.Update(); },
+       "UPDATE sysdba.CONTACT SET LASTNAME = ?, LASTNAME_UC = ? WHERE CONTACTID = ?\n"},
+      {"account", [&] { account.SetDRV_INDUSTRY("Widgets"); }, [&] { return account.Update(); },
+       "UPDATE sysdba.ACCOUNT SET INDUSTRY = ? WHERE ACCOUNTID = ?\n"
+       "UPDATE ACCOUNTSUMMARY SET TYPE = ?, ACCOUNT = ?, SECCODEID = ?, PARENTID = ? WHERE ACCOUNTID = ?\n"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.kind);
+    k.change();
+    // Each update runs the same statement and answers the count the database gives it.
+    for (int32_t affected : {1, 2}) {
+      fake->ClearStatements();
+      ReplyToPrefix("UPDATE sysdba.", ado::TFakeReply::Affected(affected), true);
+      EXPECT_EQ(k.update(), affected);
+      EXPECT_EQ(Texts(), k.statements);
+    }
+  }
+}
+
+TEST_F(Rows, TheSummaryStoresAnEmptyParentAsTextAndItsUpdateAsNull) {
+  struct Case {
+    std::string parent, inserted, updated;
+  };
+  for (const Case& k : {Case{"", "  5 PARENTID adChar(12) = ''\n", "  4 PARENTID adChar(1) = NULL\n"},
+                        Case{"APARENT00001", "  5 PARENTID adChar(12) = 'APARENT00001'\n",
+                             "  4 PARENTID adChar(12) = 'APARENT00001'\n"}}) {
+    SCOPED_TRACE("'" + k.parent + "'");
+    AccountData a;
+    a.SetSLXConnection(&connection);
+    a.SLXAddress().SetSLXConnection(&connection);
+    a.SetDRV_PARENTID(k.parent);
+    QueueKey("ACCOUNT", Variant("AVLMRA000001"));
+    QueueKey("ADDRESS", Variant("AVLMRA000002"));
+    fake->ClearStatements();
+    a.Add(true);
+    ASSERT_EQ(fake->Statements().size(), 5u);
+    EXPECT_EQ(ado::FormatStatement(fake->Statements()[4]),
+              "INSERT INTO ACCOUNTSUMMARY (ACCOUNTID, TYPE, ACCOUNT, SECCODEID, PARENTID) VALUES (?, ?, ?, ?, ?)\n"
+              "  1 ACCOUNTID adChar(12) = 'AVLMRA000001'\n"
+              "  2 TYPE adVarChar(64) = ''\n"
+              "  3 ACCOUNT adVarChar(128) = ''\n"
+              "  4 SECCODEID adChar(12) = ''\n" +
+                  k.inserted);
+    fake->ClearStatements();
+    a.Update();
+    ASSERT_GE(fake->Statements().size(), 2u);
+    EXPECT_EQ(ado::FormatStatement(fake->Statements()[1]),
+              "UPDATE ACCOUNTSUMMARY SET TYPE = ?, ACCOUNT = ?, SECCODEID = ?, PARENTID = ? WHERE ACCOUNTID = ?\n"
+              "  1 TYPE adVarChar(64) = ''\n"
+              "  2 ACCOUNT adVarChar(128) = ''\n"
+              "  3 SECCODEID adChar(12) = ''\n" +
+                  k.updated + "  5 - adChar(12) = 'AVLMRA000001'\n");
+  }
 }
 
 TEST_F(Rows, OwnerDelete) {

@@ -7,6 +7,9 @@
 #include <memory>
 #include <string>
 
+#include "testing/support/missingpackage.h"
+#include "testing/support/xvfbserver.h"
+
 class QPoint;
 class QWidget;
 
@@ -99,3 +102,14 @@ private:
 };
 
 }  // namespace testsupport
+
+// Ends the current test (its SetUp, body or a void helper) when the private server is not
+// there: where Xvfb is not installed a skip, or under CI a failure naming the package; where it
+// is installed but did not come up, a failure.
+#define VELMORA_NEED_DESKTOP_DISPLAY(Why)                                                   \
+  do {                                                                                      \
+    if (::testsupport::DesktopDisplay().empty()) {                                          \
+      if (!::testsupport::TXvfbServer::Installed()) VELMORA_SKIP_WITHOUT_PACKAGE("xvfb", Why); \
+      FAIL() << "Xvfb is installed but did not come up: " << (Why);                         \
+    }                                                                                       \
+  } while (false)

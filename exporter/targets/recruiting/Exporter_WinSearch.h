@@ -26,9 +26,10 @@ class IXELT1Adapter_Contact;
 class IXELT1Adapter_Phone;
 
 // An amount of money from a free text: "thousand", "million" and "billion" multiply when the text
-// holds them in small letters; "$" and "," are dropped; the rest must be a decimal number above
-// 0 with nothing after it (so "12 million", with its blank left behind, does not read). False
-// for an empty or unreadable text, value then 0.
+// holds them in small letters; the first "$", every "," and then a "$" that starts the text are
+// dropped, and no other "$" ("$$5" reads, "$$$5" and "1$2$" do not); the rest must be a decimal
+// number above 0 with nothing after it (so "12 million", with its blank left behind, does not
+// read). False for an empty or unreadable text, value then 0.
 bool ParseMoneyAmount(std::string_view Text, double& Value);
 
 // The parts of a phone as WinSearch stores them.

@@ -159,7 +159,8 @@ TDesktopProgram* const Program =
 class ClipboardCaptureOnX : public ::testing::Test {
 protected:
   void SetUp() override {
-    if (!Program->Objects) GTEST_SKIP() << "no private X server (Xvfb)";
+    VELMORA_NEED_DESKTOP_DISPLAY("the clipboard is tried on a private X server");
+    ASSERT_TRUE(Program->Objects) << "the program's units were not made";
     ASSERT_TRUE(Program->Exposed) << "the main window never showed on the display";
     X = XOpenDisplay(testsupport::DesktopDisplay().c_str());
     ASSERT_NE(X, nullptr);

@@ -33,6 +33,7 @@
 #include "components/records/zanRegPaths.h"
 #include "platform/registry.h"
 #include "testing/qt/desktopTestSupport.h"
+#include "testing/support/missingpackage.h"
 #include "testing/support/os_test_helpers.h"
 #include "testing/support/privatebus.h"
 
@@ -106,8 +107,9 @@ std::vector<std::string> FiveNames() {
 class ContactsKeptOnX : public ::testing::Test {
 protected:
   void SetUp() override {
-    if (testsupport::DesktopDisplay().empty()) GTEST_SKIP() << "no private X server (Xvfb)";
-    if (Bus.Address().empty()) GTEST_SKIP() << "no dbus-daemon";
+    VELMORA_NEED_DESKTOP_DISPLAY("the program is tried on a private X server");
+    if (Bus.Address().empty())
+      VELMORA_SKIP_WITHOUT_PACKAGE("dbus-daemon", "the program is tried on a private session bus");
     ASSERT_TRUE(User.Opened());
     for (const char* folder : {".config", ".local/share", ".cache", "runtime", "data"})
       QDir().mkpath(QString::fromStdString(Home / folder));

@@ -60,6 +60,7 @@
 #include "platform/mainthread.h"
 #include "platform/registry.h"
 #include "testing/qt/desktopTestSupport.h"
+#include "testing/support/missingpackage.h"
 #include "testing/support/os_test_helpers.h"
 #include "testing/support/privatebus.h"
 
@@ -592,7 +593,10 @@ void ExpectEveryContactInTheCards(const std::string& File) {
 class ExportThroughTheWizard : public ::testing::TestWithParam<TExportCase> {
 protected:
   void SetUp() override {
-    if (!Desktop->Objects) GTEST_SKIP() << "no private X server (Xvfb) or session bus";
+    VELMORA_NEED_DESKTOP_DISPLAY("the export is tried on a private X server");
+    if (!Desktop->Bus || Desktop->Bus->Address().empty())
+      VELMORA_SKIP_WITHOUT_PACKAGE("dbus-daemon", "the exporter is started on a private session bus");
+    ASSERT_TRUE(Desktop->Objects) << "the program's units were not made";
     ASSERT_TRUE(Desktop->Registered) << "xelt_desktop -REGSERVER failed";
     ASSERT_TRUE(Desktop->Exposed) << "the main window never showed";
     ASSERT_TRUE(User.Opened());

@@ -66,7 +66,7 @@ protected:
     DoneFileUtils();
   }
   void SetUp() override {
-    if (testsupport::DesktopDisplay().empty()) GTEST_SKIP() << "no private X server (Xvfb)";
+    VELMORA_NEED_DESKTOP_DISPLAY("the main window is tried on a private X server");
     ASSERT_TRUE(user.Opened());
   }
   static void ClearWindowKeys() {

@@ -123,7 +123,7 @@ std::string TargetName(int32_t ID) {
 class WizardLayout : public ::testing::Test {
 protected:
   void SetUp() override {
-    if (testsupport::DesktopDisplay().empty()) GTEST_SKIP() << "no private X server (Xvfb)";
+    VELMORA_NEED_DESKTOP_DISPLAY("the wizard is laid out on a private X server");
     InitXELTExporters();
     GetExporterFactory();
     SetShowErrorHook([this](const std::string& Message) { Errors.push_back(Message); });

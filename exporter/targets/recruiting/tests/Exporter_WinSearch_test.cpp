@@ -40,6 +40,11 @@ TEST(WinSearchMoney, TheStrictWordTestAndBlankRuleAgainstTheScaledAmount) {
       {"", false, 0, false, 0},
       {"  $3 billion", false, 0, true, 3e9},
       {"  $3billion", true, 3e9, true, 3e9},
+      // The first "$" and then a leading one go, no others.
+      {"$$950", true, 950, true, 950},
+      {"$$$950", false, 0, false, 0},
+      {"9$50", true, 950, true, 950},
+      {"9$5$0", false, 0, false, 0},
   };
   for (const auto& c : cases) {
     double value = -1;
