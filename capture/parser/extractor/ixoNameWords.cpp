@@ -127,9 +127,13 @@ bool ClassifyParticleNameWord(const TixoParser& Parser, std::string_view Word, T
 }
 
 void ClassifyNameEntry(const TixoParser& Parser, TixoNameWord& Entry) {
-  if (ClassifyHyphenatedNameWord(Parser, Entry.Text, Entry.Details)) return;
-  if (ClassifyParticleNameWord(Parser, Entry.Text, Entry.Details)) return;
-  ClassifyNameWord(Parser, Entry.Text, Entry.Details);
+  if (!ClassifyHyphenatedNameWord(Parser, Entry.Text, Entry.Details) &&
+      !ClassifyParticleNameWord(Parser, Entry.Text, Entry.Details))
+    ClassifyNameWord(Parser, Entry.Text, Entry.Details);
+  if (Entry.SignatureSurname) {
+    Entry.Details.IsLast = true;
+    Entry.Details.LastFrequency = std::max(Entry.Details.LastFrequency, 1);
+  }
 }
 
 int MatchForcedNameWord(std::string_view Text, int& Pos) {

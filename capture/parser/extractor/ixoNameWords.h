@@ -21,6 +21,9 @@ class TixoParser;
 struct TixoNameWord {
   std::string Text;
   TixoNameDetails Details;
+  // The last name of a signature's name line that the name database does not know (the names
+  // pass marks it): the classifier counts it as a last name.
+  bool SignatureSurname = false;
 };
 using TixoNameWordList = std::vector<TixoNameWord>;
 
@@ -35,7 +38,8 @@ bool ClassifyHyphenatedNameWord(const TixoParser& Parser, std::string_view Word,
 // A particle joined to a name ("van Berg"), from the part after the last space: false (record
 // untouched) when there is no inner space. The compound is at most a last name.
 bool ClassifyParticleNameWord(const TixoParser& Parser, std::string_view Word, TixoNameDetails& Details);
-// The order of the names pass: hyphenated, else particle, else plain.
+// The order of the names pass: hyphenated, else particle, else plain; a signature's surname is
+// a last name besides.
 void ClassifyNameEntry(const TixoParser& Parser, TixoNameWord& Entry);
 
 // 1 for a forced first name, 2 for a forced last name starting at Pos (Pos moves past it);

@@ -13,11 +13,13 @@
 #include "components/lexicons/zanStreetSuffixes.h"
 #include "components/lexicons/zanSurnameParticles.h"
 #include "components/lexicons/zanUSStates.h"
+#include "capture/parser/SignatureClosings.lex.h"
 #include "capture/parser/extractor/ixoNameScoring.h"
 #include "capture/parser/extractor/ixoParser.h"
 #include "capture/parser/titles/zanHtmlTextUtils.h"
 #include "components/base/text/kvrCharClass.h"
 #include "components/base/text/kvrStrUtils.h"
+#include "components/base/text/kvrWordMatcher.h"
 
 namespace {
 
@@ -120,6 +122,65 @@ bool ArticleBefore(std::string_view Text, int Start) {
   size_t k = p.size();
   while (k > 0 && IsLetterChar(static_cast<unsigned char>(p[k - 1]))) --k;
   return IsWordThe(std::string_view(p).substr(k));
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
+
+// Text[From, To) (0-based) holds only blanks.
+bool OnlyBlanks(std::string_view Text, size_t From, size_t To) {
+  for (size_t k = From; k < To && k < Text.size(); ++k)
+    if (!IsBlank(Text[k])) return false;
+  return true;
+}
+
+// A capital and lower-case letters: a word written as a name is.
+bool IsCapitalisedWord(std::string_view Word) {
+  if (Word.size() < 3 || Word[0] < 'A' || Word[0] > 'Z') return false;
+  return std::all_of(Word.begin() + 1, Word.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+}
+
+// Whether the nearest line with text above the line that starts at Start (0-based) is a
+// closing ("Best regards,"), only empty lines between.
+bool ClosingAbove(std::string_view Text, size_t Start) {
+  size_t end = Start;
+  while (end > 0 && (IsLineBreak(Text[end - 1]) || IsBlank(Text[end - 1]))) --end;
+  if (end == Start || end == 0) return false;
+  size_t begin = end;
+  while (begin > 0 && !IsLineBreak(Text[begin - 1])) --begin;
+  std::string line = Trim(Text.substr(begin, end - begin));
+  if (!line.empty() && (line.back() == ',' || line.back() == '.' || line.back() == '!')) line.pop_back();
+  return WordMatchWhole(SignatureClosings, LowerCase(Trim(line))) > 0;
+}
+
+// A signature's name line: a known first name and a capitalised word the name database does not
+// know, alone on their line under a closing. The second word is then marked as the person's last
+// name, which the classifier honours: without it the filter would drop the unknown word and
+// leave a first name alone, which is no name.
+void MarkSignatureSurnames(const TixoParser& Parser, std::string_view Text, TixoNameWordList& Words) {
+  for (size_t k = 0; k + 1 < Words.size(); ++k) {
+    const TixoNameWord& first = Words[k];
+    const TixoNameWord& last = Words[k + 1];
+    if (!IsCapitalisedWord(first.Text) || !IsCapitalisedWord(last.Text)) continue;
+    // 0-based: the first name at [a, b), the last name at [c, d).
+    const size_t a = static_cast<size_t>(first.Details.StartPos - 1), b = static_cast<size_t>(first.Details.EndPos - 1);
+    const size_t c = static_cast<size_t>(last.Details.StartPos - 1), d = static_cast<size_t>(last.Details.EndPos - 1);
+    if (c <= b || !OnlyBlanks(Text, b, c)) continue;
+    size_t lineStart = a;
+    while (lineStart > 0 && IsBlank(Text[lineStart - 1])) --lineStart;
+    if (lineStart > 0 && !IsLineBreak(Text[lineStart - 1])) continue;
+    size_t lineEnd = d;
+    while (lineEnd < Text.size() && IsBlank(Text[lineEnd])) ++lineEnd;
+    if (lineEnd < Text.size() && !IsLineBreak(Text[lineEnd])) continue;
+    if (!ClosingAbove(Text, lineStart)) continue;
+    TixoNameWord f{first.Text, {}}, l{last.Text, {}};
+    ClassifyNameEntry(Parser, f);
+    ClassifyNameEntry(Parser, l);
+    const TixoNameDetails& u = l.Details;
+    const bool unknown = !IsNamePart(u) && !u.IsOrdinaryWord && !u.IsArea && !u.IsDateWord && !u.IsDirection &&
+                         !u.IsStreetWord;
+    if (f.Details.IsFirst && !f.Details.IsPrefix && unknown) Words[k + 1].SignatureSurname = true;
+  }
 }
 
 }  // namespace
@@ -273,6 +334,7 @@ void FilterNameWords(TixoParser& Parser, TixoNameWordList& Words) {
 void RecognizeNamesInText(TixoParser& Parser, const std::string& Text) {
   TixoNameWordList words;
   ScanNameWords(Parser, Text, words);
+  MarkSignatureSurnames(Parser, Text, words);
   FilterNameWords(Parser, words);
 
   const TixoParserNameSettings& ns = Parser.NameSettings();

@@ -82,18 +82,25 @@ def debian_people():
     return names
 
 
-def main():
-    libraries = [a.split('=', 1) for a in sys.argv[1:]]
-    if not libraries or any(len(l) != 2 for l in libraries):
-        sys.exit(__doc__)
+def held_out_sample():
+    """The drawn names as written ("First Last"), the people of two words and those of them
+    written in ASCII letters."""
     people = debian_people()
     two_words = sorted({n for n in people if len(n.split()) == 2
                         and not any(w.lower() in NOT_PEOPLE for w in n.split())})
     usable = [n for n in two_words if all(WORD.match(w) for w in n.split())]
     random.Random(SEED).shuffle(usable)
-    sample = [n.lower().split() for n in usable[:SAMPLE]]
+    return usable[:SAMPLE], len(two_words), len(usable)
+
+
+def main():
+    libraries = [a.split('=', 1) for a in sys.argv[1:]]
+    if not libraries or any(len(l) != 2 for l in libraries):
+        sys.exit(__doc__)
+    drawn, two_words, usable = held_out_sample()
+    sample = [n.lower().split() for n in drawn]
     print('people of two words: %d; of them %d written in ASCII letters (%.1f %%), sample %d'
-          % (len(two_words), len(usable), 100.0 * len(usable) / max(len(two_words), 1), len(sample)))
+          % (two_words, usable, 100.0 * usable / max(two_words, 1), len(sample)))
 
     pairs = pair_table()
     for label, path in libraries:

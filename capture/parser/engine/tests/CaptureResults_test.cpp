@@ -62,14 +62,30 @@ TEST_F(CaptureResults, SignatureBlocks) {
       {"a last name of the library's lists without counts",
        "Best regards,\n\nPriya Ellingsworth\nSenior Procurement Manager\nBrindlewood Fabrication Inc.\n",
        {"Priya|Ellingsworth|Senior Procurement Manager|Brindlewood Fabrication Inc.|||"}},
-      // The names pass keeps only words the name library knows: a surname it does not know
-      // leaves the first name alone, which is no name; the block keeps its company and address.
-      {"an unknown last name",
+      // A known first name and a surname the name library does not know, alone on their line
+      // under a closing, are the person's name.
+      {"an unknown last name under a closing",
        "Best regards,\n\nMarta Quillfeather\nSenior Procurement Manager\nBrindlewood Fabrication Inc.\n"
        "4120 Larkspur Avenue\nMillbrook, OH 43017\n",
+       {"Marta|Quillfeather|Senior Procurement Manager|Brindlewood Fabrication Inc|Millbrook|OH|"}},
+      {"another unknown last name under a closing",
+       "Best regards,\n\nOskar Dunmere\nSenior Procurement Manager\nBrindlewood Fabrication Inc.\n",
+       {"Oskar|Dunmere|Senior Procurement Manager|Brindlewood Fabrication Inc.|||"}},
+      {"an unknown last name under a closing without an empty line",
+       "Sincerely,\nMarta Quillfeather\nSenior Procurement Manager\nBrindlewood Fabrication Inc.\n",
+       {"Marta|Quillfeather|Senior Procurement Manager|Brindlewood Fabrication Inc.|||"}},
+      // Elsewhere the names pass keeps only words the name library knows: a surname it does not
+      // know leaves the first name alone, which is no name; the block keeps its company and
+      // address.
+      {"an unknown last name without a closing",
+       "Marta Quillfeather\nSenior Procurement Manager\nBrindlewood Fabrication Inc.\n4120 Larkspur Avenue\n"
+       "Millbrook, OH 43017\n",
        {"|||Brindlewood Fabrication Inc.|Millbrook|OH|"}},
-      {"another unknown last name", "Best regards,\n\nOskar Dunmere\nSenior Procurement Manager\nBrindlewood Fabrication Inc.\n",
+      {"an unknown last name under a closing, not alone on its line",
+       "Best regards,\n\nMarta Quillfeather, Senior Procurement Manager\nBrindlewood Fabrication Inc.\n",
        {"|||Brindlewood Fabrication Inc.|||"}},
+      {"an unknown first word under a closing", "Thanks,\nBrindlewood Fabrication\n4120 Larkspur Avenue\nMillbrook, OH 43017\n",
+       {"|||Brindlewood Fabrication|Millbrook|OH|"}},
       // A surname that is also a particle ends at a comma, and at the end of the text.
       {"a particle surname before a comma", "Ron Lee, Director of Sales\nAcme Widgets Inc.\n",
        {"Ron|Lee|Director of Sales|Acme Widgets Inc.|||"}},
