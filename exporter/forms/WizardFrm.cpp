@@ -392,7 +392,9 @@ bool TWizardForm::FilterTarget(const TExportTargetInfo& Target, bool& QuickExpor
     default:
       break;
   }
-  if (Target.Disabled) return false;
+  // A private target serves the makers' own tests and a planned one cannot export yet: neither
+  // is offered, though an export that asks for one by its id still reaches its pages.
+  if (Target.Disabled || Target.MetaStatus == etmsPrivate || Target.MetaStatus == etmsPlanned) return false;
   QuickExport = FTestMode && (Target.GlobalID % 2) != 0;
   bool listed = true;
   if (OnFilterTarget) OnFilterTarget(this, Target, QuickExport, listed);
