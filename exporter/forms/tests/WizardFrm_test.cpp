@@ -423,6 +423,33 @@ TEST_F(WizardForm, RowsOfTheList) {
   EXPECT_EQ(form->GetSortMode(), 1);
 }
 
+// While Next is disabled a line under the page says why, and Alt with Next's letter does
+// nothing: it neither goes on nor types its letter into the box that has the keyboard.
+TEST_F(WizardForm, ADisabledNextSaysWhyAndItsLetterTypesNothing) {
+  auto reason = [&] { return form->lblNextReason->isVisibleTo(form.get()) ? form->lblNextReason->text() : QString(); };
+  FillWith({});
+  EXPECT_EQ(reason(), "No export target is listed.");
+  FillWith({5});
+  form->show();
+  EXPECT_EQ(reason(), "");
+  form->btnNext->click();
+  ASSERT_EQ(Tab(), "tsSubwizard");
+  ASSERT_FALSE(form->btnNext->isEnabled());
+  EXPECT_EQ(reason(), "Fill in the empty box to go on.");
+  Key(Page()->ebValue, Qt::Key_N, Qt::AltModifier, "n");
+  EXPECT_EQ(Page()->ebValue->text(), "");
+  EXPECT_EQ(Page()->CurrentPage(), Page()->Steps[0]);
+  Key(Page()->ebValue, Qt::Key_X, Qt::NoModifier, "x");
+  EXPECT_EQ(Page()->ebValue->text(), "x");
+  EXPECT_TRUE(form->btnNext->isEnabled());
+  EXPECT_EQ(reason(), "");
+  Reseller();
+  form->btnNext->click();
+  form->btnNext->click();
+  ASSERT_EQ(Tab(), "tsResellerDone");
+  EXPECT_EQ(reason(), "Select the client this export batch is intended for.");
+}
+
 TEST_F(WizardForm, QuickExportInTestMode) {
   form->EnableTestMode();
   FillWith({4, 5, 15});
