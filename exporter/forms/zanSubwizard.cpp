@@ -285,6 +285,8 @@ void TSubWizardForm::ShowPage(QWidget* Page) {
   ActivatePage(Page);
   PageShown(Page);
   NotifyPageShown();
+  // The host's step line follows the page shown, whichever way it came.
+  NotifyStepChanged();
   FocusPageLater(Page);
 }
 

@@ -450,6 +450,20 @@ TEST_F(WizardForm, ADisabledNextSaysWhyAndItsLetterTypesNothing) {
   EXPECT_EQ(reason(), "Select the client this export batch is intended for.");
 }
 
+// The step line follows the page shown, forward and back.
+TEST_F(WizardForm, TheStepLineFollowsThePageShown) {
+  FillWith({5});
+  form->show();
+  auto line = [&] { return form->lblSubwizardStep->text() + " " + form->lblStepDescription->text(); };
+  form->btnNext->click();
+  EXPECT_EQ(line(), "Step 1. Enter a value");
+  Page()->ebValue->setText("v");
+  form->btnNext->click();
+  EXPECT_EQ(line(), "Step 2. Confirm");
+  form->btnPrev->click();
+  EXPECT_EQ(line(), "Step 1. Enter a value");
+}
+
 TEST_F(WizardForm, QuickExportInTestMode) {
   form->EnableTestMode();
   FillWith({4, 5, 15});
