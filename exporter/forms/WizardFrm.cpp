@@ -315,6 +315,11 @@ TWizardForm::TWizardForm(QWidget* Parent) : TWizardHostForm(Parent) {
 
   for (QWidget* tab : {tsMode, tsSubwizard, tsResellerDone, tsDone}) pcMain->addWidget(tab);
 
+  lblNextReason = Label("", "lblNextReason", this);
+  lblNextReason->setWordWrap(true);
+  lblNextReason->hide();
+  formLayout->addWidget(lblNextReason);
+
   // ---- bottom bar ----
   auto* bar = new QHBoxLayout;
   btnAbout = Button("About...", "btnAbout", this);
@@ -392,7 +397,9 @@ bool TWizardForm::FilterTarget(const TExportTargetInfo& Target, bool& QuickExpor
     default:
       break;
   }
-  if (Target.Disabled) return false;
+  // A private target serves the makers' own tests and a planned one cannot export yet: neither
+  // is offered, though an export that asks for one by its id still reaches its pages.
+  if (Target.Disabled || Target.MetaStatus == etmsPrivate || Target.MetaStatus == etmsPlanned) return false;
   QuickExport = FTestMode && (Target.GlobalID % 2) != 0;
   bool listed = true;
   if (OnFilterTarget) OnFilterTarget(this, Target, QuickExport, listed);
@@ -826,6 +833,17 @@ void TWizardForm::UpdateButtons() {
     btnPrev->setEnabled(true);
     btnNext->setEnabled(true);
   }
+  std::string reason;
+  if (!btnNext->isEnabled()) {
+    if (tab == tsMode)
+      reason = FModel->FirstRecordIndex().isValid() ? "Select an export target." : "No export target is listed.";
+    else if (tab == tsSubwizard && FHostedPage)
+      reason = FHostedPage->GetIncompleteReason(FHostedPage->CurrentPage());
+    else if (tab == tsResellerDone)
+      reason = "Select the client this export batch is intended for.";
+  }
+  lblNextReason->setText(ToQString(reason));
+  lblNextReason->setVisible(!reason.empty());
 }
 
 // ---- keys ----
@@ -854,6 +872,12 @@ bool TWizardForm::eventFilter(QObject* Watched, QEvent* Event) {
     if (btnNext->isEnabled()) btnNext->click();
     return true;
   }
+  // Alt with a letter or digit is a button's mnemonic, never text: one that no enabled button
+  // took (Next while it is disabled) does nothing, rather than type its letter into a box.
+  const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+  if ((mods & Qt::AltModifier) && !(mods & (Qt::ControlModifier | Qt::MetaModifier | Qt::GroupSwitchModifier)) &&
+      ((key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z) || (key->key() >= Qt::Key_0 && key->key() <= Qt::Key_9)))
+    return true;
   if (ActiveTab() != tsMode) return false;
   if (key->key() == Qt::Key_P && (key->modifiers() & Qt::ControlModifier)) {
     EndModal(mrWizardPseudoExport);

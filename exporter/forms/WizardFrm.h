@@ -127,6 +127,8 @@ public:
   QListWidget* lbResellerClient;
   QLineEdit* ebResellerComment;
   QComboBox* cbNormalizerSchemes;
+  // Under the pages: why Next is disabled, while it is.
+  QLabel* lblNextReason;
   QPushButton* btnAbout;
   QPushButton* btnHelp;
   QPushButton* btnCancel;

@@ -1,7 +1,12 @@
 #include "exporter/forms/zanSubwizard.h"
 
+#include <QBoxLayout>
 #include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include "exporter/core/Tova_ConnectorConfig.h"
@@ -170,6 +175,75 @@ void TSubWizardForm::AfterHistoryLoaded() {}
 bool TSubWizardForm::Prepare() { return true; }
 bool TSubWizardForm::IsPageComplete(QWidget*) { return true; }
 bool TSubWizardForm::CanAutoAdvance(QWidget*) { return true; }
+
+namespace {
+
+// The label that a layout puts before Field: the cell to its left or above it in a grid, the
+// item before it in a row or column; null when there is none.
+QLabel* LabelBefore(QLayout* Layout, QWidget* Field) {
+  if (!Layout) return nullptr;
+  const int at = Layout->indexOf(Field);
+  if (at >= 0) {
+    if (auto* grid = qobject_cast<QGridLayout*>(Layout)) {
+      int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+      grid->getItemPosition(at, &row, &column, &rowSpan, &columnSpan);
+      for (auto [r, c] : {std::pair{row, column - 1}, std::pair{row - 1, column}})
+        if (r >= 0 && c >= 0)
+          if (QLayoutItem* item = grid->itemAtPosition(r, c))
+            if (auto* label = qobject_cast<QLabel*>(item->widget())) return label;
+      return nullptr;
+    }
+    for (int i = at - 1; i >= 0; --i) {
+      QLayoutItem* item = Layout->itemAt(i);
+      if (item->spacerItem()) continue;
+      if (auto* label = qobject_cast<QLabel*>(item->widget())) return label;
+      if (item->layout()) {
+        // The row before holds the label as its last widget ("Username:" [box] rows).
+        QLayout* inner = item->layout();
+        for (int k = inner->count() - 1; k >= 0; --k)
+          if (auto* label = qobject_cast<QLabel*>(inner->itemAt(k)->widget())) return label;
+      }
+      return nullptr;
+    }
+    return nullptr;
+  }
+  for (int i = 0; i < Layout->count(); ++i)
+    if (QLabel* label = LabelBefore(Layout->itemAt(i)->layout(), Field)) return label;
+  return nullptr;
+}
+
+// A label's text as a name: without its mnemonic mark, a colon at its end and blanks.
+std::string LabelName(const QLabel* Label) {
+  QString text = Label->text();
+  text.remove(QRegularExpression("&(?!&)"));
+  text = text.trimmed();
+  if (text.endsWith(':')) text.chop(1);
+  return FromQString(text.trimmed());
+}
+
+}  // namespace
+
+std::string TSubWizardForm::GetIncompleteReason(QWidget* Page) {
+  QWidget* root = Page ? Page : this;
+  for (QLineEdit* edit : root->findChildren<QLineEdit*>()) {
+    if (!edit->isVisibleTo(root) || !edit->isEnabled() || edit->isReadOnly()) continue;
+    if (!edit->text().trimmed().isEmpty() || edit->echoMode() != QLineEdit::Normal) continue;
+    // The box a person sees: the combo around the edit, the file-name panel around that.
+    QWidget* field = edit;
+    if (auto* combo = qobject_cast<QComboBox*>(edit->parentWidget())) {
+      field = combo;
+      if (combo->parentWidget() != root && dynamic_cast<IHistoryListControl*>(combo->parentWidget()))
+        field = combo->parentWidget();
+    }
+    QLabel* label = nullptr;
+    for (QLabel* l : root->findChildren<QLabel*>())
+      if (l->buddy() == field || l->buddy() == edit) label = l;
+    if (!label && field->parentWidget()) label = LabelBefore(field->parentWidget()->layout(), field);
+    if (label && !LabelName(label).empty()) return "Fill in \"" + LabelName(label) + "\" to go on.";
+    return "Fill in the empty box to go on.";
+  }
+  return "Complete this step to go on.";
+}
 std::string TSubWizardForm::GetStepDescription() { return ""; }
 int TSubWizardForm::GetStepNumber() { return StepNumber; }
 void TSubWizardForm::LoadConfiguration(TConnectorConfiguration*) {}
@@ -211,6 +285,8 @@ void TSubWizardForm::ShowPage(QWidget* Page) {
   ActivatePage(Page);
   PageShown(Page);
   NotifyPageShown();
+  // The host's step line follows the page shown, whichever way it came.
+  NotifyStepChanged();
   FocusPageLater(Page);
 }
 

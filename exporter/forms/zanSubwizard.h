@@ -125,6 +125,10 @@ public:
   // Whether the page's input allows Next; quick and silent, the host asks it often.
   virtual bool IsPageComplete(QWidget* Page);
   virtual bool CanAutoAdvance(QWidget* Page);
+  // Why the page's input does not allow Next yet, in one line the host shows while Next is
+  // disabled. Here: the first empty box of the page named by its label, or a plain line when
+  // the page has none; pages with further rules tell their own.
+  virtual std::string GetIncompleteReason(QWidget* Page);
   virtual std::string GetStepDescription();
   virtual int GetStepNumber();
   virtual void LoadConfiguration(TConnectorConfiguration* Configuration);

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -317,7 +318,7 @@ TEST_F(WizardForm, UnlockSequenceListsTheStateTargetOnce) {
 // typed with Shift held as a person types it, whichever cell of the row has the focus mark and
 // in either sort.
 TEST_F(WizardForm, TypingOnTheListFindsTheLabelThatBeginsSo) {
-  FillWith({4, 5, 13, 25, 36});
+  FillWith({4, 5, 17, 25, 36});
   form->show();
   struct Case {
     int SortMode;
@@ -325,7 +326,7 @@ TEST_F(WizardForm, TypingOnTheListFindsTheLabelThatBeginsSo) {
     const char* Typed;
     const char* Label;
   } cases[] = {
-      {0, 0, "Text", "Text/CSV File"}, {0, 2, "Text", "Text/CSV File"}, {0, 1, "Exa", "Exact"},
+      {0, 0, "Text", "Text/CSV File"}, {0, 2, "Text", "Text/CSV File"}, {0, 1, "Max", "Maximizer Enterprise SQL"},
       {0, 2, "vc", "vCard File(s)"},   {1, 2, "Text", "Text/CSV File"}, {1, 0, "Eu", "Eudora Address Book"},
   };
   auto* model = static_cast<TMemTableModel*>(form->gridModes->model());
@@ -341,6 +342,54 @@ TEST_F(WizardForm, TypingOnTheListFindsTheLabelThatBeginsSo) {
     }
     EXPECT_EQ(model->Text(form->gridModes->currentIndex(), "LABEL"), c.Label);
   }
+}
+
+// The rows marked private (the testing slots, the makers' own formats) or planned (Taleo) are
+// not offered, nor found by typing; the state target behind the typed sequence and an export
+// that asks for a target by its id still reach them.
+TEST_F(WizardForm, PrivateAndPlannedTargetsAreNotOffered) {
+  const struct {
+    int32_t ID;
+    bool Offered;
+  } cases[] = {{5, true},  {4, true},  {72, false}, {73, false}, {74, false}, {75, false},
+               {53, false}, {13, false}, {81, false}, {36, true},  {39, false}};
+  std::vector<int32_t> all, offered;
+  for (const auto& c : cases) {
+    all.push_back(c.ID);
+    if (c.Offered) offered.push_back(c.ID);
+  }
+  FillWith(all);
+  std::vector<int32_t> shown = ShownIDs();
+  std::sort(shown.begin(), shown.end());
+  std::sort(offered.begin(), offered.end());
+  EXPECT_EQ(shown, offered);
+  form->show();
+  auto* model = static_cast<TMemTableModel*>(form->gridModes->model());
+  for (const char* typed : {"Tal", "Testing"}) {
+    SCOPED_TRACE(typed);
+    form->gridModes->setCurrentIndex(model->FirstRecordIndex());
+    form->gridModes->keyboardSearch(QString());
+    for (const char* p = typed; *p; ++p) {
+      const QChar ch = QChar::fromLatin1(*p);
+      Key(form->gridModes, Qt::Key_A + (ch.toUpper().unicode() - 'A'), Qt::NoModifier, QString(ch));
+    }
+    EXPECT_FALSE(QString::fromStdString(model->Text(form->gridModes->currentIndex(), "LABEL"))
+                     .startsWith(QString::fromLatin1(typed), Qt::CaseInsensitive));
+  }
+  // The typed sequence still lists the state target.
+  Key(form->gridModes, Qt::Key_Shift, Qt::ShiftModifier);
+  for (int k : {Qt::Key_Q, Qt::Key_Z, Qt::Key_V}) Key(form->gridModes, k, Qt::ShiftModifier);
+  EXPECT_EQ(form->GetSelectedTargetID(), 39);
+  form->hide();
+  // A testing slot asked for by its id: its (empty) settings and the done page.
+  auto fresh = std::make_unique<TWizardForm>();
+  fresh->FillTargetList();
+  WhenShown(*fresh, [&] {
+    EXPECT_EQ(fresh->ActiveTab()->objectName(), "tsDone");
+    EXPECT_EQ(fresh->GetSelectedTargetID(), 72);
+    fresh->btnCancel->click();
+  });
+  EXPECT_EQ(fresh->RunLockedTarget(72), mrWizardCancel);
 }
 
 TEST_F(WizardForm, NoListedTargetLeavesNextDisabled) {
@@ -372,6 +421,47 @@ TEST_F(WizardForm, RowsOfTheList) {
   EXPECT_EQ(model->rowCount(model->index(0, 0)), 2);
   form->SetSortMode(5);
   EXPECT_EQ(form->GetSortMode(), 1);
+}
+
+// While Next is disabled a line under the page says why, and Alt with Next's letter does
+// nothing: it neither goes on nor types its letter into the box that has the keyboard.
+TEST_F(WizardForm, ADisabledNextSaysWhyAndItsLetterTypesNothing) {
+  auto reason = [&] { return form->lblNextReason->isVisibleTo(form.get()) ? form->lblNextReason->text() : QString(); };
+  FillWith({});
+  EXPECT_EQ(reason(), "No export target is listed.");
+  FillWith({5});
+  form->show();
+  EXPECT_EQ(reason(), "");
+  form->btnNext->click();
+  ASSERT_EQ(Tab(), "tsSubwizard");
+  ASSERT_FALSE(form->btnNext->isEnabled());
+  EXPECT_EQ(reason(), "Fill in the empty box to go on.");
+  Key(Page()->ebValue, Qt::Key_N, Qt::AltModifier, "n");
+  EXPECT_EQ(Page()->ebValue->text(), "");
+  EXPECT_EQ(Page()->CurrentPage(), Page()->Steps[0]);
+  Key(Page()->ebValue, Qt::Key_X, Qt::NoModifier, "x");
+  EXPECT_EQ(Page()->ebValue->text(), "x");
+  EXPECT_TRUE(form->btnNext->isEnabled());
+  EXPECT_EQ(reason(), "");
+  Reseller();
+  form->btnNext->click();
+  form->btnNext->click();
+  ASSERT_EQ(Tab(), "tsResellerDone");
+  EXPECT_EQ(reason(), "Select the client this export batch is intended for.");
+}
+
+// The step line follows the page shown, forward and back.
+TEST_F(WizardForm, TheStepLineFollowsThePageShown) {
+  FillWith({5});
+  form->show();
+  auto line = [&] { return form->lblSubwizardStep->text() + " " + form->lblStepDescription->text(); };
+  form->btnNext->click();
+  EXPECT_EQ(line(), "Step 1. Enter a value");
+  Page()->ebValue->setText("v");
+  form->btnNext->click();
+  EXPECT_EQ(line(), "Step 2. Confirm");
+  form->btnPrev->click();
+  EXPECT_EQ(line(), "Step 1. Enter a value");
 }
 
 TEST_F(WizardForm, QuickExportInTestMode) {

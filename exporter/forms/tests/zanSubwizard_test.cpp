@@ -1,7 +1,10 @@
 #include "exporter/forms/zanSubwizard.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QStackedWidget>
@@ -16,6 +19,7 @@
 #include "platform/classes.h"
 #include "platform/registry.h"
 #include "testing/qt/qtTestSupport.h"
+#include "ui/kvrFilenameCombo.h"
 #include "ui/uiStrings.h"
 
 namespace {
@@ -390,6 +394,46 @@ std::string CreationMessage(const std::function<void()>& create) {
       "QMessageBox");
   create();
   return text;
+}
+
+// A page that refuses Next names its first empty box by the label before it: in a grid, in
+// a column, in the row before, or by the label's buddy; a file-name panel counts as one box.
+TEST_F(SubWizardTest, TheReasonForARefusedNextNamesTheFirstEmptyBox) {
+  QWidget* page = wizard->Pages[2];
+  auto* column = new QVBoxLayout(page);
+  auto* grid = new QGridLayout;
+  auto* user = new QLineEdit(page);
+  grid->addWidget(new QLabel("&Username:", page), 0, 0);
+  grid->addWidget(user, 0, 1);
+  column->addLayout(grid);
+  auto* buddyLabel = new QLabel("Na&me", page);
+  auto* name = new QLineEdit(page);
+  buddyLabel->setBuddy(name);
+  column->addWidget(name);
+  column->addWidget(buddyLabel);
+  column->addWidget(new QLabel("Filename", page));
+  column->addSpacing(4);
+  auto* file = new TkvrFilenameCombo(page);
+  column->addWidget(file);
+  auto* unnamed = new QLineEdit(page);
+  column->addWidget(unnamed);
+  auto* password = new QLineEdit(page);
+  password->setEchoMode(QLineEdit::Password);
+  column->addWidget(password);
+  const struct {
+    QLineEdit* Filled;
+    const char* Reason;
+  } steps[] = {
+      {nullptr, "Fill in \"Username\" to go on."},
+      {user, "Fill in \"Name\" to go on."},
+      {name, "Fill in \"Filename\" to go on."},
+      {file->cbFilename->lineEdit(), "Fill in the empty box to go on."},
+      {unnamed, "Complete this step to go on."},
+  };
+  for (const auto& step : steps) {
+    if (step.Filled) step.Filled->setText("x");
+    EXPECT_EQ(wizard->GetIncompleteReason(page), step.Reason);
+  }
 }
 
 TEST(PageControlSubWizard, ANoneOrASecondPageControlIsReportedAtCreation) {

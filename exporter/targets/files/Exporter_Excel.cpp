@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
@@ -13,10 +14,12 @@
 #include "components/base/process/kvrSysUtils.h"
 #include "tovaconn/ExcelConstants.h"
 #include "exporter/core/Tova_ConnectorBase.h"
+#include "exporter/core/XELTTargetHooks.h"
 #include "platform/automation/comobj.h"
 #include "platform/automation/dispatch.h"
 #include "platform/fileutils.h"
 #include "platform/privatetemp.h"
+#include "platform/shell.h"
 #include "platform/xls.h"
 
 const char* const LockedWorkbookFileMessage =
@@ -259,11 +262,12 @@ void TExcelFileExporter::FinishOutput() {
 }
 
 void TExcelFileExporter::OpenWorkbookFile(const std::string& Path) {
-  try {
-    ShellOpen(Path);
-  } catch (const Exception&) {
-    // Not reported: the file is written, the user can open it.
-  }
+  // Other failures are not reported: the file is written, the user can open it.
+  if (ShellOpenResult(Path) != shell::SE_ERR_NOASSOC) return;
+  static std::atomic<bool> told{false};
+  if (told.exchange(true)) return;
+  ShowInformationBox("No program is installed that opens \"" + Path +
+                     "\". The file is written; open it with a program that reads Excel workbooks.");
 }
 
 void TExcelFileExporter::Cleanup() {

@@ -101,7 +101,8 @@ public:
 
   // Today's local date, for the default file name.
   virtual std::tm Today() const;
-  // The shell's "open" of the written file; a failure is not reported.
+  // The shell's "open" of the written file. A system with no program for the file says so in
+  // an information box, once while the program runs; any other failure is not reported.
   virtual void OpenWorkbookFile(const std::string& Path);
 
   std::string Filename;

@@ -407,17 +407,46 @@ bool TGoldmineSubwizard::CanAutoAdvance(QWidget* Page) {
 }
 
 bool TGoldmineSubwizard::IsPageComplete(QWidget* Page) {
-  if (Page == tsSystemPath) return IsValidSystemDir(GmTextOf(ebSystemPath));
+  // The folders are judged as Next takes them: a blank typed or pasted around one is no part of it.
+  if (Page == tsSystemPath) return IsValidSystemDir(Trim(GmTextOf(ebSystemPath)));
   if (Page == tsAlias) {
     TGoldmineAliasNode* node = SelectedNode();
     if (!node) return false;
-    if (node->IsPlaceholder) return IsValidDatabaseDir(GmTextOf(cbBaseDir));
+    if (node->IsPlaceholder) return IsValidDatabaseDir(Trim(GmTextOf(cbBaseDir)));
     return node->IsValid();
   }
   if (Page == tsContactSet) return SelectedContactSet() != nullptr;
   if (Page == tsLogin) return IsNotBlank(GmTextOf(ebUsername));
   if (Page == tsSQLLogin) return IsNotBlank(GmTextOf(ebSQLUsername));
   return true;
+}
+
+namespace goldminepage {
+
+// Why a folder is not the GoldMine folder that Kind names; empty when it is.
+std::string GmFolderReason(const std::string& Folder, const char* Kind, const char* Files) {
+  if (Folder.empty()) return std::string("Enter the ") + Kind + ".";
+  if (!fileutils::DirectoryExists(Folder)) return "The folder \"" + Folder + "\" does not exist.";
+  return "The folder \"" + Folder + "\" is no " + Kind + ": it holds no " + Files + ".";
+}
+
+}  // namespace goldminepage
+
+std::string TGoldmineSubwizard::GetIncompleteReason(QWidget* Page) {
+  using goldminepage::GmFolderReason;
+  if (Page == tsSystemPath)
+    return GmFolderReason(Trim(GmTextOf(ebSystemPath)), "GoldMine System Directory",
+                          "license.dbf, license.bin or licenseGM.bin");
+  if (Page == tsAlias) {
+    TGoldmineAliasNode* node = SelectedNode();
+    if (!node) return "Select a GoldMine database.";
+    const std::string folder = node->IsPlaceholder ? Trim(GmTextOf(cbBaseDir)) : node->Database();
+    return GmFolderReason(folder, "GoldMine Base Directory", "CAL.DBF and SPFILES.DBF");
+  }
+  if (Page == tsContactSet) return "Select a GoldMine contact set.";
+  if (Page == tsLogin) return "Enter your GoldMine username.";
+  if (Page == tsSQLLogin) return "Enter your SQL username.";
+  return TcxPageControlSubwizard::GetIncompleteReason(Page);
 }
 
 void TGoldmineSubwizard::NextPage() {
@@ -431,7 +460,7 @@ void TGoldmineSubwizard::NextPage() {
   } else if (page == tsAlias) {
     if (!node) return;
     if (node->IsPlaceholder) {
-      BasePath = GmTextOf(cbBaseDir);
+      BasePath = Trim(GmTextOf(cbBaseDir));
       node->SetDatabase(BasePath);
     }
     if (!node->IsValid()) return;

@@ -105,6 +105,7 @@ public:
   bool CanAutoAdvance(QWidget* Page) override;
   // Whether the page's input allows Next.
   bool IsPageComplete(QWidget* Page) override;
+  std::string GetIncompleteReason(QWidget* Page) override;
   void NextPage() override;
 
   void FillSystemDirs();

@@ -284,11 +284,6 @@ void TMaximizerSubwizard::PageLeave(QWidget* Page, bool GoingBack) {
   else if (Page == tsLogin) SaveLogin();
 }
 
-void TMaximizerSubwizard::PageShown(QWidget* Page) {
-  TcxPageControlSubwizard::PageShown(Page);
-  NotifyStepChanged();
-}
-
 void TMaximizerSubwizard::LoadLogin() {
   ebUsername->setText(ToQString(Configuration->U->Value));
   ebPassword->setText(ToQString(Configuration->P->Password));

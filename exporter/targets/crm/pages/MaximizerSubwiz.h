@@ -63,8 +63,6 @@ public:
 
   void PageEnter(QWidget* Page, bool GoingBack) override;
   void PageLeave(QWidget* Page, bool GoingBack) override;
-  // The host's step text follows the page shown.
-  void PageShown(QWidget* Page) override;
   void ResolveFocusControl(QWidget* Page, QWidget*& Control) override;
   void NextPage() override;
   // "Maximizer is not installed." without an installation (false); the unsupported-version

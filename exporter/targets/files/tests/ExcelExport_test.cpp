@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "exporter/core/Tova_ConnectorBase.h"
+#include "exporter/core/XELTTargetHooks.h"
 #include "exporter/targets/files/Exporter_Excel.h"
 #include "exporter/targets/files/tests/FileTargetRun.h"
 #include "platform/automation/comobj.h"
@@ -282,6 +283,24 @@ TEST_F(ExcelFile, TwoRunsWithoutAFileNameTwoDatedWorkbooksBothOpened) {
     EXPECT_EQ(fs::path(e.Opened[0]).parent_path().filename(), "XELT");
   }
   EXPECT_EQ(names, (std::vector<std::string>{"Acme Export 12-14-2026.xls", "Acme Export 12-14-2026 1.xls"}));
+}
+
+// With no program to open the workbook (no opener on the path), asking to open it says so in
+// one information box, and only the first time.
+TEST_F(ExcelFile, NoProgramToOpenTheWorkbookIsToldOnce) {
+  ostest::TempDir bin;
+  ostest::ScopedEnv path{"PATH", bin.path()};
+  std::vector<std::string> told;
+  SetShowInformationHook([&](const std::string& Message) { told.push_back(Message); });
+  struct TOpener : TExcelFileExporter {
+    using TExcelFileExporter::OpenWorkbookFile;
+  } exporter;
+  exporter.OpenWorkbookFile(bin.path() + "/a.xls");
+  exporter.OpenWorkbookFile(bin.path() + "/b.xls");
+  SetShowInformationHook(nullptr);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0], "No program is installed that opens \"" + bin.path() +
+                         "/a.xls\". The file is written; open it with a program that reads Excel workbooks.");
 }
 
 TEST_F(ExcelFile, ALockedFileAndARunPastTheLastRowWriteNothing) {

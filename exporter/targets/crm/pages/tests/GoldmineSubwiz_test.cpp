@@ -376,6 +376,40 @@ TEST_F(GoldminePage, NextFollowsEachPagesInputAndTheRunStopsWhereAPasswordIsNotR
   EXPECT_TRUE(page->Finished);
 }
 
+// While a page keeps Next disabled it says why: the folder typed is missing, or holds no
+// GoldMine files, or nothing is entered; a folder with a blank around it counts as typed.
+TEST_F(GoldminePage, APageThatRefusesNextSaysWhy) {
+  TLocalInstall gm;
+  Load();
+  page->Start();
+  const struct {
+    std::string Typed;
+    bool Complete;
+    std::string Reason;
+  } cases[] = {
+      {"", false, "Enter the GoldMine System Directory."},
+      {gm.sys.path() + "/nothere", false, "The folder \"" + gm.sys.path() + "/nothere\" does not exist."},
+      {gm.sales.path(), false,
+       "The folder \"" + gm.sales.path() +
+           "\" is no GoldMine System Directory: it holds no license.dbf, license.bin or licenseGM.bin."},
+      {gm.sys.path(), true, ""},
+      {"  " + gm.sys.path() + " ", true, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Typed);
+    page->ebSystemPath->setEditText(ToQString(c.Typed));
+    EXPECT_EQ(page->IsPageComplete(page->tsSystemPath), c.Complete);
+    if (!c.Complete) {
+      EXPECT_EQ(page->GetIncompleteReason(page->tsSystemPath), c.Reason);
+    }
+  }
+  page->NextPage();
+  ASSERT_EQ(page->CurrentPage(), page->tsAlias);
+  page->ShowPage(page->tsLogin);
+  page->ebUsername->clear();
+  EXPECT_EQ(page->GetIncompleteReason(page->tsLogin), "Enter your GoldMine username.");
+}
+
 // Browsing picks a file and keeps its folder; history values are taken only for the folders
 // they name.
 TEST_F(GoldminePage, BrowsingTakesTheFoldersOfTheChosenFiles) {
