@@ -16,6 +16,7 @@
 #include <random>
 
 #include "platform/fileutils.h"
+#include "platform/codepage.h"
 
 namespace http {
 
@@ -648,9 +649,20 @@ bool IsURLEscapeChar(unsigned char b) {
   }
 }
 
-std::string URLEncode(std::string_view s) {
+const char* CharsetName(Charset charset) { return charset == Charset::Utf8 ? "utf-8" : "windows-1252"; }
+
+namespace {
+
+std::string InCharset(std::string_view text, Charset charset) {
+  return charset == Charset::Utf8 ? codepage::Cp1252ToUtf8(text) : std::string(text);
+}
+
+}  // namespace
+
+std::string URLEncode(std::string_view text, Charset charset) {
   static const char hex[] = "0123456789ABCDEF";
   auto escaped = [](unsigned char b) { return b < 0x20 || b >= 0x80 || IsURLEscapeChar(b); };
+  const std::string s = InCharset(text, charset);
   std::string r;
   r.reserve(s.size() + s.size() / 4);
   for (char c : s) {
@@ -668,13 +680,13 @@ std::string URLEncode(std::string_view s) {
   return r;
 }
 
-std::string EncodeFormBody(const HeaderList& fields) {
+std::string EncodeFormBody(const HeaderList& fields, Charset charset) {
   std::string body;
   for (const auto& [name, value] : fields) {
     if (!body.empty()) body += '&';
-    body += URLEncode(name);
+    body += URLEncode(name, charset);
     body += '=';
-    body += URLEncode(value);
+    body += URLEncode(value, charset);
   }
   return body;
 }
@@ -683,7 +695,8 @@ namespace {
 
 // A name or file name inside the quotes of Content-Disposition: quotes and line breaks
 // escaped as browsers do, so that no value can end the header.
-std::string QuotedPartName(const std::string& s) {
+std::string QuotedPartName(const std::string& text) {
+  const std::string s = codepage::Cp1252ToUtf8(text);
   std::string r;
   for (char c : s) {
     if (c == '"') r += "%22";
@@ -711,8 +724,9 @@ MultipartForm::MultipartForm(std::string dashPrefix) : dashPrefix_(std::move(das
                     dashPrefix_.end());
 }
 
-void MultipartForm::AddField(const std::string& name, const std::string& value) {
-  parts_.push_back({name, std::string(), std::string(), value, false});
+void MultipartForm::AddField(const std::string& name, const std::string& value, Charset charset) {
+  parts_.push_back({name, std::string(), std::string("text/plain; charset=") + CharsetName(charset),
+                    InCharset(value, charset), false});
 }
 
 void MultipartForm::AddFile(const std::string& name, const std::string& fileName, const std::string& contentType,
@@ -736,8 +750,8 @@ MultipartForm::Built MultipartForm::Build() const {
   }
   for (const auto& p : parts_) {
     b.Body += "--" + b.Boundary + "\r\nContent-Disposition: form-data; name=\"" + QuotedPartName(p.Name) + "\"";
-    if (p.IsFile) b.Body += "; filename=\"" + QuotedPartName(p.FileName) + "\"\r\nContent-Type: " + p.ContentType;
-    b.Body += "\r\n\r\n";
+    if (p.IsFile) b.Body += "; filename=\"" + QuotedPartName(p.FileName) + "\"";
+    b.Body += "\r\nContent-Type: " + p.ContentType + "\r\n\r\n";
     b.Body += p.Data;
     b.Body += "\r\n";
   }

@@ -150,21 +150,32 @@ Response DownloadToFile(const Request& request, const std::string& fileName);
 // A short English name of an error kind ("Timeout"), for messages and tests.
 const char* ErrorName(Error code);
 
-// Form encoding of one text: a space becomes "+"; # % & * + < >, bytes below 32 and bytes
-// from 128 become "%" and two hexadecimal digits; everything else passes unchanged.
-std::string URLEncode(std::string_view text);
+// The character set of a form, a query or a text part. The program's text is Windows-1252;
+// Utf8 converts it, as every current form reader expects. Windows1252 sends the bytes as they
+// are, for a request that declares that charset.
+enum class Charset { Utf8, Windows1252 };
+// Its name in a content type: "utf-8", "windows-1252".
+const char* CharsetName(Charset charset);
+
+// Form encoding of one text: the text in the charset, then each byte: a space becomes "+";
+// # % & * + < >, bytes below 32 and bytes from 128 become "%" and two hexadecimal digits;
+// everything else passes unchanged.
+std::string URLEncode(std::string_view text, Charset charset = Charset::Utf8);
 // Whether URLEncode always escapes the byte (space # % & * + < >).
 bool IsURLEscapeChar(unsigned char b);
 // name=value pairs joined by "&", each name and value through URLEncode once.
-std::string EncodeFormBody(const HeaderList& fields);
+std::string EncodeFormBody(const HeaderList& fields, Charset charset = Charset::Utf8);
 
 // A multipart/form-data body. The boundary is the caller's dash prefix and random digits,
-// new for every Build, and never occurs in a name, file name or value.
+// new for every Build, and never occurs in a name, file name or value. Names and file names
+// go in UTF-8.
 class MultipartForm {
 public:
   explicit MultipartForm(std::string dashPrefix = "----------");
-  void AddField(const std::string& name, const std::string& value);
-  // A file part: its name, file name, content type (empty: application/octet-stream), bytes.
+  // A text part: the value in the charset, the part's head saying "text/plain" and the charset.
+  void AddField(const std::string& name, const std::string& value, Charset charset = Charset::Utf8);
+  // A file part: its name, file name, content type (empty: application/octet-stream; a text
+  // file's names its charset), bytes as they are.
   void AddFile(const std::string& name, const std::string& fileName, const std::string& contentType,
                const std::string& data);
 

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "testing/support/loopbackhttp.h"
+#include "testing/support/missingpackage.h"
 #include "testing/support/multipartreader.h"
 #include "testing/support/os_test_helpers.h"
+#include "testing/support/pythoncheck.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -764,10 +766,17 @@ TEST(HttpForms, FormBodyEncodesEachNameAndValueOnce) {
       {{{"user", "ann@example.com"}, {"pass", "a b&c"}}, "user=ann@example.com&pass=a+b%26c"},
       {{{"q", "100%"}, {"x+y", "<tag>#1*"}}, "q=100%25&x%2By=%3Ctag%3E%231%2A"},
       {{{"already", "%41"}}, "already=%2541"},
-      {{{"text", "caf\xE9\r\n"}}, "text=caf%E9%0D%0A"},
+      // The program's Windows-1252 text goes in UTF-8: e-acute is C3 A9, the euro sign E2 82 AC.
+      {{{"text", "caf\xE9\r\n"}}, "text=caf%C3%A9%0D%0A"},
+      {{{"pr\xEEx", "\x80 5"}}, "pr%C3%AEx=%E2%82%AC+5"},
   };
   for (const auto& c : cases) EXPECT_EQ(http::EncodeFormBody(c.fields), c.body);
+  // A request that declares Windows-1252 gets its bytes as they are.
+  EXPECT_EQ(http::EncodeFormBody({{"text", "caf\xE9 \x80"}}, http::Charset::Windows1252), "text=caf%E9+%80");
+  EXPECT_EQ(http::URLEncode("\xE9t\xE9"), "%C3%A9t%C3%A9");
+  EXPECT_EQ(http::URLEncode("\xE9t\xE9", http::Charset::Windows1252), "%E9t%E9");
 }
+
 
 TEST(HttpForms, MultipartValuesStayInsideTheirParts) {
   http::MultipartForm form("----VelmoraTest");
@@ -819,4 +828,93 @@ TEST(HttpHandover, HttpsSessionsNeverMoveToHttp) {
       {"https://crm.example.com/", "https://", false},
   };
   for (const auto& c : cases) EXPECT_EQ(http::IsSafeHandover(c.session, c.handed), c.safe) << c.session << " -> " << c.handed;
+}
+
+// ---- Charsets ----------------------------------------------------------------------------------
+
+namespace {
+
+// A raw server that answers every request "ok" and keeps what arrived byte for byte.
+struct OkServer {
+  testsupport::TRawHttpServer raw;
+  OkServer() {
+    raw.AddStep("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
+    raw.Start();
+  }
+};
+
+const char* const kParseQsCheck = R"py(
+import sys, urllib.parse
+expected = {"Passwd": ["p&w d=1% \u00e9t\u00e9"], "name": ["Zo\u00eb O'Brien-Smith"],
+            "note": ["\u20ac 5 + tax #1 <b>"], "empty": [""]}
+for path in sys.argv[1:]:
+    with open(path, "rb") as f:
+        text = f.read().decode("ascii")  # form encoding leaves nothing but ASCII
+    got = urllib.parse.parse_qs(text, keep_blank_values=True, strict_parsing=True, encoding="utf-8",
+                                errors="strict")
+    if got != expected:
+        print(path, ascii(got))
+        sys.exit(1)
+    print(path.rsplit("/", 1)[-1] + ":", len(got), "values")
+)py";
+
+}  // namespace
+
+TEST(HttpForms, AFormBodyAndAQueryReadBackByPythonsParseQsAsTheSameText) {
+  const http::HeaderList fields = {
+      {"Passwd", "p&w d=1% \xE9t\xE9"},
+      {"name", "Zo\xEB O'Brien-Smith"},
+      {"note", "\x80 5 + tax #1 <b>"},
+      {"empty", ""},
+  };
+  OkServer server;
+  const http::Response form =
+      http::Post(Quick(server.raw.Url("/form")), http::EncodeFormBody(fields), "application/x-www-form-urlencoded");
+  const http::Response query = http::Get(Quick(server.raw.Url("/query?" + http::EncodeFormBody(fields))));
+  ASSERT_TRUE(form.Ok() && query.Ok()) << form.ErrorText << query.ErrorText;
+  const auto seen = server.raw.Recorded();
+  ASSERT_EQ(seen.size(), 2u);
+  ostest::TempDir dir;
+  ostest::WriteFile(dir / "form", seen[0].Body);
+  ostest::WriteFile(dir / "query", seen[1].Query);
+  const testsupport::PythonCheck check =
+      testsupport::RunPythonCheck(dir.path(), kParseQsCheck, {dir / "form", dir / "query"});
+  if (!check.Available) VELMORA_SKIP_WITHOUT_PACKAGE("python3", "forms are read back with urllib.parse");
+  EXPECT_EQ(check.ExitCode, 0) << check.Output;
+  EXPECT_EQ(check.Output, "form: 4 values\nquery: 4 values\n");
+}
+
+TEST(HttpForms, TextPartsSayTheirCharsetAndPythonsEmailDecodesThem) {
+  http::MultipartForm form("----VelmoraCharset");
+  form.AddField("name", "Zo\xEB O'Brien-Smith");
+  form.AddField("password", "p&w d=1% \xE9t\xE9");
+  form.AddField("legacy", "caf\xE9 \x80", http::Charset::Windows1252);
+  form.AddFile("notes", "caf\xE9.txt", "text/plain; charset=windows-1252", "caf\xE9");
+  const http::MultipartForm::Built built = form.Build();
+  OkServer server;
+  ASSERT_TRUE(http::Post(Quick(server.raw.Url("/upload")), built.Body, built.ContentType).Ok());
+  const auto seen = server.raw.Recorded();
+  ASSERT_EQ(seen.size(), 1u);
+  ostest::TempDir dir;
+  ostest::WriteFile(dir / "message",
+                    "Content-Type: " + seen[0].Header("Content-Type") + "\r\nMIME-Version: 1.0\r\n\r\n" + seen[0].Body);
+  const testsupport::PythonCheck check = testsupport::RunPythonCheck(dir.path(), R"py(
+import email.parser, email.policy, sys
+with open(sys.argv[1], "rb") as f:
+    message = email.parser.BytesParser(policy=email.policy.HTTP).parsebytes(f.read())
+if not message.is_multipart() or message.defects:
+    sys.exit("not a clean multipart body: %r" % message.defects)
+got = [(p.get_param("name", header="content-disposition"), p.get_filename(), p.get_content_type(),
+        p.get_content_charset(), p.get_content()) for p in message.iter_parts()]
+expected = [("name", None, "text/plain", "utf-8", "Zo\u00eb O'Brien-Smith"),
+            ("password", None, "text/plain", "utf-8", "p&w d=1% \u00e9t\u00e9"),
+            ("legacy", None, "text/plain", "windows-1252", "caf\u00e9 \u20ac"),
+            ("notes", "caf\u00e9.txt", "text/plain", "windows-1252", "caf\u00e9")]
+if got != expected:
+    sys.exit("parts differ:\n  got      %a\n  expected %a" % (got, expected))
+print(len(got), "parts")
+)py", {dir / "message"});
+  if (!check.Available) VELMORA_SKIP_WITHOUT_PACKAGE("python3", "multipart bodies are read back with email");
+  EXPECT_EQ(check.ExitCode, 0) << check.Output;
+  EXPECT_EQ(check.Output, "4 parts\n");
 }
