@@ -693,6 +693,65 @@ std::string EncodeFormBody(const HeaderList& fields, Charset charset) {
 
 namespace {
 
+bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The value of a pseudo-attribute of the declaration decl ("<?xml ... ?>") and where it ends
+// (just after its closing quote); npos when the declaration has none.
+std::size_t PseudoAttribute(std::string_view decl, std::string_view name, std::string& value) {
+  for (std::size_t at = decl.find(name); at != std::string_view::npos; at = decl.find(name, at + 1)) {
+    if (at == 0 || !IsXmlSpace(decl[at - 1])) continue;
+    std::size_t i = at + name.size();
+    while (i < decl.size() && IsXmlSpace(decl[i])) ++i;
+    if (i >= decl.size() || decl[i] != '=') continue;
+    ++i;
+    while (i < decl.size() && IsXmlSpace(decl[i])) ++i;
+    if (i >= decl.size() || (decl[i] != '"' && decl[i] != '\'')) continue;
+    const std::size_t close = decl.find(decl[i], i + 1);
+    if (close == std::string_view::npos) return std::string_view::npos;
+    value = std::string(decl.substr(i + 1, close - i - 1));
+    return close + 1;
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
+XmlBody PrepareXml(std::string xml, const std::string& mediaType) {
+  static const std::string kDeclared = " encoding=\"utf-8\"";
+  std::string encoding;
+  const bool declared = xml.size() > 6 && xml.compare(0, 5, "<?xml") == 0 && IsXmlSpace(xml[5]);
+  const std::size_t declEnd = declared ? xml.find("?>") : std::string::npos;
+  if (declared && declEnd == std::string::npos) {
+    encoding = "utf-8";  // no document; it goes as it stands
+  } else if (declared) {
+    const std::string_view decl = std::string_view(xml).substr(0, declEnd);
+    if (PseudoAttribute(decl, "encoding", encoding) == std::string_view::npos) {
+      // Declared after the version, as XML orders them; or at once after "<?xml".
+      std::string version;
+      const std::size_t after = PseudoAttribute(decl, "version", version);
+      xml.insert(after == std::string_view::npos ? 5 : after, kDeclared);
+      encoding = "utf-8";
+    }
+  } else {
+    xml.insert(0, "<?xml version=\"1.0\"" + kDeclared + "?>");
+    encoding = "utf-8";
+  }
+  std::string lower = encoding;
+  for (char& ch : lower) ch = AsciiLower(ch);
+  if (lower == "utf-8" || lower == "utf8") {
+    encoding = "utf-8";
+    if (!codepage::IsUtf8(xml)) xml = codepage::Cp1252ToUtf8(xml);
+  }
+  return XmlBody{std::move(xml), mediaType + "; charset=" + encoding};
+}
+
+Response PostXml(const Request& request, const std::string& xml, const std::string& mediaType) {
+  const XmlBody body = PrepareXml(xml, mediaType);
+  return Post(request, body.Body, body.ContentType);
+}
+
+namespace {
+
 // A name or file name inside the quotes of Content-Disposition: quotes and line breaks
 // escaped as browsers do, so that no value can end the header.
 std::string QuotedPartName(const std::string& text) {

@@ -142,6 +142,19 @@ Response Get(const Request& request);
 // POST of body, byte for byte, with that Content-Type, the answer into memory (as Get). A
 // redirect is followed as a POST of the same body.
 Response Post(const Request& request, const std::string& body, const std::string& contentType);
+// An XML document made ready to go: its declaration names its encoding and its bytes are in
+// it, and the content type carries the same charset. A document without a declaration, or
+// whose declaration names no encoding, is declared UTF-8; a UTF-8 document whose bytes are
+// not UTF-8 holds the program's Windows-1252 text and is converted. A document that names
+// another encoding goes as it stands, that encoding its charset.
+struct XmlBody {
+  std::string Body;
+  std::string ContentType;  // mediaType + "; charset=" + the encoding
+};
+XmlBody PrepareXml(std::string xml, const std::string& mediaType = "text/xml");
+// POST of an XML document through PrepareXml; mediaType is the bare type ("text/xml",
+// "application/atom+xml").
+Response PostXml(const Request& request, const std::string& xml, const std::string& mediaType = "text/xml");
 // GET into a file. The body goes to a temporary file beside it, which replaces the file only
 // when the whole answer arrived with a 2xx status; otherwise it is removed and an existing
 // file stays as it was.

@@ -918,3 +918,64 @@ print(len(got), "parts")
   EXPECT_EQ(check.ExitCode, 0) << check.Output;
   EXPECT_EQ(check.Output, "4 parts\n");
 }
+
+TEST(HttpXml, TheDeclarationTheCharsetAndTheBytesAgree) {
+  const std::string utf8 = "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
+  struct Case {
+    std::string xml, mediaType, body, contentType;
+  } cases[] = {
+      {"<a>x</a>", "text/xml", utf8 + "<a>x</a>", "text/xml; charset=utf-8"},
+      {"<?xml version=\"1.0\"?><a/>", "text/xml", utf8 + "<a/>", "text/xml; charset=utf-8"},
+      {"<?xml version=\"1.0\" ?>\r\n<a/>", "text/xml", "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\r\n<a/>",
+       "text/xml; charset=utf-8"},
+      {"<?xml version='1.0' encoding='UTF-8'?><a>caf&#233;</a>", "text/xml",
+       "<?xml version='1.0' encoding='UTF-8'?><a>caf&#233;</a>", "text/xml; charset=utf-8"},
+      // The program's Windows-1252 text in a document declared UTF-8 is converted.
+      {utf8 + "<a>caf\xE9 \x80</a>", "text/xml", utf8 + "<a>caf\xC3\xA9 \xE2\x82\xAC</a>", "text/xml; charset=utf-8"},
+      {"<a>caf\xE9</a>", "text/xml", utf8 + "<a>caf\xC3\xA9</a>", "text/xml; charset=utf-8"},
+      {"<a>caf\xC3\xA9</a>", "text/xml", utf8 + "<a>caf\xC3\xA9</a>", "text/xml; charset=utf-8"},
+      // Another encoding, declared, goes as it stands.
+      {"<?xml version=\"1.0\" encoding=\"windows-1252\"?><a>caf\xE9</a>", "text/xml",
+       "<?xml version=\"1.0\" encoding=\"windows-1252\"?><a>caf\xE9</a>", "text/xml; charset=windows-1252"},
+      {"<entry/>", "application/atom+xml", utf8 + "<entry/>", "application/atom+xml; charset=utf-8"},
+  };
+  for (const auto& c : cases) {
+    const http::XmlBody prepared = http::PrepareXml(c.xml, c.mediaType);
+    EXPECT_EQ(prepared.Body, c.body) << ostest::Visible(c.xml);
+    EXPECT_EQ(prepared.ContentType, c.contentType) << ostest::Visible(c.xml);
+  }
+
+  // As it arrives, read by Python's xml.etree with the charset of the header.
+  OkServer server;
+  ASSERT_TRUE(http::PostXml(Quick(server.raw.Url("/a")), "<a>Zo\xEB \x80</a>").Ok());
+  ASSERT_TRUE(
+      http::PostXml(Quick(server.raw.Url("/b")), "<?xml version=\"1.0\" encoding=\"windows-1252\"?><a>Zo\xEB \x80</a>")
+          .Ok());
+  const auto seen = server.raw.Recorded();
+  ASSERT_EQ(seen.size(), 2u);
+  ostest::TempDir dir;
+  std::vector<std::string> files;
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    ostest::WriteFile(dir / ("type" + std::to_string(i)), seen[i].Header("Content-Type"));
+    ostest::WriteFile(dir / ("body" + std::to_string(i)), seen[i].Body);
+    files.push_back(dir / ("type" + std::to_string(i)));
+    files.push_back(dir / ("body" + std::to_string(i)));
+  }
+  const testsupport::PythonCheck check = testsupport::RunPythonCheck(dir.path(), R"py(
+import sys, xml.etree.ElementTree as ET
+args = sys.argv[1:]
+for type_file, body_file in zip(args[0::2], args[1::2]):
+    charset = open(type_file).read().split("charset=")[1]
+    body = open(body_file, "rb").read()
+    declared = body[:body.index(b"?>")].decode("ascii")
+    if charset not in declared:
+        sys.exit("header %s, declaration %s" % (charset, declared))
+    text = ET.fromstring(body).text
+    if text != "Zo\u00eb \u20ac":
+        sys.exit("text %a" % text)
+    print(charset)
+)py", files);
+  if (!check.Available) VELMORA_SKIP_WITHOUT_PACKAGE("python3", "XML bodies are read back with xml.etree");
+  EXPECT_EQ(check.ExitCode, 0) << check.Output;
+  EXPECT_EQ(check.Output, "utf-8\nwindows-1252\n");
+}

@@ -122,5 +122,6 @@ public:
   long StatusCode = 0;
 };
 
-// POSTs the call as "text/xml" and answers the body of a 2xx answer; raises ERpcTransport.
+// POSTs the call as "text/xml; charset=utf-8" (the call is ASCII, declared UTF-8) and answers
+// the body of a 2xx answer; raises ERpcTransport.
 std::string PostRpcCall(const http::Request& Request, const std::string& Call);

@@ -92,6 +92,7 @@ TEST(SoapClient, SendsWhatTheHookLeftWithTheActionAndCapturesTheRawAnswer) {
   EXPECT_EQ(testsupport::SoapBodyElement(seen[0].Body), "<Login><user>ann &amp; co</user></Login>");
   EXPECT_EQ(seen[0].Header("SOAPAction"), "\"urn:velmora/Login\"");
   EXPECT_EQ(seen[0].Header("Content-Type"), "text/xml; charset=utf-8");
+  EXPECT_EQ(seen[0].Body.rfind("<?xml version=\"1.0\" encoding=\"utf-8\"?>", 0), 0u);
   EXPECT_EQ(capturedMethod, "Login");
   EXPECT_EQ(captured, answer);
   std::unique_ptr<TElement> root = ReadSoapReply(answer);
