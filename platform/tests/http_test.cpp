@@ -8,7 +8,10 @@
 #include "testing/support/os_test_helpers.h"
 #include "testing/support/pythoncheck.h"
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -174,7 +177,8 @@ TEST_F(HttpTest, SlowServerRunsIntoTheTotalTimeout) {
 }
 
 TEST_F(HttpTest, RequestWithoutTimeoutGetsTheDefault) {
-  // 0 means "the default", never "unlimited": the request still completes normally.
+  // 0 means "the default" (no total time-out, the idle one), never "unlimited": the request
+  // still completes normally.
   http::Request req = Req(server.Url("/hello"));
   req.TotalTimeoutMs = 0;
   req.ConnectTimeoutMs = -1;
@@ -704,7 +708,8 @@ TEST(HttpProxy, HttpsGoesThroughTheConnectProxyWithItsCredentials) {
 
 TEST(HttpTimeouts, TheProcessSettingShortensRequestsThatGiveNone) {
   EXPECT_EQ(http::GetDefaultConnectTimeoutMs(), http::kDefaultConnectTimeoutMs);
-  EXPECT_EQ(http::GetDefaultTotalTimeoutMs(), http::kDefaultTotalTimeoutMs);
+  EXPECT_EQ(http::GetDefaultTotalTimeoutMs(), 0);  // none: the idle time-out alone
+  EXPECT_EQ(http::GetDefaultIdleTimeoutSeconds(), http::kDefaultIdleTimeoutSeconds);
   testsupport::TRawHttpServer silent;
   silent.AddStep("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", std::chrono::seconds(30));
   silent.Start();
@@ -719,7 +724,7 @@ TEST(HttpTimeouts, TheProcessSettingShortensRequestsThatGiveNone) {
   EXPECT_GE(elapsed, std::chrono::milliseconds(350));
   EXPECT_LT(elapsed, std::chrono::seconds(10));
   EXPECT_EQ(http::GetDefaultConnectTimeoutMs(), http::kDefaultConnectTimeoutMs);
-  EXPECT_EQ(http::GetDefaultTotalTimeoutMs(), http::kDefaultTotalTimeoutMs);
+  EXPECT_EQ(http::GetDefaultTotalTimeoutMs(), 0);
 }
 
 TEST(HttpSecrets, NoErrorTextHoldsAPasswordACookieOrTheQuery) {
@@ -777,7 +782,6 @@ TEST(HttpForms, FormBodyEncodesEachNameAndValueOnce) {
   EXPECT_EQ(http::URLEncode("\xE9t\xE9", http::Charset::Windows1252), "%E9t%E9");
 }
 
-
 TEST(HttpForms, MultipartValuesStayInsideTheirParts) {
   http::MultipartForm form("----VelmoraTest");
   // A value that holds CR LF and the dash prefix and a forged part head.
@@ -830,9 +834,37 @@ TEST(HttpHandover, HttpsSessionsNeverMoveToHttp) {
   for (const auto& c : cases) EXPECT_EQ(http::IsSafeHandover(c.session, c.handed), c.safe) << c.session << " -> " << c.handed;
 }
 
-// ---- Charsets ----------------------------------------------------------------------------------
+// ---- Charsets, time-outs, the last exchange's status, cancel ---------------------------------
 
 namespace {
+
+// Until it is opened, a handler that waits on it is a server that says nothing; the wait has a
+// long deadline, so that a failing test still ends.
+class Silence {
+public:
+  void Wait() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    opened_.wait_for(lock, std::chrono::seconds(60), [this] { return open_; });
+  }
+  void Open() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      open_ = true;
+    }
+    opened_.notify_all();
+  }
+
+private:
+  std::mutex mutex_;
+  std::condition_variable opened_;
+  bool open_ = false;
+};
+
+// The process's idle time-out for one test.
+struct ScopedIdleTimeout {
+  explicit ScopedIdleTimeout(long seconds) { http::SetDefaultIdleTimeout(seconds); }
+  ~ScopedIdleTimeout() { http::SetDefaultIdleTimeout(0); }
+};
 
 // A raw server that answers every request "ok" and keeps what arrived byte for byte.
 struct OkServer {
@@ -978,4 +1010,164 @@ for type_file, body_file in zip(args[0::2], args[1::2]):
   if (!check.Available) VELMORA_SKIP_WITHOUT_PACKAGE("python3", "XML bodies are read back with xml.etree");
   EXPECT_EQ(check.ExitCode, 0) << check.Output;
   EXPECT_EQ(check.Output, "utf-8\nwindows-1252\n");
+}
+
+TEST(HttpTimeouts, ASilentServerEndsAfterTheIdleTimeAndOneThatKeepsSendingDoesNot) {
+  ScopedIdleTimeout idle(2);
+  EXPECT_EQ(http::GetDefaultIdleTimeoutSeconds(), 2);
+  const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 8\r\n\r\n";
+  struct Case {
+    const char* label;
+    bool moves;
+  } cases[] = {{"nothing at all", false}, {"the head, then nothing", false}, {"a byte every 400 ms", true}};
+  for (const Case& c : cases) {
+    testsupport::TRawHttpServer server;
+    if (std::string(c.label) == "nothing at all") {
+      server.AddStep(head + "12345678", std::chrono::seconds(60));
+    } else if (!c.moves) {
+      server.AddStep(head);
+      server.AddStep("12345678", std::chrono::seconds(60));
+    } else {
+      server.AddStep(head);
+      for (char b : std::string("12345678")) server.AddStep(std::string(1, b), std::chrono::milliseconds(400));
+    }
+    server.Start();
+    http::Request req;
+    req.Url = server.Url("/");
+    const auto start = std::chrono::steady_clock::now();
+    const http::Response r = http::Get(req);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    server.Stop();
+    if (c.moves) {
+      // Longer in all than the idle time-out: only a standstill ends a request.
+      EXPECT_TRUE(r.Ok()) << c.label << ": " << r.ErrorText;
+      EXPECT_EQ(r.Body, "12345678") << c.label;
+      EXPECT_GE(elapsed, std::chrono::milliseconds(3000)) << c.label;
+    } else {
+      EXPECT_EQ(r.Code, http::Error::Timeout) << c.label << ": " << r.ErrorText;
+      EXPECT_EQ(r.ErrorText, "Nothing came from the server for 2 seconds: the request timed out") << c.label;
+      EXPECT_GE(elapsed, std::chrono::milliseconds(1500)) << c.label;
+      EXPECT_LT(elapsed, std::chrono::seconds(15)) << c.label;
+    }
+  }
+}
+
+// A time-out, a refused connection or a cut answer is told as such; the status is that of the
+// last exchange's answer, never that of a challenge or a redirect that a request followed.
+TEST(HttpSignIn, AFailedTransferHasOnlyTheLastExchangesStatus) {
+  ScopedIdleTimeout idle(1);
+  Silence silence;
+  testsupport::TLoopbackHttpServer server;
+  server.Get("/private", [&](const HttpTestRequest&, HttpTestResponse& res) {
+    silence.Wait();
+    res.Body = "too late";
+  });
+  server.RequireSignIn("/private", "ann", "pa55", testsupport::kDigestSignIn);
+  server.Get("/gone", [](const HttpTestRequest&, HttpTestResponse& res) {
+    res.Status = 302;
+    res.Headers.push_back({"Location", "http://127.0.0.1:" + std::to_string(testsupport::UnusedLoopbackPort()) + "/"});
+  });
+  server.Get("/broken", [](const HttpTestRequest&, HttpTestResponse& res) {
+    res.Status = 500;
+    res.ContentType = "text/html";
+    res.Body = "<html><body>Internal error</body></html>";
+    res.CutAfter = 10;
+  });
+  server.Start();
+  struct Case {
+    const char* label;
+    std::string path, password;
+    long totalMs;
+    http::Error code;
+    long status;
+  } cases[] = {
+      {"a challenge, then silence (idle time-out)", "/private", "pa55", 0, http::Error::Timeout, 0},
+      {"a challenge, then silence (total time-out)", "/private", "pa55", 1500, http::Error::Timeout, 0},
+      {"a redirect to a port nobody listens on", "/gone", "", 0, http::Error::ConnectFailed, 0},
+      {"an error page cut short", "/broken", "", 0, http::Error::Incomplete, 500},
+      {"a wrong password: the server's last answer", "/private", "wrong", 0, http::Error::HttpStatus, 401},
+  };
+  for (const Case& c : cases) {
+    http::Request req = Quick(server.Url(c.path));
+    req.TotalTimeoutMs = c.totalMs;
+    req.UserName = c.password.empty() ? "" : "ann";
+    req.Password = c.password;
+    const http::Response r = http::Get(req);
+    EXPECT_EQ(r.Code, c.code) << c.label << ": " << r.ErrorText;
+    EXPECT_EQ(r.Status, c.status) << c.label;
+    EXPECT_EQ(r.StatusLine.empty(), c.status == 0) << c.label << ": " << r.StatusLine;
+    if (c.code == http::Error::Timeout) {
+      EXPECT_NE(r.ErrorText.find("timed out"), std::string::npos) << c.label << ": " << r.ErrorText;
+    }
+  }
+  // Each challenge was followed by a signed request, which the server answers only now (the
+  // server records a request once it has answered it); the wrong password's was signed too.
+  silence.Open();
+  server.Stop();
+  int signed_ = 0;
+  for (const auto& seen : server.Recorded()) signed_ += seen.Header("Authorization").rfind("Digest ", 0) == 0;
+  EXPECT_EQ(signed_, 3);
+}
+
+TEST(HttpCancel, ASilentRequestEndsSoonAfterItsCancelCheckSaysSo) {
+  for (bool scoped : {false, true}) {
+    const char* label = scoped ? "the thread's scope" : "the request's own check";
+    testsupport::TRawHttpServer silent;
+    silent.AddStep("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", std::chrono::seconds(60));
+    silent.Start();
+    std::atomic<bool> stop{false};
+    std::atomic<int> asked{0};
+    auto check = [&] {
+      ++asked;
+      return stop.load();
+    };
+    http::Request req;
+    req.Url = silent.Url("/");
+    if (!scoped) req.Cancel = check;
+    http::CancelScope scope(check);
+    // Cancel is pressed half a second into the request.
+    std::mutex lock;
+    std::condition_variable ended;
+    bool done = false;
+    std::chrono::steady_clock::time_point cancelledAt;
+    std::thread cancel([&] {
+      std::unique_lock<std::mutex> guard(lock);
+      if (ended.wait_for(guard, std::chrono::milliseconds(500), [&] { return done; })) return;
+      cancelledAt = std::chrono::steady_clock::now();
+      stop = true;
+    });
+    const http::Response r = http::Get(req);
+    const auto end = std::chrono::steady_clock::now();
+    {
+      std::lock_guard<std::mutex> guard(lock);
+      done = true;
+    }
+    ended.notify_all();
+    cancel.join();
+    silent.Stop();
+    ASSERT_TRUE(stop) << label << ": the request ended before the cancel: " << r.ErrorText;
+    EXPECT_EQ(r.Code, http::Error::Cancelled) << label << ": " << r.ErrorText;
+    EXPECT_LT(end - cancelledAt, std::chrono::seconds(2)) << label;
+    EXPECT_GE(asked.load(), 1) << label;
+    EXPECT_EQ(scope.Cancelled(), scoped) << label;
+  }
+}
+
+TEST(HttpCancel, AQuickRequestNeverAsksAndAnInnerScopeCounts) {
+  testsupport::TLoopbackHttpServer server;
+  server.Serve("/hello", "Hello");
+  server.Start();
+  int outerAsked = 0, innerAsked = 0;
+  http::CancelScope outer([&] { return ++outerAsked, true; });
+  {
+    http::CancelScope inner([&] { return ++innerAsked, false; });
+    EXPECT_EQ(http::CancelScope::Current(), &inner);
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(http::Get(Quick(server.Url("/hello"))).Ok());
+  }
+  EXPECT_EQ(http::CancelScope::Current(), &outer);
+  EXPECT_EQ(outerAsked, 0);
+  EXPECT_EQ(innerAsked, 0);
+  EXPECT_FALSE(outer.Cancelled());
+  // Another thread has no scope of its own.
+  std::thread([] { EXPECT_EQ(http::CancelScope::Current(), nullptr); }).join();
 }

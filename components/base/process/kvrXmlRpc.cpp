@@ -266,6 +266,8 @@ std::string BuildRpcCall(std::string_view MethodName, const std::vector<TRpcValu
 
 std::string PostRpcCall(const http::Request& Request, const std::string& Call) {
   http::Response response = http::PostXml(Request, Call, "text/xml");
-  if (!response.Ok()) throw ERpcTransport(response.ErrorText, response.Status);
+  // Only a whole answer's status is the server's word (see ERpcTransport).
+  if (!response.Ok())
+    throw ERpcTransport(response.ErrorText, response.Code == http::Error::HttpStatus ? response.Status : 0);
   return std::move(response.Body);
 }
