@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include <mutex>
 #include <random>
 
+#include "platform/codepage.h"
 #include "platform/fileutils.h"
 
 namespace http {
@@ -47,7 +49,9 @@ std::once_flag initOnce;
 std::mutex settingsLock;
 std::string caBundle;
 std::atomic<long> defaultConnectMs{kDefaultConnectTimeoutMs};
-std::atomic<long> defaultTotalMs{kDefaultTotalTimeoutMs};
+std::atomic<long> defaultTotalMs{0};
+std::atomic<long> defaultIdleSeconds{kDefaultIdleTimeoutSeconds};
+thread_local CancelScope* currentCancelScope = nullptr;
 
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -127,6 +131,14 @@ struct Transfer {
   std::string statusLine;
   HeaderList headers;  // of the last answer
   std::exception_ptr progressError;
+  // The request's own cancel check, else the thread's scope, else neither.
+  const CancelCheck* cancel = nullptr;
+  CancelScope* scope = nullptr;
+  std::chrono::steady_clock::time_point nextCancelAsk;
+  // Requests sent (a redirect and a sign-in round send another) and the number of the request
+  // the last answer came to.
+  int sent = 0;
+  int answered = 0;
 };
 
 size_t WriteBody(char* data, size_t size, size_t count, void* user) {
@@ -151,18 +163,32 @@ size_t ReadHeader(char* data, size_t size, size_t count, void* user) {
     // A new answer (after a redirect, a sign-in round or "100 Continue") starts afresh.
     t->statusLine = line;
     t->headers.clear();
+    t->answered = t->sent;
   } else if (std::size_t colon = line.find(':'); colon != std::string::npos && colon > 0) {
     t->headers.emplace_back(line.substr(0, colon), Trim(std::string_view(line).substr(colon + 1)));
   }
   return n;
 }
 
+// Called before each request goes out on its connection.
+int CountRequest(void* user, char*, char*, int, int) {
+  ++static_cast<Transfer*>(user)->sent;
+  return CURL_PREREQFUNC_OK;
+}
+
+// libcurl calls it often while data moves and about once a second while nothing does.
 int ReportProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t) {
   auto* t = static_cast<Transfer*>(user);
   try {
-    return t->request->Progress(static_cast<std::int64_t>(dlnow), dltotal > 0 ? static_cast<std::int64_t>(dltotal) : -1)
-               ? 0
-               : 1;
+    if (t->request->Progress &&
+        !t->request->Progress(static_cast<std::int64_t>(dlnow), dltotal > 0 ? static_cast<std::int64_t>(dltotal) : -1))
+      return 1;
+    if ((t->cancel || t->scope) && std::chrono::steady_clock::now() >= t->nextCancelAsk) {
+      const bool stop = t->cancel ? (*t->cancel)() : t->scope->Ask();
+      t->nextCancelAsk = std::chrono::steady_clock::now() + std::chrono::milliseconds(kCancelPollMs);
+      if (stop) return 1;
+    }
+    return 0;
   } catch (...) {
     // No exception may cross libcurl; it is rethrown once the transfer has ended.
     t->progressError = std::current_exception();
@@ -324,7 +350,15 @@ Response Perform(const Request& request, BodySink& sink, std::string* body, cons
   curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, https ? "https" : "http,https");
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS,
                    request.ConnectTimeoutMs > 0 ? request.ConnectTimeoutMs : GetDefaultConnectTimeoutMs());
-  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, request.TotalTimeoutMs > 0 ? request.TotalTimeoutMs : GetDefaultTotalTimeoutMs());
+  const long totalMs = request.TotalTimeoutMs > 0 ? request.TotalTimeoutMs : GetDefaultTotalTimeoutMs();
+  const long idleSeconds = totalMs > 0 ? 0 : GetDefaultIdleTimeoutSeconds();
+  if (totalMs > 0) {
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, totalMs);
+  } else {
+    // Less than a byte a second, either way, for that long: nothing moves.
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, idleSeconds);
+  }
   if (request.Http11) curl_easy_setopt(c, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
   // gzip and deflate are decoded whenever an answer declares them, offered only on request.
   curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
@@ -414,7 +448,12 @@ Response Perform(const Request& request, BodySink& sink, std::string* body, cons
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
   curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, ReadHeader);
   curl_easy_setopt(c, CURLOPT_HEADERDATA, &t);
-  if (request.Progress) {
+  curl_easy_setopt(c, CURLOPT_PREREQFUNCTION, CountRequest);
+  curl_easy_setopt(c, CURLOPT_PREREQDATA, &t);
+  if (request.Cancel) t.cancel = &request.Cancel;
+  else t.scope = CancelScope::Current();
+  t.nextCancelAsk = std::chrono::steady_clock::now() + std::chrono::milliseconds(kCancelPollMs);
+  if (request.Progress || t.cancel || t.scope) {
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, ReportProgress);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
@@ -428,6 +467,16 @@ Response Perform(const Request& request, BodySink& sink, std::string* body, cons
 
   long status = 0;
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+  // libcurl keeps the status of the last answer that came, also when the request after it (the
+  // signed retry of a challenge, the next hop of a redirect) got none: that answer was not the
+  // last exchange's. A failure to connect or to shake hands comes before a request of its own.
+  const Error failure = KindOf(code);
+  if (code != CURLE_OK &&
+      (t.sent > t.answered || (t.answered > 0 && (failure == Error::ConnectFailed || failure == Error::Tls)))) {
+    status = 0;
+    t.statusLine.clear();
+    t.headers.clear();
+  }
   char* effective = nullptr;
   if (curl_easy_getinfo(c, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective) r.EffectiveUrl = effective;
   curl_off_t expected = -1;
@@ -447,9 +496,12 @@ Response Perform(const Request& request, BodySink& sink, std::string* body, cons
     r.Code = Error::InvalidRequest;
     r.ErrorText = "The https address redirected to one that is not https; the redirect was not followed";
   } else if (code != CURLE_OK) {
-    r.Code = KindOf(code);
+    r.Code = failure;
     r.ErrorText = errorBuffer[0] ? errorBuffer : curl_easy_strerror(code);
     if (r.Code == Error::Cancelled) r.ErrorText = "The transfer was canceled";
+    if (r.Code == Error::Timeout && idleSeconds > 0 && StartsWithNoCase(r.ErrorText, "Operation too slow"))
+      r.ErrorText =
+          "Nothing came from the server for " + std::to_string(idleSeconds) + " seconds: the request timed out";
   } else if (status == 401 && !https && (!request.UserName.empty() || !UrlPasswordOf(request.Url).empty()) &&
              OffersBasicOnly(r.Headers)) {
     r.Code = Error::InsecureSignIn;
@@ -548,12 +600,30 @@ std::string Response::Header(const std::string& name) const { return FirstHeader
 
 void SetDefaultTimeouts(long connectMs, long totalMs) {
   defaultConnectMs = connectMs > 0 ? connectMs : kDefaultConnectTimeoutMs;
-  defaultTotalMs = totalMs > 0 ? totalMs : kDefaultTotalTimeoutMs;
+  defaultTotalMs = totalMs > 0 ? totalMs : 0;
 }
 
 long GetDefaultConnectTimeoutMs() { return defaultConnectMs; }
 
 long GetDefaultTotalTimeoutMs() { return defaultTotalMs; }
+
+void SetDefaultIdleTimeout(long seconds) { defaultIdleSeconds = seconds > 0 ? seconds : kDefaultIdleTimeoutSeconds; }
+
+long GetDefaultIdleTimeoutSeconds() { return defaultIdleSeconds; }
+
+CancelScope::CancelScope(CancelCheck check) : check_(std::move(check)), outer_(currentCancelScope) {
+  currentCancelScope = this;
+}
+
+CancelScope::~CancelScope() { currentCancelScope = outer_; }
+
+CancelScope* CancelScope::Current() { return currentCancelScope; }
+
+bool CancelScope::Ask() {
+  if (!check_ || !check_()) return false;
+  cancelled_ = true;
+  return true;
+}
 
 void InitHttp() {
   std::call_once(initOnce, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -648,9 +718,20 @@ bool IsURLEscapeChar(unsigned char b) {
   }
 }
 
-std::string URLEncode(std::string_view s) {
+const char* CharsetName(Charset charset) { return charset == Charset::Utf8 ? "utf-8" : "windows-1252"; }
+
+namespace {
+
+std::string InCharset(std::string_view text, Charset charset) {
+  return charset == Charset::Utf8 ? codepage::Cp1252ToUtf8(text) : std::string(text);
+}
+
+}  // namespace
+
+std::string URLEncode(std::string_view text, Charset charset) {
   static const char hex[] = "0123456789ABCDEF";
   auto escaped = [](unsigned char b) { return b < 0x20 || b >= 0x80 || IsURLEscapeChar(b); };
+  const std::string s = InCharset(text, charset);
   std::string r;
   r.reserve(s.size() + s.size() / 4);
   for (char c : s) {
@@ -668,22 +749,82 @@ std::string URLEncode(std::string_view s) {
   return r;
 }
 
-std::string EncodeFormBody(const HeaderList& fields) {
+std::string EncodeFormBody(const HeaderList& fields, Charset charset) {
   std::string body;
   for (const auto& [name, value] : fields) {
     if (!body.empty()) body += '&';
-    body += URLEncode(name);
+    body += URLEncode(name, charset);
     body += '=';
-    body += URLEncode(value);
+    body += URLEncode(value, charset);
   }
   return body;
 }
 
 namespace {
 
+bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The value of a pseudo-attribute of the declaration decl ("<?xml ... ?>") and where it ends
+// (just after its closing quote); npos when the declaration has none.
+std::size_t PseudoAttribute(std::string_view decl, std::string_view name, std::string& value) {
+  for (std::size_t at = decl.find(name); at != std::string_view::npos; at = decl.find(name, at + 1)) {
+    if (at == 0 || !IsXmlSpace(decl[at - 1])) continue;
+    std::size_t i = at + name.size();
+    while (i < decl.size() && IsXmlSpace(decl[i])) ++i;
+    if (i >= decl.size() || decl[i] != '=') continue;
+    ++i;
+    while (i < decl.size() && IsXmlSpace(decl[i])) ++i;
+    if (i >= decl.size() || (decl[i] != '"' && decl[i] != '\'')) continue;
+    const std::size_t close = decl.find(decl[i], i + 1);
+    if (close == std::string_view::npos) return std::string_view::npos;
+    value = std::string(decl.substr(i + 1, close - i - 1));
+    return close + 1;
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
+XmlBody PrepareXml(std::string xml, const std::string& mediaType) {
+  static const std::string kDeclared = " encoding=\"utf-8\"";
+  std::string encoding;
+  const bool declared = xml.size() > 6 && xml.compare(0, 5, "<?xml") == 0 && IsXmlSpace(xml[5]);
+  const std::size_t declEnd = declared ? xml.find("?>") : std::string::npos;
+  if (declared && declEnd == std::string::npos) {
+    encoding = "utf-8";  // no document; it goes as it stands
+  } else if (declared) {
+    const std::string_view decl = std::string_view(xml).substr(0, declEnd);
+    if (PseudoAttribute(decl, "encoding", encoding) == std::string_view::npos) {
+      // Declared after the version, as XML orders them; or at once after "<?xml".
+      std::string version;
+      const std::size_t after = PseudoAttribute(decl, "version", version);
+      xml.insert(after == std::string_view::npos ? 5 : after, kDeclared);
+      encoding = "utf-8";
+    }
+  } else {
+    xml.insert(0, "<?xml version=\"1.0\"" + kDeclared + "?>");
+    encoding = "utf-8";
+  }
+  std::string lower = encoding;
+  for (char& ch : lower) ch = AsciiLower(ch);
+  if (lower == "utf-8" || lower == "utf8") {
+    encoding = "utf-8";
+    if (!codepage::IsUtf8(xml)) xml = codepage::Cp1252ToUtf8(xml);
+  }
+  return XmlBody{std::move(xml), mediaType + "; charset=" + encoding};
+}
+
+Response PostXml(const Request& request, const std::string& xml, const std::string& mediaType) {
+  const XmlBody body = PrepareXml(xml, mediaType);
+  return Post(request, body.Body, body.ContentType);
+}
+
+namespace {
+
 // A name or file name inside the quotes of Content-Disposition: quotes and line breaks
 // escaped as browsers do, so that no value can end the header.
-std::string QuotedPartName(const std::string& s) {
+std::string QuotedPartName(const std::string& text) {
+  const std::string s = codepage::Cp1252ToUtf8(text);
   std::string r;
   for (char c : s) {
     if (c == '"') r += "%22";
@@ -711,8 +852,9 @@ MultipartForm::MultipartForm(std::string dashPrefix) : dashPrefix_(std::move(das
                     dashPrefix_.end());
 }
 
-void MultipartForm::AddField(const std::string& name, const std::string& value) {
-  parts_.push_back({name, std::string(), std::string(), value, false});
+void MultipartForm::AddField(const std::string& name, const std::string& value, Charset charset) {
+  parts_.push_back({name, std::string(), std::string("text/plain; charset=") + CharsetName(charset),
+                    InCharset(value, charset), false});
 }
 
 void MultipartForm::AddFile(const std::string& name, const std::string& fileName, const std::string& contentType,
@@ -736,8 +878,8 @@ MultipartForm::Built MultipartForm::Build() const {
   }
   for (const auto& p : parts_) {
     b.Body += "--" + b.Boundary + "\r\nContent-Disposition: form-data; name=\"" + QuotedPartName(p.Name) + "\"";
-    if (p.IsFile) b.Body += "; filename=\"" + QuotedPartName(p.FileName) + "\"\r\nContent-Type: " + p.ContentType;
-    b.Body += "\r\n\r\n";
+    if (p.IsFile) b.Body += "; filename=\"" + QuotedPartName(p.FileName) + "\"";
+    b.Body += "\r\nContent-Type: " + p.ContentType + "\r\n\r\n";
     b.Body += p.Data;
     b.Body += "\r\n";
   }

@@ -20,7 +20,7 @@ http::Request RequestOf(const Settings& settings) {
 http::Response Post(const Settings& settings, const std::string& soapAction, const std::string& envelope) {
   http::Request r = RequestOf(settings);
   r.SetHeader("SOAPAction", "\"" + soapAction + "\"");
-  return http::Post(r, envelope, "text/xml; charset=utf-8");
+  return http::PostXml(r, envelope, "text/xml");
 }
 
 http::Response Get(const Settings& settings) { return http::Get(RequestOf(settings)); }

@@ -4,12 +4,14 @@
 #include <utility>
 
 #include "components/base/process/kvrSysUtils.h"
+#include "components/base/settings/Tova_AdvConfig.h"
 #include "exporter/core/LegacyTypes.h"
 #include "exporter/core/Tova_ConnectorBase.h"
 #include "exporter/core/Tova_ConnectorConfig.h"
 #include "exporter/core/XELTExportConfig.h"
 #include "exporter/core/XELTExportPlugins.h"
 #include "platform/fileutils.h"
+#include "platform/http.h"
 #include "platform/mainthread.h"
 
 namespace {
@@ -195,13 +197,31 @@ void RunReported(TExporterBase& Exporter, Slot slot) {
   }
 }
 
+// The web requests of a slot end when nothing has moved for the advanced setting's idle
+// time-out, and a request in flight asks the run whether to go on, so that Cancel interrupts
+// it. A slot that fails after Cancel stopped one of its requests ends as cancelled, whatever
+// the target made of the interrupted request.
+template <class Slot>
+void RunAskingContinue(TExporterBase& Exporter, Slot slot) {
+  http::SetDefaultIdleTimeout(AdvWebIdleTimeoutSeconds());
+  http::CancelScope cancel([&Exporter] { return !Exporter.CheckContinue(); });
+  try {
+    slot();
+  } catch (const ECancelExport&) {
+    throw;
+  } catch (const std::exception&) {
+    if (cancel.Cancelled()) throw ECancelExport("Export canceled");
+    throw;
+  }
+}
+
 }  // namespace
 
 void TExporterBase::RunBeginExport() {
-  RunReported(*this, [this] { BeginExport(); });
+  RunReported(*this, [this] { RunAskingContinue(*this, [this] { BeginExport(); }); });
 }
 void TExporterBase::RunExportStage() {
-  RunReported(*this, [this] { Export(); });
+  RunReported(*this, [this] { RunAskingContinue(*this, [this] { Export(); }); });
 }
 void TExporterBase::RunAfterExport() {
   RunReported(*this, [this] { AfterExport(); });

@@ -136,7 +136,11 @@ public:
   // queue one, so the main thread answers a record at once and never polls.
   void WaitForExportStage(const std::function<void()>& Pump = {});
   // Slots 0, 8 and 2 with error reporting: an exception is told to ExportError (class name and
-  // message), then raised again.
+  // message), then raised again. While BeginExport or Export runs, a web request in flight on
+  // its thread asks CheckContinue about four times a second (once it has run a quarter
+  // second), and false interrupts it; the slot then ends with ECancelExport whatever the target
+  // made of it. Requests without a time-out of their own end after the advanced setting's idle
+  // time-out (AdvWebIdleTimeoutSeconds).
   void RunBeginExport();
   void RunExportStage();
   void RunAfterExport();

@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "testing/support/loopbackhttp.h"
+#include "testing/support/missingpackage.h"
 #include "testing/support/multipartreader.h"
 #include "testing/support/os_test_helpers.h"
+#include "testing/support/pythoncheck.h"
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -172,7 +177,8 @@ TEST_F(HttpTest, SlowServerRunsIntoTheTotalTimeout) {
 }
 
 TEST_F(HttpTest, RequestWithoutTimeoutGetsTheDefault) {
-  // 0 means "the default", never "unlimited": the request still completes normally.
+  // 0 means "the default" (no total time-out, the idle one), never "unlimited": the request
+  // still completes normally.
   http::Request req = Req(server.Url("/hello"));
   req.TotalTimeoutMs = 0;
   req.ConnectTimeoutMs = -1;
@@ -702,7 +708,8 @@ TEST(HttpProxy, HttpsGoesThroughTheConnectProxyWithItsCredentials) {
 
 TEST(HttpTimeouts, TheProcessSettingShortensRequestsThatGiveNone) {
   EXPECT_EQ(http::GetDefaultConnectTimeoutMs(), http::kDefaultConnectTimeoutMs);
-  EXPECT_EQ(http::GetDefaultTotalTimeoutMs(), http::kDefaultTotalTimeoutMs);
+  EXPECT_EQ(http::GetDefaultTotalTimeoutMs(), 0);  // none: the idle time-out alone
+  EXPECT_EQ(http::GetDefaultIdleTimeoutSeconds(), http::kDefaultIdleTimeoutSeconds);
   testsupport::TRawHttpServer silent;
   silent.AddStep("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", std::chrono::seconds(30));
   silent.Start();
@@ -717,7 +724,7 @@ TEST(HttpTimeouts, TheProcessSettingShortensRequestsThatGiveNone) {
   EXPECT_GE(elapsed, std::chrono::milliseconds(350));
   EXPECT_LT(elapsed, std::chrono::seconds(10));
   EXPECT_EQ(http::GetDefaultConnectTimeoutMs(), http::kDefaultConnectTimeoutMs);
-  EXPECT_EQ(http::GetDefaultTotalTimeoutMs(), http::kDefaultTotalTimeoutMs);
+  EXPECT_EQ(http::GetDefaultTotalTimeoutMs(), 0);
 }
 
 TEST(HttpSecrets, NoErrorTextHoldsAPasswordACookieOrTheQuery) {
@@ -764,9 +771,15 @@ TEST(HttpForms, FormBodyEncodesEachNameAndValueOnce) {
       {{{"user", "ann@example.com"}, {"pass", "a b&c"}}, "user=ann@example.com&pass=a+b%26c"},
       {{{"q", "100%"}, {"x+y", "<tag>#1*"}}, "q=100%25&x%2By=%3Ctag%3E%231%2A"},
       {{{"already", "%41"}}, "already=%2541"},
-      {{{"text", "caf\xE9\r\n"}}, "text=caf%E9%0D%0A"},
+      // The program's Windows-1252 text goes in UTF-8: e-acute is C3 A9, the euro sign E2 82 AC.
+      {{{"text", "caf\xE9\r\n"}}, "text=caf%C3%A9%0D%0A"},
+      {{{"pr\xEEx", "\x80 5"}}, "pr%C3%AEx=%E2%82%AC+5"},
   };
   for (const auto& c : cases) EXPECT_EQ(http::EncodeFormBody(c.fields), c.body);
+  // A request that declares Windows-1252 gets its bytes as they are.
+  EXPECT_EQ(http::EncodeFormBody({{"text", "caf\xE9 \x80"}}, http::Charset::Windows1252), "text=caf%E9+%80");
+  EXPECT_EQ(http::URLEncode("\xE9t\xE9"), "%C3%A9t%C3%A9");
+  EXPECT_EQ(http::URLEncode("\xE9t\xE9", http::Charset::Windows1252), "%E9t%E9");
 }
 
 TEST(HttpForms, MultipartValuesStayInsideTheirParts) {
@@ -819,4 +832,342 @@ TEST(HttpHandover, HttpsSessionsNeverMoveToHttp) {
       {"https://crm.example.com/", "https://", false},
   };
   for (const auto& c : cases) EXPECT_EQ(http::IsSafeHandover(c.session, c.handed), c.safe) << c.session << " -> " << c.handed;
+}
+
+// ---- Charsets, time-outs, the last exchange's status, cancel ---------------------------------
+
+namespace {
+
+// Until it is opened, a handler that waits on it is a server that says nothing; the wait has a
+// long deadline, so that a failing test still ends.
+class Silence {
+public:
+  void Wait() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    opened_.wait_for(lock, std::chrono::seconds(60), [this] { return open_; });
+  }
+  void Open() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      open_ = true;
+    }
+    opened_.notify_all();
+  }
+
+private:
+  std::mutex mutex_;
+  std::condition_variable opened_;
+  bool open_ = false;
+};
+
+// The process's idle time-out for one test.
+struct ScopedIdleTimeout {
+  explicit ScopedIdleTimeout(long seconds) { http::SetDefaultIdleTimeout(seconds); }
+  ~ScopedIdleTimeout() { http::SetDefaultIdleTimeout(0); }
+};
+
+// A raw server that answers every request "ok" and keeps what arrived byte for byte.
+struct OkServer {
+  testsupport::TRawHttpServer raw;
+  OkServer() {
+    raw.AddStep("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
+    raw.Start();
+  }
+};
+
+const char* const kParseQsCheck = R"py(
+import sys, urllib.parse
+expected = {"Passwd": ["p&w d=1% \u00e9t\u00e9"], "name": ["Zo\u00eb O'Brien-Smith"],
+            "note": ["\u20ac 5 + tax #1 <b>"], "empty": [""]}
+for path in sys.argv[1:]:
+    with open(path, "rb") as f:
+        text = f.read().decode("ascii")  # form encoding leaves nothing but ASCII
+    got = urllib.parse.parse_qs(text, keep_blank_values=True, strict_parsing=True, encoding="utf-8",
+                                errors="strict")
+    if got != expected:
+        print(path, ascii(got))
+        sys.exit(1)
+    print(path.rsplit("/", 1)[-1] + ":", len(got), "values")
+)py";
+
+}  // namespace
+
+TEST(HttpForms, AFormBodyAndAQueryReadBackByPythonsParseQsAsTheSameText) {
+  const http::HeaderList fields = {
+      {"Passwd", "p&w d=1% \xE9t\xE9"},
+      {"name", "Zo\xEB O'Brien-Smith"},
+      {"note", "\x80 5 + tax #1 <b>"},
+      {"empty", ""},
+  };
+  OkServer server;
+  const http::Response form =
+      http::Post(Quick(server.raw.Url("/form")), http::EncodeFormBody(fields), "application/x-www-form-urlencoded");
+  const http::Response query = http::Get(Quick(server.raw.Url("/query?" + http::EncodeFormBody(fields))));
+  ASSERT_TRUE(form.Ok() && query.Ok()) << form.ErrorText << query.ErrorText;
+  const auto seen = server.raw.Recorded();
+  ASSERT_EQ(seen.size(), 2u);
+  ostest::TempDir dir;
+  ostest::WriteFile(dir / "form", seen[0].Body);
+  ostest::WriteFile(dir / "query", seen[1].Query);
+  const testsupport::PythonCheck check =
+      testsupport::RunPythonCheck(dir.path(), kParseQsCheck, {dir / "form", dir / "query"});
+  if (!check.Available) VELMORA_SKIP_WITHOUT_PACKAGE("python3", "forms are read back with urllib.parse");
+  EXPECT_EQ(check.ExitCode, 0) << check.Output;
+  EXPECT_EQ(check.Output, "form: 4 values\nquery: 4 values\n");
+}
+
+TEST(HttpForms, TextPartsSayTheirCharsetAndPythonsEmailDecodesThem) {
+  http::MultipartForm form("----VelmoraCharset");
+  form.AddField("name", "Zo\xEB O'Brien-Smith");
+  form.AddField("password", "p&w d=1% \xE9t\xE9");
+  form.AddField("legacy", "caf\xE9 \x80", http::Charset::Windows1252);
+  form.AddFile("notes", "caf\xE9.txt", "text/plain; charset=windows-1252", "caf\xE9");
+  const http::MultipartForm::Built built = form.Build();
+  OkServer server;
+  ASSERT_TRUE(http::Post(Quick(server.raw.Url("/upload")), built.Body, built.ContentType).Ok());
+  const auto seen = server.raw.Recorded();
+  ASSERT_EQ(seen.size(), 1u);
+  ostest::TempDir dir;
+  ostest::WriteFile(dir / "message",
+                    "Content-Type: " + seen[0].Header("Content-Type") + "\r\nMIME-Version: 1.0\r\n\r\n" + seen[0].Body);
+  const testsupport::PythonCheck check = testsupport::RunPythonCheck(dir.path(), R"py(
+import email.parser, email.policy, sys
+with open(sys.argv[1], "rb") as f:
+    message = email.parser.BytesParser(policy=email.policy.HTTP).parsebytes(f.read())
+if not message.is_multipart() or message.defects:
+    sys.exit("not a clean multipart body: %r" % message.defects)
+got = [(p.get_param("name", header="content-disposition"), p.get_filename(), p.get_content_type(),
+        p.get_content_charset(), p.get_content()) for p in message.iter_parts()]
+expected = [("name", None, "text/plain", "utf-8", "Zo\u00eb O'Brien-Smith"),
+            ("password", None, "text/plain", "utf-8", "p&w d=1% \u00e9t\u00e9"),
+            ("legacy", None, "text/plain", "windows-1252", "caf\u00e9 \u20ac"),
+            ("notes", "caf\u00e9.txt", "text/plain", "windows-1252", "caf\u00e9")]
+if got != expected:
+    sys.exit("parts differ:\n  got      %a\n  expected %a" % (got, expected))
+print(len(got), "parts")
+)py", {dir / "message"});
+  if (!check.Available) VELMORA_SKIP_WITHOUT_PACKAGE("python3", "multipart bodies are read back with email");
+  EXPECT_EQ(check.ExitCode, 0) << check.Output;
+  EXPECT_EQ(check.Output, "4 parts\n");
+}
+
+TEST(HttpXml, TheDeclarationTheCharsetAndTheBytesAgree) {
+  const std::string utf8 = "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
+  struct Case {
+    std::string xml, mediaType, body, contentType;
+  } cases[] = {
+      {"<a>x</a>", "text/xml", utf8 + "<a>x</a>", "text/xml; charset=utf-8"},
+      {"<?xml version=\"1.0\"?><a/>", "text/xml", utf8 + "<a/>", "text/xml; charset=utf-8"},
+      {"<?xml version=\"1.0\" ?>\r\n<a/>", "text/xml", "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\r\n<a/>",
+       "text/xml; charset=utf-8"},
+      {"<?xml version='1.0' encoding='UTF-8'?><a>caf&#233;</a>", "text/xml",
+       "<?xml version='1.0' encoding='UTF-8'?><a>caf&#233;</a>", "text/xml; charset=utf-8"},
+      // The program's Windows-1252 text in a document declared UTF-8 is converted.
+      {utf8 + "<a>caf\xE9 \x80</a>", "text/xml", utf8 + "<a>caf\xC3\xA9 \xE2\x82\xAC</a>", "text/xml; charset=utf-8"},
+      {"<a>caf\xE9</a>", "text/xml", utf8 + "<a>caf\xC3\xA9</a>", "text/xml; charset=utf-8"},
+      {"<a>caf\xC3\xA9</a>", "text/xml", utf8 + "<a>caf\xC3\xA9</a>", "text/xml; charset=utf-8"},
+      // Another encoding, declared, goes as it stands.
+      {"<?xml version=\"1.0\" encoding=\"windows-1252\"?><a>caf\xE9</a>", "text/xml",
+       "<?xml version=\"1.0\" encoding=\"windows-1252\"?><a>caf\xE9</a>", "text/xml; charset=windows-1252"},
+      {"<entry/>", "application/atom+xml", utf8 + "<entry/>", "application/atom+xml; charset=utf-8"},
+  };
+  for (const auto& c : cases) {
+    const http::XmlBody prepared = http::PrepareXml(c.xml, c.mediaType);
+    EXPECT_EQ(prepared.Body, c.body) << ostest::Visible(c.xml);
+    EXPECT_EQ(prepared.ContentType, c.contentType) << ostest::Visible(c.xml);
+  }
+
+  // As it arrives, read by Python's xml.etree with the charset of the header.
+  OkServer server;
+  ASSERT_TRUE(http::PostXml(Quick(server.raw.Url("/a")), "<a>Zo\xEB \x80</a>").Ok());
+  ASSERT_TRUE(
+      http::PostXml(Quick(server.raw.Url("/b")), "<?xml version=\"1.0\" encoding=\"windows-1252\"?><a>Zo\xEB \x80</a>")
+          .Ok());
+  const auto seen = server.raw.Recorded();
+  ASSERT_EQ(seen.size(), 2u);
+  ostest::TempDir dir;
+  std::vector<std::string> files;
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    ostest::WriteFile(dir / ("type" + std::to_string(i)), seen[i].Header("Content-Type"));
+    ostest::WriteFile(dir / ("body" + std::to_string(i)), seen[i].Body);
+    files.push_back(dir / ("type" + std::to_string(i)));
+    files.push_back(dir / ("body" + std::to_string(i)));
+  }
+  const testsupport::PythonCheck check = testsupport::RunPythonCheck(dir.path(), R"py(
+import sys, xml.etree.ElementTree as ET
+args = sys.argv[1:]
+for type_file, body_file in zip(args[0::2], args[1::2]):
+    charset = open(type_file).read().split("charset=")[1]
+    body = open(body_file, "rb").read()
+    declared = body[:body.index(b"?>")].decode("ascii")
+    if charset not in declared:
+        sys.exit("header %s, declaration %s" % (charset, declared))
+    text = ET.fromstring(body).text
+    if text != "Zo\u00eb \u20ac":
+        sys.exit("text %a" % text)
+    print(charset)
+)py", files);
+  if (!check.Available) VELMORA_SKIP_WITHOUT_PACKAGE("python3", "XML bodies are read back with xml.etree");
+  EXPECT_EQ(check.ExitCode, 0) << check.Output;
+  EXPECT_EQ(check.Output, "utf-8\nwindows-1252\n");
+}
+
+TEST(HttpTimeouts, ASilentServerEndsAfterTheIdleTimeAndOneThatKeepsSendingDoesNot) {
+  ScopedIdleTimeout idle(2);
+  EXPECT_EQ(http::GetDefaultIdleTimeoutSeconds(), 2);
+  const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 8\r\n\r\n";
+  struct Case {
+    const char* label;
+    bool moves;
+  } cases[] = {{"nothing at all", false}, {"the head, then nothing", false}, {"a byte every 400 ms", true}};
+  for (const Case& c : cases) {
+    testsupport::TRawHttpServer server;
+    if (std::string(c.label) == "nothing at all") {
+      server.AddStep(head + "12345678", std::chrono::seconds(60));
+    } else if (!c.moves) {
+      server.AddStep(head);
+      server.AddStep("12345678", std::chrono::seconds(60));
+    } else {
+      server.AddStep(head);
+      for (char b : std::string("12345678")) server.AddStep(std::string(1, b), std::chrono::milliseconds(400));
+    }
+    server.Start();
+    http::Request req;
+    req.Url = server.Url("/");
+    const auto start = std::chrono::steady_clock::now();
+    const http::Response r = http::Get(req);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    server.Stop();
+    if (c.moves) {
+      // Longer in all than the idle time-out: only a standstill ends a request.
+      EXPECT_TRUE(r.Ok()) << c.label << ": " << r.ErrorText;
+      EXPECT_EQ(r.Body, "12345678") << c.label;
+      EXPECT_GE(elapsed, std::chrono::milliseconds(3000)) << c.label;
+    } else {
+      EXPECT_EQ(r.Code, http::Error::Timeout) << c.label << ": " << r.ErrorText;
+      EXPECT_EQ(r.ErrorText, "Nothing came from the server for 2 seconds: the request timed out") << c.label;
+      EXPECT_GE(elapsed, std::chrono::milliseconds(1500)) << c.label;
+      EXPECT_LT(elapsed, std::chrono::seconds(15)) << c.label;
+    }
+  }
+}
+
+// A time-out, a refused connection or a cut answer is told as such; the status is that of the
+// last exchange's answer, never that of a challenge or a redirect that a request followed.
+TEST(HttpSignIn, AFailedTransferHasOnlyTheLastExchangesStatus) {
+  ScopedIdleTimeout idle(1);
+  Silence silence;
+  testsupport::TLoopbackHttpServer server;
+  server.Get("/private", [&](const HttpTestRequest&, HttpTestResponse& res) {
+    silence.Wait();
+    res.Body = "too late";
+  });
+  server.RequireSignIn("/private", "ann", "pa55", testsupport::kDigestSignIn);
+  server.Get("/gone", [](const HttpTestRequest&, HttpTestResponse& res) {
+    res.Status = 302;
+    res.Headers.push_back({"Location", "http://127.0.0.1:" + std::to_string(testsupport::UnusedLoopbackPort()) + "/"});
+  });
+  server.Get("/broken", [](const HttpTestRequest&, HttpTestResponse& res) {
+    res.Status = 500;
+    res.ContentType = "text/html";
+    res.Body = "<html><body>Internal error</body></html>";
+    res.CutAfter = 10;
+  });
+  server.Start();
+  struct Case {
+    const char* label;
+    std::string path, password;
+    long totalMs;
+    http::Error code;
+    long status;
+  } cases[] = {
+      {"a challenge, then silence (idle time-out)", "/private", "pa55", 0, http::Error::Timeout, 0},
+      {"a challenge, then silence (total time-out)", "/private", "pa55", 1500, http::Error::Timeout, 0},
+      {"a redirect to a port nobody listens on", "/gone", "", 0, http::Error::ConnectFailed, 0},
+      {"an error page cut short", "/broken", "", 0, http::Error::Incomplete, 500},
+      {"a wrong password: the server's last answer", "/private", "wrong", 0, http::Error::HttpStatus, 401},
+  };
+  for (const Case& c : cases) {
+    http::Request req = Quick(server.Url(c.path));
+    req.TotalTimeoutMs = c.totalMs;
+    req.UserName = c.password.empty() ? "" : "ann";
+    req.Password = c.password;
+    const http::Response r = http::Get(req);
+    EXPECT_EQ(r.Code, c.code) << c.label << ": " << r.ErrorText;
+    EXPECT_EQ(r.Status, c.status) << c.label;
+    EXPECT_EQ(r.StatusLine.empty(), c.status == 0) << c.label << ": " << r.StatusLine;
+    if (c.code == http::Error::Timeout) {
+      EXPECT_NE(r.ErrorText.find("timed out"), std::string::npos) << c.label << ": " << r.ErrorText;
+    }
+  }
+  // Each challenge was followed by a signed request, which the server answers only now (the
+  // server records a request once it has answered it); the wrong password's was signed too.
+  silence.Open();
+  server.Stop();
+  int signed_ = 0;
+  for (const auto& seen : server.Recorded()) signed_ += seen.Header("Authorization").rfind("Digest ", 0) == 0;
+  EXPECT_EQ(signed_, 3);
+}
+
+TEST(HttpCancel, ASilentRequestEndsSoonAfterItsCancelCheckSaysSo) {
+  for (bool scoped : {false, true}) {
+    const char* label = scoped ? "the thread's scope" : "the request's own check";
+    testsupport::TRawHttpServer silent;
+    silent.AddStep("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", std::chrono::seconds(60));
+    silent.Start();
+    std::atomic<bool> stop{false};
+    std::atomic<int> asked{0};
+    auto check = [&] {
+      ++asked;
+      return stop.load();
+    };
+    http::Request req;
+    req.Url = silent.Url("/");
+    if (!scoped) req.Cancel = check;
+    http::CancelScope scope(check);
+    // Cancel is pressed half a second into the request.
+    std::mutex lock;
+    std::condition_variable ended;
+    bool done = false;
+    std::chrono::steady_clock::time_point cancelledAt;
+    std::thread cancel([&] {
+      std::unique_lock<std::mutex> guard(lock);
+      if (ended.wait_for(guard, std::chrono::milliseconds(500), [&] { return done; })) return;
+      cancelledAt = std::chrono::steady_clock::now();
+      stop = true;
+    });
+    const http::Response r = http::Get(req);
+    const auto end = std::chrono::steady_clock::now();
+    {
+      std::lock_guard<std::mutex> guard(lock);
+      done = true;
+    }
+    ended.notify_all();
+    cancel.join();
+    silent.Stop();
+    ASSERT_TRUE(stop) << label << ": the request ended before the cancel: " << r.ErrorText;
+    EXPECT_EQ(r.Code, http::Error::Cancelled) << label << ": " << r.ErrorText;
+    EXPECT_LT(end - cancelledAt, std::chrono::seconds(2)) << label;
+    EXPECT_GE(asked.load(), 1) << label;
+    EXPECT_EQ(scope.Cancelled(), scoped) << label;
+  }
+}
+
+TEST(HttpCancel, AQuickRequestNeverAsksAndAnInnerScopeCounts) {
+  testsupport::TLoopbackHttpServer server;
+  server.Serve("/hello", "Hello");
+  server.Start();
+  int outerAsked = 0, innerAsked = 0;
+  http::CancelScope outer([&] { return ++outerAsked, true; });
+  {
+    http::CancelScope inner([&] { return ++innerAsked, false; });
+    EXPECT_EQ(http::CancelScope::Current(), &inner);
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(http::Get(Quick(server.Url("/hello"))).Ok());
+  }
+  EXPECT_EQ(http::CancelScope::Current(), &outer);
+  EXPECT_EQ(outerAsked, 0);
+  EXPECT_EQ(innerAsked, 0);
+  EXPECT_FALSE(outer.Cancelled());
+  // Another thread has no scope of its own.
+  std::thread([] { EXPECT_EQ(http::CancelScope::Current(), nullptr); }).join();
 }

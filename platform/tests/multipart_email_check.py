@@ -10,7 +10,7 @@ EXPECTED = [
     ("note", None, b"line one\r\n------VelmoraSample\r\nContent-Disposition: form-data; "
                    b"name=\"forged\"\r\n\r\nx"),
     ("empty", None, b""),
-    ("name", None, "Zo\u00eb O'Hara".encode("cp1252")),
+    ("name", None, "Zo\u00eb O'Hara".encode("utf-8")),
     ("file", "contacts.csv", b"a,b\r\n1,2\r\n\x00\xff"),
 ]
 
@@ -36,6 +36,14 @@ def main():
     if parts[3].get_content_type() != "text/csv":
         print("file part type:", parts[3].get_content_type())
         return 1
+    # Every text part says its charset, and the text reads back in it.
+    for part, (name, _, data) in zip(parts[:3], EXPECTED[:3]):
+        if part.get_content_type() != "text/plain" or part.get_content_charset() != "utf-8":
+            print(name, "part type:", part.get("Content-Type"))
+            return 1
+        if part.get_content() != data.decode("utf-8"):
+            print(name, "part text:", ascii(part.get_content()))
+            return 1
     print("multipart body read back: %d parts" % len(parts))
     return 0
 

@@ -69,10 +69,11 @@ TEST_F(MapServices, Addresses) {
        "http://maps.google.com/?q=1/2+Elm+St,+Rear,+Salt+%26+Pepper",
        "http://maps.yahoo.com/maps_result?addr=1/2+Elm+St,+Rear&csz=Salt+%26+Pepper&new=1&name=&qty=",
        "http://www.mapquest.com/maps/map.adp?searchtype=address&address=1/2+Elm+St,+Rear&city=Salt+%26+Pepper&searchtab=address"},
+      // The map services read their queries in UTF-8: u-umlaut is C3 BC.
       {{"100% Rd #5", "", "Z\xFCrich", "", "8001", "Schweiz"},
-       "http://maps.google.com/?q=100%25+Rd+%235,+Z%FCrich+8001",
-       "http://maps.yahoo.com/maps_result?addr=100%25+Rd+%235&csz=Z%FCrich+8001&country=Schweiz&new=1&name=&qty=",
-       "http://www.mapquest.com/maps/map.adp?searchtype=address&country=Schweiz&address=100%25+Rd+%235&city=Z%FCrich"
+       "http://maps.google.com/?q=100%25+Rd+%235,+Z%C3%BCrich+8001",
+       "http://maps.yahoo.com/maps_result?addr=100%25+Rd+%235&csz=Z%C3%BCrich+8001&country=Schweiz&new=1&name=&qty=",
+       "http://www.mapquest.com/maps/map.adp?searchtype=address&country=Schweiz&address=100%25+Rd+%235&city=Z%C3%BCrich"
        "&zipcode=8001&searchtab=address"},
   };
   for (const auto& c : cases) {

@@ -25,8 +25,11 @@ soap::Settings SettingsOf(const TkvrHTTPRIO& rio) {
   return s;
 }
 
+// A whole answer with an error status is told by its status. A time-out, a refused connection
+// or a cut answer is told as such, whatever status an earlier answer (a sign-in challenge) or
+// the cut one's head had: only a whole answer's status is the server's word.
 [[noreturn]] void RaiseTransport(const http::Response& r) {
-  if (r.Status > 0 && (r.Status < 200 || r.Status > 299)) {
+  if (r.Code == http::Error::HttpStatus) {
     // The reason phrase of "HTTP/1.1 404 Not Found".
     std::string reason;
     std::size_t first = r.StatusLine.find(' ');
@@ -35,7 +38,7 @@ soap::Settings SettingsOf(const TkvrHTTPRIO& rio) {
     throw ESOAPHTTPException("HTTP status " + std::to_string(r.Status) + (reason.empty() ? "" : " (" + reason + ")"),
                              r.Status);
   }
-  throw ESOAPHTTPException(r.ErrorText.empty() ? std::string("The SOAP request failed") : r.ErrorText, r.Status);
+  throw ESOAPHTTPException(r.ErrorText.empty() ? std::string("The SOAP request failed") : r.ErrorText, 0);
 }
 
 }  // namespace

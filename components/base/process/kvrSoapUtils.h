@@ -34,8 +34,9 @@ public:
   std::string Detail;
 };
 
-// The call failed without a Fault: no answer (StatusCode 0), or an HTTP status that is not 2xx,
-// which the message names too.
+// The call failed without a Fault: no whole answer (StatusCode 0; a time-out, a refused
+// connection or a cut answer, which the message tells), or a whole answer whose HTTP status is
+// not 2xx, which the message names too.
 class ESOAPHTTPException : public Exception {
 public:
   ESOAPHTTPException(std::string message, long statusCode)

@@ -244,7 +244,8 @@ TRpcResult ParseRpcResponse(std::string_view Answer) {
 // ---- calls ------------------------------------------------------------------------------------
 
 std::string RpcMethodCallBegin(std::string_view MethodName) {
-  return "<?xml version=\"1.0\"?><methodCall><methodName>" + EncodeXMLText(MethodName) + "</methodName><params>";
+  return "<?xml version=\"1.0\" encoding=\"utf-8\"?><methodCall><methodName>" + EncodeXMLText(MethodName) +
+         "</methodName><params>";
 }
 
 std::string RpcParam(const TRpcValue& Value) {
@@ -264,7 +265,9 @@ std::string BuildRpcCall(std::string_view MethodName, const std::vector<TRpcValu
 }
 
 std::string PostRpcCall(const http::Request& Request, const std::string& Call) {
-  http::Response response = http::Post(Request, Call, "text/xml");
-  if (!response.Ok()) throw ERpcTransport(response.ErrorText, response.Status);
+  http::Response response = http::PostXml(Request, Call, "text/xml");
+  // Only a whole answer's status is the server's word (see ERpcTransport).
+  if (!response.Ok())
+    throw ERpcTransport(response.ErrorText, response.Code == http::Error::HttpStatus ? response.Status : 0);
   return std::move(response.Body);
 }

@@ -113,8 +113,9 @@ std::string RpcParam(const TRpcValue& Value);
 std::string RpcMethodCallEnd();
 std::string BuildRpcCall(std::string_view MethodName, const std::vector<TRpcValue>& Params);
 
-// The HTTP layer's failure under an XML-RPC call: no answer, or a status outside 2xx
-// (StatusCode holds it, 0 when no answer came). The message is the layer's error text.
+// The HTTP layer's failure under an XML-RPC call: no whole answer (a time-out, a refused
+// connection, a cut answer: StatusCode 0), or a whole answer whose status is outside 2xx
+// (StatusCode holds it). The message is the layer's error text.
 class ERpcTransport : public Exception {
 public:
   ERpcTransport(std::string Message, long Status) : Exception(std::move(Message)), StatusCode(Status) {}
@@ -122,5 +123,6 @@ public:
   long StatusCode = 0;
 };
 
-// POSTs the call as "text/xml" and answers the body of a 2xx answer; raises ERpcTransport.
+// POSTs the call as "text/xml; charset=utf-8" (the call is ASCII, declared UTF-8) and answers
+// the body of a 2xx answer; raises ERpcTransport.
 std::string PostRpcCall(const http::Request& Request, const std::string& Call);

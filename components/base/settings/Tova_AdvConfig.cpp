@@ -26,6 +26,15 @@ bool AskNonEmptyString(const char* Key, std::string& Text) {
   return AdvConfigQueryHandler()->QueryString(Key, Text) && !Text.empty();
 }
 
+// The stored whole number, read from its text; Default when none is stored or it is no number.
+int32_t AskInteger(const char* Key, int32_t Default) {
+  std::string text;
+  if (!AdvConfigQueryHandler()->QueryString(Key, text)) return Default;
+  return StrToIntDef(Trim(text), Default);
+}
+
+const char* const kWebIdleTimeoutKey = "Web.Request.IdleTimeoutSeconds";
+
 }  // namespace
 
 const std::vector<TVendorAddressKey>& VendorAddressKeys() {
@@ -120,11 +129,17 @@ void TTovaConnAdvConfig::RegisterKeys() {
   flag("Velmora.Diagnostics.InputReport.Enabled");
   flag("Velmora.Diagnostics.NormalizerTest.Enabled");
   text("Normalizer.Presets.SearchPath");
+  RegisterIntegerKey(kWebIdleTimeoutKey, kDefaultWebIdleTimeoutSeconds, kDefaultWebIdleTimeoutSeconds);
   for (const TVendorAddressKey& address : VendorAddressKeys())
     RegisterStringKey(address.Key, address.Default, address.Default);
 }
 
 void AdvNormalizerPresetsSearchPath(std::string& Text) { AskString("Normalizer.Presets.SearchPath", Text); }
+
+int32_t AdvWebIdleTimeoutSeconds() {
+  const int32_t seconds = AskInteger(kWebIdleTimeoutKey, kDefaultWebIdleTimeoutSeconds);
+  return seconds > 0 ? seconds : kDefaultWebIdleTimeoutSeconds;
+}
 void AdvWinSearchASPOverridesURL(std::string& Text) { AskString("WinSearchASP.Overrides.URL", Text); }
 void AdvBigBillerOverridesURL(std::string& Text) { AskString("BigBiller.Overrides.URL", Text); }
 void AdvBullhornOverridesBaseURL(std::string& Text) { AskString("Bullhorn.Overrides.BaseURL", Text); }

@@ -4,6 +4,7 @@
 // sees the stored value at that moment; with no store attached the texts are empty and the
 // switches off ("SmartSearch.UseSSL" on).
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,12 @@ bool AdvVendorAddress(const std::string& Key, std::string& Address);
 
 // ";"-separated further folders searched for normaliser schemes.
 void AdvNormalizerPresetsSearchPath(std::string& Text);
+
+// How long a web request that has no time-out of its own may receive (or send) nothing before
+// it ends with a time-out: "Web.Request.IdleTimeoutSeconds", whole seconds; the default where
+// none is stored or the value is below 1.
+inline constexpr int32_t kDefaultWebIdleTimeoutSeconds = 120;
+int32_t AdvWebIdleTimeoutSeconds();
 // Replacement service addresses; empty means none.
 void AdvWinSearchASPOverridesURL(std::string& Text);
 void AdvBigBillerOverridesURL(std::string& Text);

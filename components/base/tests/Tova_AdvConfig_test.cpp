@@ -78,17 +78,20 @@ public:
 
 TEST(TovaConnAdvConfig, RegistersTheExporterKeysWithTheirDefaults) {
   TMemoryStore store;
-  ASSERT_EQ(store.prefs.size(), 39u + VendorAddressKeys().size());
+  ASSERT_EQ(store.prefs.size(), 40u + VendorAddressKeys().size());
   EXPECT_EQ(store.prefs.front()->Key, "WinSearchASP.Overrides.URL");
   EXPECT_EQ(store.prefs[13]->Key, "Oncontact.Debug.Logging");
   EXPECT_EQ(store.prefs[38]->Key, "Normalizer.Presets.SearchPath");
-  int strings = 0;
+  EXPECT_EQ(store.prefs[39]->Key, "Web.Request.IdleTimeoutSeconds");
+  int strings = 0, integers = 0;
   for (auto& p : store.prefs) {
     SCOPED_TRACE(p->Key);
-    EXPECT_NE(p->Kind, cpkInteger);
     EXPECT_FALSE(p->MachineWide);
     EXPECT_TRUE(p->IsDefault());
-    if (p->Kind == cpkString) {
+    if (p->Kind == cpkInteger) {
+      ++integers;
+      EXPECT_EQ(p->DefaultValue.GetAsString(), "120");
+    } else if (p->Kind == cpkString) {
       ++strings;
       bool vendor = false;
       for (const TVendorAddressKey& address : VendorAddressKeys()) vendor = vendor || p->Key == address.Key;
@@ -101,6 +104,7 @@ TEST(TovaConnAdvConfig, RegistersTheExporterKeysWithTheirDefaults) {
     }
   }
   EXPECT_EQ(strings, 9 + static_cast<int>(VendorAddressKeys().size()));
+  EXPECT_EQ(integers, 1);
 }
 
 TEST(TovaConnAdvConfig, AccessorsWithoutAStore) {
@@ -115,6 +119,7 @@ TEST(TovaConnAdvConfig, AccessorsWithoutAStore) {
   EXPECT_FALSE(AdvGmailDebugProxy(text, port));
   EXPECT_EQ(text, "");
   EXPECT_EQ(port, "");
+  EXPECT_EQ(AdvWebIdleTimeoutSeconds(), 120);
 }
 
 TEST(TovaConnAdvConfig, AccessorsReadTheStore) {
@@ -150,6 +155,16 @@ TEST(TovaConnAdvConfig, AccessorsReadTheStore) {
   store.stored["Normalizer.Presets.SearchPath"] = "/a;/b";
   AdvNormalizerPresetsSearchPath(path);
   EXPECT_EQ(path, "/a;/b");
+
+  // The idle time-out of web requests, in whole seconds; nothing usable gives the default.
+  const struct {
+    const char* stored;
+    int32_t seconds;
+  } idle[] = {{"120", 120}, {"1", 1}, {" 45 ", 45}, {"0", 120}, {"-5", 120}, {"soon", 120}, {"", 120}};
+  for (const auto& c : idle) {
+    store.stored["Web.Request.IdleTimeoutSeconds"] = c.stored;
+    EXPECT_EQ(AdvWebIdleTimeoutSeconds(), c.seconds) << '"' << c.stored << '"';
+  }
 }
 
 TEST(TovaConnAdvConfig, EveryVendorAddressIsARegisteredTextKeyWithItsDefault) {

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
 #include "components/base/settings/zanSimpleXML.h"
+#include "platform/http.h"
 #include "testing/support/loopbackhttp.h"
 #include "testing/support/soapmock.h"
 
@@ -39,9 +44,21 @@ TEST(SoapUtils, WithoutAHookTheRequestIsLeftAlone) {
   EXPECT_EQ(request.Position(), 3);
 }
 
-// A service that answers each path with a fixed status and body.
+// A service that answers each path with a fixed status and body; "/silent" challenges for a
+// Digest sign-in and then says nothing until the service goes.
 struct SoapService {
+  std::mutex lock;
+  std::condition_variable released;
+  bool release = false;
   testsupport::TLoopbackHttpServer server;
+  ~SoapService() {
+    {
+      std::lock_guard<std::mutex> guard(lock);
+      release = true;
+    }
+    released.notify_all();
+    server.Stop();
+  }
   SoapService() {
     server.Post("/soap", [](const testsupport::HttpTestRequest& req, testsupport::HttpTestResponse& res) {
       res.ContentType = "text/xml; charset=utf-8";
@@ -63,6 +80,23 @@ struct SoapService {
       res.Body = "never";
     });
     server.RequireSignIn("/private", "ann", "pa55", testsupport::kDigestSignIn);
+    server.Post("/silent", [this](const testsupport::HttpTestRequest&, testsupport::HttpTestResponse& res) {
+      std::unique_lock<std::mutex> guard(lock);
+      released.wait_for(guard, std::chrono::seconds(60), [this] { return release; });
+      res.Body = "too late";
+    });
+    server.RequireSignIn("/silent", "ann", "pa55", testsupport::kDigestSignIn);
+    server.Post("/broken", [](const testsupport::HttpTestRequest&, testsupport::HttpTestResponse& res) {
+      res.Status = 500;
+      res.ContentType = "text/html";
+      res.Body = "<HTML><BODY>Internal error</BODY></HTML>";
+      res.CutAfter = 12;
+    });
+    server.Post("/error", [](const testsupport::HttpTestRequest&, testsupport::HttpTestResponse& res) {
+      res.Status = 500;
+      res.ContentType = "text/html";
+      res.Body = "<HTML><BODY>Internal error</BODY></HTML>";
+    });
     server.Serve("/soap", "<definitions/>", "text/xml");
     server.Start();
   }
@@ -92,6 +126,7 @@ TEST(SoapClient, SendsWhatTheHookLeftWithTheActionAndCapturesTheRawAnswer) {
   EXPECT_EQ(testsupport::SoapBodyElement(seen[0].Body), "<Login><user>ann &amp; co</user></Login>");
   EXPECT_EQ(seen[0].Header("SOAPAction"), "\"urn:velmora/Login\"");
   EXPECT_EQ(seen[0].Header("Content-Type"), "text/xml; charset=utf-8");
+  EXPECT_EQ(seen[0].Body.rfind("<?xml version=\"1.0\" encoding=\"utf-8\"?>", 0), 0u);
   EXPECT_EQ(capturedMethod, "Login");
   EXPECT_EQ(captured, answer);
   std::unique_ptr<TElement> root = ReadSoapReply(answer);
@@ -126,27 +161,34 @@ TEST(SoapClient, AFaultKeepsItsCodeStringAndDetail) {
   EXPECT_NE(captured.find("<faultstring>Invalid login</faultstring>"), std::string::npos);
 }
 
+// A whole answer with an error status is told by its status; a time-out (also after a sign-in
+// challenge), a refused connection or a cut answer is told as such, with no status.
 TEST(SoapClient, OtherFailuresAreTransportErrorsWithTheirStatus) {
   SoapService service;
-  struct Case { std::string url; long status; std::string inMessage; } cases[] = {
-      {service.server.Url("/missing"), 404, "404"},
-      {service.server.Url("/private"), 401, "401"},
-      {"http://127.0.0.1:" + std::to_string(testsupport::UnusedLoopbackPort()) + "/soap", 0, "127.0.0.1"},
+  http::SetDefaultIdleTimeout(1);
+  struct Case { std::string url, password; long status; std::string message; } cases[] = {
+      {service.server.Url("/missing"), "wrong", 404, "HTTP status 404 (Not Found)"},
+      {service.server.Url("/private"), "wrong", 401, "HTTP status 401 (Unauthorized)"},
+      {service.server.Url("/error"), "wrong", 500, "HTTP status 500 (Internal Server Error)"},
+      {"http://127.0.0.1:" + std::to_string(testsupport::UnusedLoopbackPort()) + "/soap", "wrong", 0, "127.0.0.1"},
+      {service.server.Url("/silent"), "pa55", 0, "Nothing came from the server for 1 seconds: the request timed out"},
+      {service.server.Url("/broken"), "wrong", 0, "transfer closed"},
   };
   for (const auto& c : cases) {
     TkvrHTTPRIO rio;
     rio.URL = c.url;
     rio.UserName = "ann";
-    rio.Password = "wrong";
+    rio.Password = c.password;
     try {
       rio.Execute("Login", SoapEnvelope("<Login/>"));
       ADD_FAILURE() << c.url << ": no error";
     } catch (const ESOAPHTTPException& e) {
       EXPECT_EQ(e.StatusCode, c.status) << c.url;
-      EXPECT_NE(e.Message.find(c.inMessage), std::string::npos) << e.Message;
-      EXPECT_EQ(e.Message.find("wrong"), std::string::npos) << e.Message;
+      EXPECT_NE(e.Message.find(c.message), std::string::npos) << c.url << ": " << e.Message;
+      EXPECT_EQ(e.Message.find(c.password), std::string::npos) << e.Message;
     }
   }
+  http::SetDefaultIdleTimeout(0);
 }
 
 TEST(SoapClient, FetchGetsTheAddressOnTheSameSettings) {

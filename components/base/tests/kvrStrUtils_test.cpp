@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/codepage.h"
+
 #include <array>
 #include <climits>
 
@@ -541,12 +543,13 @@ TEST(StrUtilsURL, Encode) {
   struct Case { const char* s; const char* want; } cases[] = {
       {" ", "+"},
       {"+", "%2B"},
-      {"\xE9", "%E9"},
+      // The text goes in UTF-8: e-acute is C3 A9.
+      {"\xE9", "%C3%A9"},
       {"/", "/"},
       {"a=b?c:d@e\"f;g", "a=b?c:d@e\"f;g"},
       {"#%&*<>", "%23%25%26%2A%3C%3E"},
       {"\x01\x1F\x7F", "%01%1F\x7F"},
-      {"\x80\xFF", "%80%FF"},
+      {"\x80\xFF", "%E2%82%AC%C3%BF"},
       {"AZaz09-_.~", "AZaz09-_.~"},
       {"\t", "%09"},
       {"", ""},
@@ -575,7 +578,9 @@ TEST(StrUtilsURL, EncodeThenDecodeGivesBackEveryByteButSpaceAndNul) {
   std::string all;
   for (int b = 1; b < 256; ++b)
     if (b != ' ') all += static_cast<char>(b);
-  EXPECT_EQ(URLDecode(URLEncode(all)), all);
+  // Decoding gives back the bytes that were escaped: the text in UTF-8.
+  EXPECT_EQ(URLDecode(URLEncode(all)), codepage::Cp1252ToUtf8(all));
+  EXPECT_EQ(codepage::Utf8ToCp1252(URLDecode(URLEncode(all))), all);
 }
 
 // ---- Splitting and joining ----

@@ -44,7 +44,7 @@ TEST(XmlRpcValues, EachKindIsWrittenAsAStandardTypedValue) {
 
 TEST(XmlRpcValues, ACallIsItsHeadItsParametersAndItsEndWithoutWhiteSpace) {
   EXPECT_EQ(BuildRpcCall("DataService.load", {TRpcValue::String("key"), TRpcValue::Int(12)}),
-            "<?xml version=\"1.0\"?><methodCall><methodName>DataService.load</methodName><params>"
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?><methodCall><methodName>DataService.load</methodName><params>"
             "<param><value><string>key</string></value></param>"
             "<param><value><int>12</int></value></param></params></methodCall>");
   EXPECT_EQ(BuildRpcCall("x", {}),

@@ -178,9 +178,11 @@ bool ExtractQuotedAt(std::string_view s, int& pos, std::string& value, char q);
 std::string EscapeChars(std::string_view s, char c, char esc);
 // (exporter) s with esc put before every esc and every byte test accepts.
 std::string EscapeMatchingChars(std::string_view s, TCharTest test, char esc);
-// (both) Form encoding: space to "+", escape set, controls and bytes >= 0x80 to %XX.
+// (both) Form encoding of the text in UTF-8 (http::URLEncode): space to "+", escape set,
+// controls and bytes >= 0x80 to %XX.
 std::string URLEncode(std::string_view s);
 // (exporter) %XX to the byte; escapes that do not give a byte 1..255 are dropped; "+" stays.
+// The bytes come back as they were escaped: what URLEncode wrote is UTF-8.
 std::string URLDecode(std::string_view s);
 // (both) Whether URLEncode always escapes b (space # % & * + < >).
 bool IsURLEscapeChar(unsigned char b);

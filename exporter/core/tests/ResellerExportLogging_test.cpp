@@ -244,7 +244,7 @@ TEST_F(ResellerLoggingTest, LogResellerTakesTheClientListSortedByNameAndDropsEnt
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].Method, "GetResellerClientList");
   EXPECT_EQ(calls[0].Params, std::vector<std::string>{"string:key-abc"});  // trimmed, lower-cased
-  EXPECT_EQ(service.ContentType, "text/xml");
+  EXPECT_EQ(service.ContentType, "text/xml; charset=utf-8");
 }
 
 TEST_F(ResellerLoggingTest, AnswersWithoutUsableClientsLeaveResellerModeOffWithoutAnError) {

@@ -42,7 +42,7 @@ protected:
 
 TEST_F(AdvancedConfig, EmptyRegistryGivesTheDefaults) {
   TXELT_AdvancedConfig config;
-  ASSERT_EQ(config.Count(), 39 + static_cast<int>(VendorAddressKeys().size()));
+  ASSERT_EQ(config.Count(), 40 + static_cast<int>(VendorAddressKeys().size()));
   for (int i = 1; i < config.Count(); ++i) {
     std::string a = LowerCase(config.Preferences(i - 1)->Key), b = LowerCase(config.Preferences(i)->Key);
     EXPECT_LT(a, b);  // sorted without regard to case
@@ -56,6 +56,7 @@ TEST_F(AdvancedConfig, EmptyRegistryGivesTheDefaults) {
   std::string text = "x";
   AdvWinSearchASPOverridesURL(text);
   EXPECT_EQ(text, "");
+  EXPECT_EQ(AdvWebIdleTimeoutSeconds(), 120);
 }
 
 TEST_F(AdvancedConfig, AnswersAKeyInAnyLetterCase) {

@@ -123,7 +123,7 @@ void TBigBillerIndyUploader::Setup(bool Secure) {
 void TBigBillerIndyUploader::Upload(const std::string& URL, const std::string& Text, std::string& Reply) {
   http::Request request = FRequest;
   request.Url = URL;
-  http::Response response = http::Post(request, Text, "text/xml");
+  http::Response response = http::PostXml(request, Text, "text/xml");
   if (!response.Ok()) throw ETovaConnector(response.ErrorText);
   Reply = response.Body;
 }
@@ -313,7 +313,7 @@ void TBigBillerExportConnector::AssembleAndDeliver() {
   if (!FRecords) return;
   std::unique_ptr<TElement> records = std::move(FRecords);
   records->RemoveEmptyChildren();
-  std::string text = "<?xml version=\"1.0\" ?>\r\n<CONTENT>\r\n";
+  std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\r\n<CONTENT>\r\n";
   text += bbd::HeaderLines(SourceName, UserName, Password);
   TStringList lines;
   bbd::AddLines(lines, *records);

@@ -247,8 +247,8 @@ std::string TGoogleContactsAPIConnection::PostEntry(const std::string& URL, cons
   SetFeedHeaders();
   http::Request request = FeedClient;
   request.Url = URL;
-  // The entry goes out byte for byte.
-  const http::Response reply = http::Post(request, EntryText, "application/atom+xml");
+  // The entry goes out byte for byte, behind the declaration that names its encoding.
+  const http::Response reply = http::PostXml(request, EntryText, "application/atom+xml");
   if (reply.Status == 201 && reply.Ok()) return reply.Body;
   if (reply.Ok()) throw ETovaConnector(reply.StatusLine.empty() ? "HTTP status " + std::to_string(reply.Status)
                                                                  : reply.StatusLine);

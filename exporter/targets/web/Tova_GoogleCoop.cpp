@@ -181,7 +181,9 @@ http::Request TGoogleCoopConnection::NewRequest(const std::string& Url) const {
   request.Url = Url;
   request.UserAgent = kGoogleCoopUserAgent;
   // The service's read time-out, as the whole request's; a shorter process default wins.
-  request.TotalTimeoutMs = std::min(google_coop::kReadTimeoutMs, http::GetDefaultTotalTimeoutMs());
+  const long processDefault = http::GetDefaultTotalTimeoutMs();  // 0: none
+  request.TotalTimeoutMs =
+      processDefault > 0 ? std::min(google_coop::kReadTimeoutMs, processDefault) : google_coop::kReadTimeoutMs;
   request.Cookies = FCookies;
   if (!FReferer.empty()) request.SetHeader("Referer", FReferer);
   ApplyProxySettings(request.Proxy);

@@ -139,7 +139,8 @@ http::Request PCRHttpRequest(const std::string& XmlioURL) {
 }
 
 std::string PostPCRRequest(const std::string& XmlioURL, const std::string& Body) {
-  const http::Response reply = http::Post(PCRHttpRequest(XmlioURL), Body, "text/xml");
+  // Two elements, no document: no declaration of its own; the body is ASCII, as UTF-8 says.
+  const http::Response reply = http::Post(PCRHttpRequest(XmlioURL), Body, "text/xml; charset=utf-8");
   if (!reply.Ok()) RaisePCRConnectorError(reply.ErrorText);
   return reply.Body;
 }

@@ -25,7 +25,7 @@ public:
   // "http://" + host, ":" + port unless it is 80, and the end point.
   std::string URL() const;
 
-  // POSTs the request text as "text/xml" and answers the body. Raises ERpcTransport when no
+  // POSTs the request text as "text/xml; charset=utf-8" (PostRpcCall) and answers the body. Raises ERpcTransport when no
   // answer comes or its status is 300 or more (after the redirects the HTTP layer follows).
   std::string Post(const std::string& Request);
   // Post, then the answer into the result item, which replaces the previous one; a fault or

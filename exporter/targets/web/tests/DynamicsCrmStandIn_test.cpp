@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -272,6 +274,47 @@ TEST(DynamicsCrmTransport, ATimeoutOrACutReplyAtWhoAmILeavesTheServiceClosed) {
     slow.Stop();
   }
   http::SetDefaultTimeouts(0, 0);
+}
+
+// A discovery service behind Digest sign-in that challenges, then never answers the signed
+// probe: the probe's time-out is the news, not the challenge's 401 taken for a refused password.
+TEST(DynamicsCrmTransport, AProbeThatTimesOutAfterTheSignInChallengeIsATimeoutNotARefusal) {
+  ostest::ScopedEnv http_{"http_proxy", nullptr};
+  ostest::ScopedEnv all_{"all_proxy", nullptr};
+  StandInSettings settings;
+  std::mutex lock;
+  std::condition_variable released;
+  bool release = false;
+  testsupport::TLoopbackHttpServer discovery;
+  discovery.Get(".*", [&](const HttpTestRequest&, HttpTestResponse& res) {
+    std::unique_lock<std::mutex> guard(lock);
+    released.wait_for(guard, std::chrono::seconds(60), [&] { return release; });
+    res.Body = kProbePage;
+  });
+  discovery.RequireSignIn(".*", kUser, kPassword, testsupport::kDigestSignIn);
+  discovery.Start();
+  http::SetDefaultIdleTimeout(1);
+  std::string message;
+  try {
+    GetDynamicsCrmConnection(discovery.Url("/"), kUser, kPassword, "AD");
+  } catch (const Exception& e) {
+    message = e.Message;
+  }
+  http::SetDefaultIdleTimeout(0);
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    release = true;
+  }
+  released.notify_all();
+  discovery.Stop();
+  EXPECT_EQ(message,
+            "An error occurred while attempting to communicate with the Microsoft CrmDiscoveryService:\r\n"
+            "Nothing came from the server for 1 seconds: the request timed out");
+  // The probe was signed: the challenge had been met.
+  bool signedProbe = false;
+  for (const auto& seen : discovery.Recorded())
+    signedProbe = signedProbe || seen.Header("Authorization").rfind("Digest ", 0) == 0;
+  EXPECT_TRUE(signedProbe);
 }
 
 namespace {

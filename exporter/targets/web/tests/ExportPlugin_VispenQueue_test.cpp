@@ -17,7 +17,9 @@
 #include "exporter/targets/web/ExportPlugin_VispenQueue.h"
 #include "exporter/targets/web/tests/VispenStandIn.h"
 #include "platform/http.h"
+#include "testing/support/missingpackage.h"
 #include "testing/support/os_test_helpers.h"
+#include "testing/support/pythoncheck.h"
 #include "testing/support/recordinglog.h"
 
 namespace fs = std::filesystem;
@@ -487,6 +489,36 @@ TEST(VispenExportRuns, ARefusedSecondBatchEndsTheExportCountingOnlyTheFirst) {
     // The 21st message's buffering sent the refused batch, before the position reached it.
     EXPECT_EQ(w.StatPosition, 20);
   }
+}
+
+// The login and queue forms as a standard form reader takes them: Python's parse_qs in UTF-8
+// gives back the password, the recipient's name and the subject as they were typed.
+TEST_F(VispenExportTest, TheFormsReadBackByPythonsParseQsAsTheTextSent) {
+  standIn.Password = "p&w d=1% \xE9t\xE9";
+  config->Subject->Value = "Zo\xEB O'Brien-Smith";
+  Add(nullptr, "O'Brien-Smith", "zoe@x.example")->Name.First = "Zo\xEB";
+  EXPECT_EQ(Run(), "");
+  ASSERT_EQ(standIn.Logins().size(), 1u);
+  ASSERT_EQ(standIn.Queues().size(), 1u);
+  ostest::TempDir dir;
+  ostest::WriteFile(dir / "login", standIn.Logins()[0].Raw);
+  ostest::WriteFile(dir / "queue", standIn.Queues()[0].Raw);
+  const testsupport::PythonCheck check = testsupport::RunPythonCheck(dir.path(), R"py(
+import sys, urllib.parse
+def read(path):
+    with open(path, "rb") as f:
+        return urllib.parse.parse_qs(f.read().decode("ascii"), strict_parsing=True, encoding="utf-8", errors="strict")
+login, queue = read(sys.argv[1]), read(sys.argv[2])
+password = "p&w d=1% \u00e9t\u00e9"
+got = (login["p"], queue["p"], queue["subject1"], queue["emails1"])
+expected = ([password], [password], ["Zo\u00eb O'Brien-Smith"], ['"Zo\u00eb O\'Brien-Smith"<zoe@x.example>'])
+if got != expected:
+    sys.exit("got %a" % (got,))
+print("read back")
+)py", {dir / "login", dir / "queue"});
+  if (!check.Available) VELMORA_SKIP_WITHOUT_PACKAGE("python3", "the forms are read back with urllib.parse");
+  EXPECT_EQ(check.ExitCode, 0) << check.Output;
+  EXPECT_EQ(check.Output, "read back\n");
 }
 
 TEST_F(VispenExportTest, ABatchSavedOnlyInPartEndsTheExportWithBothNumbers) {

@@ -259,7 +259,7 @@ TEST_F(BigBillerExport, TheSavedCopyMasksThePasswordAndThePostedOneCarriesIt) {
   EXPECT_FALSE(o.UploaderLeft);
   const auto docs = bb.Documents();
   ASSERT_EQ(docs.size(), 1u);
-  EXPECT_EQ(docs[0].ContentType, "text/xml");
+  EXPECT_EQ(docs[0].ContentType, "text/xml; charset=utf-8");
   EXPECT_NE(docs[0].Body.find("<PASS>s3cret</PASS>"), std::string::npos);
   EXPECT_NE(docs[0].Body.find("<USER>ann.user</USER>"), std::string::npos);
   // Apart from the password the two are the same document.

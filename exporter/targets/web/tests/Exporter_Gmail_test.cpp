@@ -114,7 +114,9 @@ TEST_F(GmailExport, TheEntriesOfATreeAreTheGoldenTexts) {
   };
   const std::vector<std::string> posted = google.ContactEntries();
   ASSERT_EQ(posted.size(), expected.size());
-  for (std::size_t i = 0; i < posted.size(); ++i) EXPECT_EQ(posted[i], expected[i]) << i;
+  // Each behind the declaration the HTTP layer gives an XML body.
+  for (std::size_t i = 0; i < posted.size(); ++i)
+    EXPECT_EQ(posted[i], "<?xml version=\"1.0\" encoding=\"utf-8\"?>" + expected[i]) << i;
   for (const std::string& entry : posted) EXPECT_NO_THROW(ParseXMLString(entry, 0)) << entry;
 }
 

@@ -154,7 +154,7 @@ TEST_F(PCRASPExport, TheRequestOfAFixtureTreeMatchesTheGoldenFile) {
   EXPECT_EQ(s.Actions(), (std::vector<std::string>{"getdatabases", "sqlquery", "import"}));
   const auto imports = Imports();
   ASSERT_EQ(imports.size(), 1u);
-  EXPECT_EQ(imports[0].ContentType, "text/xml");
+  EXPECT_EQ(imports[0].ContentType, "text/xml; charset=utf-8");
   EXPECT_EQ(imports[0].Database, "Main.pcr7");
   ExpectGolden("import.request", imports[0].Body);
   EXPECT_TRUE(notices.empty());

@@ -6,12 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "SendoutsStandIn.h"
@@ -102,6 +106,10 @@ protected:
   std::chrono::system_clock::time_point now = std::chrono::system_clock::from_time_t(1709647629);
   // The continue query answers no from this record on (0: never).
   int stopAt = 0;
+  // Cancel pressed: from then on every continue query answers no.
+  std::atomic<bool> cancelPressed{false};
+  // The export body on a stage thread of its own, as the exporter core runs it; else here.
+  bool threaded = true;
 
   void SetUp() override {
     tzset();
@@ -135,7 +143,7 @@ protected:
     exporter->TargetConfiguration = config.get();
     exporter->SourceName = source;
     int asked = 0;
-    exporter->OnContinue = [&](TObject*, bool& goOn) { goOn = stopAt == 0 || ++asked < stopAt; };
+    exporter->OnContinue = [&](TObject*, bool& goOn) { goOn = (stopAt == 0 || ++asked < stopAt) && !cancelPressed; };
     exporter->OnProgress = [&](TObject*, int32_t position, int32_t) { r.Positions.push_back(position); };
     exporter->SetAdapterList(list.Get());
     try {
@@ -146,7 +154,7 @@ protected:
                                                std::to_string(n->ChildCount)
                                          : "person " + n->Contact->Get_FirstName()) +
                            (n->Parent ? " of " + n->Parent->Contact->Get_CompanyName() : ""));
-      exporter->PrepareThreading(true);
+      exporter->PrepareThreading(threaded);
       exporter->StartExportStage();
       exporter->WaitForExportStage();
     } catch (const Exception& e) {
@@ -434,6 +442,61 @@ TEST_F(SendoutsExport, TransportFailuresEndTheExportWithTheClientsError) {
     }
     EXPECT_EQ(r.People, 0);
   }
+}
+
+// An import the server never answers: the advanced setting's idle time-out ends it with a
+// time-out (a few seconds late: libcurl averages the speed over its last seconds, and the
+// upload of the batch moved), and Cancel pressed half a second into the run ends it within two
+// seconds as cancelled, with nothing counted.
+TEST_F(SendoutsExport, AStalledImportEndsAtTheIdleTimeOutOrSoonAfterCancel) {
+  config->RecordType->Value = "CN";
+  const struct {
+    const char* label;
+    bool cancel, threaded;
+  } cases[] = {{"idle time-out", false, true}, {"cancel", true, true}, {"cancel on the caller's thread", true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const bool cancel = c.cancel;
+    threaded = c.threaded;
+    TSendoutsStandIn stalled;
+    stalled.StallImport = true;
+    stalled.Start();
+    keys.Values[SendoutsServiceURLKey] = stalled.BaseUrl();
+    if (cancel) keys.Values.erase("Web.Request.IdleTimeoutSeconds");  // 120 s: only Cancel ends it soon
+    else keys.Values["Web.Request.IdleTimeoutSeconds"] = "1";
+    cancelPressed = false;
+    std::mutex lock;
+    std::condition_variable ended;
+    bool done = false;
+    std::chrono::steady_clock::time_point pressedAt;
+    std::thread user([&] {
+      std::unique_lock<std::mutex> guard(lock);
+      if (!cancel || ended.wait_for(guard, std::chrono::milliseconds(500), [&] { return done; })) return;
+      pressedAt = std::chrono::steady_clock::now();
+      cancelPressed = true;
+    });
+    const auto began = std::chrono::steady_clock::now();
+    const TRun r = Run(Candidates(3));
+    const auto end = std::chrono::steady_clock::now();
+    {
+      std::lock_guard<std::mutex> guard(lock);
+      done = true;
+    }
+    ended.notify_all();
+    user.join();
+    EXPECT_EQ(stalled.Batches().size(), 1u);  // the import arrived and was never answered
+    EXPECT_EQ(r.People, 0);
+    if (cancel) {
+      ASSERT_TRUE(cancelPressed) << r.Error;
+      EXPECT_EQ(r.Error, "Export canceled");
+      EXPECT_LT(end - pressedAt, std::chrono::seconds(2));
+    } else {
+      EXPECT_NE(r.Error.find("Nothing came from the server for 1 seconds: the request timed out"), std::string::npos)
+          << r.Error;
+      EXPECT_LT(end - began, std::chrono::seconds(10));
+    }
+  }
+  keys.Values.erase("Web.Request.IdleTimeoutSeconds");
 }
 
 TEST_F(SendoutsExport, AFalseLoginEndsTheExportBeforeAnyRecord) {

@@ -203,6 +203,7 @@ TEST_F(GmailConnection, CreatingGroups) {
   EXPECT_EQ(c->GetGroups().size(), 5u);
   ASSERT_EQ(google.GroupEntries().size(), 1u);
   EXPECT_EQ(google.GroupEntries()[0],
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
             "<entry xmlns=\"http://www.w3.org/2005/Atom\" xmlns:gd=\"http://schemas.google.com/g/2005\"> "
             "<category scheme=\"http://schemas.google.com/g/2005#kind\"  "
             "term=\"http://schemas.google.com/contact/2008#group\"/> "

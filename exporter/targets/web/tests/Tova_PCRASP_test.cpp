@@ -198,7 +198,7 @@ TEST_F(PCRASPService, TheDatabaseListIsAskedOnceAndShowsDefaultAsOdbc) {
   EXPECT_FALSE(IsValidPCRDatabaseName(url, "DEFAULT DATABASE"));
   EXPECT_EQ(s.CountOf("getdatabases"), 1);
   ASSERT_EQ(s.Requests().size(), 1u);
-  EXPECT_EQ(s.Requests()[0].ContentType, "text/xml");
+  EXPECT_EQ(s.Requests()[0].ContentType, "text/xml; charset=utf-8");
   ExpectGolden("databases.request", s.Requests()[0].Body);
   // Fetching always asks.
   FetchPCRDatabaseList(url, again, second);

@@ -232,8 +232,8 @@ TEST_F(SendoutsConnection, TheLoginSendsTheHashWithItsSoapAction) {
     EXPECT_EQ(call.Envelope.find("Secret"), std::string::npos);
     EXPECT_EQ(call.Envelope.find("secret"), std::string::npos);
   }
-  // The envelope is the one built, exactly.
-  EXPECT_EQ(calls[1].Envelope, GetSendoutsConnection().CredentialsRequest);
+  // The envelope is the one built, exactly, behind the declaration the SOAP layer gives it.
+  EXPECT_EQ(calls[1].Envelope, "<?xml version=\"1.0\" encoding=\"utf-8\"?>" + GetSendoutsConnection().CredentialsRequest);
   EXPECT_TRUE(GetSendoutsConnection().UseHash);
 }
 

@@ -6,16 +6,19 @@
 
 #include "components/base/text/kvrStrUtils.h"
 #include "exporter/targets/web/ExportPlugin_VispenQueue.h"
+#include "platform/codepage.h"
 #include "platform/http.h"
 
 namespace vispentest {
 
 namespace {
 
+// As a form reader decodes a part: "+" a space, the escapes UTF-8, here taken back into the
+// program's text to compare with what was sent.
 std::string VispenFormPart(std::string Text) {
   for (char& c : Text)
     if (c == '+') c = ' ';
-  return URLDecode(Text);
+  return codepage::Utf8ToCp1252(URLDecode(Text));
 }
 
 }  // namespace

@@ -105,7 +105,7 @@ TEST(RpcCallBuilders, EachPieceAsTheTargetsWriteIt) {
     std::string text;
   } cases[] = {
       {BeginMethodCall("DataService.echo"),
-       "<?xml version=\"1.0\"?><methodCall><methodName>DataService.echo</methodName><params>"},
+       "<?xml version=\"1.0\" encoding=\"utf-8\"?><methodCall><methodName>DataService.echo</methodName><params>"},
       {StringParam("Smith & Sons \xe9"), "<param><value><string>Smith &amp; Sons &#233;</string></value></param>"},
       {StringParam("<a href=\"x\">'\x80'</a>"),
        "<param><value><string>&lt;a href=&quot;x&quot;&gt;&apos;&#8364;&apos;&lt;/a&gt;</string></value></param>"},
@@ -171,7 +171,7 @@ TEST_F(RpcCallerTest, GoldenRequestsArriveByteForByteWithTheirHeaders) {
     const XmlRpcTestCall& got = calls.back();
     EXPECT_EQ(got.Error, "");
     EXPECT_EQ(got.Request.Body, c.call);
-    EXPECT_EQ(got.Request.Header("Content-Type"), "text/xml");
+    EXPECT_EQ(got.Request.Header("Content-Type"), "text/xml; charset=utf-8");
     EXPECT_EQ(got.Request.Header("Content-Length"), std::to_string(c.call.size()));
     EXPECT_EQ(got.Request.Header("Accept"), "*/*");
     const fs::path expected = dir / (std::string(c.name) + ".expected");
