@@ -299,6 +299,26 @@ TEST_F(ErecruitExportTest, TransportFailuresOfTheImportEndTheExport) {
   http::SetDefaultTimeouts(0, 0);
 }
 
+// Control characters XML cannot carry arrive as blanks, so the words beside them stay apart;
+// TAB, LF and CR arrive as they are.
+TEST_F(ErecruitExportTest, ControlCharactersArriveAsBlanks) {
+  const struct {
+    const char* sent;
+    const char* arrived;
+  } cases[] = {
+      {"Bio\fpage", "Bio page"},
+      {"one\x01two\x1Fthree", "one two three"},
+      {"tab\tline\r\nend", "tab\tline\r\nend"},
+  };
+  for (const auto& c : cases) Add(nullptr, false)->Biography = c.sent;
+  EXPECT_EQ(Run(), "");
+  const auto imports = standIn.Imports();
+  ASSERT_EQ(imports.size(), 1u);
+  std::unique_ptr<TElement> batch = ParseXMLString(imports[0].BatchXML, xoKeepContent);
+  ASSERT_EQ(batch->ChildCount(), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(batch->GetChild(i)->GetChildText("Biography"), cases[i].arrived) << i;
+}
+
 TEST_F(ErecruitExportTest, ACancelAfterTheFirstOfFiveSendsAndCountsNothing) {
   for (int i = 0; i < 5; ++i) Add(nullptr, false)->Name.Last = "P" + std::to_string(i);
   cancelAfter = 0;
