@@ -50,7 +50,7 @@ std::string NamespaceOf(const TElement& Element, std::string& LocalName) {
 
 }  // namespace
 
-bool IsSoapEnvelope(std::string_view text, std::string* xmlError) {
+bool IsSoapEnvelope(std::string_view text, std::string* xmlError, bool anyCase) {
   std::unique_ptr<TElement> root;
   try {
     root = ParseXMLString(text, 0);
@@ -61,7 +61,8 @@ bool IsSoapEnvelope(std::string_view text, std::string* xmlError) {
   if (!root) return false;
   std::string local;
   const std::string ns = NamespaceOf(*root, local);
-  return local == "Envelope" && (ns == kSoap11EnvelopeNamespace || ns == kSoap12EnvelopeNamespace);
+  const bool named = anyCase ? SameText(local, "Envelope") : local == "Envelope";
+  return named && (ns == kSoap11EnvelopeNamespace || ns == kSoap12EnvelopeNamespace);
 }
 
 void RaiseUnexpectedReply(long status, const std::string& statusLine, const std::string& text,

@@ -91,10 +91,11 @@ public:
 // An envelope of SOAP 1.1 around the body's (and the header's) elements, without white space.
 std::string SoapEnvelope(const std::string& bodyXml, const std::string& headerXml = std::string());
 // Whether the text is a SOAP envelope: a well-formed document whose root is Envelope in the
-// envelope namespace of SOAP 1.1 or of SOAP 1.2. Names count as written, so an HTML page whose
-// root or <BODY> is written in capitals is none. A text that is not well-formed gives the
-// scanner's message in xmlError (when asked for).
-bool IsSoapEnvelope(std::string_view text, std::string* xmlError = nullptr);
+// envelope namespace of SOAP 1.1 or of SOAP 1.2. Names count as written (unless anyCase, for a
+// service known to write its names in any case); the namespace is always compared exactly, so
+// an HTML page is none whatever its names. A text that is not well-formed gives the scanner's
+// message in xmlError (when asked for).
+bool IsSoapEnvelope(std::string_view text, std::string* xmlError = nullptr, bool anyCase = false);
 // ESOAPHTTPException for an answer with status 2xx whose text is no answer the caller knows:
 // "Unexpected response from the server (HTTP status 200 (OK)): " and the start of the text
 // (detail, when the text shows nothing).

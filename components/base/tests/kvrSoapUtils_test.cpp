@@ -228,6 +228,10 @@ TEST(SoapEnvelope, TheRootMustBeTheEnvelopeOfSoapsNamespace) {
       {"", false},
   };
   for (const auto& c : cases) EXPECT_EQ(IsSoapEnvelope(c.text), c.envelope) << c.text;
+  // For a service that writes its names in any case only the namespace decides.
+  EXPECT_TRUE(IsSoapEnvelope("<ns2:envelope xmlns:ns2=\"http://schemas.xmlsoap.org/soap/envelope/\"/>", nullptr, true));
+  EXPECT_FALSE(IsSoapEnvelope("<ENVELOPE><BODY/></ENVELOPE>", nullptr, true));
+  EXPECT_FALSE(IsSoapEnvelope("<HTML><BODY/></HTML>", nullptr, true));
   std::string error;
   EXPECT_FALSE(IsSoapEnvelope("<a><b></a>", &error));
   EXPECT_FALSE(error.empty());
