@@ -1,6 +1,8 @@
 #include "components/base/process/kvrSoapUtils.h"
 
+#include "components/base/process/kvrReplyText.h"
 #include "components/base/settings/zanSimpleXML.h"
+#include "components/base/text/kvrStrUtils.h"
 #include "platform/soap.h"
 
 void TkvrHTTPRIO::DoBeforeExecute(const std::string& MethodName, TStream& Request) {
@@ -29,45 +31,77 @@ soap::Settings SettingsOf(const TkvrHTTPRIO& rio) {
 // or a cut answer is told as such, whatever status an earlier answer (a sign-in challenge) or
 // the cut one's head had: only a whole answer's status is the server's word.
 [[noreturn]] void RaiseTransport(const http::Response& r) {
-  if (r.Code == http::Error::HttpStatus) {
-    // The reason phrase of "HTTP/1.1 404 Not Found".
-    std::string reason;
-    std::size_t first = r.StatusLine.find(' ');
-    std::size_t second = first == std::string::npos ? first : r.StatusLine.find(' ', first + 1);
-    if (second != std::string::npos) reason = r.StatusLine.substr(second + 1);
-    throw ESOAPHTTPException("HTTP status " + std::to_string(r.Status) + (reason.empty() ? "" : " (" + reason + ")"),
-                             r.Status);
-  }
+  if (r.Code == http::Error::HttpStatus) throw ESOAPHTTPException(HttpStatusText(r.Status, r.StatusLine), r.Status);
   throw ESOAPHTTPException(r.ErrorText.empty() ? std::string("The SOAP request failed") : r.ErrorText, 0);
 }
 
+const char* const kSoap11EnvelopeNamespace = "http://schemas.xmlsoap.org/soap/envelope/";
+const char* const kSoap12EnvelopeNamespace = "http://www.w3.org/2003/05/soap-envelope";
+
+// The namespace of the element's name: its prefix's declaration on the element or the nearest
+// ancestor that has one, "xmlns" for a name without prefix.
+std::string NamespaceOf(const TElement& Element, std::string& LocalName) {
+  const std::size_t colon = Element.Name.find(':');
+  const std::string attribute =
+      colon == std::string::npos ? std::string("xmlns") : "xmlns:" + Element.Name.substr(0, colon);
+  LocalName = colon == std::string::npos ? Element.Name : Element.Name.substr(colon + 1);
+  for (const TElement* e = &Element; e; e = e->Parent)
+    if (e->Attributes.IndexOfName(attribute) >= 0) return e->Attributes.Values(attribute);
+  return std::string();
+}
+
 }  // namespace
+
+bool IsSoapEnvelope(std::string_view text, std::string* xmlError, bool anyCase) {
+  std::unique_ptr<TElement> root;
+  try {
+    root = ParseXMLString(text, 0);
+  } catch (const EXML& e) {
+    if (xmlError) *xmlError = e.Message;
+    return false;
+  }
+  if (!root) return false;
+  std::string local;
+  const std::string ns = NamespaceOf(*root, local);
+  const bool named = anyCase ? SameText(local, "Envelope") : local == "Envelope";
+  return named && (ns == kSoap11EnvelopeNamespace || ns == kSoap12EnvelopeNamespace);
+}
+
+void RaiseUnexpectedReply(long status, const std::string& statusLine, const std::string& text,
+                          const std::string& detail) {
+  throw ESOAPHTTPException(UnexpectedReplyMessage(status, statusLine, text, detail), status);
+}
+
+void RaiseUnexpectedReply(const TkvrHTTPRIO& client, const std::string& text) {
+  RaiseUnexpectedReply(client.LastStatus, client.LastStatusLine, text);
+}
 
 std::string TkvrHTTPRIO::Execute(const std::string& MethodName, const std::string& Request) {
   TStringStream request(Request);
   DoBeforeExecute(MethodName, request);
   const std::string action = SoapActionPrefix.empty() ? std::string() : SoapActionPrefix + MethodName;
   http::Response r = soap::Post(SettingsOf(*this), action, request.DataString());
+  LastStatus = r.Status;
+  LastStatusLine = r.StatusLine;
   if (r.Status > 0 && OnAfterExecute) {
     TStringStream reply(r.Body);
     OnAfterExecute(MethodName, reply);
   }
-  // A Fault arrives with status 500 (or, from some services, 200); it wins over the status.
-  if (r.Status > 0 && !r.Body.empty()) {
-    std::unique_ptr<TElement> root;
-    try {
-      root = ReadSoapReply(r.Body);
-    } catch (const EXML&) {
-      if (r.Ok()) throw;
-    }
-    if (root) RaiseSoapFault(*root);
-  }
+  // Only an envelope is the service's answer. A Fault arrives with status 500 (or, from some
+  // services, 200); it wins over the status.
+  std::string xmlError;
+  const bool envelope = r.Status > 0 && IsSoapEnvelope(r.Body, &xmlError);
+  if (envelope && r.Body.find("Fault") != std::string::npos) RaiseSoapFault(*ReadSoapReply(r.Body));
   if (!r.Ok()) RaiseTransport(r);
+  // An empty answer is just that; the scanner's word on it would say nothing more.
+  if (!envelope) RaiseUnexpectedReply(r.Status, r.StatusLine, r.Body, IsBlank(r.Body) ? std::string() : xmlError);
   return r.Body;
 }
 
 std::string TkvrHTTPRIO::Fetch() {
   http::Response r = soap::Get(SettingsOf(*this));
+  LastStatus = r.Status;
+  LastStatusLine = r.StatusLine;
   if (!r.Ok()) RaiseTransport(r);
   return r.Body;
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/exception.h"
 #include "platform/http.h"
@@ -75,14 +76,35 @@ public:
   virtual void DoBeforeExecute(const std::string& MethodName, TStream& Request);
 
   // Sends the request (after DoBeforeExecute) and returns the answer's text. A Fault raises
-  // ERemotableException; any other failure ESOAPHTTPException.
+  // ERemotableException; any other failure ESOAPHTTPException: an error status with an answer
+  // that is no SOAP envelope names the status, and a 2xx answer that is no SOAP envelope (an
+  // HTML page, say) names the status and the start of its text.
   std::string Execute(const std::string& MethodName, const std::string& Request);
   // A plain GET of the URL on the same settings; ESOAPHTTPException when it fails.
   std::string Fetch();
+
+  // The HTTP status and status line of the last answer Execute or Fetch got (0 and empty when
+  // none came), for the message about an envelope that holds no answer the caller knows.
+  long LastStatus = 0;
+  std::string LastStatusLine;
 };
 
 // An envelope of SOAP 1.1 around the body's (and the header's) elements, without white space.
 std::string SoapEnvelope(const std::string& bodyXml, const std::string& headerXml = std::string());
+// Whether the text is a SOAP envelope: a well-formed document whose root is Envelope in the
+// envelope namespace of SOAP 1.1 or of SOAP 1.2. Names count as written (unless anyCase, for a
+// service known to write its names in any case); the namespace is always compared exactly, so
+// an HTML page is none whatever its names. A text that is not well-formed gives the scanner's
+// message in xmlError (when asked for).
+bool IsSoapEnvelope(std::string_view text, std::string* xmlError = nullptr, bool anyCase = false);
+// ESOAPHTTPException for an answer with status 2xx whose text is no answer the caller knows:
+// "Unexpected response from the server (HTTP status 200 (OK)): " and the start of the text
+// (detail, when the text shows nothing).
+[[noreturn]] void RaiseUnexpectedReply(long status, const std::string& statusLine, const std::string& text,
+                                       const std::string& detail = std::string());
+// The same for the last answer of the client.
+[[noreturn]] void RaiseUnexpectedReply(const TkvrHTTPRIO& client, const std::string& text);
+
 // The answer parsed with names upper-cased and namespace prefixes dropped; raises EXML when it
 // is not well-formed.
 std::unique_ptr<TElement> ReadSoapReply(const std::string& text);

@@ -191,9 +191,15 @@ TRpcValue ReadRpcValue(const TElement& Value) {
 
 void TRpcResult::SetError(std::string Text, int64_t Code) {
   FError = true;
+  FNoAnswer = false;
   FErrorText = std::move(Text);
   FErrorCode = Code;
   FValue = TRpcValue();
+}
+
+void TRpcResult::SetNoAnswer(std::string Text) {
+  SetError(std::move(Text));
+  FNoAnswer = true;
 }
 
 void TRpcResult::SetValue(TRpcValue Value) {
@@ -207,13 +213,13 @@ TRpcResult ParseRpcResponse(std::string_view Answer) {
   TRpcResult result;
   try {
     if (TrimView(Answer).empty()) {
-      result.SetError(std::string(kMalformed) + "the answer is empty");
+      result.SetNoAnswer(std::string(kMalformed) + "the answer is empty");
       return result;
     }
     // Strings keep their spaces; the spaces between elements of a laid-out answer are ignored.
     std::unique_ptr<TElement> root = ParseXMLString(Answer, xoKeepContent);
     if (!root || root->Name != "methodResponse") {
-      result.SetError(std::string(kMalformed) + "no methodResponse");
+      result.SetNoAnswer(std::string(kMalformed) + "no methodResponse");
       return result;
     }
     if (TElement* fault = root->FindFirst("fault")) {
@@ -234,7 +240,11 @@ TRpcResult ParseRpcResponse(std::string_view Answer) {
     }
     result.SetValue(ReadRpcValue(*value));
   } catch (const EXML& e) {
-    result.SetError(kMalformed + e.Message);
+    // A methodResponse cut short is an answer gone wrong; any other text is none at all.
+    if (Answer.find("<methodResponse") != std::string_view::npos)
+      result.SetError(kMalformed + e.Message);
+    else
+      result.SetNoAnswer(kMalformed + e.Message);
   } catch (const ERpcFormat& e) {
     result.SetError(e.Message);
   }
@@ -264,8 +274,13 @@ std::string BuildRpcCall(std::string_view MethodName, const std::vector<TRpcValu
   return call;
 }
 
-std::string PostRpcCall(const http::Request& Request, const std::string& Call) {
+std::string PostRpcCall(const http::Request& Request, const std::string& Call, http::Response* Reply) {
   http::Response response = http::PostXml(Request, Call, "text/xml");
+  if (Reply) {
+    Reply->Code = response.Code;
+    Reply->Status = response.Status;
+    Reply->StatusLine = response.StatusLine;
+  }
   // Only a whole answer's status is the server's word (see ERpcTransport).
   if (!response.Ok())
     throw ERpcTransport(response.ErrorText, response.Code == http::Error::HttpStatus ? response.Status : 0);

@@ -19,6 +19,7 @@ class TElement;
 
 namespace http {
 struct Request;
+struct Response;
 }
 
 class TRpcValue {
@@ -93,12 +94,18 @@ public:
   int64_t ErrorCode() const { return FErrorCode; }
   // The answer's one value (a string without text after an error).
   const TRpcValue& Value() const { return FValue; }
+  // The error is that the answer was none of XML-RPC (empty, an HTML page, another document),
+  // not a fault or a methodResponse cut short or ill-formed.
+  bool IsNoAnswer() const { return FNoAnswer; }
 
   void SetError(std::string Text, int64_t Code = 0);
+  // An error of an answer that was none of XML-RPC.
+  void SetNoAnswer(std::string Text);
   void SetValue(TRpcValue Value);
 
 private:
   bool FError = false;
+  bool FNoAnswer = false;
   std::string FErrorText;
   int64_t FErrorCode = 0;
   TRpcValue FValue;
@@ -124,5 +131,6 @@ public:
 };
 
 // POSTs the call as "text/xml; charset=utf-8" (the call is ASCII, declared UTF-8) and answers
-// the body of a 2xx answer; raises ERpcTransport.
-std::string PostRpcCall(const http::Request& Request, const std::string& Call);
+// the body of a 2xx answer; raises ERpcTransport. Reply, when given, receives the answer's
+// outcome, status and status line (not its body).
+std::string PostRpcCall(const http::Request& Request, const std::string& Call, http::Response* Reply = nullptr);

@@ -83,7 +83,9 @@ std::string EscapeXMLText(std::string_view text) {
         if (c >= 32 && c < 128) {
           *p++ = static_cast<char>(c);
         } else if (c < 32 && c != '\t' && c != '\n' && c != '\r') {
-          // XML 1.0 has no way to carry these, not even as a reference: left out.
+          // XML 1.0 has no way to carry these, not even as a reference: a blank stands in, so
+          // the words on either side stay apart.
+          *p++ = ' ';
         } else {
           uint32_t cp = c < 128 ? c : static_cast<uint32_t>(codepage::Cp1252ToUnicode(c));
           char digits[12];

@@ -6,7 +6,7 @@
 // content survive a load.
 //
 // Output is always well-formed XML 1.0 in ASCII: markup characters are escaped in text and in
-// attribute values, control bytes that XML cannot carry are left out, and bytes 0x80-0xFF are
+// attribute values, control bytes that XML cannot carry become blanks, and bytes 0x80-0xFF are
 // written as references to their Windows-1252 characters, which the scanner maps back. Names
 // cannot be escaped: an element or attribute name that is no XML name in ASCII (empty, with a
 // leading digit, a blank, a control byte, '&', a byte above 0x7F ...), or an attribute name

@@ -191,6 +191,96 @@ TEST(SoapClient, OtherFailuresAreTransportErrorsWithTheirStatus) {
   http::SetDefaultIdleTimeout(0);
 }
 
+// Only an envelope is the service's answer: an error status with anything else is reported by
+// its status, and a 2xx answer that is no envelope by its status and the start of its text.
+TEST(SoapClient, AnswersThatAreNoEnvelopeAreReportedByTheirStatus) {
+  struct Case {
+    const char* name;
+    int status;
+    std::string body;
+    std::string message;
+  } cases[] = {
+      {"an HTML page with 200", 200,
+       "<html><head><title>Maintenance</title></head><body><p>Back at 6 &amp; later</p></body></html>",
+       "Unexpected response from the server (HTTP status 200 (OK)): Maintenance"},
+      {"an HTML page with 500 whose BODY holds a FAULT", 500,
+       "<HTML><BODY><FAULT><FAULTSTRING>not a SOAP Fault</FAULTSTRING></FAULT></BODY></HTML>",
+       "HTTP status 500 (Internal Server Error)"},
+      {"an envelope of another namespace", 200,
+       "<s:Envelope xmlns:s=\"urn:other\"><s:Body><LoginResponse/></s:Body></s:Envelope>",
+       "Unexpected response from the server (HTTP status 200 (OK))"},
+      {"an envelope in capitals", 200,
+       "<S:ENVELOPE xmlns:S=\"http://schemas.xmlsoap.org/soap/envelope/\"><S:BODY/></S:ENVELOPE>",
+       "Unexpected response from the server (HTTP status 200 (OK))"},
+      {"an empty answer", 200, "", "Unexpected response from the server (HTTP status 200 (OK))"},
+      {"an envelope cut short", 200,
+       "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>",
+       "Unexpected response from the server (HTTP status 200 (OK)): "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::TLoopbackHttpServer server;
+    server.Post("/soap", [&](const testsupport::HttpTestRequest&, testsupport::HttpTestResponse& res) {
+      res.Status = c.status;
+      res.ContentType = "text/html";
+      res.Body = c.body;
+    });
+    server.Start();
+    TkvrHTTPRIO rio;
+    rio.URL = server.Url("/soap");
+    try {
+      rio.Execute("Login", SoapEnvelope("<Login/>"));
+      ADD_FAILURE() << "no error";
+    } catch (const ESOAPHTTPException& e) {
+      // A cut envelope shows no text: the scanner's word on it follows the ": ".
+      const bool detail = c.message.back() == ' ';
+      EXPECT_EQ(detail ? e.Message.substr(0, c.message.size()) : e.Message, c.message);
+      if (detail) {
+        EXPECT_GT(e.Message.size(), c.message.size()) << e.Message;
+      }
+      EXPECT_EQ(e.StatusCode, c.status);
+    }
+    EXPECT_EQ(rio.LastStatus, c.status);
+  }
+  // A SOAP 1.2 envelope is an answer too.
+  testsupport::TLoopbackHttpServer server;
+  server.Post("/soap", [](const testsupport::HttpTestRequest&, testsupport::HttpTestResponse& res) {
+    res.ContentType = "application/soap+xml";
+    res.Body = "<e:Envelope xmlns:e=\"http://www.w3.org/2003/05/soap-envelope\"><e:Body><R/></e:Body></e:Envelope>";
+  });
+  server.Start();
+  TkvrHTTPRIO rio;
+  rio.URL = server.Url("/soap");
+  EXPECT_NO_THROW(rio.Execute("Login", SoapEnvelope("<Login/>")));
+  EXPECT_EQ(rio.LastStatus, 200);
+  EXPECT_EQ(rio.LastStatusLine.rfind("HTTP/1.1 200", 0), 0u) << rio.LastStatusLine;
+}
+
+TEST(SoapEnvelope, TheRootMustBeTheEnvelopeOfSoapsNamespace) {
+  const struct {
+    const char* text;
+    bool envelope;
+  } cases[] = {
+      {"<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body/></soap:Envelope>", true},
+      {"<Envelope xmlns=\"http://schemas.xmlsoap.org/soap/envelope/\"><Body/></Envelope>", true},
+      {"<e:Envelope xmlns:e=\"http://www.w3.org/2003/05/soap-envelope\"/>", true},
+      {"<Envelope><Body/></Envelope>", false},
+      {"<soap:Envelope xmlns:soap=\"urn:x\"><soap:Body/></soap:Envelope>", false},
+      {"<soap:envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"/>", false},
+      {"<soap:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"/>", false},
+      {"<html><body>Envelope</body></html>", false},
+      {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsSoapEnvelope(c.text), c.envelope) << c.text;
+  // For a service that writes its names in any case only the namespace decides.
+  EXPECT_TRUE(IsSoapEnvelope("<ns2:envelope xmlns:ns2=\"http://schemas.xmlsoap.org/soap/envelope/\"/>", nullptr, true));
+  EXPECT_FALSE(IsSoapEnvelope("<ENVELOPE><BODY/></ENVELOPE>", nullptr, true));
+  EXPECT_FALSE(IsSoapEnvelope("<HTML><BODY/></HTML>", nullptr, true));
+  std::string error;
+  EXPECT_FALSE(IsSoapEnvelope("<a><b></a>", &error));
+  EXPECT_FALSE(error.empty());
+}
+
 TEST(SoapClient, FetchGetsTheAddressOnTheSameSettings) {
   SoapService service;
   TkvrHTTPRIO rio;

@@ -129,25 +129,27 @@ TEST(XmlRpcAnswers, FaultsAndAnswersOfNoXmlRpcFormAreErrorsThatNeverRaise) {
     std::string answer;
     std::string error;
     int64_t code;
+    bool noAnswer;  // none of XML-RPC at all, rather than a fault or an ill-formed answer
   } cases[] = {
       {"<?xml version=\"1.0\"?><methodResponse><fault><value><struct>"
        "<member><name>faultCode</name><value><int>4</int></value></member>"
        "<member><name>faultString</name><value><string>Too many parameters.</string></value></member>"
        "</struct></value></fault></methodResponse>",
-       "Too many parameters.", 4},
+       "Too many parameters.", 4, false},
       {"<methodResponse><fault><value><struct><member><name>faultCode</name><value><i4>-1</i4></value></member>"
        "</struct></value></fault></methodResponse>",
-       "XML-RPC fault", -1},
-      {"<methodResponse><fault/></methodResponse>", "XML-RPC fault", 0},
-      {"", "Malformed XML-RPC answer: the answer is empty", 0},
-      {" \r\n", "Malformed XML-RPC answer: the answer is empty", 0},
-      {"<html><body>Hello</body></html>", "Malformed XML-RPC answer: no methodResponse", 0},
-      {"<methodResponse/>", "Malformed XML-RPC answer: no result value", 0},
-      {"<methodResponse><params><param/></params></methodResponse>", "Malformed XML-RPC answer: no result value", 0},
+       "XML-RPC fault", -1, false},
+      {"<methodResponse><fault/></methodResponse>", "XML-RPC fault", 0, false},
+      {"", "Malformed XML-RPC answer: the answer is empty", 0, true},
+      {" \r\n", "Malformed XML-RPC answer: the answer is empty", 0, true},
+      {"<html><body>Hello</body></html>", "Malformed XML-RPC answer: no methodResponse", 0, true},
+      {"<methodResponse/>", "Malformed XML-RPC answer: no result value", 0, false},
+      {"<methodResponse><params><param/></params></methodResponse>", "Malformed XML-RPC answer: no result value", 0,
+       false},
       {Answer("<value><struct><member><name>x</name></member></struct></value>"),
-       "Malformed XML-RPC answer: a struct member has no value", 0},
+       "Malformed XML-RPC answer: a struct member has no value", 0, false},
       {Answer("<value><base64>not base64!</base64></value>"), "Malformed XML-RPC answer: a base64 value is no Base64",
-       0},
+       0, false},
   };
   for (const auto& c : cases) {
     TRpcResult r;
@@ -155,7 +157,11 @@ TEST(XmlRpcAnswers, FaultsAndAnswersOfNoXmlRpcFormAreErrorsThatNeverRaise) {
     EXPECT_TRUE(r.IsError()) << c.answer;
     EXPECT_EQ(r.ErrorText(), c.error) << c.answer;
     EXPECT_EQ(r.ErrorCode(), c.code) << c.answer;
+    EXPECT_EQ(r.IsNoAnswer(), c.noAnswer) << c.answer;
   }
+  // A methodResponse cut short is an answer gone wrong; an HTML page that is no XML is none.
+  EXPECT_FALSE(ParseRpcResponse("<methodResponse><params><param><value><int>12").IsNoAnswer());
+  EXPECT_TRUE(ParseRpcResponse("<html><body><p>Down<br></body></html>").IsNoAnswer());
   // Text that is no XML at all: the scanner's message after the same prefix.
   const TRpcResult r = ParseRpcResponse("not xml at all <");
   EXPECT_TRUE(r.IsError());

@@ -76,7 +76,8 @@ std::string ExpectedEscape(int b) {
     case '\n': return "&#10;";
     case '\r': return "&#13;";
   }
-  if (b < 32) return "";
+  // XML cannot carry the other controls: a blank keeps the words around them apart.
+  if (b < 32) return " ";
   if (b < 128) return std::string(1, static_cast<char>(b));
   return "&#" + std::to_string(codepage::Cp1252ToUnicode(static_cast<unsigned char>(b))) + ";";
 }
@@ -100,7 +101,7 @@ TEST(EscapeXMLText, EveryByteRoundTripsThroughTextAndAttributes) {
     e.Text = "x" + one + "y";
     e.Attributes.SetValues("v", e.Text);
     auto back = ParseXMLString(e.GetXML(false), xoKeepContent);
-    std::string expected = ExpectedEscape(b).empty() ? "xy" : e.Text;
+    std::string expected = ExpectedEscape(b) == " " ? "x y" : e.Text;
     EXPECT_EQ(back->Text, expected) << "byte " << b;
     EXPECT_EQ(back->Attributes.Values("v"), expected) << "byte " << b;
   }

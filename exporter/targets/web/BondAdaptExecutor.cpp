@@ -1,7 +1,9 @@
 #include "exporter/targets/web/BondAdaptExecutor.h"
 
+#include "components/base/process/kvrReplyText.h"
 #include "components/base/process/kvrSoapUtils.h"
 #include "components/base/settings/zanSimpleXML.h"
+#include "components/base/text/kvrStrUtils.h"
 #include "exporter/core/Tova_ConnectorBase.h"
 #include "platform/soap.h"
 
@@ -108,20 +110,27 @@ std::unique_ptr<TElement> SendBondAdaptEnvelope(TkvrHTTPRIO& Client, const std::
   const bool statusWithBody = r.Code == http::Error::HttpStatus && !r.Body.empty();
   if (!r.Ok() && !statusWithBody)
     throw ESOAPHTTPException(r.ErrorText.empty() ? std::string("The SOAP request failed") : r.ErrorText, r.Status);
-  std::unique_ptr<TElement> root;
-  try {
-    root = ParseXMLString(r.Body, xoUpperCaseNames | xoDropNamespace);
-  } catch (const EXML&) {
-    // An error page that is no envelope: the status is the news.
-    if (r.Ok()) throw;
-    throw ESOAPHTTPException("HTTP status " + std::to_string(r.Status), r.Status);
+  const auto raiseStatus = [&r] { throw ESOAPHTTPException(HttpStatusText(r.Status, r.StatusLine), r.Status); };
+  // Only an envelope of SOAP's namespace is the service's answer; the service may write its
+  // names in any case, an HTML page's <BODY> is none all the same.
+  std::string xmlError;
+  if (!IsSoapEnvelope(r.Body, &xmlError, true)) {
+    // An error page: the status is the news.
+    if (!r.Ok()) raiseStatus();
+    RaiseUnexpectedReply(r.Status, r.StatusLine, r.Body, IsBlank(r.Body) ? std::string() : xmlError);
   }
+  std::unique_ptr<TElement> root = ParseXMLString(r.Body, xoUpperCaseNames | xoDropNamespace);
   TElement* body = root->FindFirst("BODY");
-  if (!body) throw ETovaConnector("Invalid response from server.");
+  if (!body) {
+    if (!r.Ok()) raiseStatus();
+    throw ETovaConnector("Invalid response from server.");
+  }
   if (TElement* fault = body->FindFirst("FAULT")) {
     std::string text;
     if (!fault->TryGetChildText("FAULTSTRING", text)) text = "Unknown Error";
     throw ETovaConnector(text);
   }
+  // An envelope without a Fault under an error status answers nothing.
+  if (!r.Ok()) raiseStatus();
   return root;
 }

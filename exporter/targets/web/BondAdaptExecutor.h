@@ -72,7 +72,9 @@ public:
 std::shared_ptr<IBOExecutor> CreateBondAdaptExecutor(bool Is1164, const std::string& URL, TkvrHTTPRIO* Client);
 
 // Posts the envelope to the client's URL on its transport (its proxy, sign-in, cookies and
-// time-out) and answers the parsed reply. ETovaConnector "Invalid response from server." for a
-// reply without BODY, the fault string (or "Unknown Error") for a Fault; a failed transport
-// raises ESOAPHTTPException, a reply that is not XML EXML.
+// time-out) and answers the parsed reply. ETovaConnector "Invalid response from server." for an
+// envelope without BODY, the fault string (or "Unknown Error") for a Fault; a failed transport
+// raises ESOAPHTTPException, as do an error status whose reply is no envelope with a Fault
+// ("HTTP status 500 (Internal Server Error)") and a 2xx reply that is no SOAP envelope (its
+// status and the start of its text).
 std::unique_ptr<TElement> SendBondAdaptEnvelope(TkvrHTTPRIO& Client, const std::string& Envelope);

@@ -2,6 +2,7 @@
 
 #include "components/base/process/kvrSoapUtils.h"
 #include "components/base/settings/zanSimpleXML.h"
+#include "components/base/text/kvrStrUtils.h"
 
 namespace CrmSdk {
 
@@ -148,7 +149,8 @@ std::string CrmServiceSoap::Call(const std::string& method, const std::string& e
     ~Restore() { rio.OnAfterExecute = std::move(handler); }
   } restore{FRio, previous};
   try {
-    return FRio.Execute(method, envelope);
+    FLastAnswer = FRio.Execute(method, envelope);
+    return FLastAnswer;
   } catch (ERemotableException& e) {
     const std::string detail = FaultDetailOf(raw);
     if (!detail.empty()) e.Detail = detail;
@@ -163,7 +165,9 @@ std::unique_ptr<TElement> CrmServiceSoap::Execute(const std::string& requestType
 std::string CrmServiceSoap::Fetch(const std::string& fetchXml) {
   std::unique_ptr<TElement> root = ReadReply(Call("Fetch", RequestEnvelope(FetchBody(fetchXml))));
   TElement* body = SoapReplyBody(*root);
-  TElement* result = body ? body->FindPath("FETCHRESPONSE;FETCHRESULT") : nullptr;
+  TElement* response = body ? body->FindFirst("FETCHRESPONSE") : nullptr;
+  if (!response) RaiseUnexpectedAnswer();
+  TElement* result = response->FindFirst("FETCHRESULT");
   return result ? result->Text : std::string();
 }
 
@@ -171,11 +175,17 @@ std::string CrmServiceSoap::Create(const std::string& entityXml) {
   std::unique_ptr<TElement> root = ReadReply(Call("Create", RequestEnvelope(CreateBody(entityXml))));
   TElement* body = SoapReplyBody(*root);
   TElement* result = body ? body->FindPath("CREATERESPONSE;CREATERESULT") : nullptr;
-  return result ? result->Text : std::string();
+  // An answer without the new record's id made no record that can be told.
+  if (!result || IsBlank(result->Text)) RaiseUnexpectedAnswer();
+  return result->Text;
 }
 
 void CrmServiceSoap::Update(const std::string& entityXml) {
-  ReadReply(Call("Update", RequestEnvelope(UpdateBody(entityXml))));
+  std::unique_ptr<TElement> root = ReadReply(Call("Update", RequestEnvelope(UpdateBody(entityXml))));
+  TElement* body = SoapReplyBody(*root);
+  if (!body || !body->FindFirst("UPDATERESPONSE")) RaiseUnexpectedAnswer();
 }
+
+void CrmServiceSoap::RaiseUnexpectedAnswer() const { RaiseUnexpectedReply(FRio, FLastAnswer); }
 
 }  // namespace CrmSdk

@@ -191,11 +191,15 @@ public:
   // The new record's id.
   std::string Create(const std::string& entityXml);
   void Update(const std::string& entityXml);
+  // The answer of the last call holds no answer to it (no id of a new record, say): raises
+  // ESOAPHTTPException with its HTTP status and the start of its text.
+  [[noreturn]] void RaiseUnexpectedAnswer() const;
 
 private:
   // The call; a Fault's detail keeps the letter case of the service's element names.
   std::string Call(const std::string& method, const std::string& envelope);
   TkvrHTTPRIO& FRio;
+  std::string FLastAnswer;
 };
 
 }  // namespace CrmSdk

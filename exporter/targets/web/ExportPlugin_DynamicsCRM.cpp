@@ -1176,7 +1176,10 @@ std::string TDynamicsCrmExportHelper::CreateDynamicEntity(TDynamicsCrmEntity& En
       std::unique_ptr<TElement> reply =
           Connection->GetService().Execute("CreateRequest", CrmSdk::TargetCreateDynamicXml(dynamic));
       TElement* response = CrmSdk::ResultElement(*reply);
-      return response ? response->GetChildText("ID") : std::string();
+      const std::string id = response ? response->GetChildText("ID") : std::string();
+      // An answer without the new record's id made no record that can be told.
+      if (IsBlank(id)) Connection->GetService().RaiseUnexpectedAnswer();
+      return id;
     } catch (ERemotableException& e) {
       if (triesLeft == 0 || !LearnMaxLength(e.Detail)) throw;
       --triesLeft;

@@ -55,6 +55,24 @@ void TSugarCRMExporterBase::FinishExport() {
 }
 
 void TSugarCRMExporterBase::Execute() {
+  Helper->RefusedAccounts.clear();
+  try {
+    ExportContacts();
+  } catch (Exception& e) {
+    // A later failure ends the export; the accounts refused before it are still named.
+    const std::string refused = Helper->RefusedAccountsMessage();
+    if (!refused.empty() && !dynamic_cast<EAbort*>(&e)) e.Message += "\r\n" + refused;
+    throw;
+  }
+  // The export went on past each refused account; now the user hears of them.
+  const std::string refused = Helper->RefusedAccountsMessage();
+  if (!refused.empty()) {
+    Log(refused);
+    throw ETovaConnector(refused);
+  }
+}
+
+void TSugarCRMExporterBase::ExportContacts() {
   Log("**** BEGINNING EXPORT SESSION ****");
   Helper->LimitActive = Helper->Session->HasExportLimit;
   if (Helper->LimitActive) Helper->Remaining = Helper->Session->ExportLimit;

@@ -43,6 +43,8 @@ public:
 
   void BeginExport() override;
   void FinishExport() override;
+  // The record loop; then the accounts the server refused are named: in ETovaConnector after a
+  // run that went through, and after the message of a failure that ended the run.
   void Execute() override;
 
   // ---- in the order of their slots; nothing here ----
@@ -55,6 +57,9 @@ public:
   // From BeginExport to FinishExport.
   std::unique_ptr<TSugarCRMXELTDesktopHelper> Helper;
   int RecordCounter = 0;
+
+private:
+  void ExportContacts();
 };
 
 class TSugarCRMExporter : public TSugarCRMExporterBase {

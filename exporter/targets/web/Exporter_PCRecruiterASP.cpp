@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "components/base/codecs/zanStreamUtils.h"
+#include "components/base/process/kvrReplyText.h"
 #include "components/base/settings/Tova_AdvConfig.h"
 #include "components/base/settings/zanSimpleXML.h"
 #include "components/base/text/kvrStrUtils.h"
@@ -345,7 +346,8 @@ void TPCRecruiterASPExporter::CheckImportResponse(const std::string& Reply) {
   if (!TextBetween(block, upper, "<VERBOSE>", "</VERBOSE>", message) || IsBlank(message))
     if (!TextBetween(block, upper, "<MESSAGE>", "</MESSAGE>", message) || IsBlank(message))
       message = "Code " + code;
-  throw ETovaConnector("PC Recruiter Error: " + message);
+  // The reply is XML: its text is shown as the service meant it ("&amp;" is "&").
+  throw ETovaConnector("PC Recruiter Error: " + DecodeHtmlText(message));
 }
 
 void TPCRecruiterASPExporter::Cleanup() {

@@ -205,6 +205,7 @@ void TSugarCRMExportHelper::ExportAccount(IXELT1Adapter_Contact* Company, std::s
       LogRecordDone(AccountName);
       IncrementStat(stCompanies);
     } else {
+      RefusedAccounts.push_back({AccountName, refusal});
       Log("");
       Log("   ### ERROR while exporting account ###");
       Log("-----------------------------------------");
@@ -224,6 +225,22 @@ void TSugarCRMExportHelper::ExportAccount(IXELT1Adapter_Contact* Company, std::s
     }
   }
   SetStat(stPosition, NextRecordNumber());
+}
+
+std::string TSugarCRMExportHelper::RefusedAccountsMessage() const {
+  constexpr std::size_t kNamed = 10;
+  const std::string orphans = "\"Orphaned Contacts\".";
+  if (RefusedAccounts.empty()) return std::string();
+  if (RefusedAccounts.size() == 1)
+    return "SugarCRM refused the account \"" + RefusedAccounts[0].Name + "\" (" + RefusedAccounts[0].Reason +
+           "); its people were written under " + orphans;
+  std::string message = "SugarCRM refused " + std::to_string(RefusedAccounts.size()) +
+                        " accounts; their people were written under " + orphans;
+  for (std::size_t i = 0; i < RefusedAccounts.size() && i < kNamed; ++i)
+    message += "\r\n\"" + RefusedAccounts[i].Name + "\" (" + RefusedAccounts[i].Reason + ")";
+  if (RefusedAccounts.size() > kNamed)
+    message += "\r\nand " + std::to_string(RefusedAccounts.size() - kNamed) + " more (see the log)";
+  return message;
 }
 
 void TSugarCRMExportHelper::ExportPerson(IXELT1Adapter_Contact* Person, const std::string& AccountID,

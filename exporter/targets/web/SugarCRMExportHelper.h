@@ -6,11 +6,14 @@
 // of created.
 //
 // A refusal of an account by the server (an error_value of its set_entry) is logged and its
-// people go to the fixed "Orphaned Contacts" account; every other failure, of an account or a
-// person, a search or the transport, ends the export: what was sent before stays sent.
+// people go to the fixed "Orphaned Contacts" account; the export goes on, counts the account as
+// not exported, and names it to the user when it ends (RefusedAccountsMessage). Every other
+// failure, of an account or a person, a search or the transport, ends the export: what was sent
+// before stays sent.
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "components/base/containers/kvrHashMaps.h"
 #include "platform/classes.h"
@@ -73,6 +76,17 @@ public:
                                const std::string& Prefix);
   // ETovaConnector "Error: " + name + ". " + description for an error whose number is not "0".
   static void CheckError(const sugarsoap::error_value& Error);
+
+  // The accounts the server refused in this export, each as its name and the refusal.
+  struct TRefusedAccount {
+    std::string Name;
+    std::string Reason;
+  };
+  std::vector<TRefusedAccount> RefusedAccounts;
+  // What the user is told of them; empty when there were none. One account: 'SugarCRM refused
+  // the account "Acme" (Error: ...); its people were written under "Orphaned Contacts".'
+  // Several: the count, then one line per account (at most ten, then how many more).
+  std::string RefusedAccountsMessage() const;
 
   TSugarCRMExportConfiguration* Configuration = nullptr;  // not owned
   TSugarCRMSession* Session = nullptr;                     // the cache's

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "components/base/process/kvrReplyText.h"
 #include "components/base/settings/Tova_AdvConfig.h"
 #include "components/base/settings/zanSimpleXML.h"
 #include "components/base/text/kvrStrUtils.h"
@@ -124,6 +125,8 @@ void TBigBillerIndyUploader::Upload(const std::string& URL, const std::string& T
   http::Request request = FRequest;
   request.Url = URL;
   http::Response response = http::PostXml(request, Text, "text/xml");
+  ReplyStatus = response.Status;
+  ReplyStatusLine = response.StatusLine;
   if (!response.Ok()) throw ETovaConnector(response.ErrorText);
   Reply = response.Body;
 }
@@ -221,7 +224,12 @@ void TBigBillerExportConnector::DeliverDocument(const std::string& Text) {
   } else {
     std::string reply;
     Uploader->Upload(Destination, Text, reply);
-    if (UpperCase(Trim(reply)) != "OK") throw ETovaConnector(reply);
+    if (UpperCase(Trim(reply)) != "OK") {
+      // The service refuses in a line of text; a page (HTML, XML) is no word of it.
+      if (StartsWithText("<", TrimView(reply), false))
+        throw ETovaConnector(UnexpectedReplyMessage(Uploader->ReplyStatus, Uploader->ReplyStatusLine, reply));
+      throw ETovaConnector(reply);
+    }
   }
   FUndeliveredPeople = 0;
 }

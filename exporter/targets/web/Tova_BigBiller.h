@@ -46,6 +46,11 @@ public:
   virtual void Setup(bool Secure);
   // Raises ETovaConnector with the transport's error when no 2xx answer came.
   virtual void Upload(const std::string& URL, const std::string& Text, std::string& Reply) = 0;
+
+  // The HTTP status and status line of the last answer (0 and empty when none came), for the
+  // message about an answer that is no answer of the service.
+  long ReplyStatus = 0;
+  std::string ReplyStatusLine;
 };
 
 // Over the HTTP platform: the shared proxy settings, the certificate always checked.

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <map>
 
+#include "components/base/process/kvrReplyText.h"
 #include "components/base/settings/Tova_AdvConfig.h"
 #include "components/base/settings/zanSimpleXML.h"
 #include "components/base/text/kvrStrUtils.h"
@@ -60,6 +61,21 @@ std::string FeedUserOf(const std::string& Account) {
 }
 
 [[noreturn]] void RaiseTransfer(const http::Response& Reply) { throw ETovaConnector(Reply.ErrorText); }
+
+// The new entry of a creation answered 201.
+std::unique_ptr<TElement> ReadCreatedEntry(const http::Response& Reply) {
+  std::unique_ptr<TElement> root;
+  std::string problem;
+  try {
+    root = ParseXMLString(Reply.Body, 0);
+  } catch (const EXML& e) {
+    problem = e.Message;
+  }
+  // A creation is answered with the new entry; anything else tells nothing of it.
+  if (!root || root->Name != "entry")
+    throw ETovaConnector(UnexpectedReplyMessage(Reply.Status, Reply.StatusLine, Reply.Body, problem));
+  return root;
+}
 
 }  // namespace gmailconnection
 
@@ -243,15 +259,15 @@ std::string TGoogleContactsAPIConnection::GroupEntryText(const std::string& Name
          EncodeXMLText(Trim(Name)) + "</title></entry>";
 }
 
-std::string TGoogleContactsAPIConnection::PostEntry(const std::string& URL, const std::string& EntryText) {
+http::Response TGoogleContactsAPIConnection::PostEntry(const std::string& URL, const std::string& EntryText) {
   SetFeedHeaders();
   http::Request request = FeedClient;
   request.Url = URL;
   // The entry goes out byte for byte, behind the declaration that names its encoding.
-  const http::Response reply = http::PostXml(request, EntryText, "application/atom+xml");
-  if (reply.Status == 201 && reply.Ok()) return reply.Body;
-  if (reply.Ok()) throw ETovaConnector(reply.StatusLine.empty() ? "HTTP status " + std::to_string(reply.Status)
-                                                                 : reply.StatusLine);
+  http::Response reply = http::PostXml(request, EntryText, "application/atom+xml");
+  if (reply.Status == 201 && reply.Ok()) return reply;
+  // Another 2xx created nothing: the page that came with it says why.
+  if (reply.Ok()) throw ETovaConnector(UnexpectedReplyMessage(reply.Status, reply.StatusLine, reply.Body));
   gmailconnection::RaiseTransfer(reply);
 }
 
@@ -260,9 +276,7 @@ TGoogleContactsGroup* TGoogleContactsAPIConnection::CreateGroup(const std::strin
   if (name.empty()) throw ETovaConnector("Group name cannot be blank.");
   for (const auto& group : GetGroups())
     if (SameText(group->Title, name)) throw ETovaConnector("Group \"" + name + "\" already exists.");
-  const std::string body = PostEntry(GroupsFeedURL(), GroupEntryText(name));
-  std::unique_ptr<TElement> root = ParseXMLString(body, 0);
-  if (root->Name != "entry") return nullptr;
+  std::unique_ptr<TElement> root = gmailconnection::ReadCreatedEntry(PostEntry(GroupsFeedURL(), GroupEntryText(name)));
   std::unique_ptr<TGoogleContactsGroup> group = ReadGoogleContactsGroup(*root);
   if (!group) return nullptr;
   Groups.push_back(std::move(group));
@@ -270,9 +284,7 @@ TGoogleContactsGroup* TGoogleContactsAPIConnection::CreateGroup(const std::strin
 }
 
 std::string TGoogleContactsAPIConnection::CreateContact(const std::string& EntryText) {
-  const std::string body = PostEntry(ContactsFeedURL(), EntryText);
-  std::unique_ptr<TElement> root = ParseXMLString(body, 0);
-  if (root->Name != "entry") return std::string();
+  std::unique_ptr<TElement> root = gmailconnection::ReadCreatedEntry(PostEntry(ContactsFeedURL(), EntryText));
   return root->GetChildText("id");
 }
 

@@ -103,9 +103,11 @@ public:
   void RefreshGroups();
   // Exactly that id (case-sensitive), the list loaded when needed.
   bool GroupExists(const std::string& Id);
-  // The new group, appended to the list; null when the reply is no entry.
+  // The new group, appended to the list; null when the entry answered lacks its id or title. A
+  // reply that is no entry raises ETovaConnector with its status and the start of its text.
   TGoogleContactsGroup* CreateGroup(const std::string& Name);
-  // Posts one complete Atom entry; the new entry's id, empty when the reply is no entry.
+  // Posts one complete Atom entry; the new entry's id. A reply that is no entry raises
+  // ETovaConnector with its status and the start of its text.
   std::string CreateContact(const std::string& EntryText);
 
   // The one-line form body of the sign-in, each value encoded once.
@@ -136,8 +138,9 @@ public:
 private:
   void SignIn(bool WithCaptcha);
   void LoadGroups();
-  // The reply's body after a post answered 201; else the client's failure raised.
-  std::string PostEntry(const std::string& URL, const std::string& EntryText);
+  // The reply of a post answered 201; another 2xx raises ETovaConnector with its status and the
+  // start of its text, a failed transfer the client's failure.
+  http::Response PostEntry(const std::string& URL, const std::string& EntryText);
   std::string FAccountsAddress;
   std::string FDataAddress;
 };

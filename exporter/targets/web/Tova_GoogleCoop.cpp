@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 
+#include "components/base/process/kvrReplyText.h"
 #include "components/base/settings/Tova_AdvConfig.h"
 #include "components/base/text/kvrStrUtils.h"
 #include "exporter/core/Tova_ConnectorBase.h"
@@ -31,25 +32,26 @@ size_t RequireMarker(const std::string& Text, const std::string& Marker, size_t 
   return at;
 }
 
-// The double-quoted string that follows the first Marker.
+// The double-quoted string that follows the first Marker, as the attribute's value it is.
 std::string QuotedAfter(const std::string& Text, const std::string& Marker) {
   const size_t at = RequireMarker(Text, Marker) + Marker.size();
   const size_t open = RequireMarker(Text, "\"", at);
   const size_t close = RequireMarker(Text, "\"", open + 1);
-  return Text.substr(open + 1, close - open - 1);
+  return DecodeHtmlAttribute(Text.substr(open + 1, close - open - 1));
 }
 
 // The text after "action=" and its quote, up to the next quote.
 std::string FormAction(const std::string& Page) {
   const size_t at = RequireMarker(Page, kActionMarker) + std::string(kActionMarker).size();
   const size_t close = Page.find('"', at);
-  return Page.substr(at, close == std::string::npos ? std::string::npos : close - at);
+  return DecodeHtmlAttribute(Page.substr(at, close == std::string::npos ? std::string::npos : close - at));
 }
 
-std::string ReplaceAmpEntities(std::string Text) {
-  for (size_t at = Text.find("&amp;"); at != std::string::npos; at = Text.find("&amp;", at + 1))
-    Text.replace(at, 5, "&");
-  return Text;
+// The batch interface answers in JSON; anything else (a sign-in page that came with status 200,
+// a proxy's notice) did not take the sites.
+bool IsJsonReply(const std::string& Body) {
+  const std::string_view text = TrimView(Body);
+  return !text.empty() && (text.front() == '{' || text.front() == '[');
 }
 
 std::string WithoutTrailingSlashes(std::string Text) {
@@ -157,7 +159,7 @@ std::string GoogleCoopHrefBefore(const std::string& Text, const std::string& Mar
   if (start == std::string::npos) return std::string();
   const size_t from = start + href.size();
   const size_t end = Text.find('"', tag + from);
-  return Text.substr(tag + from, end == std::string::npos ? std::string::npos : end - tag - from);
+  return DecodeHtmlAttribute(Text.substr(tag + from, end == std::string::npos ? std::string::npos : end - tag - from));
 }
 
 // ---- The connection ---------------------------------------------------------------------------
@@ -207,11 +209,16 @@ std::string TGoogleCoopConnection::Fetch(const std::string& Url) {
   return reply.Body;
 }
 
-std::string TGoogleCoopConnection::PostBody(const std::string& Url, const std::string& Body,
-                                            const std::string& ContentType) {
+http::Response TGoogleCoopConnection::PostReply(const std::string& Url, const std::string& Body,
+                                                const std::string& ContentType) {
   http::Response reply = http::Post(NewRequest(Url), Body, ContentType);
   if (!reply.Ok()) RaiseTransfer(reply);
-  return reply.Body;
+  return reply;
+}
+
+std::string TGoogleCoopConnection::PostBody(const std::string& Url, const std::string& Body,
+                                            const std::string& ContentType) {
+  return PostReply(Url, Body, ContentType).Body;
 }
 
 std::string TGoogleCoopConnection::AbsoluteLink(const std::string& Href) const {
@@ -241,7 +248,7 @@ bool TGoogleCoopConnection::SignIn() {
   if (at == std::string::npos) return false;
   const size_t from = at + std::string(kUrlMarker).size();
   const size_t end = page.find('\'', from);
-  std::string next = ReplaceAmpEntities(page.substr(from, end == std::string::npos ? std::string::npos : end - from));
+  std::string next = DecodeHtmlAttribute(page.substr(from, end == std::string::npos ? std::string::npos : end - from));
   next = AbsoluteLink(next);
   // A session begun on https stays there.
   if (!http::IsSafeHandover(FAccountsAddress, next)) return false;
@@ -271,7 +278,8 @@ void TGoogleCoopConnection::ParseEngines(const std::string& Section) {
   std::string rest = Section;
   for (size_t at = rest.find(heading); at != std::string::npos; at = rest.find(heading)) {
     rest = rest.substr(at + heading.size());
-    const std::string name = rest.substr(0, rest.find('<'));
+    // The page writes the name as HTML text: "R&amp;D" is the engine "R&D".
+    const std::string name = DecodeHtmlText(rest.substr(0, rest.find('<')));
     if (name.empty()) continue;
     auto engine = std::make_unique<TGoogleCoopEngineInfo>();
     engine->Name = name;
@@ -311,7 +319,7 @@ void TGoogleCoopConnection::CreateEngine(const std::string& Name, const std::str
   if (const size_t box = reply.find(kErrorBoxMarker); box != std::string::npos) {
     const size_t from = box + std::string(kErrorBoxMarker).size();
     const size_t end = reply.find("</div>", from);
-    RaiseCoopError(reply.substr(from, end == std::string::npos ? std::string::npos : end - from));
+    RaiseCoopError(Trim(DecodeHtmlText(reply.substr(from, end == std::string::npos ? std::string::npos : end - from))));
   }
   const std::string finish = FormAction(reply);
   if (finish.empty()) RaiseCoopError(kGoogleCoopCouldNotCreate);
@@ -364,7 +372,8 @@ void TGoogleCoopConnection::UploadAnnotations(const std::string& EngineName, con
       batchSites.push_back(Sites[work.back()]);
       work.pop_back();
     }
-    PostBody(batch, GoogleCoopAnnotationBody(creator, label, batchSites), "text/json");
+    const http::Response reply = PostReply(batch, GoogleCoopAnnotationBody(creator, label, batchSites), "text/json");
+    if (!IsJsonReply(reply.Body)) RaiseCoopError(UnexpectedReplyMessage(reply.Status, reply.StatusLine, reply.Body));
     if (OnSent) OnSent(taken);
   }
 }

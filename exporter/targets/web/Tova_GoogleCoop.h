@@ -81,8 +81,8 @@ std::string GoogleCoopJSONString(const std::string& Text);
 // The compact JSON body of one annotation POST: the sites in the order given.
 std::string GoogleCoopAnnotationBody(const std::string& Creator, const std::string& Label,
                                      const std::vector<std::string>& Sites);
-// The href of the last tag before the first Marker of Text; raises the unrecognized-response
-// error when the marker is missing.
+// The href of the last tag before the first Marker of Text, its references resolved; raises
+// the unrecognized-response error when the marker is missing.
 std::string GoogleCoopHrefBefore(const std::string& Text, const std::string& Marker);
 
 class TGoogleCoopConnection : public TObject {
@@ -103,8 +103,9 @@ public:
   void CreateEngine(const std::string& Name, const std::string& FirstSite, const std::string& AKeywords,
                     const std::string& ADescription);
   // Adds the sites to the engine, made first (with the first site) when it is missing. After
-  // each step the service took (the engine made, each POST), OnSent gets the positions in
-  // Sites of the sites that step carried.
+  // each step the service took (the engine made, each POST answered in JSON), OnSent gets the
+  // positions in Sites of the sites that step carried; a POST answered otherwise raises
+  // "Google Co-op error: Unexpected response from the server (HTTP status ...)".
   using TSentHandler = std::function<void(const std::vector<size_t>& Positions)>;
   void UploadAnnotations(const std::string& EngineName, const std::vector<std::string>& Sites,
                          const TSentHandler& OnSent = {});
@@ -125,6 +126,7 @@ private:
   // The body of a 2xx answer; a failed transfer raises ETovaConnector with the client's text.
   std::string Fetch(const std::string& Url);
   std::string PostBody(const std::string& Url, const std::string& Body, const std::string& ContentType);
+  http::Response PostReply(const std::string& Url, const std::string& Body, const std::string& ContentType);
   // A link of a page made absolute: the service address before one without a scheme.
   std::string AbsoluteLink(const std::string& Href) const;
   // The same, for a link the session follows: raises the unrecognized-response error when it

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "components/base/process/kvrReplyText.h"
 #include "components/base/process/kvrSoapUtils.h"
 #include "components/base/settings/zanSimpleXML.h"
 #include "components/base/text/kvrStrUtils.h"
@@ -270,10 +271,24 @@ std::string TSalesForceEnterpriseConnection::Execute(const std::string& Request)
   s.Cookies = client.Cookies;
   s.TotalTimeoutMs = client.TimeoutMs;
   http::Response r = soap::Post(s, "", Request);
-  // A Fault comes with an error status and a body: the body is read for it.
-  if (r.Ok() || (r.Code == http::Error::HttpStatus && !r.Body.empty())) return r.Body;
+  FLastStatus = r.Status;
+  FLastStatusLine = r.StatusLine;
+  // Only an envelope is the service's answer.
+  std::string xmlError;
+  const bool envelope = r.Status > 0 && IsSoapEnvelope(r.Body, &xmlError);
+  if (r.Ok()) {
+    if (!envelope) RaiseUnexpectedReply(r.Status, r.StatusLine, r.Body, IsBlank(r.Body) ? std::string() : xmlError);
+    return r.Body;
+  }
+  // A Fault comes with an error status: only its envelope is read for it; any other answer
+  // (an error page, an envelope without a Fault) is reported by the status.
+  if (envelope) {
+    std::unique_ptr<TElement> root = ReadSoapReply(r.Body);
+    TElement* body = SoapReplyBody(*root);
+    if (body && body->FindFirst("FAULT")) return r.Body;
+  }
   if (r.Code == http::Error::HttpStatus)
-    throw ESOAPHTTPException("HTTP status " + std::to_string(r.Status), r.Status);
+    throw ESOAPHTTPException(HttpStatusText(r.Status, r.StatusLine), r.Status);
   throw ESOAPHTTPException(r.ErrorText.empty() ? std::string("The SOAP request failed") : r.ErrorText, r.Status);
 }
 
@@ -334,10 +349,12 @@ void TSalesForceEnterpriseConnection::CreateObjects(const std::vector<TSalesForc
   }
   request += "</create>";
   FConverter.WriteEnvelopeEnd(request);
-  std::unique_ptr<TElement> root = ParseResponse(Execute(request));
+  const std::string answer = Execute(request);
+  std::unique_ptr<TElement> root = ParseResponse(answer);
   TElement* body = SoapReplyBody(*root);
   TElement* response = body->FindFirst("CREATERESPONSE");
-  if (!response) return;
+  // An envelope without the create's answer created nothing that can be told.
+  if (!response) RaiseUnexpectedReply(FLastStatus, FLastStatusLine, answer);
   std::size_t n = 0;
   for (int i = 0; i < response->ChildCount() && n < sent.size(); ++i) {
     TElement* result = response->GetChild(i);

@@ -158,7 +158,10 @@ public:
   void Login();
   void DescribeGlobal();
   void CheckSession();
-  // Posts a whole request to the session's address; the answer as it came.
+  // Posts a whole request to the session's address; the answer as it came. A 2xx answer that
+  // is no SOAP envelope raises ESOAPHTTPException with the status and the start of its text; an
+  // error status raises it with the status ("HTTP status 500 (Internal Server Error)"), unless
+  // the answer is an envelope with a Fault, which is returned for ParseResponse to raise.
   std::string Execute(const std::string& Request);
   // The parsed answer; raises on an answer without Body or with a Fault.
   std::unique_ptr<TElement> ParseResponse(const std::string& Answer);
@@ -173,6 +176,8 @@ private:
   std::string FLoginURL;
   std::string FServerURL;
   std::unique_ptr<TkvrHTTPRIO> FClient;
+  long FLastStatus = 0;  // of the last answer Execute got
+  std::string FLastStatusLine;
   std::string FSessionId;
   bool FHasSession = false;
   std::chrono::system_clock::time_point FLoginTime;

@@ -34,7 +34,9 @@ std::string VelmoraSoap::Call(const std::string& Operation,
   std::unique_ptr<TElement> root = ParseXMLString(answer, xoUpperCaseNames | xoDropNamespace | xoKeepContent);
   TElement* replyBody = SoapReplyBody(*root);
   TElement* response = replyBody ? replyBody->FindFirst(UpperCase(Operation + "Response")) : nullptr;
-  TElement* result = response ? response->FindFirst(UpperCase(Operation + "Result")) : nullptr;
+  // An envelope without the operation's answer says nothing about the record: not a success.
+  if (!response) RaiseUnexpectedReply(FRIO, answer);
+  TElement* result = response->FindFirst(UpperCase(Operation + "Result"));
   return result ? result->Text : std::string();
 }
 

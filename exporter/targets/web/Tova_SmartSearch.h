@@ -109,7 +109,8 @@ public:
 
 private:
   // Posts the operation with its (name, value) arguments; the text of its result element,
-  // exactly as sent (empty when the answer has none).
+  // exactly as sent (empty when the answer has none). An answer without the operation's
+  // response element raises ESOAPHTTPException with the HTTP status and the start of the text.
   std::string Call(const std::string& Operation, const std::vector<std::pair<std::string, std::string>>& Arguments);
 
   TkvrHTTPRIO FRIO;

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "components/base/codecs/zanHash.h"
+#include "components/base/process/kvrReplyText.h"
 #include "components/base/settings/zanSimpleXML.h"
 #include "components/base/text/kvrStrUtils.h"
 #include "exporter/targets/web/Tova_ProxyHelper.h"
@@ -274,9 +275,12 @@ void TerecruitExportSession::UploadBatch(const std::string& BatchXML) {
   http::Request request = UserAccess()->CreateHTTP(UserAccess()->Services->ImportURL);
   http::Response reply = http::Post(request, built.Body, built.ContentType);
   std::unique_ptr<TElement> root = ReadReply(reply);
-  if (!root) throw EErecruitAPI(kParseFailure);
   std::string message;
   if (CheckErrorResponse(root.get(), message)) throw EErecruitAPI(message);
+  // Only an answer of the service says the batch went in; a page that came with status 200
+  // (a sign-in portal, a proxy's notice) does not.
+  if (!root || (root->Name != "MessageResponse" && root->Name != "ListResponse"))
+    RaiseParseFailure(UnexpectedReplyMessage(reply.Status, reply.StatusLine, reply.Body));
 }
 
 // ---- Caches -------------------------------------------------------------------------------------

@@ -179,8 +179,9 @@ public:
   std::string EntityID() const { return Connection->EntityID; }
   TerecruitUserAccess* UserAccess() const { return Connection->Access; }
   std::string UserID() const { return Connection->Access->UserID; }
-  // Posts one batch to the import; raises EErecruitAPI for an ErrorResponse or a reply that
-  // is not XML, ETovaConnector for a failed transfer.
+  // Posts one batch to the import; raises EErecruitAPI for an ErrorResponse and for any reply
+  // that is not one of the service's answers (MessageResponse, ListResponse), naming its HTTP
+  // status and the start of its text; ETovaConnector for a failed transfer.
   void UploadBatch(const std::string& BatchXML);
 
   TerecruitUserConnection* Connection;  // not owned

@@ -1,5 +1,6 @@
 #include "exporter/targets/web/kvrWinInetRpc.h"
 
+#include "components/base/process/kvrReplyText.h"
 #include "platform/http.h"
 
 std::string TWinInetRpcCaller::URL() const {
@@ -21,12 +22,18 @@ std::string TWinInetRpcCaller::Post(const std::string& Request) {
   }
   // The layer sends the body as it stands with its length, "Accept: */*" and HTTP/1.1's
   // persistent connection.
-  return PostRpcCall(request, Request);
+  http::Response reply;
+  std::string body = PostRpcCall(request, Request, &reply);
+  FLastStatus = reply.Status;
+  FLastStatusLine = reply.StatusLine;
+  return body;
 }
 
 const TRpcResult& TWinInetRpcCaller::Execute(const std::string& Request) {
   const std::string answer = Post(Request);
   FResult = ParseRpcResponse(answer);
+  if (FResult.IsNoAnswer())
+    FResult.SetNoAnswer(UnexpectedReplyMessage(FLastStatus, FLastStatusLine, answer, FResult.ErrorText()));
   return FResult;
 }
 

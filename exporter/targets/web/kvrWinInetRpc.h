@@ -29,13 +29,17 @@ public:
   // answer comes or its status is 300 or more (after the redirects the HTTP layer follows).
   std::string Post(const std::string& Request);
   // Post, then the answer into the result item, which replaces the previous one; a fault or
-  // an answer that is no XML-RPC answer does not raise: test the item's error flag first.
+  // an answer that is no XML-RPC answer does not raise: test the item's error flag first. The
+  // error text of an answer that is none of XML-RPC (an HTML page with status 200, say) names
+  // its HTTP status and the start of its text.
   const TRpcResult& Execute(const std::string& Request);
   // The result item of the last Execute.
   const TRpcResult& Result() const { return FResult; }
 
 private:
   TRpcResult FResult;
+  long FLastStatus = 0;  // of the answer of the last Post
+  std::string FLastStatusLine;
 };
 
 // The method-call text: BeginMethodCall, one parameter per argument in order, EndMethodCall,

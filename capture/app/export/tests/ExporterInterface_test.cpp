@@ -203,7 +203,7 @@ TEST_F(ExportDocumentTest, EveryRowFileGivesItsExpectedDocument) {
   }
 }
 
-// Control bytes XML cannot carry are left out, the typographic quotes of Windows-1252 travel
+// Control bytes XML cannot carry become blanks, the typographic quotes of Windows-1252 travel
 // as references to their characters: a parser reads back what the user meant.
 TEST_F(ExportDocumentTest, APythonParserReadsTheIntendedCharacters) {
   AddRow({{"LastName", "Ode"}, {"Context", "a\vb\fc \x93q\x94 \x91x\x92 \x80 caf\xE9"}});
@@ -219,7 +219,7 @@ TEST_F(ExportDocumentTest, APythonParserReadsTheIntendedCharacters) {
           file + "'",
       status);
   ASSERT_EQ(status, 0);
-  EXPECT_EQ(text, "abc \u201Cq\u201D \u2018x\u2019 \u20AC caf\u00E9");
+  EXPECT_EQ(text, "a b c \u201Cq\u201D \u2018x\u2019 \u20AC caf\u00E9");
 }
 
 // The exporter's reader of the document gets back the bytes the user had.

@@ -119,7 +119,8 @@ TEST_F(SnapshotLoad, WhiteSpaceInsideValuesIsCollapsedOnTheWayBack) {
       {"\r\nstarts with a break", "\r starts with a break"},
       {"&amp; <b> \"q\" 'a'", "&amp; <b> \"q\" 'a'"},
       {"\x80\x81\x8D\xA0\xE9\xFF", "\x80\x81\x8D\xA0\xE9\xFF"},
-      {"\x01" "bell\x07" "gone", "bellgone"},
+      // Controls XML cannot carry are saved as blanks, which collapse like the others.
+      {"\x01" "bell\x07" "gone", "bell gone"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.saved);

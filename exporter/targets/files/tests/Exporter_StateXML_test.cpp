@@ -99,12 +99,13 @@ TEST(StateXML, CountsCompaniesAndPeopleAndReportsEachContact) {
   EXPECT_EQ(root->FindPath("HEADER;CHECK")->Text, StateXMLCheckCode("Acme\r\nAnn\r\nLee\r\nBob\r\nRay\r\n"));
 }
 
-TEST(StateXML, ControlBytesAreLeftOutAndHighBytesBecomeTheirCharacters) {
+TEST(StateXML, ControlBytesBecomeBlanksAndHighBytesBecomeTheirCharacters) {
   StateXMLExport run;
   TTovaContact* person = run.Tree.NewContact(nullptr);
   person->SetLastName(std::string("a\x01" "b\x80\xE9\tc", 8));
   const std::string text = run.Run();
-  EXPECT_NE(text.find("<LAST>ab&#8364;&#233;&#9;c</LAST>\r\n"), std::string::npos) << text;
+  // The eighth byte is a NUL: a blank too.
+  EXPECT_NE(text.find("<LAST>a b&#8364;&#233;&#9;c </LAST>\r\n"), std::string::npos) << text;
   EXPECT_TRUE(XmllintAccepts(run.Config->Path->Value));
 }
 

@@ -188,6 +188,10 @@ std::string TBondAdaptStandIn::Answer(const std::string& Text, int& Status, long
     return Envelope("executeBOMessage", ResultDocument("<Results/>"));
   }
   if (Contains(CutOn, number)) CutAfter = 20;
+  if (auto page = PageOn.find(number); page != PageOn.end()) {
+    Status = page->second.first;
+    return page->second.second;
+  }
   if (!domainOk || !call.HashAccepted) return Envelope("executeBOMessage", failed("Not logged in"));
   if (Contains(NoVelmoraOn, number))
     return Envelope("executeBOMessage", LowerCaseReplies ? "<adapt><integration/></adapt>" : "<Adapt><Integration/></Adapt>");

@@ -62,6 +62,8 @@ public:
   // Import number -> stalls until the stand-in is freed (or 30 s); -> cut after a few bytes.
   std::vector<int> StallOn;
   std::vector<int> CutOn;
+  // Import number -> this status and page (HTML, say) in place of an envelope; nothing is kept.
+  std::map<int, std::pair<int, std::string>> PageOn;
 
   int Start();
   // The endpoint, "http://127.0.0.1:port/WebApp/bowebservice".

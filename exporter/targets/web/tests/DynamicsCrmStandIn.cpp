@@ -294,6 +294,11 @@ bool CrmStandIn::Mishapped(ServiceCall& Call, HttpTestResponse& Res, std::unique
         Res.Body = testsupport::SoapResultEnvelope(std::string(200, ' '));
         Res.CutAfter = 40;
         break;
+      case Mishap::Page:
+        Res.Status = m.Status;
+        Res.ContentType = "text/html";
+        Res.Body = m.Description;
+        break;
     }
     return true;
   }

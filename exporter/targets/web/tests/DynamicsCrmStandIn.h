@@ -67,13 +67,15 @@ struct ServiceCall {
 
 // What goes wrong, and when: the At-th call (1-based) of the operation on the entity (empty:
 // any entity; for Execute the request type may stand in its place).
-enum class Mishap { Fault, Stall, Cut };
+// Page: the call is answered with Status and Description as they stand (an HTML page, say).
+enum class Mishap { Fault, Stall, Cut, Page };
 struct MishapRule {
   std::string Operation;
   std::string Entity;
   int At = 1;
   Mishap Kind = Mishap::Fault;
-  std::string Description;  // the fault detail's description
+  std::string Description;  // the fault detail's description; a page's body
+  int Status = 200;         // of a page
 };
 
 class CrmStandIn {

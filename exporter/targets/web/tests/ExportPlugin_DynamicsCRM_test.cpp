@@ -22,6 +22,7 @@
 #include "testing/support/advsettings.h"
 #include "testing/support/loopbackhttp.h"
 #include "testing/support/os_test_helpers.h"
+#include "testing/support/soapmock.h"
 
 namespace {
 
@@ -523,6 +524,39 @@ TEST_F(DynamicsCrmExport, AFaultOnTheThirdRecordEndsTheExportWithTheCrmsDescript
   EXPECT_EQ(error, static_cast<int>(o.Log.size()) - 1);
   EXPECT_NE(o.Log.back().find("<description>The length of the &apos;jobtitle&apos; attribute"), std::string::npos);
   EXPECT_EQ(IndexOf(o.Log, "\t\tContact: 2"), statistics + 3) << Joined(o.Log);
+}
+
+// A page, or an envelope without the new record's id, in place of the answer to the third
+// Create: the export ends with the status (and, with 200, the start of the text) and counts the
+// two records the CRM stored.
+TEST_F(DynamicsCrmExport, APageInPlaceOfTheThirdCreatesAnswerCountsWhatTheCrmStored) {
+  const std::string noId = testsupport::SoapResultEnvelope(
+      "<CreateResponse xmlns=\"http://schemas.microsoft.com/crm/2007/WebServices\"><Note>Queued</Note>"
+      "</CreateResponse>");
+  const struct {
+    const char* name;
+    int status;
+    std::string page;
+    const char* error;
+  } cases[] = {
+      {"an HTML page with 200", 200, "<html><head><title>Sign in to your account</title></head></html>",
+       "Unexpected response from the server (HTTP status 200 (OK)): Sign in to your account"},
+      {"an HTML page with 500", 500, "<HTML><BODY><H2>Runtime Error</H2></BODY></HTML>",
+       "HTTP status 500 (Internal Server Error)"},
+      {"an envelope without the id", 200, noId, "Unexpected response from the server (HTTP status 200 (OK)): Queued"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CrmStandIn crm;
+    crm.mishaps.push_back({"Create", "contact", 3, Mishap::Page, c.page, c.status});
+    Configure(crm, "Contacts", "CreateNew");
+    TTovaContactTree tree;
+    for (const char* last : {"One", "Two", "Three", "Four"}) AddPerson(tree, nullptr, "P", last);
+    const Outcome o = Run(tree);
+    EXPECT_EQ(o.Error, c.error);
+    EXPECT_EQ(crm.Stored("contact").size(), 2u);
+    EXPECT_EQ(o.People, 2);
+  }
 }
 
 TEST_F(DynamicsCrmExport, AStalledOrCutFetchEndsTheExportAndKeepsWhatWasWritten) {

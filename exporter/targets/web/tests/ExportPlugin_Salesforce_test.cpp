@@ -297,6 +297,40 @@ TEST_F(SalesforceExport, FailuresOfTheServiceReachTheUser) {
   }
 }
 
+// A page in place of the answer to the third create (of 8, 8 and 4 Accounts): the export ends
+// with the status, and with a 2xx page the start of its text, and counts what the server made.
+TEST_F(SalesforceExport, APageInPlaceOfTheThirdCreateCountsWhatTheServerMade) {
+  for (int i = 0; i < 20; ++i) Company(tree, "Company " + std::to_string(i));
+  Start();
+  struct Case {
+    const char* name;
+    int status;
+    const char* page;
+    const char* message;
+  } cases[] = {
+      {"an HTML page with 500", 500, "<html><body><h1>Internal Server Error</h1><p>Try later</p></body></html>",
+       "HTTP status 500 (Internal Server Error)"},
+      {"an HTML page with 200", 200, "<html><head><title>Scheduled maintenance</title></head></html>",
+       "Unexpected response from the server (HTTP status 200 (OK)): Scheduled maintenance"},
+      {"an envelope without the create's answer", 200,
+       "<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\"><soapenv:Body><notice>"
+       "Read only</notice></soapenv:Body></soapenv:Envelope>",
+       "Unexpected response from the server (HTTP status 200 (OK)): Read only"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    config->U->Value = sf.UserName = sftest::FreshUserName();
+    const int before = static_cast<int>(sf.Creates().size());
+    sf.Accounts.clear();
+    sf.CreatePages = {{before + 3, {c.status, c.page}}};
+    EXPECT_EQ(Run(), c.message);
+    EXPECT_EQ(static_cast<int>(sf.Creates().size()), before + 3);
+    EXPECT_EQ(sf.Accounts.size(), 16u);
+    EXPECT_EQ(companies, 16);
+    EXPECT_EQ(people, 0);
+  }
+}
+
 TEST_F(SalesforceExport, ACancelEndsQuietlyAndTheWaitingBatchIsNotSent) {
   for (int i = 0; i < 3; ++i) Company(tree, "C" + std::to_string(i));
   Start();

@@ -555,7 +555,11 @@ TEST_F(SugarExport, ARefusedAccountSendsItsPeopleToTheFixedAccount) {
   NewPerson(tree, NewCompany(tree, "Beta Ltd"), "Carl", "Diaz");
 
   const Outcome o = Run(*config, tree);
-  EXPECT_EQ(o.Error, "");
+  // The export goes on past the refusal and names the account when it ends.
+  const std::string refused =
+      "SugarCRM refused the account \"Acme Corp\" (Error: Access Denied. You do not have access to this record); "
+      "its people were written under \"Orphaned Contacts\".";
+  EXPECT_EQ(o.Error, refused);
   const auto contacts = SentTo(server, "Contacts");
   ASSERT_EQ(contacts.size(), 2u);
   EXPECT_EQ(Field(contacts[0], "account_id"), kOrphans);
@@ -587,6 +591,53 @@ TEST_F(SugarExport, ARefusedAccountSendsItsPeopleToTheFixedAccount) {
   auto at = std::search(lines.begin(), lines.end(), block.begin(), block.end());
   EXPECT_NE(at, lines.end()) << ostest::ReadFile(LogFile());
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "    \"Acme Corp\" exported successfully"), 0);
+  const std::vector<std::string> end = {"**** EXPORT SESSION FINISHED ****", refused};
+  EXPECT_NE(std::search(lines.begin(), lines.end(), end.begin(), end.end()), lines.end());
+}
+
+// Without the log, too, every refused account is named to the user, also when a later failure
+// ends the export; the counts are what the server holds.
+TEST_F(SugarExport, RefusedAccountsAreNamedWhenTheExportEnds) {
+  const std::string denied = "Error: Access Denied. You do not have access to this record";
+  struct Case {
+    const char* what;
+    std::vector<const char*> refusedAccounts;
+    const char* refusedPerson;  // last name; none: every person goes in
+    std::string message;
+    int companies, people;
+  } cases[] = {
+      {"one account", {"Acme Corp"}, nullptr,
+       "SugarCRM refused the account \"Acme Corp\" (" + denied +
+           "); its people were written under \"Orphaned Contacts\".",
+       2, 4},
+      {"two accounts", {"Acme Corp", "Gamma & Sons"}, nullptr,
+       "SugarCRM refused 2 accounts; their people were written under \"Orphaned Contacts\".\r\n\"Acme Corp\" (" +
+           denied + ")\r\n\"Gamma & Sons\" (" + denied + ")",
+       1, 4},
+      {"an account, then a person that ends the export", {"Acme Corp"}, "Diaz",
+       denied + "\r\nSugarCRM refused the account \"Acme Corp\" (" + denied +
+           "); its people were written under \"Orphaned Contacts\".",
+       1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TSugarSoapStandIn server;
+    PrepareServer(server);
+    for (const char* name : c.refusedAccounts) server.SetEntryTroubles.push_back({"Accounts", "name", name, Trouble::Refuse});
+    if (c.refusedPerson) server.SetEntryTroubles.push_back({"Contacts", "last_name", c.refusedPerson, Trouble::Refuse});
+    server.Start();
+    auto config = Config(server, "Contacts");
+    TTovaContactTree tree;
+    NewPerson(tree, NewCompany(tree, "Acme Corp"), "Ann", "Smith");
+    NewPerson(tree, NewCompany(tree, "Beta Ltd"), "Carl", "Diaz");
+    NewPerson(tree, NewCompany(tree, "Gamma & Sons"), "Gil", "Moss");
+    NewPerson(tree, nullptr, "Dana", "Lee");
+    const Outcome o = Run(*config, tree);
+    EXPECT_EQ(o.Error, c.message);
+    EXPECT_EQ(o.Companies, c.companies);
+    EXPECT_EQ(o.People, c.people);
+    ExpectCountsStored(o, server, "Contacts");
+  }
 }
 
 // Only a refusal is borne: a fault, a dropped connection, an answer cut short or one that never

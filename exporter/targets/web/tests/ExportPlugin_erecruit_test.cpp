@@ -258,9 +258,15 @@ TEST_F(ErecruitExportTest, TransportFailuresOfTheImportEndTheExport) {
   notXml.Body = "<<garbage";
   erecruittest::StandInAnswer otherRoot;
   otherRoot.Body = "<Whatever/>";
+  erecruittest::StandInAnswer listAnswer;
+  listAnswer.Body = erecruittest::ListResponse("<string>ok</string>");
   const Case cases[] = {
-      {"stalled", stalled, ""}, {"cut", cut, ""}, {"not XML", notXml, "Could not parse response."},
-      {"another root", otherRoot, nullptr}};
+      {"stalled", stalled, ""},
+      {"cut", cut, ""},
+      {"not XML", notXml, "Could not parse response.\r\nUnexpected response from the server (HTTP status 200 (OK))"},
+      {"another root", otherRoot,
+       "Could not parse response.\r\nUnexpected response from the server (HTTP status 200 (OK))"},
+      {"a list answer", listAnswer, nullptr}};
   http::SetDefaultTimeouts(5000, 1000);
   for (const Case& c : cases) {
     TErecruitStandIn s;
@@ -297,6 +303,81 @@ TEST_F(ErecruitExportTest, TransportFailuresOfTheImportEndTheExport) {
     EXPECT_LT(took, std::chrono::seconds(3)) << c.name;
   }
   http::SetDefaultTimeouts(0, 0);
+}
+
+// A page that is not the service's answer, on the third of three batches: the export ends
+// with the status and the start of the page, and only the two batches the server kept count.
+TEST_F(ErecruitExportTest, APageInPlaceOfTheThirdAnswerCountsOnlyWhatTheServerKept) {
+  struct Case {
+    const char* name;
+    int status;
+    const char* body;
+    const char* message;  // the whole message, or with a status of 500 a part of it
+  } cases[] = {
+      {"HTML page, status 200", 200,
+       "<!DOCTYPE html><html><head><title>Sign in</title></head><body><p>Your session has ended.<br>Please "
+       "sign in again.</p></body></html>",
+       "Could not parse response.\r\nUnexpected response from the server (HTTP status 200 (OK)): Sign in"},
+      {"well-formed page, status 200", 200,
+       "<html><body><h1>Down for maintenance &amp; updates</h1><p>Back soon</p></body></html>",
+       "Could not parse response.\r\nUnexpected response from the server (HTTP status 200 (OK)): Down for "
+       "maintenance & updates"},
+      {"error page, status 500", 500, "<html><body><h1>Internal error</h1></body></html>", "500"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TErecruitStandIn s;
+    TTovaContactTree t;
+    TExportPluginWrapper w(std::make_unique<TerecruitExportPlugin>());
+    t.RecordClass = w.Plugin->ContactClass();
+    for (int i = 0; i < 3; ++i) {
+      auto* r = static_cast<TerecruitContact*>(t.NewContact(nullptr));
+      PadTo(r, 33000);
+    }
+    s.ImportAnswers[3].Status = c.status;
+    s.ImportAnswers[3].Body = c.body;
+    auto cfg = TPersistentConfiguration::Create<TerecruitExportConfiguration>();
+    cfg->BaseURL->Value = s.Start();
+    cfg->U->Value = "jo";
+    cfg->P->Password = "pw";
+    cfg->EntityHash->Value = SHA1Base64Digest("E1");
+    w.TargetConfiguration = cfg.get();
+    w.SetContactTree(&t);
+    std::string message;
+    try {
+      w.BeginExport();
+      w.Export();
+    } catch (const Exception& e) {
+      message = e.Message;
+    }
+    w.Cleanup();
+    if (c.status == 200)
+      EXPECT_EQ(message, c.message);
+    else
+      EXPECT_NE(message.find(c.message), std::string::npos) << message;
+    EXPECT_EQ(s.Imports().size(), 3u);
+    EXPECT_EQ(w.PeopleExported, 2);
+  }
+}
+
+// Control characters XML cannot carry arrive as blanks, so the words beside them stay apart;
+// TAB, LF and CR arrive as they are.
+TEST_F(ErecruitExportTest, ControlCharactersArriveAsBlanks) {
+  const struct {
+    const char* sent;
+    const char* arrived;
+  } cases[] = {
+      {"Bio\fpage", "Bio page"},
+      {"one\x01two\x1Fthree", "one two three"},
+      {"tab\tline\r\nend", "tab\tline\r\nend"},
+  };
+  for (const auto& c : cases) Add(nullptr, false)->Biography = c.sent;
+  EXPECT_EQ(Run(), "");
+  const auto imports = standIn.Imports();
+  ASSERT_EQ(imports.size(), 1u);
+  std::unique_ptr<TElement> batch = ParseXMLString(imports[0].BatchXML, xoKeepContent);
+  ASSERT_EQ(batch->ChildCount(), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(batch->GetChild(i)->GetChildText("Biography"), cases[i].arrived) << i;
 }
 
 TEST_F(ErecruitExportTest, ACancelAfterTheFirstOfFiveSendsAndCountsNothing) {

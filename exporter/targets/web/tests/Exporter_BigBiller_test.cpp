@@ -303,6 +303,11 @@ TEST_F(BigBillerExport, FailuresEndTheExportWithNothingUndeliveredCounted) {
       {"ok with blanks", {{1, {" ok ", 200, 0, false}}, {2, {"Ok\r\n", 200, 0, false}}}, "", 2, 5, 3},
       {"second refused", {{2, {"Invalid user or password", 200, 0, false}}}, "Invalid user or password", 1, 2, 1},
       {"individuals refused", {{3, {" no ", 200, 0, false}}}, " no ", 2, 4, 2},
+      // A page is no refusal of the service: its status and first line, not its markup.
+      {"an HTML page for the second",
+       {{2, {"\r\n<html><head><title>Proxy sign-in</title></head><body><p>Sign in first</p></body></html>", 200, 0,
+             false}}},
+       "Unexpected response from the server (HTTP status 200 (OK)): Proxy sign-in", 1, 2, 1},
       {"status 500", {{1, {"OK", 500, 0, false}}}, "*", 0, 0, 0},
       {"stalled", {{2, {"OK", 200, 4'000, false}}}, "*", 1, 2, 1},
       {"cut", {{1, {"OK", 200, 0, true}}}, "*", 0, 0, 0},

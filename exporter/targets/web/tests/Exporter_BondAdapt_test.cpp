@@ -285,6 +285,14 @@ TEST_F(BondExport, FailuresEndTheExportWithTheirMessageAndKeepWhatWasAccepted) {
        {false, true, true}},
       {"a stalled reply", [](TBondAdaptStandIn& s) { s.StallOn = {2}; }, "2", "", 2, 0, {true, true, false}},
       {"a cut reply", [](TBondAdaptStandIn& s) { s.CutOn = {1}; }, "2", "", 0, 0, {false, false, false}},
+      {"an HTML page with 500 for the third record",
+       [](TBondAdaptStandIn& s) { s.PageOn[3] = {500, "<HTML><BODY><H1>Internal Error</H1></BODY></HTML>"}; }, "1",
+       "HTTP status 500 (Internal Server Error)", 2, 0, {true, true, false}},
+      {"an HTML page with 200 for the third record",
+       [](TBondAdaptStandIn& s) {
+         s.PageOn[3] = {200, "<html><head><title>Maintenance</title></head><body>Back soon</body></html>"};
+       },
+       "1", "Unexpected response from the server (HTTP status 200 (OK)): Maintenance", 2, 0, {true, true, false}},
   };
   const long connectMs = http::GetDefaultConnectTimeoutMs(), totalMs = http::GetDefaultTotalTimeoutMs();
   http::SetDefaultTimeouts(5000, 2000);

@@ -201,7 +201,16 @@ TEST_F(GmailExport, FailuresEndTheExportWithWhatWasPostedCounted) {
     std::string errorStart;
   } cases[] = {
       {"a 500 on the third contact", [](gmailtest::TGmailStandIn& g) { g.ContactStatus[3] = 500; }, 2, "HTTP/1.1 500"},
-      {"a 200 is no creation", [](gmailtest::TGmailStandIn& g) { g.ContactStatus[2] = 200; }, 1, "HTTP/1.1 200"},
+      {"a 200 is no creation", [](gmailtest::TGmailStandIn& g) { g.ContactStatus[2] = 200; }, 1,
+       "Unexpected response from the server (HTTP status 200 (OK)): Internal error"},
+      {"an HTML page with 200 on the third contact",
+       [](gmailtest::TGmailStandIn& g) {
+         g.ContactPages[3] = {200, "<html><head><title>Google Accounts</title></head><body>Sign in</body></html>"};
+       },
+       2, "Unexpected response from the server (HTTP status 200 (OK)): Google Accounts"},
+      {"a 201 without the new entry",
+       [](gmailtest::TGmailStandIn& g) { g.ContactPages[3] = {201, "<html><body>Created</body></html>"}; }, 2,
+       "Unexpected response from the server (HTTP status 201 (Created)): Created"},
       {"a cut answer", [](gmailtest::TGmailStandIn& g) { g.CutContact[2] = 5; }, 1, ""},
       {"a stalled answer", [](gmailtest::TGmailStandIn& g) { g.StallContact = 1; }, 0, ""},
   };

@@ -190,6 +190,77 @@ TEST_F(GoogleCoopExport, AFailedSecondPostEndsTheExportAndOnlyTheFirstCounts) {
   EXPECT_EQ(opener.Opened(), "");
 }
 
+// A page in place of the JSON answer of the third POST (45 sites: 20 and 5 at the first flush,
+// 20 at the last): the export ends with the status and the start of the page, and the count is
+// what the service kept.
+TEST_F(GoogleCoopExport, APageInPlaceOfTheThirdAnswerCountsWhatTheServiceKept) {
+  struct Case {
+    const char* name;
+    int status;
+    const char* page;
+    const char* error;  // with status 500, a part of it
+  } cases[] = {
+      {"a sign-in page with status 200", 200,
+       "<html><head><title>Google Accounts</title></head><body><form>Sign in</form></body></html>",
+       "Google Co-op error: Unexpected response from the server (HTTP status 200 (OK)): Google Accounts"},
+      {"an error page with status 500", 500, "<html><body><h1>Server Error</h1></body></html>", "500"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TGoogleCoopStandIn other;
+    other.Engines = {{"Acme Search", "acme", true}};
+    other.AnnotationPages[3] = {c.status, c.page};
+    other.Start();
+    // A user of its own: connections stay cached per account for the whole process.
+    config->U->Value += "-" + std::to_string(c.status);
+    TCoopRun r;
+    TTovaContactTree tree;
+    contactsketch::Fill(PeopleWithSites(45), tree);
+    TInterfaceRef<IXELT1Adapter_ContactList> list = BuildAdapterContactList(tree);
+    TExporterPtr exporter(new TGoogleCoopExporter());
+    exporter->TargetConfiguration = config.get();
+    exporter->SetAdapterList(list.Get());
+    try {
+      exporter->RunBeginExport();
+      exporter->RunExportStage();
+    } catch (const Exception& e) {
+      r.Error = e.Message;
+    }
+    exporter->RunCleanup();
+    if (c.status == 200)
+      EXPECT_EQ(r.Error, c.error);
+    else
+      EXPECT_NE(r.Error.find(c.error), std::string::npos) << r.Error;
+    EXPECT_EQ(other.Annotations().size(), 3u);
+    EXPECT_EQ(other.KeptSites(), 25);
+    EXPECT_EQ(exporter->PeopleExported, 25);
+    EXPECT_EQ(exporter->CompaniesExported, 0);
+    EXPECT_EQ(opener.Opened(), "");
+  }
+}
+
+// An engine whose name holds markup characters is made once: the engine page shows its name
+// as HTML text, which is read back as the name it is, so the next export finds it.
+TEST_F(GoogleCoopExport, AnEngineNamedWithMarkupCharactersIsMadeOnceAndFoundAgain) {
+  config->EngineName->Value = "R&D <Engine> \"Labs\"";
+  site.Start();
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    const TCoopRun r = Run("person Cy Young\n  Website: http://cy" + std::to_string(run) + ".example\n");
+    EXPECT_EQ(r.Error, "");
+    EXPECT_EQ(r.People, 1);
+  }
+  ASSERT_EQ(site.Engines.size(), 2u);  // Acme Search and the new one
+  EXPECT_EQ(site.Engines[1].Name, "R&D <Engine> \"Labs\"");
+  EXPECT_EQ(site.CreateForms().size(), 2u);  // the two forms of one engine
+  EXPECT_EQ(SentAbout(), std::vector<std::string>{"http://cy2.example"});
+  TGoogleCoopConnection* connection = FindGoogleCoopConnection(config->U->Value, site.Password);
+  ASSERT_NE(connection, nullptr);
+  ASSERT_NE(connection->FindEngine("r&d <engine> \"labs\""), nullptr);
+  EXPECT_EQ(opener.Opened(), site.ServiceUrl() + "/coop/cse?cx=0042%3Anew1\n" + site.ServiceUrl() +
+                                 "/coop/cse?cx=0042%3Anew1\n");
+}
+
 TEST_F(GoogleCoopExport, AHomepageThatIsNoWebAddressIsNotOpened) {
   site.EnginePage =
       "<html><h2>Mine</h2><th align=\"left\">Acme Search</th><a href=\"javascript:go()\">homepage</a>"

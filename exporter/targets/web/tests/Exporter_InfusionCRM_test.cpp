@@ -265,6 +265,12 @@ TEST_F(InfusionExport, ARefusedOrFailedCallEndsTheExportKeepingWhatWasSent) {
        true, 1},
       // The connection closes in the middle of the answer: the transport's text.
       {"cut connection", "DataService.add", 1, {answer, 200, 40}, "", false, 0},
+      // A page is no XML-RPC answer: its status and first line.
+      {"an HTML page with 200 on the third", "DataService.add", 3,
+       {"<html><head><title>Scheduled maintenance</title></head><body>Back soon</body></html>"},
+       "Unexpected response from the server (HTTP status 200 (OK)): Scheduled maintenance", true, 2},
+      {"an HTML page with 500 on the third", "DataService.add", 3, {"<html><body>Server Error</body></html>", 500},
+       "500", false, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -221,6 +221,12 @@ TEST_F(PCRASPExport, TheImportReplyIsReadFromItsResponseBlock) {
       {"<response><code>7</code><message>Short</message><verbose> </verbose></response>",
        "PC Recruiter Error: Short"},
       {"<response><code>7</code><message></message><verbose></verbose></response>", "PC Recruiter Error: Code 7"},
+      // The reply is XML: its text is shown as the service meant it.
+      {"<response><code>7</code><verbose>Import failed &amp; stopped</verbose></response>",
+       "PC Recruiter Error: Import failed & stopped"},
+      {"<response><code>7</code><message>&lt;NAME&gt; is &quot;required&quot; &#233;</message></response>",
+       "PC Recruiter Error: <NAME> is \"required\" \xE9"},
+      {"<response><code>7</code><verbose><![CDATA[a & b]]></verbose></response>", "PC Recruiter Error: a & b"},
       {"<response><message>no code</message></response>", PCRMalformedResponse},
       {"<response><code> </code></response>", PCRMalformedResponse},
       {"<response><code>0</code>", PCRMalformedResponse},
@@ -240,6 +246,9 @@ TEST_F(PCRASPExport, FailuresEndTheExportWithTheirMessageAndNothingCounted) {
   } cases[] = {
       {"code 7", [](pcrtest::TPcrAspStandIn& f) { f.ImportReply = f.Reply("7", "Import refused", "", ""); },
        "PC Recruiter Error: Import refused"},
+      {"code 7 with an ampersand",
+       [](pcrtest::TPcrAspStandIn& f) { f.ImportReply = f.Reply("7", "", "Import failed & stopped", ""); },
+       "PC Recruiter Error: Import failed & stopped"},
       {"no response block", [](pcrtest::TPcrAspStandIn& f) { f.ImportReply = "<html>Service down</html>"; },
        PCRMalformedResponse},
       {"status 500",

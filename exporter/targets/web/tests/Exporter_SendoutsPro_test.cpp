@@ -499,6 +499,36 @@ TEST_F(SendoutsExport, AStalledImportEndsAtTheIdleTimeOutOrSoonAfterCancel) {
   keys.Values.erase("Web.Request.IdleTimeoutSeconds");
 }
 
+// A page in place of the answer to the third batch (of 24, 24 and 12 candidates): the export
+// ends with the status, and with a 2xx page the start of its text; the count is what was kept.
+TEST_F(SendoutsExport, APageInPlaceOfTheThirdAnswerCountsWhatTheServiceKept) {
+  const struct {
+    const char* name;
+    int status;
+    const char* page;
+    const char* error;
+  } cases[] = {
+      {"an HTML page with 200", 200, "<html><head><title>Site offline</title></head><body>Back at 6</body></html>",
+       "Unexpected response from the server (HTTP status 200 (OK)): Site offline"},
+      {"an HTML page with 500", 500, "<HTML><BODY><H1>Runtime Error</H1></BODY></HTML>",
+       "HTTP status 500 (Internal Server Error)"},
+  };
+  config->RecordType->Value = "CN";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TSendoutsStandIn fresh;
+    fresh.PageOn[3] = {c.status, c.page};
+    fresh.Start();
+    keys.Values[SendoutsServiceURLKey] = fresh.BaseUrl();
+    const TRun r = Run(Candidates(60));
+    EXPECT_EQ(r.Error, c.error);
+    const auto batches = fresh.Batches();
+    ASSERT_EQ(batches.size(), 3u);
+    EXPECT_FALSE(batches[2].Accepted);
+    EXPECT_EQ(r.People, 48);
+  }
+}
+
 TEST_F(SendoutsExport, AFalseLoginEndsTheExportBeforeAnyRecord) {
   config->P->Password = "wrong";
   const TRun r = Run(Candidates(3));

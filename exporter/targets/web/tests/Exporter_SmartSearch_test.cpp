@@ -398,6 +398,58 @@ TEST_F(SmartSearchExport, FailuresEndTheExportWithNothingLost) {
   }
 }
 
+// A page in place of the third AddRecord answer: the export ends with the status and the
+// start of the page, and the count is what the service kept.
+TEST_F(SmartSearchExport, APageInPlaceOfTheThirdAnswerCountsWhatTheServiceKept) {
+  const std::string envelopeWithoutAnswer =
+      "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body><Notice>Queued for "
+      "review</Notice></soap:Body></soap:Envelope>";
+  struct Case {
+    const char* name;
+    int status;
+    std::string body;
+    const char* error;
+  } cases[] = {
+      {"an HTML page with status 200", 200,
+       "<html><head><title>Service Unavailable</title></head><body>Try again later</body></html>",
+       "Unexpected response from the server (HTTP status 200 (OK)): Service Unavailable"},
+      {"an HTML page with status 500", 500, "<HTML><BODY><H1>Server Error</H1></BODY></HTML>",
+       "HTTP status 500 (Internal Server Error)"},
+      {"an envelope without the AddRecord answer", 200, envelopeWithoutAnswer,
+       "Unexpected response from the server (HTTP status 200 (OK)): Queued for review"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TSmartSearchStandIn s;
+    s.ClientNumber = smartsearchtest::FreshClientNumber();
+    s.Lists = ss.Lists;
+    s.AddRecordPages[3] = {c.status, c.body};
+    s.Start();
+    keys.Values[SmartSearchServiceHostKey] = s.Host();
+    keys.Values["SmartSearch.UseSSL"] = "0";
+    config->ClientNumber->Value = s.ClientNumber;
+    RegisterTovaContactFields();
+    TTovaContactTree tree;
+    contactsketch::Fill("company Acme\n  person Ann Lee\n  person Bob Ray\ncompany Beta\n", tree);
+    TExporterPtr exporter(new TSmartSearchExporter());
+    exporter->TargetConfiguration = config.get();
+    exporter->SetAdapterList(BuildAdapterContactList(tree).Get());
+    std::string error;
+    try {
+      exporter->RunBeginExport();
+      exporter->RunExportStage();
+    } catch (const Exception& e) {
+      error = e.Message;
+    }
+    exporter->RunCleanup();
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(s.AddedRecords().size(), 3u);
+    EXPECT_EQ(s.KeptRecords(), 2);
+    EXPECT_EQ(exporter->CompaniesExported, 2);
+    EXPECT_EQ(exporter->PeopleExported, 0);
+  }
+}
+
 TEST_F(SmartSearchExport, ACancelEndsAfterTheCurrentRecord) {
   keepGoing = [](int check) { return check < 2; };
   const Outcome o = Run("company Acme\ncompany Beta\ncompany Gamma\n  person Ann Lee\n");

@@ -213,6 +213,12 @@ void TGmailStandIn::Install() {
       released_.wait_for(g, std::chrono::seconds(30), [this] { return stopping_; });
       return;
     }
+    if (auto page = ContactPages.find(n); page != ContactPages.end()) {
+      res.Status = page->second.first;
+      res.ContentType = "text/html";
+      res.Body = page->second.second;
+      return;
+    }
     if (auto status = ContactStatus.find(n); status != ContactStatus.end()) {
       res.Status = status->second;
       res.Body = "Internal error";

@@ -53,6 +53,9 @@ public:
   std::vector<StandInGroup> Groups;
   // The n-th contact post (from 1) is answered with this status and no entry.
   std::map<int, int> ContactStatus;
+  // The n-th contact post (from 1) is answered with this status and page (HTML, say); nothing
+  // is created.
+  std::map<int, std::pair<int, std::string>> ContactPages;
   // The n-th contact post waits until the stand-in is freed (or 30 s) and answers nothing.
   int StallContact = 0;
   // The n-th contact post's answer is cut after this many body bytes.

@@ -17,6 +17,21 @@ std::string CoopParam(const testsupport::HttpTestRequest& Request, const std::st
   return it == Request.Params.end() ? std::string() : it->second;
 }
 
+// An engine name as a page shows it: HTML text, its markup characters escaped.
+std::string HtmlText(const std::string& Text) {
+  std::string out;
+  for (char c : Text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
 std::string WithoutSlash(std::string Url) {
   while (!Url.empty() && Url.back() == '/') Url.pop_back();
   return Url;
@@ -53,7 +68,7 @@ std::string TGoogleCoopStandIn::EngineListPage() {
   std::string rows;
   for (const TEngine& e : Engines) {
     const std::string cx = "0042%3A" + e.Label;
-    rows += "<tr><th align=\"left\">" + e.Name + "</th><td>";
+    rows += "<tr><th align=\"left\">" + HtmlText(e.Name) + "</th><td>";
     if (e.Homepage) rows += "<a class=\"h\" href=\"/coop/cse?cx=" + cx + "\">homepage</a> ";
     rows += "<a href=\"/coop/manage/cse/panel?cx=" + cx + "\">control panel</a></td></tr>";
   }
@@ -149,10 +164,20 @@ void TGoogleCoopStandIn::Start() {
                                                      testsupport::HttpTestResponse& a) {
     std::lock_guard<std::mutex> guard(lock_);
     annotations_.push_back({q.Path, q.Header("Content-Type"), q.Header("Referer"), q.Header("Cookie"), q.Body});
-    auto it = AnnotationStatus.find(static_cast<int>(annotations_.size()));
+    const int number = static_cast<int>(annotations_.size());
+    if (auto page = AnnotationPages.find(number); page != AnnotationPages.end()) {
+      a.Status = page->second.first;
+      a.ContentType = "text/html";
+      a.Body = page->second.second;
+      return;
+    }
+    auto it = AnnotationStatus.find(number);
     a.Status = it == AnnotationStatus.end() ? 200 : it->second;
     a.ContentType = "text/json";
     a.Body = "{}";
+    if (a.Status == 200)
+      for (size_t at = q.Body.find("\"about\":"); at != std::string::npos; at = q.Body.find("\"about\":", at + 1))
+        ++keptSites_;
   });
 
   accounts_->StartTls(certs.CertFile, certs.KeyFile);
@@ -168,6 +193,11 @@ std::string TGoogleCoopStandIn::ServiceUrl() const { return WithoutSlash(service
 std::vector<TAnnotationPost> TGoogleCoopStandIn::Annotations() const {
   std::lock_guard<std::mutex> guard(lock_);
   return annotations_;
+}
+
+int TGoogleCoopStandIn::KeptSites() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return keptSites_;
 }
 
 std::vector<TCreateForm> TGoogleCoopStandIn::CreateForms() const {

@@ -50,6 +50,9 @@ public:
   std::string CreateError;
   // Annotation POST (from 1) answered with this status.
   std::map<int, int> AnnotationStatus;
+  // Annotation POST (from 1) answered with this status and HTML page in place of the JSON
+  // answer; the service kept none of its sites.
+  std::map<int, std::pair<int, std::string>> AnnotationPages;
   bool CutSignIn = false;
   bool StallSignIn = false;
 
@@ -61,6 +64,8 @@ public:
   std::string AccountsUrl() const;
   std::string ServiceUrl() const;
   std::vector<TAnnotationPost> Annotations() const;
+  // The sites the service kept: those of the POSTs answered with status 200 and JSON.
+  int KeptSites() const;
   std::vector<TCreateForm> CreateForms() const;  // both steps, in order
   int SignIns() const;
   std::vector<testsupport::RecordedRequest> ServiceRequests() const;
@@ -76,6 +81,7 @@ private:
   int nextCx_ = 1;
   std::string pendingName_;
   std::vector<TAnnotationPost> annotations_;
+  int keptSites_ = 0;
   std::vector<TCreateForm> forms_;
   std::string certDir_;
   testsupport::TAdvancedSettings settings_;

@@ -198,6 +198,10 @@ std::string TSalesforceStandIn::Answer(const std::string& envelope, int& status)
       objects.push_back(std::move(o));
     }
     creates_.push_back(objects);
+    if (auto page = CreatePages.find(static_cast<int>(creates_.size())); page != CreatePages.end()) {
+      status = page->second.first;
+      return page->second.second;
+    }
     if (StallCreate) {
       released_.wait_for(g, std::chrono::seconds(30), [this] { return stopping_; });
       return std::string();

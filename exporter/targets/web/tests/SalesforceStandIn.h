@@ -62,6 +62,9 @@ public:
   std::vector<std::string> NoBodyOn;
   // create waits until the stand-in is freed (or 30 s) before it answers.
   bool StallCreate = false;
+  // The n-th create (from 1) is answered with this status and page (HTML, say) in place of an
+  // envelope; it creates nothing.
+  std::map<int, std::pair<int, std::string>> CreatePages;
 
   int Start();
   int StartTls(const std::string& certFile, const std::string& keyFile);

@@ -157,8 +157,13 @@ std::string TSendoutsStandIn::Answer(const testsupport::HttpTestRequest& Request
     }
     const int number = static_cast<int>(batches_.size()) + 1;
     auto refusal = RefuseBatch.find(number);
-    batch.Accepted = refusal == RefuseBatch.end();
+    auto page = PageOn.find(number);
+    batch.Accepted = refusal == RefuseBatch.end() && page == PageOn.end();
     batches_.push_back(batch);
+    if (page != PageOn.end()) {
+      Status = page->second.first;
+      return page->second.second;
+    }
     if (StallImport) released_.wait_for(g, std::chrono::seconds(30), [this] { return stopping_; });
     CutAfter = CutImportAfter;
     if (!batch.Accepted)

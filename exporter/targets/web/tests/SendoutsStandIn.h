@@ -58,6 +58,9 @@ public:
   bool StallImport = false;
   // ImportXml's answer is cut after this many of its bytes.
   long CutImportAfter = -1;
+  // Batch number (from 1) -> this status and page (HTML, say) in place of an envelope; the
+  // batch is not kept.
+  std::map<int, std::pair<int, std::string>> PageOn;
 
   int Start();
   // The base address the advanced key takes.

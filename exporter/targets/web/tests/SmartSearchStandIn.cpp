@@ -77,6 +77,12 @@ std::vector<std::string> TSmartSearchStandIn::AddedRecords() const {
   return out;
 }
 
+int TSmartSearchStandIn::KeptRecords() const {
+  int n = 0;
+  for (const Call& c : Calls()) n += c.Operation == "AddRecord" && c.LoginAccepted && c.Kept;
+  return n;
+}
+
 void TSmartSearchStandIn::Answer(const testsupport::HttpTestRequest& Request, testsupport::HttpTestResponse& Response) {
   Response.ContentType = "text/xml; charset=utf-8";
   Call call;
@@ -127,6 +133,14 @@ void TSmartSearchStandIn::Answer(const testsupport::HttpTestRequest& Request, te
     auto list = Lists.find(call.List);
     reply = list == Lists.end() ? "ERROR: Unknown list" : list->second;
   } else if (call.Operation == "AddRecord") {
+    if (auto page = AddRecordPages.find(addRecords_ + 1); page != AddRecordPages.end()) {
+      ++addRecords_;
+      calls_.back().Kept = false;
+      Response.Status = page->second.first;
+      Response.ContentType = "text/html";
+      Response.Body = page->second.second;
+      return;
+    }
     auto set = AddRecordReplies.find(++addRecords_);
     reply = set == AddRecordReplies.end() ? "Record added" : set->second;
   } else {

@@ -29,6 +29,7 @@ struct Call {
   std::string List;        // the List argument of LoadList
   std::string XmlData;     // the xmlData argument, as the client sent it (unescaped)
   bool LoginAccepted = false;
+  bool Kept = true;  // an AddRecord answered by a page keeps nothing
 };
 
 // <Items><ITEM><Code>c</Code><Desc>d</Desc></ITEM>...</Items>
@@ -49,6 +50,9 @@ public:
   std::map<std::string, std::string> Lists;
   // The reply of the n-th AddRecord call (from 1); others "Record added".
   std::map<int, std::string> AddRecordReplies;
+  // The n-th AddRecord call (from 1) is answered by this status and body as they stand (an HTML
+  // page, say), not by an envelope; it keeps no record.
+  std::map<int, std::pair<int, std::string>> AddRecordPages;
   // The operation answers a Fault with this faultstring (status 500).
   std::map<std::string, std::string> FaultOn;
   // The operation waits until the stand-in is freed (or 30 s) and answers nothing.
@@ -65,6 +69,8 @@ public:
   int CountOf(const std::string& Operation) const;
   // The xmlData of every AddRecord call, in order.
   std::vector<std::string> AddedRecords() const;
+  // How many AddRecord calls with an accepted login were not answered by a page.
+  int KeptRecords() const;
 
 private:
   void Install();

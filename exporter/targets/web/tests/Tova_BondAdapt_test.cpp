@@ -339,16 +339,34 @@ TEST(BondAdaptExecutor, RepliesWithoutResultsOrWithFaultsRaiseTheirMessages) {
     int status;
     const char* message;
   } cases[] = {
-      {"<Envelope><Head/></Envelope>", 200, "Invalid response from server."},
-      {"<s:Envelope xmlns:s=\"x\"><s:Body><s:Fault><faultcode>c</faultcode></s:Fault></s:Body></s:Envelope>", 500,
-       "Unknown Error"},
+      {"<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Header/></s:Envelope>", 200,
+       "Invalid response from server."},
+      {"<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body><s:Fault><faultcode>c</faultcode>"
+       "</s:Fault></s:Body></s:Envelope>",
+       500, "Unknown Error"},
+      {"<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body><s:Fault><faultstring>No such "
+       "domain</faultstring></s:Fault></s:Body></s:Envelope>",
+       500, "No such domain"},
+      {"<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body><getVersionResponse><other>1"
+       "</other></getVersionResponse></s:Body></s:Envelope>",
+       200, "Invalid response from call to getVersion"},
+      // Only the envelope of SOAP's namespace is an answer: an HTML page's BODY is none.
+      {"<HTML><BODY><FAULT><FAULTSTRING>x</FAULTSTRING></FAULT></BODY></HTML>", 500,
+       "HTTP status 500 (Internal Server Error)"},
+      {"<HTML><BODY><GETVERSIONRESPONSE><RESULT>11</RESULT></GETVERSIONRESPONSE></BODY></HTML>", 200,
+       "Unexpected response from the server (HTTP status 200 (OK)): 11"},
+      {"<Envelope><Body><getVersionResponse><result>11</result></getVersionResponse></Body></Envelope>", 200,
+       "Unexpected response from the server (HTTP status 200 (OK)): 11"},
       {"<s:Envelope xmlns:s=\"x\"><s:Body><s:Fault><faultstring>No such domain</faultstring></s:Fault></s:Body>"
        "</s:Envelope>",
-       500, "No such domain"},
-      {"<Envelope><Body><getVersionResponse><other>1</other></getVersionResponse></Body></Envelope>", 200,
-       "Invalid response from call to getVersion"},
-      {"<html>Server error</html>", 500, "Invalid response from server."},
-      {"not xml at all", 503, "HTTP status 503"},
+       500, "HTTP status 500 (Internal Server Error)"},
+      {"<html>Server error</html>", 500, "HTTP status 500 (Internal Server Error)"},
+      {"<html><head><title>Proxy login</title></head></html>", 200,
+       "Unexpected response from the server (HTTP status 200 (OK)): Proxy login"},
+      {"<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body><getVersionResponse><result>11"
+       "</result></getVersionResponse></s:Body></s:Envelope>",
+       500, "HTTP status 500 (Internal Server Error)"},
+      {"not xml at all", 503, "HTTP status 503 (Service Unavailable)"},
   };
   for (const Case& c : cases) {
     testsupport::TLoopbackHttpServer server;

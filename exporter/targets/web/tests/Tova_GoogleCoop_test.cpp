@@ -243,6 +243,8 @@ TEST(GoogleCoopConnection, FailuresOfTheServiceEndTheUploadWithTheirText) {
   } cases[] = {
       {"the service's error box", "The name is already in use.", "", 0, false,
        std::string(kGoogleCoopErrorPrefix) + "The name is already in use.", 0},
+      {"an error box with markup and references", " The name &quot;R&amp;D&quot; is <b>taken</b>. ", "", 0, false,
+       std::string(kGoogleCoopErrorPrefix) + "The name \"R&D\" is taken.", 0},
       {"a control panel without the sites link", "", "<html>Basics only</html>", 0, true,
        std::string(kGoogleCoopErrorPrefix) + kGoogleCoopUnrecognized, 0},
       {"HTTP 500 on the second POST", "", "", 2, true, "HTTP/1.1 500 Internal Server Error", 2},
@@ -329,6 +331,9 @@ TEST(GoogleCoopTexts, PathSegmentsAndJSONStringsAreEscaped) {
 TEST(GoogleCoopTexts, TheHrefOfTheLastTagBeforeAMarker) {
   EXPECT_EQ(GoogleCoopHrefBefore("<p><a class=\"x\" href=\"/one\">homepage</a>", "homepage</a>"), "/one");
   EXPECT_EQ(GoogleCoopHrefBefore("<a href=\"/one\">a</a> <b>homepage</a>", "homepage</a>"), "");
+  // An href is an attribute value: its references are resolved, "&copy=" is no reference there.
+  EXPECT_EQ(GoogleCoopHrefBefore("<a href=\"/s?cx=1%3Aa&amp;hl=en&copy=2\">Sites</a>", "Sites</a>"),
+            "/s?cx=1%3Aa&hl=en&copy=2");
   try {
     GoogleCoopHrefBefore("<a href=\"/one\">x</a>", "Sites</a>");
     ADD_FAILURE() << "no error";
