@@ -222,6 +222,7 @@ void BM_ExportStage(benchmark::State& State) {
     exporter->OnContinue = [](TObject*, bool& Continue) { Continue = true; };
     exporter->RunBeginExport();
     exporter->PrepareThreading(true);
+    exporter->HandOverInBlocks = true;  // as the run's handlers allow
     exporter->StartExportStage();
     exporter->WaitForExportStage([] { WaitForExporterMessages(); });
     exporter->RunCleanup();
