@@ -44,6 +44,7 @@ void TTextFileExporter::LoadSettings() {
 
 void TTextFileExporter::StartOutput() {
   CellStore.clear();
+  FText.clear();
   Separator.clear();
   switch (Mode) {
     case 0: Separator = " "; break;
@@ -67,6 +68,16 @@ std::string TTextFileExporter::FormatCell(std::string_view Value) {
 }
 
 void TTextFileExporter::StoreRow(const std::vector<std::string>& Row) {
+  if (!HoldsCells()) {
+    // A row has a cell per column, so each one is a line, as FinishOutput would cut it.
+    if (ColumnWidths.empty()) return;
+    for (size_t i = 0; i < Row.size(); ++i) {
+      if (i > 0) FText += Separator;
+      FText += FormatCell(Row[i]);
+    }
+    FText += "\r\n";
+    return;
+  }
   for (size_t i = 0; i < Row.size(); ++i) {
     std::string cell = FormatCell(Row[i]);
     if (i < ColumnWidths.size() && cell.size() > ColumnWidths[i]) ColumnWidths[i] = cell.size();
@@ -83,13 +94,22 @@ void TTextFileExporter::WriteHeaderRow() {
 void TTextFileExporter::WriteRow() { StoreRow(Cells); }
 
 void TTextFileExporter::FinishOutput() {
+  if (!HoldsCells()) {
+    // The text is let go once written, also when writing fails.
+    std::string text = std::move(FText);
+    FText = std::string();
+    SaveTextFile(Filename, text);
+    return;
+  }
   std::vector<std::string> lines;
   const size_t columns = ColumnWidths.size();
   if (columns > 0) {
     std::string line;
     for (size_t i = 0; i < CellStore.size(); ++i) {
       const size_t column = i % columns;
-      std::string cell = CellStore[i];
+      // Each cell is let go as it joins its line.
+      std::string cell = std::move(CellStore[i]);
+      CellStore[i] = std::string();
       if (FixedWidth && cell.size() < ColumnWidths[column]) cell.append(ColumnWidths[column] - cell.size(), ' ');
       line += cell;
       if (column + 1 < columns) {
@@ -101,11 +121,15 @@ void TTextFileExporter::FinishOutput() {
     }
     if (CellStore.size() % columns != 0) lines.push_back(std::move(line));
   }
+  CellStore = std::vector<std::string>();
   SaveLines(lines);
 }
 
 void TTextFileExporter::SaveLines(const std::vector<std::string>& Lines) {
   std::string text;
+  size_t size = 0;
+  for (const std::string& line : Lines) size += line.size() + 2;
+  text.reserve(size);
   for (const std::string& line : Lines) {
     text += line;
     text += "\r\n";

@@ -8,8 +8,9 @@
 // CSV reader gets every cell back whole. Space and TAB separated files are not CSV and are
 // never quoted. CR, LF and TAB inside a cell become spaces in every mode.
 //
-// Every cell is held until the end: fixed widths need the whole export, and the file is
-// written in one piece to a temporary file beside it, then renamed over it.
+// With fixed widths every cell is held until the end, as the widths need the whole export;
+// otherwise each row goes into the file's text at once and its cells are let go. Either way the
+// file is written in one piece to a temporary file beside it, then renamed over it.
 
 #include <string>
 #include <string_view>
@@ -52,6 +53,7 @@ public:
   // Writes the lines, each followed by CR LF, to Filename (through a temporary file).
   virtual void SaveLines(const std::vector<std::string>& Lines);
 
+  // The formatted cells, while HoldsCells answers true.
   std::vector<std::string> CellStore;
   std::vector<size_t> ColumnWidths;
   std::string Separator;
@@ -61,5 +63,13 @@ public:
   std::string Delimiter = ",";
 
 protected:
+  // Whether the cells are kept in CellStore for FinishOutput: with fixed widths.
+  virtual bool HoldsCells() const { return FixedWidth; }
+  // The row's cells formatted, into CellStore or, when the cells are not held, as a line of
+  // the file's text.
   void StoreRow(const std::vector<std::string>& Row);
+
+private:
+  // The file's text so far, when the cells are not held.
+  std::string FText;
 };
