@@ -27,8 +27,10 @@ public:
   TNameValueList* CustomFieldsObject();
   TNameValueList* ExtendedFieldsObject();
   TNameValueList* MetaFieldsObject();
-  // Whether the custom-field list was made already (by a read or by CustomFieldsObject).
+  // Whether each list was made already (by a read or by its ...Object).
   bool HasCustomFieldsObject() const { return FCustomFields.Object != nullptr; }
+  bool HasExtendedFieldsObject() const { return FExtendedFields.Object != nullptr; }
+  bool HasMetaFieldsObject() const { return FMetaFields.Object != nullptr; }
 
   // The live contact whose _Obj is Obj; null for any value the server did not hand out and for
   // a contact that is gone.
