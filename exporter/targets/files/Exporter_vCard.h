@@ -99,6 +99,8 @@ public:
 
   // The lines of the current record, CR LF after each.
   std::string RenderCard();
+  // The same lines, appended to Out.
+  void AddCard(std::string& Out);
   // The path of the current record's own file; a name is used once per run.
   std::string GetCardFileName();
   std::string MakeUniqueName(const std::string& Base);
@@ -122,6 +124,8 @@ private:
   std::vector<std::string> FEmailLines;
   std::string FFileNameBase;
   std::string FRunText;
+  // The value being put together for a property, kept for its capacity.
+  std::string FValue;
   std::unique_ptr<std::unordered_set<std::string>> FUsedNames;
   int32_t FUnnamedCount = 0;
 };
