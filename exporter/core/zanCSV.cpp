@@ -15,8 +15,12 @@ bool IsPlainTextSeparator(std::string_view Separator) {
 
 }  // namespace
 
-void SaveTextFile(const std::string& FileName, const std::string& Text) {
+void CheckTextFileName(const std::string& FileName) {
   if (FileName.empty()) throw EFCreateError("Cannot create file \"\". " + std::string(std::strerror(ENOENT)));
+}
+
+void SaveTextFile(const std::string& FileName, const std::string& Text) {
+  CheckTextFileName(FileName);
   WriteStringToFile(FileName, Text);
 }
 

@@ -1,5 +1,6 @@
 #include "exporter/targets/files/Exporter_TextFile.h"
 
+#include "components/base/codecs/zanStreamUtils.h"
 #include "exporter/core/zanCSV.h"
 
 // ---- TTextFileExportConfiguration -------------------------------------------------------------
@@ -25,9 +26,17 @@ void TTextFileExportConfiguration::Assign(const TPersistent* Source) {
 
 // ---- TTextFileExporter ------------------------------------------------------------------------
 
+TTextFileExporter::TTextFileExporter() = default;
+TTextFileExporter::~TTextFileExporter() = default;
+
 void TTextFileExporter::BeginExport() {
   TCustomGridExporterBase::BeginExport();
   CellStore.clear();
+}
+
+void TTextFileExporter::Cleanup() {
+  FFile.reset();
+  TCustomGridExporterBase::Cleanup();
 }
 
 void TTextFileExporter::LoadSettings() {
@@ -44,7 +53,8 @@ void TTextFileExporter::LoadSettings() {
 
 void TTextFileExporter::StartOutput() {
   CellStore.clear();
-  FText.clear();
+  // Nothing is created until the first piece is written.
+  FFile = HoldsCells() ? nullptr : std::make_unique<TTextFileWriter>(Filename);
   Separator.clear();
   switch (Mode) {
     case 0: Separator = " "; break;
@@ -71,11 +81,17 @@ void TTextFileExporter::StoreRow(const std::vector<std::string>& Row) {
   if (!HoldsCells()) {
     // A row has a cell per column, so each one is a line, as FinishOutput would cut it.
     if (ColumnWidths.empty()) return;
+    if (!FFile) FFile = std::make_unique<TTextFileWriter>(Filename);
+    std::string& text = FFile->Text;
     for (size_t i = 0; i < Row.size(); ++i) {
-      if (i > 0) FText += Separator;
-      FText += FormatCell(Row[i]);
+      if (i > 0) text += Separator;
+      text += FormatCell(Row[i]);
     }
-    FText += "\r\n";
+    text += "\r\n";
+    if (text.size() > TTextFileWriter::BufferSize) {
+      CheckTextFileName(Filename);
+      FFile->Flush();
+    }
     return;
   }
   for (size_t i = 0; i < Row.size(); ++i) {
@@ -95,10 +111,11 @@ void TTextFileExporter::WriteRow() { StoreRow(Cells); }
 
 void TTextFileExporter::FinishOutput() {
   if (!HoldsCells()) {
-    // The text is let go once written, also when writing fails.
-    std::string text = std::move(FText);
-    FText = std::string();
-    SaveTextFile(Filename, text);
+    // The file is let go once written, also when writing fails.
+    std::unique_ptr<TTextFileWriter> file = std::move(FFile);
+    if (!file) file = std::make_unique<TTextFileWriter>(Filename);
+    CheckTextFileName(Filename);
+    file->Finish();
     return;
   }
   std::vector<std::string> lines;

@@ -200,7 +200,9 @@ void TThunderbirdLDIFExporter::BeginExport() {
 void TThunderbirdLDIFExporter::Export() {
   TXELT1_ExporterBase::Export();
   DoStage(esExporting, true);
-  std::string text;
+  // Written as it is made; an error on the way leaves the old file as it was.
+  TTextFileWriter file(PathOfFile());
+  std::string& text = file.Text;
   int32_t position = 0;
   bool go = true;
   const int32_t count = AdapterList ? AdapterList->Count() : 0;
@@ -210,6 +212,7 @@ void TThunderbirdLDIFExporter::Export() {
     if (!contact) continue;
     if (!contact->Get_FullName().empty()) {
       AddEntry(text, contact.Get(), nullptr);
+      file.Flush();
       PeopleExported++;
     }
     DoProgress(++position, ProgressKindRecords);
@@ -222,6 +225,7 @@ void TThunderbirdLDIFExporter::Export() {
       if (!person) continue;
       if (!person->Get_FullName().empty()) {
         AddEntry(text, person.Get(), contact.Get());
+        file.Flush();
         PeopleExported++;
       }
       DoProgress(++position, ProgressKindRecords);
@@ -231,5 +235,5 @@ void TThunderbirdLDIFExporter::Export() {
       }
     }
   }
-  WriteStringToFile(PathOfFile(), text);
+  file.Finish();
 }

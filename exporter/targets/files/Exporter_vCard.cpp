@@ -151,11 +151,12 @@ void TvCardExportConnector::Connect() { FUsedNames = std::make_unique<std::unord
 
 void TvCardExportConnector::Disconnect() {
   FUsedNames.reset();
-  FRunText.clear();
+  // A run that did not end leaves the old file as it was.
+  FRunFile.reset();
 }
 
 void TvCardExportConnector::BeginContacts() {
-  FRunText.clear();
+  FRunFile = SingleFile ? std::make_unique<TTextFileWriter>(OutputFile) : nullptr;
   if (FUsedNames) FUsedNames->clear();
   FUnnamedCount = 0;
 }
@@ -327,7 +328,9 @@ std::string TvCardExportConnector::GetCardFileName() {
 
 void TvCardExportConnector::SaveRecord() {
   if (SingleFile) {
-    AddCard(FRunText);
+    if (!FRunFile) FRunFile = std::make_unique<TTextFileWriter>(OutputFile);
+    AddCard(FRunFile->Text);
+    FRunFile->Flush();
     return;
   }
   WriteStringToFile(GetCardFileName(), RenderCard());
@@ -335,10 +338,10 @@ void TvCardExportConnector::SaveRecord() {
 
 void TvCardExportConnector::EndContacts() {
   if (!SingleFile) return;
-  // The run's text is let go once written, also when writing fails.
-  const std::string text = std::move(FRunText);
-  FRunText = std::string();
-  WriteStringToFile(OutputFile, text);
+  // The file is let go once written, also when writing fails.
+  std::unique_ptr<TTextFileWriter> file = std::move(FRunFile);
+  if (!file) file = std::make_unique<TTextFileWriter>(OutputFile);
+  file->Finish();
 }
 
 // ---- TvCardExporter ----------------------------------------------------------------------------

@@ -21,6 +21,7 @@
 #include "exporter/core/Tova_ConnectorConfig.h"
 
 class TStringList;
+class TTextFileWriter;
 
 inline constexpr int32_t vCardTargetID = 36;
 
@@ -123,7 +124,8 @@ private:
   std::vector<std::string> FPhoneLines;
   std::vector<std::string> FEmailLines;
   std::string FFileNameBase;
-  std::string FRunText;
+  // The single file of the run, written as the cards are made.
+  std::unique_ptr<TTextFileWriter> FRunFile;
   // The value being put together for a property, kept for its capacity.
   std::string FValue;
   std::unique_ptr<std::unordered_set<std::string>> FUsedNames;
