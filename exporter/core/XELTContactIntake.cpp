@@ -102,13 +102,15 @@ void CopyContactToRecord(IContact* Contact, TTovaContact& Record) {
     for (int32_t i = 0; i < count; ++i)
       if (TInterfaceRef<IEmail> email = emails->Item(i)) Record.AddEmail(email->Get_Text());
   }
-  if (TInterfaceRef<IContact2> contact2 = Supports<IContact2>(Contact)) {
-    // A list the server's own contact never made holds no pairs: reading it would only make it.
-    const auto* own = dynamic_cast<const TContact2*>(contact2.Get());
-    if (!own || own->HasCustomFieldsObject()) CopyNameValueList(contact2->Get_CustomFields().Get(), Record.CustomFields);
-    if (!own || own->HasMetaFieldsObject()) CopyNameValueList(contact2->Get_MetaFields().Get(), Record.MetaFields);
-    if (!own || own->HasExtendedFieldsObject())
-      CopyNameValueList(contact2->Get_ExtendedFields().Get(), Record.ExtendedFields);
+  // A list the server's own contact never made holds no pairs: reading it would only make it.
+  if (auto* own = dynamic_cast<TContact2*>(Contact)) {
+    if (own->HasCustomFieldsObject()) CopyNameValueList(own->Get_CustomFields().Get(), Record.CustomFields);
+    if (own->HasMetaFieldsObject()) CopyNameValueList(own->Get_MetaFields().Get(), Record.MetaFields);
+    if (own->HasExtendedFieldsObject()) CopyNameValueList(own->Get_ExtendedFields().Get(), Record.ExtendedFields);
+  } else if (TInterfaceRef<IContact2> contact2 = Supports<IContact2>(Contact)) {
+    CopyNameValueList(contact2->Get_CustomFields().Get(), Record.CustomFields);
+    CopyNameValueList(contact2->Get_MetaFields().Get(), Record.MetaFields);
+    CopyNameValueList(contact2->Get_ExtendedFields().Get(), Record.ExtendedFields);
   }
 }
 
