@@ -32,7 +32,8 @@ def run_benchmark(binary, folder, only=None, quiet=False):
     command = [binary, "--benchmark_out=" + report, "--benchmark_out_format=json"]
     if only:
         command.append("--benchmark_filter=^%s$" % only)
-    subprocess.run(command, env=env, check=True, stdout=subprocess.DEVNULL if quiet else None)
+    subprocess.run(command, env=env, check=True, stdout=subprocess.DEVNULL if quiet else None,
+                   stderr=subprocess.DEVNULL if quiet else None)
     with open(report, encoding="utf-8") as f:
         data = json.load(f)
     runs = {}
