@@ -1,5 +1,7 @@
 #include "exporter/core/XELTContactIntake.h"
 
+#include <typeinfo>
+
 #include "components/base/text/zanPhoneTypes.h"
 #include "components/contacts/Tova_Contact.h"
 #include "components/contacts/Tova_FieldIDs.h"
@@ -8,10 +10,26 @@
 
 using namespace XELT;
 
+namespace {
+
+// The contact when it is a Contact2 the server made itself, not one of a class derived from it
+// (which may answer differently); else null.
+TContact2* ServersOwnContact(IContact* Contact) {
+  auto* own = dynamic_cast<TContact2*>(Contact);
+  return own && typeid(*own) == typeid(TContact2) ? own : nullptr;
+}
+
+}  // namespace
+
 void MoveExtendedCustomFields(IContact* Contact) {
-  TInterfaceRef<IContact2> contact2 = Supports<IContact2>(Contact);
-  if (!contact2) return;
-  TContact2* own = TContact2::FromObj(contact2->Get_Obj());
+  // The server's own contact is the live contact its _Obj names; only another kind of contact
+  // needs the look-up in the table.
+  TContact2* own = ServersOwnContact(Contact);
+  if (!own) {
+    TInterfaceRef<IContact2> contact2 = Supports<IContact2>(Contact);
+    if (!contact2) return;
+    own = TContact2::FromObj(contact2->Get_Obj());
+  }
   if (!own || !own->HasCustomFieldsObject()) return;
   XELT::TNameValueList* custom = own->CustomFieldsObject();
   int index = 0;
@@ -103,7 +121,7 @@ void CopyContactToRecord(IContact* Contact, TTovaContact& Record) {
       if (TInterfaceRef<IEmail> email = emails->Item(i)) Record.AddEmail(email->Get_Text());
   }
   // A list the server's own contact never made holds no pairs: reading it would only make it.
-  if (auto* own = dynamic_cast<TContact2*>(Contact)) {
+  if (TContact2* own = ServersOwnContact(Contact)) {
     if (own->HasCustomFieldsObject()) CopyNameValueList(own->Get_CustomFields().Get(), Record.CustomFields);
     if (own->HasMetaFieldsObject()) CopyNameValueList(own->Get_MetaFields().Get(), Record.MetaFields);
     if (own->HasExtendedFieldsObject()) CopyNameValueList(own->Get_ExtendedFields().Get(), Record.ExtendedFields);
