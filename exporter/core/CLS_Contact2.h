@@ -35,6 +35,9 @@ public:
   // The live contact whose _Obj is Obj; null for any value the server did not hand out and for
   // a contact that is gone.
   static TContact2* FromObj(int32_t Obj);
+  // The contact when it is a Contact2 the server made itself, not one of a class derived from
+  // it (which may answer differently); else null.
+  static TContact2* ServersOwn(IContact* Contact);
 
 private:
   struct TFieldList {

@@ -1,7 +1,5 @@
 #include "exporter/core/XELTContactIntake.h"
 
-#include <typeinfo>
-
 #include "components/base/text/zanPhoneTypes.h"
 #include "components/contacts/Tova_Contact.h"
 #include "components/contacts/Tova_FieldIDs.h"
@@ -10,21 +8,11 @@
 
 using namespace XELT;
 
-namespace {
-
-// The contact when it is a Contact2 the server made itself, not one of a class derived from it
-// (which may answer differently); else null.
-TContact2* ServersOwnContact(IContact* Contact) {
-  auto* own = dynamic_cast<TContact2*>(Contact);
-  return own && typeid(*own) == typeid(TContact2) ? own : nullptr;
-}
-
-}  // namespace
 
 void MoveExtendedCustomFields(IContact* Contact) {
   // The server's own contact is the live contact its _Obj names; only another kind of contact
   // needs the look-up in the table.
-  TContact2* own = ServersOwnContact(Contact);
+  TContact2* own = TContact2::ServersOwn(Contact);
   if (!own) {
     TInterfaceRef<IContact2> contact2 = Supports<IContact2>(Contact);
     if (!contact2) return;
@@ -53,7 +41,9 @@ void FillContactTreeFromContactList(IContactList* List, TTovaContactTree& Tree) 
       if (!contact) continue;
       TTovaContact* record = Tree.NewContact(nullptr);
       CopyContactToRecord(contact.Get(), *record);
-      TInterfaceRef<IContactList> people = contact->Get_ContactList();
+      // The server's own contact makes its lists on their first read; one never read is empty.
+      const TContact2* own = TContact2::ServersOwn(contact.Get());
+      TInterfaceRef<IContactList> people = own && !own->HasContactList() ? nullptr : contact->Get_ContactList();
       if (!people) continue;
       int32_t peopleCount = people->Get_Count();
       for (int32_t j = 0; j < peopleCount; ++j) {
@@ -67,6 +57,8 @@ void FillContactTreeFromContactList(IContactList* List, TTovaContactTree& Tree) 
 }
 
 void CopyContactToRecord(IContact* Contact, TTovaContact& Record) {
+  // A list the server's own contact never made holds nothing: reading it would only make it.
+  TContact2* own = TContact2::ServersOwn(Contact);
   Record.IsCompany = Contact->Get_ContactType() == 1;
   Record.SetFirstName(Contact->Get_FirstName());
   Record.SetLastName(Contact->Get_LastName());
@@ -91,7 +83,7 @@ void CopyContactToRecord(IContact* Contact, TTovaContact& Record) {
   Record.User4 = Contact->Get_User4();
   Record.SetURL(Contact->Get_Website());
 
-  if (TInterfaceRef<IPhoneList> phones = Contact->Get_PhoneList()) {
+  if (TInterfaceRef<IPhoneList> phones = own && !own->HasPhoneList() ? nullptr : Contact->Get_PhoneList()) {
     int32_t count = phones->Get_Count();
     for (int32_t i = 0; i < count; ++i) {
       TInterfaceRef<IPhone> phone = phones->Item(i);
@@ -101,7 +93,7 @@ void CopyContactToRecord(IContact* Contact, TTovaContact& Record) {
       target->PhoneType = ClampPhoneType(phone->Get_PhoneType());
     }
   }
-  if (TInterfaceRef<IAddressList> addresses = Contact->Get_AddressList()) {
+  if (TInterfaceRef<IAddressList> addresses = own && !own->HasAddressList() ? nullptr : Contact->Get_AddressList()) {
     int32_t count = addresses->Get_Count();
     for (int32_t i = 0; i < count; ++i) {
       TInterfaceRef<IAddress> address = addresses->Item(i);
@@ -115,13 +107,12 @@ void CopyContactToRecord(IContact* Contact, TTovaContact& Record) {
       target->Country = address->Get_Country();
     }
   }
-  if (TInterfaceRef<IEmailList> emails = Contact->Get_EmailList()) {
+  if (TInterfaceRef<IEmailList> emails = own && !own->HasEmailList() ? nullptr : Contact->Get_EmailList()) {
     int32_t count = emails->Get_Count();
     for (int32_t i = 0; i < count; ++i)
       if (TInterfaceRef<IEmail> email = emails->Item(i)) Record.AddEmail(email->Get_Text());
   }
-  // A list the server's own contact never made holds no pairs: reading it would only make it.
-  if (TContact2* own = ServersOwnContact(Contact)) {
+  if (own) {
     if (own->HasCustomFieldsObject()) CopyNameValueList(own->Get_CustomFields().Get(), Record.CustomFields);
     if (own->HasMetaFieldsObject()) CopyNameValueList(own->Get_MetaFields().Get(), Record.MetaFields);
     if (own->HasExtendedFieldsObject()) CopyNameValueList(own->Get_ExtendedFields().Get(), Record.ExtendedFields);
