@@ -164,8 +164,9 @@ void TExporterBase::HandOverBlock() {
   if (block.Events.empty()) return;
   std::vector<TEventBlock::TEvent> events;
   events.swap(block.Events);
+  // Only a block that asked lets the next one ask more.
+  if (block.Questions > 0) block.QuestionLimit = std::min(block.QuestionLimit * 2, TEventBlock::kMaxQuestions);
   block.Questions = 0;
-  block.QuestionLimit = std::min(block.QuestionLimit * 2, TEventBlock::kMaxQuestions);
   bool goOn = true;
   // Each event with its parameter record, as if it had been raised on its own.
   mainthread::Send([&] {
