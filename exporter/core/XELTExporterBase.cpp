@@ -311,6 +311,7 @@ void TExporterBase::RunExportStage() {
       try {
         HandOverBlock();
       } catch (...) {
+        // A handler's error gives way to the stage's own.
       }
       throw;
     }
