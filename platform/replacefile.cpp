@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <random>
+#include <utility>
 
 namespace fileutils {
 
@@ -51,29 +52,6 @@ bool WriteAll(int Fd, std::string_view Data) {
   return true;
 }
 
-// Closes the file, removes the name it has (if any) and answers the failure, keeping errno.
-TReplaceResult Fail(TReplaceStep Step, int Fd, const std::string& Named) {
-  const int err = errno;
-  if (Fd >= 0) ::close(Fd);
-  if (!Named.empty()) ::unlink(Named.c_str());
-  return {Step, err};
-}
-
-TReplaceResult Finish(int Fd, const std::string& Temp, const std::string& Path) {
-  if (::close(Fd) != 0) return Fail(TReplaceStep::Write, -1, Temp);
-  if (::rename(Temp.c_str(), Path.c_str()) != 0) return Fail(TReplaceStep::Rename, -1, Temp);
-  return {};
-}
-
-// Under a name of mkstemp's pattern from the start.
-TReplaceResult ReplaceNamed(const std::string& Path, std::string_view Data, mode_t Mode) {
-  std::string temp = Path + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) return Fail(TReplaceStep::Create, -1, "");
-  if (::fchmod(fd, Mode) != 0 || !WriteAll(fd, Data) || ::fsync(fd) != 0) return Fail(TReplaceStep::Write, fd, temp);
-  return Finish(fd, temp, Path);
-}
-
 // Links the complete unnamed file under a fresh name beside Path; false with errno set when
 // the system cannot (no /proc, or no right to link by descriptor).
 bool LinkUnnamed(int Fd, const std::string& Path, std::string& Temp) {
@@ -97,24 +75,106 @@ bool LinkUnnamed(int Fd, const std::string& Path, std::string& Temp) {
 }  // namespace
 
 TReplaceResult ReplaceFileContent(const std::string& Path, std::string_view Data) {
-  const mode_t mode = ModeFor(Path);
+  TFileReplacement file(Path);
+  if (const TReplaceResult written = file.Write(Data); !written) return written;
+  return file.Commit();
+}
+
+// ---- TFileReplacement -----------------------------------------------------------------------
+
+TFileReplacement::TFileReplacement(std::string Path) : FPath(std::move(Path)) {}
+
+TFileReplacement::~TFileReplacement() {
+  if (FFd >= 0) ::close(FFd);
+  if (!FNamed.empty()) ::unlink(FNamed.c_str());
+}
+
+// Closes the file, removes the name it has (if any) and answers the failure, keeping errno.
+TReplaceResult TFileReplacement::Fail(TReplaceStep Step) {
+  const int err = errno;
+  if (FFd >= 0) ::close(FFd);
+  FFd = -1;
+  if (!FNamed.empty()) ::unlink(FNamed.c_str());
+  FNamed.clear();
+  FFailure = {Step, err};
+  return FFailure;
+}
+
+// The file has no name while it is written, unless the file system cannot make such files;
+// then it is written under a name of mkstemp's pattern from the start.
+TReplaceResult TFileReplacement::Open() {
+  FMode = ModeFor(FPath);
 #ifdef O_TMPFILE
-  const int fd = ::open(FolderOf(Path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    // EOPNOTSUPP: the file system makes no unnamed files; EISDIR: the kernel knows no O_TMPFILE.
-    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return Fail(TReplaceStep::Create, -1, "");
-    return ReplaceNamed(Path, Data, mode);
-  }
-  if (::fchmod(fd, mode) != 0 || !WriteAll(fd, Data) || ::fsync(fd) != 0) return Fail(TReplaceStep::Write, fd, "");
-  std::string temp;
-  if (!LinkUnnamed(fd, Path, temp)) {
-    ::close(fd);
-    return ReplaceNamed(Path, Data, mode);
-  }
-  return Finish(fd, temp, Path);
-#else
-  return ReplaceNamed(Path, Data, mode);
+  // Readable too, so that CommitCopy can read it back.
+  FFd = ::open(FolderOf(FPath).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  // EOPNOTSUPP: the file system makes no unnamed files; EISDIR: the kernel knows no O_TMPFILE.
+  if (FFd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return Fail(TReplaceStep::Create);
 #endif
+  if (FFd < 0) {
+    std::string temp = FPath + ".XXXXXX";
+    FFd = ::mkstemp(temp.data());
+    if (FFd < 0) return Fail(TReplaceStep::Create);
+    FNamed = std::move(temp);
+  }
+  if (::fchmod(FFd, static_cast<mode_t>(FMode)) != 0) return Fail(TReplaceStep::Write);
+  return {};
+}
+
+TReplaceResult TFileReplacement::Write(std::string_view Data) {
+  if (!FFailure) return FFailure;
+  if (FCommitted) return {TReplaceStep::Write, EBADF};
+  if (FFd < 0)
+    if (const TReplaceResult opened = Open(); !opened) return opened;
+  if (!WriteAll(FFd, Data)) return Fail(TReplaceStep::Write);
+  return {};
+}
+
+TReplaceResult TFileReplacement::Commit() {
+  if (!FFailure) return FFailure;
+  if (FCommitted) return {};
+  if (FFd < 0)
+    if (const TReplaceResult opened = Open(); !opened) return opened;
+  if (::fsync(FFd) != 0) return Fail(TReplaceStep::Write);
+  if (FNamed.empty()) {
+    std::string temp;
+    if (!LinkUnnamed(FFd, FPath, temp)) return CommitCopy();
+    FNamed = std::move(temp);
+  }
+  const int fd = FFd;
+  FFd = -1;
+  if (::close(fd) != 0) return Fail(TReplaceStep::Write);
+  if (::rename(FNamed.c_str(), FPath.c_str()) != 0) return Fail(TReplaceStep::Rename);
+  FNamed.clear();
+  FCommitted = true;
+  return {};
+}
+
+TReplaceResult TFileReplacement::CommitCopy() {
+  std::string temp = FPath + ".XXXXXX";
+  const int named = ::mkstemp(temp.data());
+  if (named < 0) return Fail(TReplaceStep::Create);
+  // From here the named file is the one a failure closes and removes.
+  const int unnamed = FFd;
+  FFd = named;
+  FNamed = std::move(temp);
+  bool copied = ::fchmod(named, static_cast<mode_t>(FMode)) == 0;
+  char buffer[65536];
+  off_t at = 0;
+  while (copied) {
+    const ssize_t n = ::pread(unnamed, buffer, sizeof buffer, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      copied = n == 0;
+      break;
+    }
+    copied = WriteAll(named, std::string_view(buffer, static_cast<size_t>(n)));
+    at += n;
+  }
+  const int err = errno;
+  ::close(unnamed);
+  errno = err;
+  if (!copied) return Fail(TReplaceStep::Write);
+  return Commit();
 }
 
 }  // namespace fileutils

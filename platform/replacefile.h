@@ -28,4 +28,34 @@ struct TReplaceResult {
 // rename.
 TReplaceResult ReplaceFileContent(const std::string& Path, std::string_view Data);
 
+// The same replacement for content handed over in pieces, so that it need not be held whole:
+// the new file is made by the first Write (or by Commit when nothing was written) and stays
+// open between the pieces; Commit puts it in Path's place. A failed step, or the object's end
+// before Commit, leaves the old file as it was and nothing of the new one; after a failure
+// every further call answers that failure and does nothing.
+class TFileReplacement {
+public:
+  explicit TFileReplacement(std::string Path);
+  ~TFileReplacement();
+  TFileReplacement(const TFileReplacement&) = delete;
+  TFileReplacement& operator=(const TFileReplacement&) = delete;
+
+  TReplaceResult Write(std::string_view Data);
+  TReplaceResult Commit();
+
+private:
+  TReplaceResult Open();
+  TReplaceResult Fail(TReplaceStep Step);
+  // Moves the unnamed file's content under a name of its own, where it cannot be linked.
+  TReplaceResult CommitCopy();
+
+  std::string FPath;
+  // The file's name while it is written, on a file system that makes no unnamed files.
+  std::string FNamed;
+  int FFd = -1;
+  unsigned FMode = 0;
+  bool FCommitted = false;
+  TReplaceResult FFailure;
+};
+
 }  // namespace fileutils

@@ -86,12 +86,18 @@ int CountDigits(const TStringList& list, int first, int last) {
   return n;
 }
 
+// Which choices make each of the four steps act; every other choice leaves the tokens alone.
+bool Leading1Acts(int choice) { return choice == ncRemove || choice == ncAdd || choice == ncConvertToPlusOne; }
+bool AreaCodeParenthesesAct(int choice) { return choice == ncRemove || choice == ncAdd; }
+bool SeparatorActs(int choice) { return choice != ncDoNothing; }
+bool AreaCodePaddingActs(int choice) { return choice != ncDoNothing; }
+
 // Leading1. The number starts at its first "+" or digit, an open parenthesis in front of it
 // included. When only blanks stand before it, the 1 (and the "+") go to the very front and the
 // blanks go with a removed 1; when some other text stands there (a label such as "Fax: "), the
 // 1 goes in front of the number and the text stays as it is.
 void ApplyLeading1(int choice, TStringList& list) {
-  if (choice != ncRemove && choice != ncAdd && choice != ncConvertToPlusOne) return;
+  if (!Leading1Acts(choice)) return;
   int start = -1;
   int plus = -1;
   for (int i = 0; i < list.Count(); ++i) {
@@ -155,7 +161,7 @@ void ApplyLeading1(int choice, TStringList& list) {
 // AreaCodeParentheses. F and L are the first and last digit of the area code, the 10th and
 // 8th digit from the end of the number.
 void ApplyAreaCodeParentheses(int choice, TStringList& list) {
-  if (choice != ncRemove && choice != ncAdd) return;
+  if (!AreaCodeParenthesesAct(choice)) return;
   int count = 0;
   int first = -1;
   int last = -1;
@@ -207,7 +213,7 @@ void ApplyAreaCodeParentheses(int choice, TStringList& list) {
 // those and whatever precedes; between two groups the spaces, dashes and dots give way to one
 // separator, or to none where a parenthesis stands between the groups.
 void ApplySeparator(int choice, TStringList& list) {
-  if (choice == ncDoNothing) return;
+  if (!SeparatorActs(choice)) return;
   const char* separator = choice == ncDash ? "-" : choice == ncDot ? "." : " ";
   const int separatorKind = choice == ncDash ? ptkDash : choice == ncDot ? ptkDot : ptkSpace;
 
@@ -241,7 +247,7 @@ void ApplySeparator(int choice, TStringList& list) {
 
 // AreaCodePadding: the spaces around "(555)" of a number with at most a 1 before it.
 void ApplyAreaCodePadding(int choice, TStringList& list) {
-  if (choice == ncDoNothing) return;
+  if (!AreaCodePaddingActs(choice)) return;
   int open = -1;
   int close = -1;
   for (int i = 0; i < list.Count(); ++i) {
@@ -520,6 +526,11 @@ void TPhoneNormalizer::ApplyRules(TStringList& List) const {
 }
 
 std::string TPhoneNormalizer::Normalize(std::string_view Text) const {
+  // No step acts: the tokens, which cover the text in order, come back as they were, and so
+  // the text; it is not cut into tokens at all.
+  if (!Leading1Acts(Leading1) && !AreaCodeParenthesesAct(AreaCodeParentheses) && !SeparatorActs(Separator) &&
+      !AreaCodePaddingActs(AreaCodePadding))
+    return std::string(Text);
   TStringList tokens;
   Tokenize(Text, tokens);
   const int digits = CountDigits(tokens, 0, NumberEnd(tokens));

@@ -1,5 +1,7 @@
 #include "components/records/zanPhoneFormat.h"
 
+#include <algorithm>
+
 #include "components/records/CountryCallingCodes.lex.h"
 #include "components/records/ExporterCountryCallingCodes.lex.h"
 #include "components/records/GermanAreaCodes.lex.h"
@@ -26,6 +28,8 @@ std::string_view Digits(std::string_view d, int i, int j) {
 // may touch it: "555-0100x12" and "555-0100 x12" have the extension 12 as "555-0100 x 12" has,
 // while the x of "Box" or the ext of "next" is no keyword.
 int FindExtensionKeyword(std::string_view text, int& after) {
+  // Every keyword begins with a letter: most phone texts have none and need no search.
+  if (std::none_of(text.begin(), text.end(), [](char c) { return IsLetter(static_cast<unsigned char>(c)); })) return 0;
   const std::string lower = LowerCase(text);
   const int len = static_cast<int>(lower.size());
   int pos = 1;

@@ -78,6 +78,11 @@ public:
 
   // The name record behind the name properties; never null.
   TixoParserName* Name() const { return FName.get(); }
+  // Whether each sub-list was made already (by a read).
+  bool HasContactList() const { return static_cast<bool>(FContactList); }
+  bool HasAddressList() const { return static_cast<bool>(FAddressList); }
+  bool HasPhoneList() const { return static_cast<bool>(FPhoneList); }
+  bool HasEmailList() const { return static_cast<bool>(FEmailList); }
 
 protected:
   // A contact whose dispatch answers from DispIntf (IContact2's table for a Contact2).

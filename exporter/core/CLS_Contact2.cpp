@@ -1,5 +1,7 @@
 #include "exporter/core/CLS_Contact2.h"
 
+#include <typeinfo>
+
 #include "exporter/core/CLS_NameValueList.h"
 #include "platform/automation/liveobjects.h"
 
@@ -20,6 +22,11 @@ TContact2::TContact2() : TContact(DispIntf_IContact2), FObj(LiveContacts().Regis
 TContact2::~TContact2() { LiveContacts().Unregister(FObj); }
 
 TContact2* TContact2::FromObj(int32_t Obj) { return LiveContacts().Resolve(Obj); }
+
+TContact2* TContact2::ServersOwn(IContact* Contact) {
+  auto* own = dynamic_cast<TContact2*>(Contact);
+  return own && typeid(*own) == typeid(TContact2) ? own : nullptr;
+}
 
 TNameValueList* TContact2::Ensure(TFieldList& List) {
   if (!List.Object) {

@@ -27,12 +27,17 @@ public:
   TNameValueList* CustomFieldsObject();
   TNameValueList* ExtendedFieldsObject();
   TNameValueList* MetaFieldsObject();
-  // Whether the custom-field list was made already (by a read or by CustomFieldsObject).
+  // Whether each list was made already (by a read or by its ...Object).
   bool HasCustomFieldsObject() const { return FCustomFields.Object != nullptr; }
+  bool HasExtendedFieldsObject() const { return FExtendedFields.Object != nullptr; }
+  bool HasMetaFieldsObject() const { return FMetaFields.Object != nullptr; }
 
   // The live contact whose _Obj is Obj; null for any value the server did not hand out and for
   // a contact that is gone.
   static TContact2* FromObj(int32_t Obj);
+  // The contact when it is a Contact2 the server made itself, not one of a class derived from
+  // it (which may answer differently); else null.
+  static TContact2* ServersOwn(IContact* Contact);
 
 private:
   struct TFieldList {

@@ -342,8 +342,16 @@ void TContactExport1::DoExport() {
         exporter->OnContinue = [this](TObject*, bool& Continue) { ExportContinue(Continue); };
         if (FProgress) FProgress->SetStage(esExporting);
         if (!exporter->PrepareThreading(true)) exporter->OnBreathe = [this](TObject*) { ExportBreathe(); };
+        // The handlers above only show the position and answer from the window's Cancel, so the
+        // stage need not wait for them record by record; a Cancel seen while the main thread
+        // waits is asked about before the next record.
+        exporter->HandOverInBlocks = true;
         exporter->StartExportStage();
-        exporter->WaitForExportStage([] { WaitForExporterMessages(); });
+        exporter->WaitForExportStage([this, &exporter] {
+          WaitForExporterMessages();
+          if (FProgress && FProgress->IsCancelVisible() && FProgress->CancelRequested())
+            exporter->AskBeforeNextRecord();
+        });
         exporter->RunAfterExport();
         exporter->RunCleanup();
         FPeopleExported = exporter->PeopleExported;

@@ -171,12 +171,11 @@ class TXELT1Adapter_Contact final : public TAdapterEmailListPart,
                                     public TAdapterAddressListPart,
                                     public IXELT1Adapter_Contact {
 public:
-  explicit TXELT1Adapter_Contact(TTovaContact* Record)
-      : FRecord(Record),
-        FRecordRef(static_cast<IInterface*>(Record)),
-        FMetaFields(new TXELT1Adapter_NameValueList(this, &Record->MetaFields)),
-        FCustomFields(new TXELT1Adapter_NameValueList(this, &Record->CustomFields)),
-        FExtendedFields(new TXELT1Adapter_NameValueList(this, &Record->ExtendedFields)) {}
+  explicit TXELT1Adapter_Contact(TTovaContact* Record) : FRecord(Record), FRecordRef(static_cast<IInterface*>(Record)) {}
+  ~TXELT1Adapter_Contact() {
+    for (std::atomic<IXELT1Adapter_NameValueList*>* slot : {&FMetaFields, &FCustomFields, &FExtendedFields})
+      if (IXELT1Adapter_NameValueList* list = slot->load(std::memory_order_acquire)) list->_Release();
+  }
 
   HRESULT QueryInterface(const TGUID& IID, void** Obj) override {
     return QueryRoot(this, static_cast<IXELT1Adapter_Contact*>(this), IID, Obj);
@@ -251,9 +250,15 @@ public:
   TInterfaceRef<IXELT1Adapter_EmailList> EmailList() override {
     return static_cast<IXELT1Adapter_EmailList*>(this);
   }
-  TInterfaceRef<IXELT1Adapter_NameValueList> CustomFields() override { return FCustomFields; }
-  TInterfaceRef<IXELT1Adapter_NameValueList> ExtendedFields() override { return FExtendedFields; }
-  TInterfaceRef<IXELT1Adapter_NameValueList> MetaFields() override { return FMetaFields; }
+  TInterfaceRef<IXELT1Adapter_NameValueList> CustomFields() override {
+    return ListAdapter(FCustomFields, FRecord->CustomFields);
+  }
+  TInterfaceRef<IXELT1Adapter_NameValueList> ExtendedFields() override {
+    return ListAdapter(FExtendedFields, FRecord->ExtendedFields);
+  }
+  TInterfaceRef<IXELT1Adapter_NameValueList> MetaFields() override {
+    return ListAdapter(FMetaFields, FRecord->MetaFields);
+  }
   TTovaContact* _Obj() override { return FRecord; }
   std::string FieldByID(int32_t FieldID) override {
     std::string value;
@@ -299,13 +304,28 @@ public:
   int32_t EmailCount() override { return FRecord->EmailCount(); }
 
 private:
+  // The adapter of one of the record's lists, made on first use (most exports never ask) and
+  // kept, with a reference of its own, for the adapter's life. Two threads asking at once get
+  // the same one.
+  TInterfaceRef<IXELT1Adapter_NameValueList> ListAdapter(std::atomic<IXELT1Adapter_NameValueList*>& Slot,
+                                                         TNameValueList& List) {
+    IXELT1Adapter_NameValueList* list = Slot.load(std::memory_order_acquire);
+    if (!list) {
+      IXELT1Adapter_NameValueList* made = new TXELT1Adapter_NameValueList(this, &List);
+      made->_AddRef();
+      if (Slot.compare_exchange_strong(list, made, std::memory_order_acq_rel)) list = made;
+      else made->_Release();
+    }
+    return list;
+  }
+
   TAdapterCount FCount;
   TInterfaceRef<IXELT1Adapter_ContactList> FChildren;
   TTovaContact* FRecord;
   TInterfaceRef<IInterface> FRecordRef;  // keeps the record alive while the adapter lives
-  TInterfaceRef<IXELT1Adapter_NameValueList> FMetaFields;
-  TInterfaceRef<IXELT1Adapter_NameValueList> FCustomFields;
-  TInterfaceRef<IXELT1Adapter_NameValueList> FExtendedFields;
+  std::atomic<IXELT1Adapter_NameValueList*> FMetaFields{nullptr};
+  std::atomic<IXELT1Adapter_NameValueList*> FCustomFields{nullptr};
+  std::atomic<IXELT1Adapter_NameValueList*> FExtendedFields{nullptr};
 };
 
 void AddAdapterContacts(IXELT1Adapter_ContactList* List, const std::vector<TTovaContact*>& Records) {

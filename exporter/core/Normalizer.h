@@ -35,10 +35,13 @@ TXELTNormalizerSettings* GetNormalizerSettings();
 // The exporter's normaliser, made on first use.
 TNormalizer* GetGlobalNormalizer();
 
-// Normalises every contact of the tree, companies and people alike, in insertion order, in
-// place, with the scheme stored at this moment (read again for every export); the tree's
-// structure is not changed. A stored scheme that is unknown or not listed applies nothing.
-// Called by the export after the input filled the tree and before the target's exporter runs.
+// Normalises every contact of the tree, companies and people alike, in place, with the scheme
+// stored at this moment (read again for every export); the tree's structure is not changed. A
+// stored scheme that is unknown or not listed applies nothing. Called by the export after the
+// input filled the tree and before the target's exporter runs. Each contact is normalised on
+// its own, so a large tree is shared out in blocks among a few threads, each with a normaliser
+// of its own loaded with the same scheme; the call returns when every contact is done, and an
+// error of any contact is raised here (that of the first such contact in the tree).
 void ApplyNormalizerToTree(TTovaContactTree& Tree);
 
 // Program end: frees the settings object and the normaliser.

@@ -8,10 +8,16 @@
 
 using namespace XELT;
 
+
 void MoveExtendedCustomFields(IContact* Contact) {
-  TInterfaceRef<IContact2> contact2 = Supports<IContact2>(Contact);
-  if (!contact2) return;
-  TContact2* own = TContact2::FromObj(contact2->Get_Obj());
+  // The server's own contact is the live contact its _Obj names; only another kind of contact
+  // needs the look-up in the table.
+  TContact2* own = TContact2::ServersOwn(Contact);
+  if (!own) {
+    TInterfaceRef<IContact2> contact2 = Supports<IContact2>(Contact);
+    if (!contact2) return;
+    own = TContact2::FromObj(contact2->Get_Obj());
+  }
   if (!own || !own->HasCustomFieldsObject()) return;
   XELT::TNameValueList* custom = own->CustomFieldsObject();
   int index = 0;
@@ -35,7 +41,9 @@ void FillContactTreeFromContactList(IContactList* List, TTovaContactTree& Tree) 
       if (!contact) continue;
       TTovaContact* record = Tree.NewContact(nullptr);
       CopyContactToRecord(contact.Get(), *record);
-      TInterfaceRef<IContactList> people = contact->Get_ContactList();
+      // The server's own contact makes its lists on their first read; one never read is empty.
+      const TContact2* own = TContact2::ServersOwn(contact.Get());
+      TInterfaceRef<IContactList> people = own && !own->HasContactList() ? nullptr : contact->Get_ContactList();
       if (!people) continue;
       int32_t peopleCount = people->Get_Count();
       for (int32_t j = 0; j < peopleCount; ++j) {
@@ -49,6 +57,8 @@ void FillContactTreeFromContactList(IContactList* List, TTovaContactTree& Tree) 
 }
 
 void CopyContactToRecord(IContact* Contact, TTovaContact& Record) {
+  // A list the server's own contact never made holds nothing: reading it would only make it.
+  TContact2* own = TContact2::ServersOwn(Contact);
   Record.IsCompany = Contact->Get_ContactType() == 1;
   Record.SetFirstName(Contact->Get_FirstName());
   Record.SetLastName(Contact->Get_LastName());
@@ -73,7 +83,7 @@ void CopyContactToRecord(IContact* Contact, TTovaContact& Record) {
   Record.User4 = Contact->Get_User4();
   Record.SetURL(Contact->Get_Website());
 
-  if (TInterfaceRef<IPhoneList> phones = Contact->Get_PhoneList()) {
+  if (TInterfaceRef<IPhoneList> phones = own && !own->HasPhoneList() ? nullptr : Contact->Get_PhoneList()) {
     int32_t count = phones->Get_Count();
     for (int32_t i = 0; i < count; ++i) {
       TInterfaceRef<IPhone> phone = phones->Item(i);
@@ -83,7 +93,7 @@ void CopyContactToRecord(IContact* Contact, TTovaContact& Record) {
       target->PhoneType = ClampPhoneType(phone->Get_PhoneType());
     }
   }
-  if (TInterfaceRef<IAddressList> addresses = Contact->Get_AddressList()) {
+  if (TInterfaceRef<IAddressList> addresses = own && !own->HasAddressList() ? nullptr : Contact->Get_AddressList()) {
     int32_t count = addresses->Get_Count();
     for (int32_t i = 0; i < count; ++i) {
       TInterfaceRef<IAddress> address = addresses->Item(i);
@@ -97,12 +107,16 @@ void CopyContactToRecord(IContact* Contact, TTovaContact& Record) {
       target->Country = address->Get_Country();
     }
   }
-  if (TInterfaceRef<IEmailList> emails = Contact->Get_EmailList()) {
+  if (TInterfaceRef<IEmailList> emails = own && !own->HasEmailList() ? nullptr : Contact->Get_EmailList()) {
     int32_t count = emails->Get_Count();
     for (int32_t i = 0; i < count; ++i)
       if (TInterfaceRef<IEmail> email = emails->Item(i)) Record.AddEmail(email->Get_Text());
   }
-  if (TInterfaceRef<IContact2> contact2 = Supports<IContact2>(Contact)) {
+  if (own) {
+    if (own->HasCustomFieldsObject()) CopyNameValueList(own->Get_CustomFields().Get(), Record.CustomFields);
+    if (own->HasMetaFieldsObject()) CopyNameValueList(own->Get_MetaFields().Get(), Record.MetaFields);
+    if (own->HasExtendedFieldsObject()) CopyNameValueList(own->Get_ExtendedFields().Get(), Record.ExtendedFields);
+  } else if (TInterfaceRef<IContact2> contact2 = Supports<IContact2>(Contact)) {
     CopyNameValueList(contact2->Get_CustomFields().Get(), Record.CustomFields);
     CopyNameValueList(contact2->Get_MetaFields().Get(), Record.MetaFields);
     CopyNameValueList(contact2->Get_ExtendedFields().Get(), Record.ExtendedFields);

@@ -3,8 +3,9 @@
 //
 // The contacts are read through their interfaces only, so a contact that a client implemented
 // itself is copied like the server's own; only the tidying of custom fields needs the server's
-// own Contact2, which it reaches through the contact's _Obj id and the table of live contacts.
-// A failing call of a contact, list or item raises, and its error ends the fill; the records
+// own Contact2, which it reaches through the contact's _Obj id and the table of live contacts,
+// and the copy skips the name/value lists a server's own contact never made (they are empty,
+// and reading them would make them). A failing call of a contact, list or item raises, and its error ends the fill; the records
 // made until then stay in the tree.
 
 #include <string>

@@ -1,7 +1,10 @@
 #include "exporter/core/XELTExporterBase.h"
 
+#include <algorithm>
+#include <chrono>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 #include "components/base/process/kvrSysUtils.h"
 #include "components/base/settings/Tova_AdvConfig.h"
@@ -77,6 +80,44 @@ void SetExporterFactoryLookup(TExporterFactoryLookup Value) {
   Lookup() = std::move(Value);
 }
 
+// ---- the events of a stage in blocks -------------------------------------------------------
+
+// What the stage thread collected since its last hand-over, and when that was. Only the stage
+// thread touches it, except AskNow, which the main thread sets.
+class TExporterBase::TEventBlock {
+public:
+  struct TEvent {
+    bool Question;  // else a progress event
+    int32_t Position;
+    int32_t Kind;
+  };
+  static constexpr int kMaxQuestions = 256;
+  static constexpr auto kMaxAge = std::chrono::milliseconds(20);
+  // A block of progress events without a question ends here, so that it stays small.
+  static constexpr size_t kMaxEvents = 2 * kMaxQuestions;
+
+  TEventBlock() : LastHandOver(std::chrono::steady_clock::now()) {}
+
+  void Add(bool Question, int32_t Position, int32_t Kind) {
+    Events.push_back({Question, Position, Kind});
+    if (Question) ++Questions;
+  }
+  bool Due() {
+    return AskNow.exchange(false, std::memory_order_acq_rel) || Questions >= QuestionLimit ||
+           Events.size() >= kMaxEvents || std::chrono::steady_clock::now() - LastHandOver >= kMaxAge;
+  }
+
+  std::vector<TEvent> Events;
+  int Questions = 0;
+  // One record in the first block, so that the window shows it at once and a Cancel pressed
+  // before the export began stops it there; then twice as many each time.
+  int QuestionLimit = 1;
+  std::chrono::steady_clock::time_point LastHandOver;
+  // A question of an earlier block was answered no.
+  bool Stop = false;
+  std::atomic<bool> AskNow{false};
+};
+
 // ---- TExporterBase ------------------------------------------------------------------------
 
 TExporterBase::TExporterBase() = default;
@@ -114,8 +155,54 @@ void TExporterBase::CallHandler(const std::function<void()>& Handler) {
   else Handler();
 }
 
+TExporterBase::TEventBlock* TExporterBase::StageBlock() const {
+  if (!FEventBlock || !StageThread() || mainthread::IsMainThread()) return nullptr;
+  return FEventBlock.get();
+}
+
+void TExporterBase::HandOverBlock() {
+  TEventBlock& block = *FEventBlock;
+  block.LastHandOver = std::chrono::steady_clock::now();
+  if (block.Events.empty()) return;
+  std::vector<TEventBlock::TEvent> events;
+  events.swap(block.Events);
+  // Only a block that asked lets the next one ask more.
+  if (block.Questions > 0) block.QuestionLimit = std::min(block.QuestionLimit * 2, TEventBlock::kMaxQuestions);
+  block.Questions = 0;
+  bool goOn = true;
+  // Each event with its parameter record, as if it had been raised on its own.
+  mainthread::Send([&] {
+    for (const TEventBlock::TEvent& event : events) {
+      if (event.Question) {
+        if (!OnContinue) continue;
+        TEventSlot<TAfterExportEventParams> params(FContinueParams, this);
+        OnContinue(params->Sender, params->Continue);
+        goOn = goOn && params->Continue;
+      } else if (OnProgress) {
+        TEventSlot<TExportProgressEventParams> params(FProgressParams, this);
+        params->Position = event.Position;
+        params->Kind = event.Kind;
+        OnProgress(params->Sender, params->Position, params->Kind);
+      }
+    }
+  });
+  if (!goOn) block.Stop = true;
+}
+
+void TExporterBase::AskBeforeNextRecord() {
+  if (FEventBlock) FEventBlock->AskNow.store(true, std::memory_order_release);
+}
+
 void TExporterBase::DoProgress(int32_t Position, int32_t Kind) {
   if (!OnProgress) return;
+  if (TEventBlock* block = StageBlock()) {
+    block->Add(false, Position, Kind);
+    // Only the age or the size of the block ends it here; its questions wait for the next one.
+    if (block->Events.size() >= TEventBlock::kMaxEvents ||
+        std::chrono::steady_clock::now() - block->LastHandOver >= TEventBlock::kMaxAge)
+      HandOverBlock();
+    return;
+  }
   TEventSlot<TExportProgressEventParams> params(FProgressParams, this);
   params->Position = Position;
   params->Kind = Kind;
@@ -124,6 +211,8 @@ void TExporterBase::DoProgress(int32_t Position, int32_t Kind) {
 
 void TExporterBase::DoStage(uint8_t Stage, bool CanCancel) {
   if (!OnStage) return;
+  // What the stage collected comes first, as it happened first.
+  if (StageBlock()) HandOverBlock();
   TEventSlot<TExportStageEventParams> params(FStageParams, this);
   params->Stage = Stage;
   params->CanCancel = CanCancel;
@@ -132,6 +221,11 @@ void TExporterBase::DoStage(uint8_t Stage, bool CanCancel) {
 
 bool TExporterBase::CheckContinue() {
   if (!OnContinue) return true;
+  if (TEventBlock* block = StageBlock()) {
+    block->Add(true, 0, 0);
+    if (block->Stop || block->Due()) HandOverBlock();
+    return !block->Stop;
+  }
   TEventSlot<TAfterExportEventParams> params(FContinueParams, this);
   CallHandler([&] { OnContinue(params->Sender, params->Continue); });
   return params->Continue;
@@ -139,6 +233,7 @@ bool TExporterBase::CheckContinue() {
 
 void TExporterBase::DoBreathe() {
   if (!OnBreathe) return;
+  if (StageBlock()) HandOverBlock();
   TEventSlot<TBreatheEventParams> params(FBreatheParams, this);
   CallHandler([&] { OnBreathe(params->Sender); });
 }
@@ -153,6 +248,7 @@ void TExporterBase::StartExportStage() {
   FStageError = nullptr;
   FStageDone.store(false, std::memory_order_release);
   if (FThreaded) {
+    FEventBlock = HandOverInBlocks ? std::make_unique<TEventBlock>() : nullptr;
     FStageThreadObject = std::make_unique<TExportStage1Thread>(this);
     FStageThread.store(FStageThreadObject.get(), std::memory_order_release);
     FStageThreadObject->Start();
@@ -183,6 +279,7 @@ void TExporterBase::JoinStageThread() {
   if (!FStageThreadObject) return;
   FStageThreadObject->Join();
   FStageThreadObject.reset();
+  FEventBlock.reset();
 }
 
 namespace {
@@ -221,7 +318,27 @@ void TExporterBase::RunBeginExport() {
   RunReported(*this, [this] { RunAskingContinue(*this, [this] { BeginExport(); }); });
 }
 void TExporterBase::RunExportStage() {
-  RunReported(*this, [this] { RunAskingContinue(*this, [this] { Export(); }); });
+  RunReported(*this, [this] {
+    RunAskingContinue(*this, [this] {
+      if (!StageBlock()) {
+        Export();
+        return;
+      }
+      // The events of the last block are handed over also when the stage fails; the stage's
+      // own error is the one that travels.
+      try {
+        Export();
+      } catch (...) {
+        try {
+          HandOverBlock();
+        } catch (...) {
+          // A handler's error gives way to the stage's own.
+        }
+        throw;
+      }
+      HandOverBlock();
+    });
+  });
 }
 void TExporterBase::RunAfterExport() {
   RunReported(*this, [this] { AfterExport(); });

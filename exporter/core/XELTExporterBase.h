@@ -5,8 +5,10 @@
 //
 // While the stage thread runs, every event handler runs on the main thread: the stage thread
 // hands the call over (mainthread::Send) and waits until the main thread, woken by it, has run
-// it. An exception of the stage reaches the main thread as the very exception object
-// (a std::exception_ptr), so its class, message and fields arrive unchanged.
+// it. A driver whose handlers need not be waited for record by record sets HandOverInBlocks:
+// the stage then collects its events and hands them over in blocks (see there). An exception
+// of the stage reaches the main thread as the very exception object (a std::exception_ptr), so
+// its class, message and fields arrive unchanged.
 //
 // Only Export (with its error reporting) runs on the stage thread; every other operation runs
 // on the main thread. ExportError for a failure of Export is therefore called on the stage
@@ -123,6 +125,21 @@ public:
   // True without a handler.
   bool CheckContinue();
 
+  // Set by a driver, before StartExportStage, whose OnProgress only shows the position and
+  // whose OnContinue answers from what the user did: a threaded stage then does not wait for
+  // the main thread after every record. It collects the progress events and questions of its
+  // records and hands them over together, in order, when a block is full: the first block
+  // holds one record and each next one twice as many, up to 256, and a block ends after 20 ms
+  // in any case, so the position moves as often as the window can show it. A question that
+  // the main thread answers no stops the stage before its next record; the driver calls
+  // AskBeforeNextRecord when its answer may have changed (the user pressed Cancel), so that
+  // the stage asks before its next record. Inline stages, and drivers that leave it unset,
+  // wait for every event as before.
+  bool HandOverInBlocks = false;
+  // On the main thread, while a threaded stage runs in blocks: its next question is handed
+  // over with what it collected, and answered, before the stage goes on. Nothing otherwise.
+  void AskBeforeNextRecord();
+
   // ---- the runners the driver calls in order ----
   // Threaded := Wanted and CanRunThreaded; answers Threaded.
   bool PrepareThreading(bool Wanted);
@@ -176,9 +193,14 @@ protected:
 
 private:
   friend class TExportStage1Thread;
+  class TEventBlock;
   // Runs Handler on the main thread when a stage thread runs, else here.
   void CallHandler(const std::function<void()>& Handler);
   void JoinStageThread();
+  // The block of a stage that runs in blocks, when the caller is its stage thread; else null.
+  TEventBlock* StageBlock() const;
+  // Hands the collected events to the main thread and waits until they have run.
+  void HandOverBlock();
 
   std::exception_ptr FStageError;
   bool FCleanedUp = false;
@@ -186,6 +208,8 @@ private:
   bool FThreaded = false;
   std::atomic<TExportStage1Thread*> FStageThread{nullptr};
   std::unique_ptr<TExportStage1Thread> FStageThreadObject;
+  // Lives from the start of a stage in blocks to the join of its thread.
+  std::unique_ptr<TEventBlock> FEventBlock;
 };
 
 // Runs one exporter's export stage on its own thread. The exporter keeps the object and joins

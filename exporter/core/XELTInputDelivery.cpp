@@ -3,6 +3,7 @@
 #include "components/base/text/kvrStrUtils.h"
 #include "components/base/settings/zanSimpleXML.h"
 #include "components/contacts/Tova_Contact.h"
+#include "exporter/core/CLS_Contact2.h"
 #include "exporter/core/QNXML_TovaContact.h"
 #include "exporter/core/XELTContactIntake.h"
 
@@ -34,7 +35,9 @@ void TXELTContactListInputDelivery::Prepare() {
     TInterfaceRef<IContact> contact = ContactList->Item(i);
     if (!contact) continue;
     MoveExtendedCustomFields(contact.Get());
-    TInterfaceRef<IContactList> people = contact->Get_ContactList();
+    // The server's own contact makes its lists on their first read; one never read is empty.
+    const TContact2* own = TContact2::ServersOwn(contact.Get());
+    TInterfaceRef<IContactList> people = own && !own->HasContactList() ? nullptr : contact->Get_ContactList();
     if (!people) continue;
     int32_t count = people->Get_Count();
     RecordCount += count;

@@ -15,8 +15,12 @@ bool IsPlainTextSeparator(std::string_view Separator) {
 
 }  // namespace
 
-void SaveTextFile(const std::string& FileName, const std::string& Text) {
+void CheckTextFileName(const std::string& FileName) {
   if (FileName.empty()) throw EFCreateError("Cannot create file \"\". " + std::string(std::strerror(ENOENT)));
+}
+
+void SaveTextFile(const std::string& FileName, const std::string& Text) {
+  CheckTextFileName(FileName);
   WriteStringToFile(FileName, Text);
 }
 
@@ -24,7 +28,10 @@ bool CSVValueNeedsQuotes(std::string_view Value, std::string_view Separator) {
   if (Separator.empty()) return false;
   if (Value.find(Separator) != std::string_view::npos) return true;
   if (IsPlainTextSeparator(Separator)) return false;
-  return Value.find_first_of("\"\r\n") != std::string_view::npos;
+  // One pass over the value (find_first_of looks each byte up in the set with a call of its own).
+  for (const char c : Value)
+    if (c == '"' || c == '\r' || c == '\n') return true;
+  return false;
 }
 
 void AppendCSVValue(std::string& Out, std::string_view Value, std::string_view Separator, bool QuoteAll) {

@@ -24,6 +24,8 @@ bool CSVValueNeedsQuotes(std::string_view Value, std::string_view Separator);
 // Replaces the file's content with Text through a temporary file beside it; an empty name is
 // the creation error, like a missing folder. The targets' text files are saved with it.
 void SaveTextFile(const std::string& FileName, const std::string& Text);
+// SaveTextFile's creation error for an empty name, for a text file written in pieces.
+void CheckTextFileName(const std::string& FileName);
 // Appends Value to Out under the quoting rule.
 void AppendCSVValue(std::string& Out, std::string_view Value, std::string_view Separator, bool QuoteAll);
 

@@ -40,10 +40,35 @@ std::string ReadFileToString(const std::string& fileName) {
   return text;
 }
 
-void WriteStringToFile(const std::string& fileName, const std::string& text) {
-  const fileutils::TReplaceResult written = fileutils::ReplaceFileContent(fileutils::ToSystemName(fileName), text);
+namespace {
+
+// The old file stays as it was: the text goes nowhere but the temporary file.
+void RaiseUnlessWritten(const std::string& fileName, const fileutils::TReplaceResult& written) {
   if (written) return;
-  // The old file stays as it was: the text goes nowhere but the temporary file.
   if (written.Failed == fileutils::TReplaceStep::Write) throw FileWriteError(fileName, written.Error);
   throw EFCreateError("Cannot create file \"" + fileName + "\". " + std::strerror(written.Error));
+}
+
+}  // namespace
+
+void WriteStringToFile(const std::string& fileName, const std::string& text) {
+  RaiseUnlessWritten(fileName, fileutils::ReplaceFileContent(fileutils::ToSystemName(fileName), text));
+}
+
+// ---- TTextFileWriter --------------------------------------------------------------------------
+
+TTextFileWriter::TTextFileWriter(const std::string& fileName)
+    : FFileName(fileName), FFile(std::make_unique<fileutils::TFileReplacement>(fileutils::ToSystemName(fileName))) {}
+
+TTextFileWriter::~TTextFileWriter() = default;
+
+void TTextFileWriter::WriteOut() {
+  RaiseUnlessWritten(FFileName, FFile->Write(Text));
+  Text.clear();
+}
+
+void TTextFileWriter::Finish() {
+  WriteOut();
+  RaiseUnlessWritten(FFileName, FFile->Commit());
+  Text = std::string();
 }

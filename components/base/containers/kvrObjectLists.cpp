@@ -77,14 +77,14 @@ void TGenericObjectList::Move(int FromIndex, int ToIndex) {
 
 // ---- TNameValueList ---------------------------------------------------------------------------
 
-TNameValueList::TNameValueList() : FNames(std::make_unique<TStringList>()) {}
+TNameValueList::TNameValueList() = default;
 
 TNameValueList::~TNameValueList() = default;
 
 void TNameValueList::Append(std::string_view Name, std::string_view Value) {
   FValues.push_back(std::make_unique<TStringValueNode>(Value));
   try {
-    FNames->AddObject(Name, FValues.back().get());
+    FNames.AddObject(Name, FValues.back().get());
   } catch (...) {
     FValues.pop_back();
     throw;
@@ -96,7 +96,7 @@ void TNameValueList::Assign(const TPersistent* Source) {
   if (auto* source = dynamic_cast<const TNameValueList*>(Source)) {
     Clear();
     for (int i = 0; i < source->Count(); ++i)
-      Append(source->FNames->Strings(i), source->FValues[i]->Value);
+      Append(source->FNames.Strings(i), source->FValues[i]->Value);
     return;
   }
   if (auto* source = dynamic_cast<const TStringList*>(Source)) {
@@ -117,17 +117,17 @@ void TNameValueList::AssignTo(TPersistent* Dest) const {
     return;
   }
   dest->Clear();
-  for (int i = 0; i < Count(); ++i) dest->SetValues(FNames->Strings(i), FValues[i]->Value);
+  for (int i = 0; i < Count(); ++i) dest->SetValues(FNames.Strings(i), FValues[i]->Value);
 }
 
 void TNameValueList::Clear() {
-  FNames->Clear();
+  FNames.Clear();
   FValues.clear();
 }
 
-int TNameValueList::Count() const { return FNames->Count(); }
+int TNameValueList::Count() const { return FNames.Count(); }
 
-std::string TNameValueList::GetNameByIndex(int Index) const { return FNames->Strings(Index); }
+std::string TNameValueList::GetNameByIndex(int Index) const { return FNames.Strings(Index); }
 
 std::string TNameValueList::GetValueByIndex(int Index) const {
   if (Index < 0 || Index >= Count()) RaiseListIndexError(Index);
@@ -140,7 +140,7 @@ void TNameValueList::SetValueAt(int Index, std::string_view Value) {
 }
 
 void TNameValueList::DeleteAt(int Index) {
-  FNames->Delete(Index);
+  FNames.Delete(Index);
   FValues.erase(FValues.begin() + Index);
 }
 
@@ -149,11 +149,11 @@ void TNameValueList::Remove(std::string_view Name) {
   if (index >= 0) DeleteAt(index);
 }
 
-int TNameValueList::IndexOfName(std::string_view Name) const { return FNames->IndexOf(Name); }
+int TNameValueList::IndexOfName(std::string_view Name) const { return FNames.IndexOf(Name); }
 
-bool TNameValueList::GetCaseSensitive() const { return FNames->CaseSensitive(); }
+bool TNameValueList::GetCaseSensitive() const { return FNames.CaseSensitive(); }
 
-void TNameValueList::SetCaseSensitive(bool Value) { FNames->SetCaseSensitive(Value); }
+void TNameValueList::SetCaseSensitive(bool Value) { FNames.SetCaseSensitive(Value); }
 
 bool TNameValueList::TryGetValue(std::string_view Name, std::string& Value) const {
   Value.clear();

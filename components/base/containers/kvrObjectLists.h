@@ -111,7 +111,7 @@ protected:
 private:
   void Append(std::string_view Name, std::string_view Value);
 
-  std::unique_ptr<TStringList> FNames;
+  TStringList FNames;
   // One node per name, in the order of FNames.
   std::vector<std::unique_ptr<TStringValueNode>> FValues;
 };

@@ -125,3 +125,37 @@ TEST_F(TempDir, AFullDiskNamesTheFileAndKeepsTheOldContent) {
   for (const auto& entry : std::filesystem::directory_iterator(dir)) files += entry.is_regular_file() ? 1 : 0;
   EXPECT_EQ(files, 1);
 }
+
+// A text made in pieces larger together than the buffer: the file holds them all once
+// finished, and until then the old file is what a reader sees; freed before Finish, or failing,
+// the writer leaves the old file and nothing beside it, with WriteStringToFile's errors.
+TEST_F(TempDir, TextFileWriterWritesInPiecesAndReplacesOnlyWhenFinished) {
+  const std::string name = File("pieces.txt");
+  std::string expected;
+  for (const bool finish : {true, false}) {
+    WriteStringToFile(name, "old");
+    TTextFileWriter writer(name);
+    expected.clear();
+    for (int i = 0; i < 3000; ++i) {
+      const std::string piece = std::to_string(i) + std::string(200, static_cast<char>('a' + i % 26)) + "\r\n";
+      writer.Text += piece;
+      expected += piece;
+      writer.Flush();
+      EXPECT_LE(writer.Text.size(), TTextFileWriter::BufferSize + piece.size());
+    }
+    EXPECT_EQ(ReadFileToString(name), "old");
+    if (finish) {
+      writer.Finish();
+      EXPECT_EQ(ReadFileToString(name), expected);
+    }
+  }
+  EXPECT_EQ(ReadFileToString(name), "old") << "freed before Finish";
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+
+  TTextFileWriter missing(File("no/such/folder.txt"));
+  missing.Text = std::string(TTextFileWriter::BufferSize + 1, 'x');
+  EXPECT_THROW(missing.Flush(), EFCreateError);
+  TTextFileWriter empty(File("empty.txt"));
+  empty.Finish();
+  EXPECT_EQ(ReadFileToString(File("empty.txt")), "");
+}

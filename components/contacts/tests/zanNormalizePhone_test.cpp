@@ -113,6 +113,18 @@ TEST(PhoneNormalizer, OnlySevenEightTenOrElevenDigitsAreTaken) {
   EXPECT_EQ(NormalizePhoneNormalize({}, " (555)123 - 4567 "), " (555)123 - 4567 ");
 }
 
+// Choices that make no step act, offered ones or not, leave every text as it is.
+TEST(PhoneNormalizer, ChoicesThatMakeNoStepActLeaveTheText) {
+  const TOptions idle[] = {
+      {},
+      {{"Leading1", ncDash}, {"AreaCodeParentheses", ncConvertToPlusOne}},
+      {{"AreaCodeParentheses", ncDot}, {"Separator", ncDoNothing}, {"AreaCodePadding", ncDoNothing}},
+  };
+  for (const char* text : {"555-123-4567", "5551234567", "1 (555) 123-4567 ext. 12", "+1.555.123.4567", " 555 x 1234 ",
+                           "Fax: 555-1234", "", "ext."})
+    for (const TOptions& options : idle) EXPECT_EQ(NormalizePhoneNormalize(options, text), text) << text;
+}
+
 TEST(PhoneNormalizer, ExtensionDigitsAreNeverCountedOrGrouped) {
   NormalizePhoneExpectNormalized({
       // Seven digits before the keyword, however many after it.

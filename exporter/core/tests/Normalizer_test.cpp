@@ -110,6 +110,30 @@ TEST_F(ExportNormalizer, FixtureTreesNormalisedByTheirSchemes) {
   EXPECT_GT(files, 0);
 }
 
+// A tree long enough to be shared out among threads comes out as if one normaliser had
+// normalised its contacts one after the other.
+TEST_F(ExportNormalizer, ALargeTreeIsNormalisedAsOneNormaliserWould) {
+  const fs::path document = DataDir() / "Office.xml";
+  Install(DataDir() / "Office.qvs", "Office.qvs");
+  WriteNormalizerSchemeSetting(Common() + "Office.qvs");
+  const std::string xml = ostest::ReadFile(document.string());
+  TTovaContactTree shared, alone;
+  while (shared.Count() < 10000) {
+    ReadTree(xml, shared);
+    ReadTree(xml, alone);
+  }
+  ApplyNormalizerToTree(shared);
+  TNormalizer normalizer;
+  normalizer.LoadScheme(*GetNormalizerSettings()->SchemeList()->FindByIdentity(Common() + "Office.qvs"));
+  for (int i = 0; i < alone.Count(); ++i) normalizer.NormalizeContact(*alone.GetContact(i));
+  EXPECT_EQ(WriteTree(shared), WriteTree(alone));
+  EXPECT_NE(WriteTree(shared), [&] {
+    TTovaContactTree plain;
+    while (plain.Count() < 10000) ReadTree(xml, plain);
+    return WriteTree(plain);
+  }());
+}
+
 TEST_F(ExportNormalizer, SchemesThatAreNotListedApplyNothing) {
   const fs::path document = DataDir() / "Office.xml";
   const std::string plain = Unchanged(document);

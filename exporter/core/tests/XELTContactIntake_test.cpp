@@ -216,5 +216,34 @@ TEST(ContactIntake, MovingNeedsTheServersLiveContactAndItsCustomFields) {
   EXPECT_FALSE(TContact2::FromObj(fresh->Get_Obj())->HasCustomFieldsObject());
 }
 
+// The copy reads what the server's contacts hold; the lists a contact never made stay unmade.
+TEST(ContactIntake, TheCopyMakesNoListOfTheServersContacts) {
+  TInterfaceRef<IContactList> list(new TContactList());
+  TInterfaceRef<IContact> bare = list->AddPersonEx("Ann Lee");
+  TInterfaceRef<IContact> full = list->AddCompanyEx("Acme");
+  full->Get_PhoneList()->AddEx("555-0100");
+  full->Get_EmailList()->AddEx("a@acme.example");
+  full->Get_AddressList()->AddEx("1 Main St", "", "Boston", "MA", "02110", "USA");
+  AddPerson(full->Get_ContactList().Get(), "Bo");
+  Supports<IContact2>(full.Get())->Get_MetaFields()->SetValue("Source", "web");
+  TTovaContactTree tree;
+  FillContactTreeFromContactList(list.Get(), tree);
+  ASSERT_EQ(tree.Count(), 3);
+  const TTovaContact* company = tree.GetContact(1);
+  EXPECT_EQ(company->PhoneCount(), 1);
+  EXPECT_EQ(company->EmailCount(), 1);
+  EXPECT_EQ(company->AddressCount(), 1);
+  EXPECT_EQ(company->ChildCount(), 1);
+  EXPECT_EQ(company->MetaFields.GetValue("Source"), "web");
+  const auto* own = dynamic_cast<TContact2*>(bare.Get());
+  ASSERT_NE(own, nullptr);
+  for (const auto& [what, made] :
+       {std::pair{"people", own->HasContactList()}, std::pair{"phones", own->HasPhoneList()},
+        std::pair{"e-mails", own->HasEmailList()}, std::pair{"addresses", own->HasAddressList()},
+        std::pair{"custom fields", own->HasCustomFieldsObject()}, std::pair{"meta fields", own->HasMetaFieldsObject()},
+        std::pair{"extended fields", own->HasExtendedFieldsObject()}})
+    EXPECT_FALSE(made) << what;
+}
+
 }  // namespace
 }  // namespace XELT

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -295,6 +298,125 @@ TEST(ExporterEventsTest, AHandlerThatRaisesStillFreesItsRecord) {
   exporter.OnContinue = [](TObject*, bool& goOn) { goOn = false; };
   EXPECT_FALSE(exporter.CheckContinue());
   EXPECT_TRUE(exporter.Empty());
+}
+
+// ---- a threaded stage that hands its events over in blocks ----------------------------------
+
+// Writes Records records, each followed by its progress event and its question. Done counts
+// the records written; the handlers read it on the main thread.
+class TRecordsExporter : public TExporterBase {
+public:
+  void Export() override {
+    DoStage(esExporting, true);
+    for (int i = 1; i <= Records; i++) {
+      // The user presses Cancel: the main thread sees it and has the stage ask.
+      if (i == CancelAt) mainthread::Send([this] {
+        Cancelled = true;
+        AskBeforeNextRecord();
+      });
+      Done.store(i);
+      DoProgress(i, ProgressKindRecords);
+      if (!CheckContinue()) break;
+    }
+  }
+  int Records = 0;
+  int CancelAt = 0;
+  bool Cancelled = false;  // main thread only
+  std::atomic<int> Done{0};
+};
+
+struct TRecordsRun {
+  std::vector<std::string> Events;
+  std::vector<int> Seen;  // for each handler: Done when it ran
+  bool AllOnMainThread = true;
+  int Done = 0;
+};
+
+// The question answered no (0: none) and the position whose progress handler raises (0: none).
+TRecordsRun RunRecords(int Records, bool Threaded, bool InBlocks, int NoAt = 0, int CancelAt = 0, int RaiseAt = 0) {
+  TRecordsRun run;
+  TExporterPtr hold(new TRecordsExporter());
+  auto* exporter = static_cast<TRecordsExporter*>(hold.get());
+  exporter->Records = Records;
+  exporter->CancelAt = CancelAt;
+  int asked = 0;
+  auto note = [&](const std::string& event) {
+    run.Seen.push_back(exporter->Done.load());
+    if (!mainthread::IsMainThread()) run.AllOnMainThread = false;
+    run.Events.push_back(event);
+  };
+  exporter->OnStage = [&](TObject*, uint8_t stage, bool) { note("stage " + std::to_string(stage)); };
+  exporter->OnProgress = [&](TObject*, int32_t position, int32_t) {
+    note("progress " + std::to_string(position));
+    if (position == RaiseAt) throw EFakeTarget("window gone", 3);
+  };
+  exporter->OnContinue = [&](TObject*, bool& goOn) {
+    goOn = ++asked != NoAt && !exporter->Cancelled;
+    note(std::string("continue? ") + (goOn ? "yes" : "no"));
+  };
+  exporter->HandOverInBlocks = InBlocks;
+  exporter->PrepareThreading(Threaded);
+  exporter->StartExportStage();
+  try {
+    exporter->WaitForExportStage();
+  } catch (const EFakeTarget& e) {
+    run.Events.push_back("error " + e.Message);
+  }
+  run.Done = exporter->Done.load();
+  return run;
+}
+
+TEST(ExporterBlocksTest, EveryEventRunsOnTheMainThreadInTheOrderOfTheRecords) {
+  const int records = 1000;
+  const TRecordsRun inlineRun = RunRecords(records, false, false);
+  ASSERT_EQ(inlineRun.Events.size(), 1u + 2 * records);
+  struct Case {
+    const char* what;
+    bool inBlocks;
+  };
+  for (const Case& c : {Case{"record by record", false}, Case{"in blocks", true}}) {
+    const TRecordsRun run = RunRecords(records, true, c.inBlocks);
+    EXPECT_EQ(run.Events, inlineRun.Events) << c.what;
+    EXPECT_TRUE(run.AllOnMainThread) << c.what;
+    EXPECT_EQ(run.Done, records) << c.what;
+  }
+  // In blocks the stage is ahead of the handlers, by at most 256 records, and the main thread
+  // is woken a few times instead of once per record.
+  const TRecordsRun run = RunRecords(records, true, true);
+  int lead = 0;
+  for (size_t i = 1; i < run.Events.size(); i += 2) lead = std::max(lead, run.Seen[i] - static_cast<int>(i / 2 + 1));
+  EXPECT_LE(lead, 256);
+  EXPECT_LT(std::set<int>(run.Seen.begin(), run.Seen.end()).size(), 100u);
+}
+
+TEST(ExporterBlocksTest, AnswerNoStopsTheStageBeforeItsNextRecord) {
+  struct Case {
+    const char* what;
+    int noAt, cancelAt;
+    int fewest, most;  // records written
+  };
+  const Case cases[] = {
+      {"no to the first question, which is answered at once", 1, 0, 1, 1},
+      {"Cancel seen by the main thread while the stage runs", 0, 10, 10, 10},
+      // Questions 4 to 7 make the third block; it ends early when 20 ms have passed.
+      {"no inside a block: the block's records are written", 5, 0, 5, 7},
+  };
+  for (const Case& c : cases) {
+    const TRecordsRun run = RunRecords(1000, true, true, c.noAt, c.cancelAt);
+    EXPECT_GE(run.Done, c.fewest) << c.what;
+    EXPECT_LE(run.Done, c.most) << c.what;
+    // Every record written has its progress event and its question, in order.
+    ASSERT_EQ(run.Events.size(), 1u + 2 * run.Done) << c.what;
+    EXPECT_NE(std::find(run.Events.begin(), run.Events.end(), "continue? no"), run.Events.end()) << c.what;
+  }
+}
+
+TEST(ExporterBlocksTest, AHandlerThatRaisesEndsTheStageWithItsError) {
+  const TRecordsRun run = RunRecords(1000, true, true, 0, 0, 3);
+  // Records 2 and 3 make the second block; its third event raised.
+  EXPECT_EQ(run.Done, 3);
+  EXPECT_EQ(run.Events.back(), "error window gone");
+  EXPECT_EQ(run.Events[run.Events.size() - 2], "progress 3");
 }
 
 TEST(AutoOpenTargetFolderTest, OpensOnlyAnExistingFolderWithAutoOpen) {

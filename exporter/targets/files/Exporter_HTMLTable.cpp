@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "components/base/codecs/zanStreamUtils.h"
 #include "components/base/text/kvrStrUtils.h"
 #include "components/base/process/kvrSysUtils.h"
 #include "components/base/settings/zanSimpleXML.h"
@@ -113,6 +114,9 @@ std::string BuildHTMLClipboardText(std::string_view Fragment) {
 
 // ---- THTMLTableExporter ---------------------------------------------------------------------------
 
+THTMLTableExporter::THTMLTableExporter() = default;
+THTMLTableExporter::~THTMLTableExporter() = default;
+
 void THTMLTableExporter::BeginExport() {
   Buffer.clear();
   TGenericRowBasedExporter::BeginExport();
@@ -121,6 +125,8 @@ void THTMLTableExporter::BeginExport() {
 void THTMLTableExporter::Cleanup() {
   Buffer.clear();
   Buffer.shrink_to_fit();
+  // A file not finished leaves the old one as it was.
+  FFile.reset();
   TGenericRowBasedExporter::Cleanup();
 }
 
@@ -135,20 +141,32 @@ void THTMLTableExporter::LoadSettings() {
   AutoOpen = settings->AutoOpen->Value;
 }
 
-void THTMLTableExporter::StartOutput() { Buffer = HTMLTableStart(); }
+void THTMLTableExporter::StartOutput() {
+  // Nothing is created until the first piece is written.
+  FFile = ToClipboard ? nullptr : std::make_unique<TTextFileWriter>(Filename);
+  Buffer.clear();
+  Output() = HTMLTableStart();
+}
+
+std::string& THTMLTableExporter::Output() { return FFile ? FFile->Text : Buffer; }
 
 void THTMLTableExporter::WriteCells(const char* Tag, const std::vector<std::string>& Texts) {
-  Buffer += "\t<TR>\r\n";
+  std::string& out = Output();
+  out += "\t<TR>\r\n";
   for (const std::string& text : Texts) {
-    Buffer += "\t\t<";
-    Buffer += Tag;
-    Buffer += '>';
-    Buffer += HTMLTableCell(text);
-    Buffer += "</";
-    Buffer += Tag;
-    Buffer += ">\r\n";
+    out += "\t\t<";
+    out += Tag;
+    out += '>';
+    out += HTMLTableCell(text);
+    out += "</";
+    out += Tag;
+    out += ">\r\n";
   }
-  Buffer += "\t</TR>\r\n";
+  out += "\t</TR>\r\n";
+  if (FFile && out.size() > TTextFileWriter::BufferSize) {
+    CheckTextFileName(Filename);
+    FFile->Flush();
+  }
 }
 
 void THTMLTableExporter::WriteHeaderRow() {
@@ -165,17 +183,22 @@ void THTMLTableExporter::WriteRow(TTovaContact* Contact, int32_t RowIndex) {
 }
 
 void THTMLTableExporter::FinishOutput(bool Cancelled) {
+  // The file is let go here in every case: finished, or left so that the old one stays.
+  std::unique_ptr<TTextFileWriter> file = std::move(FFile);
   if (Cancelled) {
     Buffer.clear();
     return;
   }
-  Buffer += "</TABLE>";
   if (ToClipboard) {
+    Buffer += "</TABLE>";
     PutTextsOnClipboard({{std::string(clipboard::FormatHTML), BuildHTMLClipboardText(Buffer)},
                          {std::string(clipboard::FormatText), Buffer}});
     return;
   }
-  SaveTextFile(Filename, Buffer);
+  if (!file) file = std::make_unique<TTextFileWriter>(Filename);
+  file->Text += "</TABLE>";
+  CheckTextFileName(Filename);
+  file->Finish();
   // An opener that cannot start the associated program does not fail the export.
   if (AutoOpen) ShellOpenResult(Filename);
 }

@@ -5,14 +5,18 @@
 //
 // Cells are encoded as XML text: bytes above 127 become references to their Windows-1252
 // characters (0x80 is "&#8364;"), control bytes other than TAB, LF and CR are left out. A
-// value starting with "http:" or "https:" in any case becomes a link. The file is written
-// through a temporary file renamed into place; a cancelled export writes and copies nothing.
+// value starting with "http:" or "https:" in any case becomes a link. The file is written as
+// the rows are made (a few hundred KB at a time) to a temporary file renamed into place at the
+// end; the clipboard's text is held whole. A cancelled export writes and copies nothing.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "exporter/targets/files/Exporter_GridBase.h"
+
+class TTextFileWriter;
 
 inline constexpr int32_t HTMLTableTargetID = 79;
 
@@ -42,6 +46,9 @@ std::string BuildHTMLClipboardText(std::string_view Fragment);
 
 class THTMLTableExporter : public TGenericRowBasedExporter {
 public:
+  THTMLTableExporter();
+  ~THTMLTableExporter() override;
+
   void BeginExport() override;
   void Cleanup() override;
   void LoadSettings() override;
@@ -51,6 +58,7 @@ public:
   // Unless cancelled: the end tag, then the clipboard or the file.
   void FinishOutput(bool Cancelled) override;
 
+  // The text for the clipboard.
   std::string Buffer;
   bool ToClipboard = false;
   std::string Filename;
@@ -58,4 +66,9 @@ public:
 
 private:
   void WriteCells(const char* Tag, const std::vector<std::string>& Texts);
+  // Where the markup goes: the file's text or Buffer.
+  std::string& Output();
+
+  // The file being written, when the table goes to a file.
+  std::unique_ptr<TTextFileWriter> FFile;
 };

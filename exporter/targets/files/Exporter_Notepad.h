@@ -37,6 +37,10 @@ public:
   // The shell's "open" of the file; a failure is not reported. Tests look instead.
   virtual void ShowResults(const std::string& Path);
 
+protected:
+  // Always: the lines are made from the cells at the end.
+  bool HoldsCells() const override { return true; }
+
   std::vector<std::string> Prefixes;
   std::string ResultsPath;
 };

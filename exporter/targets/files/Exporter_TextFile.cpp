@@ -1,5 +1,6 @@
 #include "exporter/targets/files/Exporter_TextFile.h"
 
+#include "components/base/codecs/zanStreamUtils.h"
 #include "exporter/core/zanCSV.h"
 
 // ---- TTextFileExportConfiguration -------------------------------------------------------------
@@ -25,9 +26,17 @@ void TTextFileExportConfiguration::Assign(const TPersistent* Source) {
 
 // ---- TTextFileExporter ------------------------------------------------------------------------
 
+TTextFileExporter::TTextFileExporter() = default;
+TTextFileExporter::~TTextFileExporter() = default;
+
 void TTextFileExporter::BeginExport() {
   TCustomGridExporterBase::BeginExport();
   CellStore.clear();
+}
+
+void TTextFileExporter::Cleanup() {
+  FFile.reset();
+  TCustomGridExporterBase::Cleanup();
 }
 
 void TTextFileExporter::LoadSettings() {
@@ -44,6 +53,8 @@ void TTextFileExporter::LoadSettings() {
 
 void TTextFileExporter::StartOutput() {
   CellStore.clear();
+  // Nothing is created until the first piece is written.
+  FFile = HoldsCells() ? nullptr : std::make_unique<TTextFileWriter>(Filename);
   Separator.clear();
   switch (Mode) {
     case 0: Separator = " "; break;
@@ -67,6 +78,22 @@ std::string TTextFileExporter::FormatCell(std::string_view Value) {
 }
 
 void TTextFileExporter::StoreRow(const std::vector<std::string>& Row) {
+  if (!HoldsCells()) {
+    // A row has a cell per column, so each one is a line, as FinishOutput would cut it.
+    if (ColumnWidths.empty()) return;
+    if (!FFile) FFile = std::make_unique<TTextFileWriter>(Filename);
+    std::string& text = FFile->Text;
+    for (size_t i = 0; i < Row.size(); ++i) {
+      if (i > 0) text += Separator;
+      text += FormatCell(Row[i]);
+    }
+    text += "\r\n";
+    if (text.size() > TTextFileWriter::BufferSize) {
+      CheckTextFileName(Filename);
+      FFile->Flush();
+    }
+    return;
+  }
   for (size_t i = 0; i < Row.size(); ++i) {
     std::string cell = FormatCell(Row[i]);
     if (i < ColumnWidths.size() && cell.size() > ColumnWidths[i]) ColumnWidths[i] = cell.size();
@@ -83,13 +110,23 @@ void TTextFileExporter::WriteHeaderRow() {
 void TTextFileExporter::WriteRow() { StoreRow(Cells); }
 
 void TTextFileExporter::FinishOutput() {
+  if (!HoldsCells()) {
+    // The file is let go once written, also when writing fails.
+    std::unique_ptr<TTextFileWriter> file = std::move(FFile);
+    if (!file) file = std::make_unique<TTextFileWriter>(Filename);
+    CheckTextFileName(Filename);
+    file->Finish();
+    return;
+  }
   std::vector<std::string> lines;
   const size_t columns = ColumnWidths.size();
   if (columns > 0) {
     std::string line;
     for (size_t i = 0; i < CellStore.size(); ++i) {
       const size_t column = i % columns;
-      std::string cell = CellStore[i];
+      // Each cell is let go as it joins its line.
+      std::string cell = std::move(CellStore[i]);
+      CellStore[i] = std::string();
       if (FixedWidth && cell.size() < ColumnWidths[column]) cell.append(ColumnWidths[column] - cell.size(), ' ');
       line += cell;
       if (column + 1 < columns) {
@@ -101,11 +138,15 @@ void TTextFileExporter::FinishOutput() {
     }
     if (CellStore.size() % columns != 0) lines.push_back(std::move(line));
   }
+  CellStore = std::vector<std::string>();
   SaveLines(lines);
 }
 
 void TTextFileExporter::SaveLines(const std::vector<std::string>& Lines) {
   std::string text;
+  size_t size = 0;
+  for (const std::string& line : Lines) size += line.size() + 2;
+  text.reserve(size);
   for (const std::string& line : Lines) {
     text += line;
     text += "\r\n";

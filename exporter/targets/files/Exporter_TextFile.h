@@ -8,14 +8,19 @@
 // CSV reader gets every cell back whole. Space and TAB separated files are not CSV and are
 // never quoted. CR, LF and TAB inside a cell become spaces in every mode.
 //
-// Every cell is held until the end: fixed widths need the whole export, and the file is
-// written in one piece to a temporary file beside it, then renamed over it.
+// With fixed widths every cell is held until the end, as the widths need the whole export, and
+// the file is written in one piece; otherwise each row goes to the file at once (a few hundred
+// KB at a time) and is let go. Either way the file is written to a temporary file beside it,
+// then renamed over it, so a failed export leaves the old file as it was.
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "exporter/targets/files/Exporter_GridBase.h"
+
+class TTextFileWriter;
 
 inline constexpr int32_t TextFileTargetID = 5;
 
@@ -38,7 +43,12 @@ protected:
 
 class TTextFileExporter : public TCustomGridExporterBase {
 public:
+  TTextFileExporter();
+  ~TTextFileExporter() override;
+
   void BeginExport() override;
+  // Lets go of a file not finished: the old one stays.
+  void Cleanup() override;
   void LoadSettings() override;
   void StartOutput() override;
   void WriteHeaderRow() override;
@@ -52,6 +62,7 @@ public:
   // Writes the lines, each followed by CR LF, to Filename (through a temporary file).
   virtual void SaveLines(const std::vector<std::string>& Lines);
 
+  // The formatted cells, while HoldsCells answers true.
   std::vector<std::string> CellStore;
   std::vector<size_t> ColumnWidths;
   std::string Separator;
@@ -61,5 +72,13 @@ public:
   std::string Delimiter = ",";
 
 protected:
+  // Whether the cells are kept in CellStore for FinishOutput: with fixed widths.
+  virtual bool HoldsCells() const { return FixedWidth; }
+  // The row's cells formatted, into CellStore or, when the cells are not held, as a line of
+  // the file's text.
   void StoreRow(const std::vector<std::string>& Row);
+
+private:
+  // The file being written, when the cells are not held.
+  std::unique_ptr<TTextFileWriter> FFile;
 };

@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "components/base/text/kvrStrUtils.h"
 #include "components/base/codecs/zanEncoding.h"
@@ -44,9 +46,41 @@ TInterfaceRef<IXELT1Adapter_Address> FirstAddress(IXELT1Adapter_Contact* Contact
   return address;
 }
 
-void AddLine(std::string& Out, std::string_view Name, std::string_view Value) {
-  if (!Value.empty()) Out += LDIFAttributeLine(Name, Value);
+// The attribute line of LDIFAttributeLine, appended to Out.
+void AddAttributeLine(std::string& Out, std::string_view Name, std::string_view Value) {
+  Out += Name;
+  if (IsSafeLDIFValue(Value)) {
+    Out += ": ";
+    Out += Value;
+  } else {
+    Out += ":: ";
+    Out += Base64EncodeString(codepage::Cp1252ToUtf8(Value));
+  }
+  Out += "\r\n";
 }
+
+void AddLine(std::string& Out, std::string_view Name, std::string_view Value) {
+  if (!Value.empty()) AddAttributeLine(Out, Name, Value);
+}
+
+// The text of the first phone of either kind, from the kinds and texts of all its phones.
+struct TPhoneTexts {
+  explicit TPhoneTexts(IXELT1Adapter_Contact* Contact) {
+    TInterfaceRef<IXELT1Adapter_PhoneList> list = Contact->PhoneList();
+    const int32_t count = list ? list->Count() : 0;
+    for (int32_t i = 0; i < count; i++) {
+      TInterfaceRef<IXELT1Adapter_Phone> phone;
+      list->Item(i, phone);
+      if (phone) Phones.emplace_back(phone->Get_PhoneType(), phone->Get_Text());
+    }
+  }
+  std::string_view First(int32_t Kind1, int32_t Kind2 = -1) const {
+    for (const auto& [kind, text] : Phones)
+      if (kind == Kind1 || kind == Kind2) return text;
+    return {};
+  }
+  std::vector<std::pair<int32_t, std::string>> Phones;
+};
 
 void AddAddress(std::string& Out, IXELT1Adapter_Address* Address, const char* const (&Names)[6]) {
   AddLine(Out, Names[0], Address->Get_Line1());
@@ -60,15 +94,8 @@ void AddAddress(std::string& Out, IXELT1Adapter_Address* Address, const char* co
 }  // namespace
 
 std::string LDIFAttributeLine(std::string_view Name, std::string_view Value) {
-  std::string line(Name);
-  if (IsSafeLDIFValue(Value)) {
-    line += ": ";
-    line += Value;
-  } else {
-    line += ":: ";
-    line += Base64EncodeString(codepage::Cp1252ToUtf8(Value));
-  }
-  line += "\r\n";
+  std::string line;
+  AddAttributeLine(line, Name, Value);
   return line;
 }
 
@@ -99,6 +126,13 @@ std::string ThunderbirdDNValue(std::string_view FullName, std::string_view Mail)
 }
 
 std::string TThunderbirdLDIFExporter::RenderEntry(IXELT1Adapter_Contact* Contact, IXELT1Adapter_Contact* Company) {
+  std::string out;
+  AddEntry(out, Contact, Company);
+  return out;
+}
+
+void TThunderbirdLDIFExporter::AddEntry(std::string& Out, IXELT1Adapter_Contact* Contact,
+                                        IXELT1Adapter_Contact* Company) {
   static const char* const HomeNames[6] = {"homeStreet", "mozillaHomeStreet2", "mozillaHomeLocalityName",
                                            "mozillaHomeState", "mozillaHomePostalCode", "mozillaHomeCountryName"};
   static const char* const WorkNames[6] = {"street", "mozillaWorkStreet2", "l", "st", "postalCode", "c"};
@@ -106,7 +140,8 @@ std::string TThunderbirdLDIFExporter::RenderEntry(IXELT1Adapter_Contact* Contact
   const std::string mail2 = FirstEmail(Contact, 1);
   const std::string fullName = Contact->Get_FullName();
 
-  std::string out = LDIFAttributeLine("dn", ThunderbirdDNValue(fullName, mail));
+  std::string& out = Out;
+  AddAttributeLine(out, "dn", ThunderbirdDNValue(fullName, mail));
   for (const char* objectClass : {"top", "person", "organizationalPerson", "inetOrgPerson", "mozillaAbPersonAlpha"})
     AddLine(out, "objectclass", objectClass);
   AddLine(out, "sn", Contact->Get_LastName());
@@ -114,11 +149,12 @@ std::string TThunderbirdLDIFExporter::RenderEntry(IXELT1Adapter_Contact* Contact
   AddLine(out, "mail", mail);
   AddLine(out, "mozillaSecondEmail", mail2);
   AddLine(out, "modifytimestamp", "0Z");
-  AddLine(out, "telephoneNumber", FirstAdapterPhoneText(Contact, 0, 3));
-  AddLine(out, "homePhone", FirstAdapterPhoneText(Contact, 6));
-  AddLine(out, "fax", FirstAdapterPhoneText(Contact, 1));
-  AddLine(out, "pager", FirstAdapterPhoneText(Contact, 4));
-  AddLine(out, "mobile", FirstAdapterPhoneText(Contact, 2));
+  const TPhoneTexts phones(Contact);
+  AddLine(out, "telephoneNumber", phones.First(0, 3));
+  AddLine(out, "homePhone", phones.First(6));
+  AddLine(out, "fax", phones.First(1));
+  AddLine(out, "pager", phones.First(4));
+  AddLine(out, "mobile", phones.First(2));
   if (TInterfaceRef<IXELT1Adapter_Address> home = FirstAddress(Contact)) AddAddress(out, home.Get(), HomeNames);
   if (Company)
     if (TInterfaceRef<IXELT1Adapter_Address> work = FirstAddress(Company)) AddAddress(out, work.Get(), WorkNames);
@@ -130,9 +166,12 @@ std::string TThunderbirdLDIFExporter::RenderEntry(IXELT1Adapter_Contact* Contact
   std::string description = Contact->Get_Biography();
   if (description.empty()) description = Contact->Get_Notes();
   // Always base64, as Thunderbird's own files carry it; the bytes are the UTF-8 text.
-  if (!description.empty()) out += "description:: " + Base64EncodeString(codepage::Cp1252ToUtf8(description)) + "\r\n";
+  if (!description.empty()) {
+    out += "description:: ";
+    out += Base64EncodeString(codepage::Cp1252ToUtf8(description));
+    out += "\r\n";
+  }
   out += "\r\n";
-  return out;
 }
 
 std::string TThunderbirdLDIFExporter::PathOfFile() const {
@@ -161,7 +200,9 @@ void TThunderbirdLDIFExporter::BeginExport() {
 void TThunderbirdLDIFExporter::Export() {
   TXELT1_ExporterBase::Export();
   DoStage(esExporting, true);
-  std::string text;
+  // Written as it is made; an error on the way leaves the old file as it was.
+  TTextFileWriter file(PathOfFile());
+  std::string& text = file.Text;
   int32_t position = 0;
   bool go = true;
   const int32_t count = AdapterList ? AdapterList->Count() : 0;
@@ -170,7 +211,8 @@ void TThunderbirdLDIFExporter::Export() {
     AdapterList->Item(i, contact);
     if (!contact) continue;
     if (!contact->Get_FullName().empty()) {
-      text += RenderEntry(contact.Get(), nullptr);
+      AddEntry(text, contact.Get(), nullptr);
+      file.Flush();
       PeopleExported++;
     }
     DoProgress(++position, ProgressKindRecords);
@@ -182,7 +224,8 @@ void TThunderbirdLDIFExporter::Export() {
       people->Item(j, person);
       if (!person) continue;
       if (!person->Get_FullName().empty()) {
-        text += RenderEntry(person.Get(), contact.Get());
+        AddEntry(text, person.Get(), contact.Get());
+        file.Flush();
         PeopleExported++;
       }
       DoProgress(++position, ProgressKindRecords);
@@ -192,5 +235,5 @@ void TThunderbirdLDIFExporter::Export() {
       }
     }
   }
-  WriteStringToFile(PathOfFile(), text);
+  file.Finish();
 }

@@ -44,6 +44,8 @@ public:
 
   // The entry of a contact, with its company or null.
   static std::string RenderEntry(IXELT1Adapter_Contact* Contact, IXELT1Adapter_Contact* Company);
+  // The same entry, appended to Out.
+  static void AddEntry(std::string& Out, IXELT1Adapter_Contact* Contact, IXELT1Adapter_Contact* Company);
 
 private:
   std::string PathOfFile() const;

@@ -40,6 +40,8 @@ void TvCardExportConfiguration::Assign(const TPersistent* Source) {
 
 namespace {
 
+bool IsVCardEscaped(unsigned char c) { return c == ';'; }
+
 bool HasHighBytes(std::string_view Text) {
   for (const char c : Text)
     if (static_cast<unsigned char>(c) >= 0x80) return true;
@@ -55,7 +57,27 @@ std::string Property(std::string_view Name, std::string_view Value) {
   return line;
 }
 
-bool IsVCardEscaped(unsigned char c) { return c == ';'; }
+// A line of the card: its text and CR LF.
+void AddLine(std::string& Out, std::string_view Line) {
+  Out += Line;
+  Out += "\r\n";
+}
+void AddProperty(std::string& Out, std::string_view Name, std::string_view Value) {
+  Out += Name;
+  if (HasHighBytes(Value)) Out += ";CHARSET=WINDOWS-1252";
+  Out += ':';
+  Out += Value;
+  Out += "\r\n";
+}
+// Value's text with each ";" and "\\" escaped, then Separator when given.
+void AddEscaped(std::string& Out, std::string_view Value, std::string_view Separator = {}) {
+  for (const char c : Value) {
+    if (c == '\\' || IsVCardEscaped(static_cast<unsigned char>(c))) Out += '\\';
+    Out += c;
+  }
+  Out += Separator;
+}
+
 
 bool BeginsWithBox(std::string_view Upper) {
   return Upper.size() >= 6 && (Upper.substr(0, 6) == "PO BOX" || Upper.substr(0, 6) == "P.O. B");
@@ -129,11 +151,12 @@ void TvCardExportConnector::Connect() { FUsedNames = std::make_unique<std::unord
 
 void TvCardExportConnector::Disconnect() {
   FUsedNames.reset();
-  FRunText.clear();
+  // A run that did not end leaves the old file as it was.
+  FRunFile.reset();
 }
 
 void TvCardExportConnector::BeginContacts() {
-  FRunText.clear();
+  FRunFile = SingleFile ? std::make_unique<TTextFileWriter>(OutputFile) : nullptr;
   if (FUsedNames) FUsedNames->clear();
   FUnnamedCount = 0;
 }
@@ -196,25 +219,44 @@ void TvCardExportConnector::AddPhone(int32_t PhoneType, std::string_view Number,
 }
 
 std::string TvCardExportConnector::RenderCard() {
-  std::vector<std::string> lines{"BEGIN:VCARD", "VERSION:2.1"};
+  std::string text;
+  AddCard(text);
+  return text;
+}
+
+void TvCardExportConnector::AddCard(std::string& Out) {
+  // Each value is put together here first: its character set is named by what it holds.
+  std::string& value = FValue;
+  AddLine(Out, "BEGIN:VCARD");
+  AddLine(Out, "VERSION:2.1");
   if (!FLast.empty()) {
-    lines.push_back(Property("N", EscapeVCardValue(FLast) + ";" + EscapeVCardValue(FFirst) + ";" +
-                                      EscapeVCardValue(FMiddle) + ";" + EscapeVCardValue(FPrefix) + ";" +
-                                      EscapeVCardValue(FSuffix)));
+    value.clear();
+    AddEscaped(value, FLast, ";");
+    AddEscaped(value, FFirst, ";");
+    AddEscaped(value, FMiddle, ";");
+    AddEscaped(value, FPrefix, ";");
+    AddEscaped(value, FSuffix);
+    AddProperty(Out, "N", value);
     const std::string formatted =
         !FFullName.empty() ? FFullName : JoinPersonName(FPrefix, FFirst, FMiddle, FLast, FSuffix);
-    lines.push_back(Property("FN", EscapeVCardValue(formatted)));
+    value.clear();
+    AddEscaped(value, formatted);
+    AddProperty(Out, "FN", value);
     FFileNameBase = formatted;
   }
-  const std::string company = EscapeVCardValue(FCompany);
-  const std::string department = EscapeVCardValue(FDepartment);
-  if (!company.empty() || !department.empty()) {
-    lines.push_back(Property("ORG", department.empty() ? company : company + ";" + department));
-    if (!company.empty() && FFileNameBase.empty()) FFileNameBase = company;
+  if (!FCompany.empty() || !FDepartment.empty()) {
+    value.clear();
+    AddEscaped(value, FCompany);
+    if (!FDepartment.empty()) {
+      value += ';';
+      AddEscaped(value, FDepartment);
+    }
+    AddProperty(Out, "ORG", value);
+    if (!FCompany.empty() && FFileNameBase.empty()) FFileNameBase = EscapeVCardValue(FCompany);
   }
   const std::string title = EscapeVCardValue(FTitle);
-  if (IsNotBlank(title)) lines.push_back(Property("TITLE", title));
-  for (const std::string& phone : FPhoneLines) lines.push_back(phone);
+  if (IsNotBlank(title)) AddProperty(Out, "TITLE", title);
+  for (const std::string& phone : FPhoneLines) AddLine(Out, phone);
   for (const TAddress& a : FAddresses) {
     std::string box, street, extended;
     if (IsPostOfficeBox(a.Line1)) {
@@ -227,10 +269,15 @@ std::string TvCardExportConnector::RenderCard() {
       street = a.Line1;
       extended = a.Line2;
     }
-    lines.push_back(Property("ADR;WORK", EscapeVCardValue(box) + ";" + EscapeVCardValue(extended) + ";" +
-                                             EscapeVCardValue(street) + ";" + EscapeVCardValue(a.City) + ";" +
-                                             EscapeVCardValue(a.State) + ";" + EscapeVCardValue(a.Zip) + ";" +
-                                             EscapeVCardValue(a.Country)));
+    value.clear();
+    AddEscaped(value, box, ";");
+    AddEscaped(value, extended, ";");
+    AddEscaped(value, street, ";");
+    AddEscaped(value, a.City, ";");
+    AddEscaped(value, a.State, ";");
+    AddEscaped(value, a.Zip, ";");
+    AddEscaped(value, a.Country);
+    AddProperty(Out, "ADR;WORK", value);
     std::vector<std::string> label;
     auto addLabel = [&label](const std::string& Text) {
       label.push_back(EscapeVCardValue(Trim(Text).substr(0, 76)));
@@ -240,25 +287,25 @@ std::string TvCardExportConnector::RenderCard() {
     if (!a.City.empty()) addLabel(a.City + ", " + a.State + " " + a.Zip);
     if (!a.Country.empty()) addLabel(a.Country);
     if (!label.empty()) {
-      std::string value;
+      value.clear();
       bool high = false;
       for (size_t i = 0; i < label.size(); i++) {
         if (i > 0) value += "=0D=0A";
         value += EncodeVCardLabel(label[i]);
         high = high || HasHighBytes(label[i]);
       }
-      lines.push_back(std::string("LABEL;WORK;ENCODING=QUOTED-PRINTABLE") + (high ? ";CHARSET=WINDOWS-1252" : "") +
-                      ":" + value);
+      Out += "LABEL;WORK;ENCODING=QUOTED-PRINTABLE";
+      if (high) Out += ";CHARSET=WINDOWS-1252";
+      Out += ':';
+      AddLine(Out, value);
     }
   }
   const std::string website = EscapeVCardValue(FWebsite);
-  if (IsNotBlank(website)) lines.push_back(Property("URL;WORK", website));
-  for (const std::string& email : FEmailLines) lines.push_back(email);
-  lines.push_back("REV:" + FormatVCardTimestamp(Clock ? Clock() : std::time(nullptr)));
-  lines.push_back("END:VCARD");
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
+  if (IsNotBlank(website)) AddProperty(Out, "URL;WORK", website);
+  for (const std::string& email : FEmailLines) AddLine(Out, email);
+  Out += "REV:";
+  AddLine(Out, FormatVCardTimestamp(Clock ? Clock() : std::time(nullptr)));
+  AddLine(Out, "END:VCARD");
 }
 
 std::string TvCardExportConnector::MakeUniqueName(const std::string& Base) {
@@ -280,15 +327,21 @@ std::string TvCardExportConnector::GetCardFileName() {
 }
 
 void TvCardExportConnector::SaveRecord() {
-  const std::string card = RenderCard();
-  if (SingleFile)
-    FRunText += card;
-  else
-    WriteStringToFile(GetCardFileName(), card);
+  if (SingleFile) {
+    if (!FRunFile) FRunFile = std::make_unique<TTextFileWriter>(OutputFile);
+    AddCard(FRunFile->Text);
+    FRunFile->Flush();
+    return;
+  }
+  WriteStringToFile(GetCardFileName(), RenderCard());
 }
 
 void TvCardExportConnector::EndContacts() {
-  if (SingleFile) WriteStringToFile(OutputFile, FRunText);
+  if (!SingleFile) return;
+  // The file is let go once written, also when writing fails.
+  std::unique_ptr<TTextFileWriter> file = std::move(FRunFile);
+  if (!file) file = std::make_unique<TTextFileWriter>(OutputFile);
+  file->Finish();
 }
 
 // ---- TvCardExporter ----------------------------------------------------------------------------

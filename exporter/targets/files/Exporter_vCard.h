@@ -21,6 +21,7 @@
 #include "exporter/core/Tova_ConnectorConfig.h"
 
 class TStringList;
+class TTextFileWriter;
 
 inline constexpr int32_t vCardTargetID = 36;
 
@@ -99,6 +100,8 @@ public:
 
   // The lines of the current record, CR LF after each.
   std::string RenderCard();
+  // The same lines, appended to Out.
+  void AddCard(std::string& Out);
   // The path of the current record's own file; a name is used once per run.
   std::string GetCardFileName();
   std::string MakeUniqueName(const std::string& Base);
@@ -121,7 +124,10 @@ private:
   std::vector<std::string> FPhoneLines;
   std::vector<std::string> FEmailLines;
   std::string FFileNameBase;
-  std::string FRunText;
+  // The single file of the run, written as the cards are made.
+  std::unique_ptr<TTextFileWriter> FRunFile;
+  // The value being put together for a property, kept for its capacity.
+  std::string FValue;
   std::unique_ptr<std::unordered_set<std::string>> FUsedNames;
   int32_t FUnnamedCount = 0;
 };

@@ -4,16 +4,24 @@
 //   built and normalised, the exporter run, the profile saved);
 // - BM_ExportStage: the target's exporter alone over a ready tree, driven as the run drives it.
 // Either way the exporter's body runs on the stage thread and hands the progress and the
-// "go on?" of every record to the main thread, which answers them. Each benchmark exports once
+// "go on?" of its records to the main thread, which answers them. Each benchmark exports once
 // before it measures.
+//
+// Each also reports "peak MB": the largest resident size of the process while it ran, its own
+// people and tree included. The heap's free pages are given back and the high-water mark is
+// reset before it starts; what earlier benchmarks of the same process leave scattered over the
+// heap still shows, so the figure is exact for a benchmark run alone (--benchmark_filter).
 //
 // With VELMORA_BENCH_OUTPUT set to a folder, the files written stay there (the comparison with
 // Python's csv module reads the Text/CSV file back); otherwise they go to a scratch folder.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -171,11 +179,28 @@ void AddPeople(XELT::IContactList& List, int64_t Count) {
   }
 }
 
+// The process's resident high-water mark in MB (VmHWM), 0 where the system does not tell.
+double PeakResidentMB() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+  return 0;
+}
+
+// Starts the measure of the peak: what the heap holds free goes back to the system, and the
+// high-water mark is set to the resident size of now.
+void ResetPeakResident() {
+  ::malloc_trim(0);
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
+
 void BM_ExportRun(benchmark::State& State) {
   const int32_t target = static_cast<int32_t>(State.range(0));
   const int64_t count = State.range(1);
   OutputFolder();
   const std::string file = StoreSettings(target, count);
+  ResetPeakResident();
   TInterfaceRef<XELT::IContactExport1> object(new TContactExport1());
   AddPeople(*object->Get_ContactList(), count);
   object->Set_SourceName("Bench");
@@ -195,6 +220,7 @@ void BM_ExportRun(benchmark::State& State) {
   }
   State.counters["contacts/s"] = benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate);
   State.counters["people"] = object->Get_PeopleExported();
+  State.counters["peak MB"] = PeakResidentMB();
   State.SetLabel(file);
 }
 
@@ -205,6 +231,7 @@ void BM_ExportStage(benchmark::State& State) {
   const std::string file = StoreSettings(target, count);
   TExportConfiguration configuration;
   configuration.Load("Bench", target);
+  ResetPeakResident();
   TInterfaceRef<XELT::IContactList> list(new XELT::TContactList());
   AddPeople(*list, count);
   TTovaContactTree tree;
@@ -222,6 +249,7 @@ void BM_ExportStage(benchmark::State& State) {
     exporter->OnContinue = [](TObject*, bool& Continue) { Continue = true; };
     exporter->RunBeginExport();
     exporter->PrepareThreading(true);
+    exporter->HandOverInBlocks = true;  // as the run's handlers allow
     exporter->StartExportStage();
     exporter->WaitForExportStage([] { WaitForExporterMessages(); });
     exporter->RunCleanup();
@@ -231,6 +259,7 @@ void BM_ExportStage(benchmark::State& State) {
   for (auto _ : State) exportOnce();
   State.counters["contacts/s"] = benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate);
   State.counters["people"] = people;
+  State.counters["peak MB"] = PeakResidentMB();
   State.SetLabel(file);
 }
 

@@ -5,7 +5,9 @@ Runs the export-run benchmark (its path is the one argument), keeps the files it
 the rows of its Text/CSV file back and writes the same rows again with csv.writer. Prints, for
 the whole run (BM_ExportRun) and for the exporter alone (BM_ExportStage), the contacts per
 second, how much longer 100,000 contacts take than 10,000 for every target, and how many times
-longer the Text/CSV export takes than csv.writer.
+longer the Text/CSV export takes than csv.writer; then the peak memory of each benchmark, each
+run in a process of its own, beside that of a process that reads the rows and writes them with
+csv.writer.
 
 Goals: the Text/CSV run within 3 times Python's writer, and every target linear in the number
 of contacts (100,000 within 11 times 10,000). Missing a goal is reported, not failed: figures
@@ -24,10 +26,14 @@ TARGETS = {5: "Text/CSV", 56: "LDIF", 36: "vCard", 79: "HTML"}
 SMALL, LARGE = 10000, 100000
 
 
-def run_benchmark(binary, folder):
+def run_benchmark(binary, folder, only=None, quiet=False):
     report = os.path.join(folder, "report.json")
     env = dict(os.environ, VELMORA_BENCH_OUTPUT=folder)
-    subprocess.run([binary, "--benchmark_out=" + report, "--benchmark_out_format=json"], env=env, check=True)
+    command = [binary, "--benchmark_out=" + report, "--benchmark_out_format=json"]
+    if only:
+        command.append("--benchmark_filter=^%s$" % only)
+    subprocess.run(command, env=env, check=True, stdout=subprocess.DEVNULL if quiet else None,
+                   stderr=subprocess.DEVNULL if quiet else None)
     with open(report, encoding="utf-8") as f:
         data = json.load(f)
     runs = {}
@@ -38,7 +44,7 @@ def run_benchmark(binary, folder):
         parts = dict(p.split(":", 1) for p in b["name"].split("/") if ":" in p)
         seconds = b["real_time"] / {"ms": 1e3, "us": 1e6, "ns": 1e9, "s": 1.0}[b["time_unit"]]
         family = b["name"].split("/", 1)[0]
-        runs[(family, int(parts["target"]), int(parts["contacts"]))] = (seconds, b["contacts/s"])
+        runs[(family, int(parts["target"]), int(parts["contacts"]))] = (seconds, b["contacts/s"], b.get("peak MB", 0))
     return runs
 
 
@@ -59,6 +65,18 @@ def python_writer_seconds(source, folder, repeats=3):
         elapsed = time.perf_counter() - start
         best = elapsed if best is None else min(best, elapsed)
     return best, len(rows)
+
+
+def python_writer_peak_mb(source, folder):
+    """The peak resident size of a process of its own that reads the rows and writes them."""
+    pid = os.fork()
+    if pid == 0:
+        try:
+            python_writer_seconds(source, folder, repeats=1)
+        finally:
+            os._exit(0)
+    _, _, usage = os.wait4(pid, 0)
+    return usage.ru_maxrss / 1024.0
 
 
 def main():
@@ -86,6 +104,19 @@ def main():
                 print("Text/CSV, %d contacts: %.3f s, csv.writer %.3f s (%d rows): %.1fx" %
                       (count, runs[(family, 5, count)][0], seconds, rows, ratio))
             goals[family] = (ratio <= 3, linear)
+        print()
+        print("peak memory, MB, each benchmark in a process of its own:")
+        print("%-9s %16s %16s %16s %16s" % ("target", "run 10,000", "run 100,000", "alone 10,000", "alone 100,000"))
+        for target, name in TARGETS.items():
+            peaks = []
+            for family in ("BM_ExportRun", "BM_ExportStage"):
+                for count in (SMALL, LARGE):
+                    name_pattern = "%s/target:%d/contacts:%d/.*" % (family, target, count)
+                    peaks.append(run_benchmark(sys.argv[1], folder, name_pattern, quiet=True)[(family, target, count)][2])
+            print("%-9s %16.0f %16.0f %16.0f %16.0f" % tuple([name] + peaks))
+        print("csv.writer, reading and writing the rows: %.0f MB at 10,000, %.0f MB at 100,000" %
+              (python_writer_peak_mb(os.path.join(folder, "contacts-5-%d.csv" % SMALL), folder),
+               python_writer_peak_mb(os.path.join(folder, "contacts-5-%d.csv" % LARGE), folder)))
         print()
         for family, title in (("BM_ExportRun", "the export run"), ("BM_ExportStage", "the exporter alone")):
             within, linear = goals[family]
