@@ -88,19 +88,40 @@ TElement* SoapReplyBody(TElement& root) {
   return root.Name == "ENVELOPE" ? root.FindFirst("BODY") : nullptr;
 }
 
+namespace {
+
+// The texts of an element and its descendants in document order, separated by single spaces.
+void AppendTexts(const TElement& e, std::string& out) {
+  if (!e.Text.empty()) {
+    if (!out.empty()) out += ' ';
+    out += e.Text;
+  }
+  for (int i = 0; i < e.ChildCount(); ++i) AppendTexts(*e.GetChild(i), out);
+}
+
+// The detail's children as compact XML; a detail the writer cannot rebuild (a name it refuses,
+// such as one with a byte above 0x7F, which the reader takes) is kept as its text, so the Fault
+// still carries the server's faultstring and not the writer's complaint.
+std::string FaultDetail(const TElement& d) {
+  if (d.ChildCount() == 0) return d.Text;
+  std::string xml;
+  try {
+    for (int i = 0; i < d.ChildCount(); ++i) xml += d.GetChild(i)->GetXML(false);
+  } catch (const EXML&) {
+    xml.clear();
+    AppendTexts(d, xml);
+  }
+  return xml;
+}
+
+}  // namespace
+
 void RaiseSoapFault(TElement& root) {
   TElement* body = SoapReplyBody(root);
   TElement* fault = body ? body->FindFirst("FAULT") : nullptr;
   if (!fault) return;
   std::string detail;
-  TElement* d = fault->FindFirst("DETAIL");
-  if (d) {
-    if (d->ChildCount() == 0) {
-      detail = d->Text;
-    } else {
-      for (int i = 0; i < d->ChildCount(); ++i) detail += d->GetChild(i)->GetXML(false);
-    }
-  }
+  if (TElement* d = fault->FindFirst("DETAIL")) detail = FaultDetail(*d);
   std::string code = fault->GetChildText("FAULTCODE"), text = fault->GetChildText("FAULTSTRING");
   // SOAP 1.2 names them Code/Value and Reason/Text.
   if (code.empty())

@@ -30,7 +30,8 @@ public:
   std::string FaultCode;
   std::string FaultString;
   // The compact XML of the detail element's children (names upper-cased, no namespace
-  // prefixes, as the reply reader gives them), or its text; empty when there is none.
+  // prefixes, as the reply reader gives them), or its text; empty when there is none. Children
+  // the XML writer cannot rebuild leave the texts of the detail's elements, joined by spaces.
   std::string Detail;
 };
 

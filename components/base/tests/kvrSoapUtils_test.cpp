@@ -55,6 +55,13 @@ struct SoapService {
       res.Body = testsupport::SoapFaultEnvelope("soap:Server", "Invalid login",
                                                 "<error xmlns=\"urn:x\"><code>0x8004</code><text>bad</text></error>");
     });
+    // A detail whose attribute name has a byte above 0x7F: the reader takes it, the writer
+    // could not write it again.
+    server.Post("/oddfault", [](const testsupport::HttpTestRequest&, testsupport::HttpTestResponse& res) {
+      res.Status = 500;
+      res.ContentType = "text/xml; charset=utf-8";
+      res.Body = testsupport::SoapFaultEnvelope("soap:Client", "Duplicate record", "<err n\xC3\xBCm=\"1\">dup</err>");
+    });
     server.Post("/missing", [](const testsupport::HttpTestRequest&, testsupport::HttpTestResponse& res) {
       res.Status = 404;
       res.Body = "<html>not here</html>";
@@ -124,6 +131,42 @@ TEST(SoapClient, AFaultKeepsItsCodeStringAndDetail) {
     EXPECT_STREQ(e.ClassName(), "ERemotableException");
   }
   EXPECT_NE(captured.find("<faultstring>Invalid login</faultstring>"), std::string::npos);
+}
+
+TEST(SoapClient, AFaultWithADetailTheWriterRefusesKeepsItsFaultstring) {
+  SoapService service;
+  TkvrHTTPRIO rio;
+  rio.URL = service.server.Url("/oddfault");
+  try {
+    rio.Execute("Create", SoapEnvelope("<Create/>"));
+    FAIL() << "no fault raised";
+  } catch (const ERemotableException& e) {
+    EXPECT_EQ(e.Message, "Duplicate record");
+    EXPECT_EQ(e.FaultCode, "soap:Client");
+    EXPECT_EQ(e.Detail, "dup");
+  }
+}
+
+TEST(SoapClient, ADetailThatCannotBeRebuiltIsKeptAsItsText) {
+  struct Case { const char* detail; const char* expected; } cases[] = {
+      {"<err code=\"1\"><a>x</a></err>", "<ERR code=\"1\"><A>x</A></ERR>"},
+      {"why", "why"},
+      {"<err n\xC3\xBCm=\"1\">dup</err>", "dup"},
+      {"<\xC3\xA9rr>x</\xC3\xA9rr>", "x"},
+      {"<ok>a</ok><err n\xC3\xBCm=\"1\"><code>5</code><msg>dup</msg></err>", "a 5 dup"},
+      {"<err n\xC3\xBCm=\"1\"/>", ""},
+  };
+  for (const auto& c : cases) {
+    std::unique_ptr<TElement> root =
+        ReadSoapReply(testsupport::SoapFaultEnvelope("soap:Server", "Duplicate record", c.detail));
+    try {
+      RaiseSoapFault(*root);
+      ADD_FAILURE() << c.detail << ": no fault raised";
+    } catch (const ERemotableException& e) {
+      EXPECT_EQ(e.Message, "Duplicate record") << c.detail;
+      EXPECT_EQ(e.Detail, c.expected) << c.detail;
+    }
+  }
 }
 
 TEST(SoapClient, OtherFailuresAreTransportErrorsWithTheirStatus) {
