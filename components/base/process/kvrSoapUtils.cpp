@@ -1,6 +1,7 @@
 #include "components/base/process/kvrSoapUtils.h"
 
 #include "components/base/settings/zanSimpleXML.h"
+#include "components/base/text/kvrStrUtils.h"
 #include "platform/soap.h"
 
 void TkvrHTTPRIO::DoBeforeExecute(const std::string& MethodName, TStream& Request) {
@@ -54,8 +55,10 @@ std::string TkvrHTTPRIO::Execute(const std::string& MethodName, const std::strin
     std::unique_ptr<TElement> root;
     try {
       root = ReadSoapReply(r.Body);
-    } catch (const EXML&) {
-      if (r.Ok()) throw;
+    } catch (const EXML& e) {
+      // The reader's complaint alone ("Unexpected content at 0") tells the user nothing of
+      // where it came from.
+      if (r.Ok()) throw EXML("Unreadable answer from " + ServerOfURL(URL) + " to " + MethodName + ": " + e.Message);
     }
     if (root) RaiseSoapFault(*root);
   }

@@ -75,7 +75,8 @@ public:
   virtual void DoBeforeExecute(const std::string& MethodName, TStream& Request);
 
   // Sends the request (after DoBeforeExecute) and returns the answer's text. A Fault raises
-  // ERemotableException; any other failure ESOAPHTTPException.
+  // ERemotableException; an answer of status 2xx that is no XML raises EXML naming the server
+  // and the call beside the reader's complaint; any other failure ESOAPHTTPException.
   std::string Execute(const std::string& MethodName, const std::string& Request);
   // A plain GET of the URL on the same settings; ESOAPHTTPException when it fails.
   std::string Fetch();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "components/base/settings/zanSimpleXML.h"
+#include "components/base/text/kvrStrUtils.h"
 #include "testing/support/loopbackhttp.h"
 #include "testing/support/soapmock.h"
 
@@ -61,6 +62,10 @@ struct SoapService {
       res.Status = 500;
       res.ContentType = "text/xml; charset=utf-8";
       res.Body = testsupport::SoapFaultEnvelope("soap:Client", "Duplicate record", "<err n\xC3\xBCm=\"1\">dup</err>");
+    });
+    server.Post("/garbage", [](const testsupport::HttpTestRequest&, testsupport::HttpTestResponse& res) {
+      res.ContentType = "text/html";
+      res.Body = "Service down for maintenance";
     });
     server.Post("/missing", [](const testsupport::HttpTestRequest&, testsupport::HttpTestResponse& res) {
       res.Status = 404;
@@ -144,6 +149,19 @@ TEST(SoapClient, AFaultWithADetailTheWriterRefusesKeepsItsFaultstring) {
     EXPECT_EQ(e.Message, "Duplicate record");
     EXPECT_EQ(e.FaultCode, "soap:Client");
     EXPECT_EQ(e.Detail, "dup");
+  }
+}
+
+TEST(SoapClient, AnAnswerThatIsNoXmlNamesTheServerAndTheCall) {
+  SoapService service;
+  TkvrHTTPRIO rio;
+  rio.URL = service.server.Url("/garbage");
+  try {
+    rio.Execute("get_entry_list", SoapEnvelope("<get_entry_list/>"));
+    FAIL() << "no error raised";
+  } catch (const EXML& e) {
+    EXPECT_EQ(e.Message, "Unreadable answer from " + ServerOfURL(rio.URL) + " to get_entry_list: Unexpected content at 0");
+    EXPECT_NE(e.Message.find("127.0.0.1:"), std::string::npos) << e.Message;
   }
 }
 

@@ -234,7 +234,12 @@ TEST_F(RpcCallerTest, TheAnswersOfTheServiceComeBackAsResultItems) {
     TRpcResult r;
     ASSERT_NO_THROW(r = caller.Execute(call)) << body;
     EXPECT_TRUE(r.IsError()) << body;
-    EXPECT_FALSE(r.ErrorText().empty()) << body;
+    // The text names the server and the call.
+    EXPECT_EQ(r.ErrorText().rfind("Malformed XML-RPC answer from 127.0.0.1:" + std::to_string(caller.HostPort) +
+                                      " to DataService.echo: ",
+                                  0),
+              0u)
+        << r.ErrorText();
   }
   // The next good answer replaces the error item.
   Answer(XmlRpcResponse("<value><int>1</int></value>"));
