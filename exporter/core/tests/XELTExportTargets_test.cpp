@@ -246,7 +246,9 @@ TEST(ExportTargets, TheDescriptiveColumnsOfTheRowsThatHaveThem) {
     SCOPED_TRACE(c.id);
     const TExportTargetInfo* target = Table().FindTarget(c.id);
     ASSERT_NE(target, nullptr);
-    if (c.image != -2) EXPECT_EQ(target->ImageIndex, c.image);
+    if (c.image != -2) {
+      EXPECT_EQ(target->ImageIndex, c.image);
+    }
     EXPECT_EQ(target->Attributes, c.attributes);
     EXPECT_EQ(target->Groups, c.groups);
     EXPECT_EQ(target->MetaFirstAppeared, c.firstAppeared);
