@@ -102,29 +102,26 @@ void AppendTexts(const TElement& e, std::string& out) {
   for (int i = 0; i < e.ChildCount(); ++i) AppendTexts(*e.GetChild(i), out);
 }
 
-// The detail's children as compact XML; a detail the writer cannot rebuild (a name it refuses,
-// such as one with a byte above 0x7F, which the reader takes) is kept as its text, so the Fault
-// still carries the server's faultstring and not the writer's complaint.
-std::string FaultDetail(const TElement& d) {
-  if (d.ChildCount() == 0) return d.Text;
+}  // namespace
+
+std::string SoapFaultDetail(const TElement& Detail) {
+  if (Detail.ChildCount() == 0) return Detail.Text;
   std::string xml;
   try {
-    for (int i = 0; i < d.ChildCount(); ++i) xml += d.GetChild(i)->GetXML(false);
+    for (int i = 0; i < Detail.ChildCount(); ++i) xml += Detail.GetChild(i)->GetXML(false);
   } catch (const EXML&) {
     xml.clear();
-    AppendTexts(d, xml);
+    AppendTexts(Detail, xml);
   }
   return xml;
 }
-
-}  // namespace
 
 void RaiseSoapFault(TElement& root) {
   TElement* body = SoapReplyBody(root);
   TElement* fault = body ? body->FindFirst("FAULT") : nullptr;
   if (!fault) return;
   std::string detail;
-  if (TElement* d = fault->FindFirst("DETAIL")) detail = FaultDetail(*d);
+  if (TElement* d = fault->FindFirst("DETAIL")) detail = SoapFaultDetail(*d);
   std::string code = fault->GetChildText("FAULTCODE"), text = fault->GetChildText("FAULTSTRING");
   // SOAP 1.2 names them Code/Value and Reason/Text.
   if (code.empty())
