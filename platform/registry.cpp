@@ -26,7 +26,9 @@ constexpr size_t MaxKeyName = 255;
 constexpr size_t MaxValueName = 16383;
 constexpr size_t MaxDepth = 512;
 constexpr int64_t RootId = 1;
-std::atomic<int> BusyTimeoutMs{10000};
+// Short enough that a hive another process keeps locked delays the program's start by two
+// seconds at most; far longer than any write of ours takes.
+std::atomic<int> BusyTimeoutMs{2000};
 
 enum Stmt {
   sFindChild, sKeyAlive, sInsertKey, sListKeys, sListValues, sGetValue, sPutValue, sDeleteValue,
@@ -139,8 +141,10 @@ void WriteSucceeded(const std::string& file) {
 
 class Hive {
 public:
-  Hive(sqlite3* db, bool writable, std::string path)
-      : db(db), writable(writable), pid(getpid()), path(std::move(path)) {}
+  Hive(sqlite3* db, bool writable, std::string path, bool lockedOut)
+      : db(db), writable(writable), pid(getpid()), path(std::move(path)) {
+    if (lockedOut) AfterWrite(SQLITE_BUSY);
+  }
   ~Hive() {
     for (sqlite3_stmt* s : stmts) sqlite3_finalize(s);
     sqlite3_close(db);
@@ -153,10 +157,23 @@ public:
     return stmts[s];
   }
 
+  // A write found the hive locked past the wait: the next ones do not wait again until one gets
+  // through, so a hive another process keeps locked delays the program once, not at every write.
+  void AfterWrite(int rc) {
+    if (IsBusy(rc)) {
+      if (!lockedOut_) sqlite3_busy_timeout(db, 0);
+      lockedOut_ = true;
+    } else if (lockedOut_ && (rc == SQLITE_DONE || rc == SQLITE_ROW)) {
+      lockedOut_ = false;
+      sqlite3_busy_timeout(db, BusyTimeoutMs.load());
+    }
+  }
+
   // One run of a cached statement; resets it when done.
   class Query {
   public:
-    Query(Hive& h, Stmt s) : s_(h.Get(s)) {}
+    // BEGIN IMMEDIATE counts as a write: it takes the write lock.
+    Query(Hive& h, Stmt s) : h_(h), s_(h.Get(s)), write_(s_ != nullptr && (s == sBegin || !sqlite3_stmt_readonly(s_))) {}
     ~Query() {
       if (s_ != nullptr) {
         sqlite3_reset(s_);
@@ -175,7 +192,12 @@ public:
       return *this;
     }
     // SQLITE_ROW, SQLITE_DONE or an error code.
-    int Step() { return s_ != nullptr ? sqlite3_step(s_) : SQLITE_ERROR; }
+    int Step() {
+      if (s_ == nullptr) return SQLITE_ERROR;
+      const int rc = sqlite3_step(s_);
+      if (write_) h_.AfterWrite(rc);
+      return rc;
+    }
     int64_t Int(int col) const { return sqlite3_column_int64(s_, col); }
     std::string Bytes(int col) const {
       const void* p = sqlite3_column_blob(s_, col);
@@ -184,7 +206,9 @@ public:
     }
 
   private:
+    Hive& h_;
     sqlite3_stmt* s_;
+    bool write_;
   };
 
   bool Exec(Stmt s) {
@@ -203,6 +227,7 @@ public:
 
 private:
   sqlite3_stmt* stmts[StmtCount] = {};
+  bool lockedOut_ = false;  // guarded by m, as every use of the connection
 };
 
 namespace {
@@ -242,6 +267,31 @@ std::string HiveDir(HKEY root) {
   return fileutils::ToSystemName(shell::GetXdgConfigHome()) + "/velmora";
 }
 
+// The journal mode of the open database ("wal", "delete" ...), empty when it cannot be read.
+std::string JournalMode(sqlite3* db, bool& damaged) {
+  sqlite3_stmt* q = nullptr;
+  std::string mode;
+  int rc = sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &q, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_step(q);
+  if (rc == SQLITE_ROW) {
+    if (const unsigned char* text = sqlite3_column_text(q, 0)) mode = reinterpret_cast<const char*>(text);
+  } else if (IsDamaged(rc)) {
+    damaged = true;
+  }
+  sqlite3_finalize(q);
+  return mode;
+}
+
+// Whether the file has the tables of this layout already (user_version 1).
+bool HasCurrentSchema(sqlite3* db) {
+  sqlite3_stmt* q = nullptr;
+  bool current = false;
+  if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &q, nullptr) == SQLITE_OK && sqlite3_step(q) == SQLITE_ROW)
+    current = sqlite3_column_int(q, 0) >= 1;
+  sqlite3_finalize(q);
+  return current;
+}
+
 // Opens the hive file; null when it cannot be opened or has no tables, with the reason in why,
 // and damaged set when the file is no database or a broken one.
 Hive* OpenHive(HKEY root, const std::string& dir, const std::string& path, std::string& why, bool& damaged) {
@@ -263,27 +313,36 @@ Hive* OpenHive(HKEY root, const std::string& dir, const std::string& path, std::
   sqlite3_busy_timeout(db, BusyTimeoutMs.load());
   sqlite3_extended_result_codes(db, 1);
   bool writable = sqlite3_db_readonly(db, "main") == 0;
+  bool lockedOut = false;
   if (writable) {
     // Per-user hives run in WAL mode, so readers never wait for a writer. The machine hive keeps
     // a rollback journal: readers who may not write its folder could not open a WAL database.
-    const char* mode = root == HKEY_LOCAL_MACHINE ? "PRAGMA journal_mode=DELETE" : "PRAGMA journal_mode=WAL";
-    if (IsDamaged(sqlite3_exec(db, mode, nullptr, nullptr, nullptr))) damaged = true;
+    // The mode stays with the file; it is set only when the file has another, since setting it
+    // waits for a writer of another process.
+    const char* wanted = root == HKEY_LOCAL_MACHINE ? "delete" : "wal";
+    if (JournalMode(db, damaged) != wanted) {
+      const std::string mode = std::string("PRAGMA journal_mode=") + wanted;
+      if (IsDamaged(sqlite3_exec(db, mode.c_str(), nullptr, nullptr, nullptr))) damaged = true;
+    }
     sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     // Every user reads the machine hive, whatever umask its writer had.
     struct stat st;
     if (root == HKEY_LOCAL_MACHINE && stat(path.c_str(), &st) == 0 && st.st_uid == geteuid() &&
         (st.st_mode & 0444) != 0444)
       chmod(path.c_str(), (st.st_mode & 0777) | 0444);
-    std::string script = std::string("BEGIN IMMEDIATE;") + Schema + "COMMIT;";
-    rc = sqlite3_exec(db, script.c_str(), nullptr, nullptr, nullptr);
+    // The tables are made in a write transaction, which waits for another process's writer:
+    // only when they are missing (a new file, or one of an older layout).
+    rc = HasCurrentSchema(db) ? SQLITE_OK : sqlite3_exec(db, (std::string("BEGIN IMMEDIATE;") + Schema + "COMMIT;").c_str(),
+                                                          nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
       why = sqlite3_errmsg(db);
       sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
       if (IsDamaged(rc)) damaged = true;
-      // A hive another process keeps locked stays writable: its writes wait for the lock
-      // themselves, and the first one after it is released succeeds. A database we may open
-      // but not write (its folder is closed to us) is still readable.
-      else if (!IsBusy(rc)) writable = false;
+      // A hive another process keeps locked stays writable: the first write after the lock is
+      // released succeeds; until then writes do not wait again. A database we may open but not
+      // write (its folder is closed to us) is still readable.
+      else if (IsBusy(rc)) lockedOut = true;
+      else writable = false;
     }
   }
   // Without its tables (a new file nobody could write) the hive counts as missing.
@@ -302,7 +361,7 @@ Hive* OpenHive(HKEY root, const std::string& dir, const std::string& path, std::
     sqlite3_close(db);
     return nullptr;
   }
-  return new Hive(db, writable, path);
+  return new Hive(db, writable, path, lockedOut);
 }
 
 // Moves a damaged hive file, with its write-ahead log, to the first free name beside it; the

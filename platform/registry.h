@@ -15,6 +15,11 @@
 // once, and every write is one transaction, so processes writing at the same time never lose
 // or corrupt each other's work.
 //
+// The per-user hives use SQLite's write-ahead log, so reading never waits for a writer of
+// another process. A write waits up to 2 s for one; a hive kept locked past that makes the
+// later writes fail at once, without waiting again, until one gets through: a locked hive delays
+// the program by 2 s, however many writes it tries.
+//
 // A write that fails for a reason of the database (a hive another process keeps locked past the
 // wait, a full disk, a file that cannot be written) raises or answers false as before, and is
 // also reported: once for each hive until one of its writes succeeds again. A per-user hive whose
@@ -63,7 +68,7 @@ class Hive;
 // Where the registry's reports are shown besides the error output; called on the thread whose
 // access failed, never while the registry holds a lock. Null shows them nowhere else.
 void SetRegistryErrorDisplay(std::function<void(const std::string& Message)> Display);
-// How long an access waits for a hive another connection keeps locked (10 s unless set);
+// How long an access waits for a hive another connection keeps locked (2 s unless set);
 // hives opened later wait that long.
 void SetRegistryBusyTimeout(int Milliseconds);
 

@@ -56,7 +56,7 @@ TRpcResult CallMethod(const std::string& Method, const std::vector<TRpcValue>& P
   request.MaxRedirects = 0;
   request.MaxBodyBytes = kMaxAnswerBytes;
   request.UserAgent = "XELT";
-  return ParseRpcResponse(PostRpcCall(request, BuildRpcCall(Method, Params)));
+  return ParseRpcResponse(PostRpcCall(request, BuildRpcCall(Method, Params)), ServerOfURL(request.Url), Method);
 }
 
 TRpcValue StringParam(std::string Text) { return TRpcValue::String(Text); }

@@ -5,8 +5,7 @@
 #include <algorithm>
 #include <typeinfo>
 
-#include "components/base/codecs/Tova_DefPWEncrypt.h"
-#include "components/base/codecs/kvrSkipjackWrapper.h"
+#include "components/base/codecs/StoredPassword.h"
 #include "components/base/text/kvrStrUtils.h"
 #include "components/base/settings/zanHistoryList.h"
 #include "platform/classes.h"
@@ -77,9 +76,8 @@ void TConnectorPasswordProperty::SaveToRegistry(TRegistry& Reg) {
     if (Reg.ValueExists(Name)) Reg.DeleteValue(Name);
     return;
   }
-  TStringStream blob;
-  EncryptStoredString(Password, blob);
-  Reg.WriteBinaryData(Name, blob.DataString());
+  // Always sealed under the user's key, also a password that was read in the old form.
+  Reg.WriteBinaryData(Name, SealPasswordBlob(Password));
 }
 
 void TConnectorPasswordProperty::LoadFromRegistry(TRegistry& Reg) {
@@ -90,12 +88,14 @@ void TConnectorPasswordProperty::LoadFromRegistry(TRegistry& Reg) {
   Password.clear();
   if (!flag.Value) return;
   // Whatever is wrong with the stored value (missing, another type, damaged, another key's),
-  // it comes back as no password rather than as an error.
+  // it comes back as no password rather than as an error, so the user is asked for it again.
   try {
     if (Reg.GetDataType(Name) != rdBinary) return;
-    TStringStream blob(Reg.ReadBinaryData(Name));
-    DecryptStoredString(blob, 0, Password);
-    Remember = true;
+    std::string password;
+    if (OpenPasswordBlob(Reg.ReadBinaryData(Name), password)) {
+      Password = std::move(password);
+      Remember = true;
+    }
   } catch (const Exception&) {
     Password.clear();
   }
@@ -103,7 +103,7 @@ void TConnectorPasswordProperty::LoadFromRegistry(TRegistry& Reg) {
 
 void TConnectorPasswordProperty::SaveTo(const TPropertyWriter& Writer) {
   if (Remember) {
-    Writer(this, Name, EncodeStoredPassword(Password));
+    Writer(this, Name, SealPasswordText(Password));
     Writer(this, SaveFlagName(), "1");
   } else {
     Writer(this, Name, "");
@@ -122,7 +122,7 @@ void TConnectorPasswordProperty::LoadFrom(const TPropertyReader& Reader) {
   found = false;
   Reader(this, Name, text, found);
   std::string password;
-  if (found && DecodeStoredPassword(text, password)) {
+  if (found && OpenPasswordText(text, password)) {
     Password = std::move(password);
     Remember = true;
   }

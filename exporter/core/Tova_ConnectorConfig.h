@@ -5,9 +5,11 @@
 // the record jump decide what a target can do with what is stored.
 //
 // Logins keep their password in a TConnectorPasswordProperty: plain in memory only, stored
-// encrypted (a binary value in the registry, the stored-password hex text in the text form),
-// and never written in the clear anywhere, so no message or log line can carry it. A stored
-// value that cannot be read back loads as no password and not remembered.
+// sealed under the user's own key (StoredPassword: a binary value in the registry, a text in
+// the text form), and never written in the clear anywhere, so no message or log line can carry
+// it. A stored value that cannot be read back (another user's, a damaged one) loads as no
+// password and not remembered, so the user is asked for it as for a missing one. Values of the
+// old form under the installation's key are read, and written sealed on the next save.
 //
 // The same unit has the small registry routines of the wizard pages' history lists.
 
@@ -74,8 +76,8 @@ protected:
 };
 
 // A password with its remember flag. The flag is stored under "save_" + Name, the password under
-// Name: in the registry a binary value encrypted as a stored string (absent when not
-// remembered), in the text form the stored-password hex text (empty when not remembered).
+// Name: in the registry a sealed binary value (absent when not remembered), in the text form the
+// sealed text (empty when not remembered).
 class TConnectorPasswordProperty : public TPersistentProperty {
 public:
   VELMORA_NEW_INSTANCE(TConnectorPasswordProperty)

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -410,7 +412,7 @@ public:
   }
   ~RegistryReports() {
     SetRegistryErrorDisplay(nullptr);
-    SetRegistryBusyTimeout(10000);
+    SetRegistryBusyTimeout(2000);
   }
   std::vector<std::string> said;
 };
@@ -466,6 +468,95 @@ TEST_F(Registry, ABusyHiveIsTriedAgainAndAFailedWriteIsReportedOnce) {
   sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(other);
   EXPECT_EQ(reg.ReadString("v"), "1");
+}
+
+// Another process holds the hive in a write transaction (BEGIN EXCLUSIVE or IMMEDIATE) while a
+// program starts: its reads go on at once, its first write waits the 2 s, the later ones fail
+// without waiting, the failure is said once; a start of many writes is served within 3 s.
+TEST_F(Registry, AHiveLockedAtStartUpDelaysTheStartOnceAndSaysSoOnce) {
+  ASSERT_EQ(ostest::RunChild([] {
+    TRegistry reg;
+    if (!reg.OpenKey("Software\\Locked", true)) return 1;
+    reg.WriteString("v", "0");
+    return 0;
+  }), 0);
+  for (const char* lock : {"BEGIN EXCLUSIVE", "BEGIN IMMEDIATE"}) {
+    SCOPED_TRACE(lock);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / "HKCU.db").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, lock, nullptr, nullptr, nullptr), SQLITE_OK);
+    const std::string saidFile = dir / "said.txt";
+    const auto started = std::chrono::steady_clock::now();
+    // A fresh process, as a program starting: exit 0 when it read what it should and its writes
+    // failed; what it was told is left in the file.
+    const int rc = ostest::RunChild([&saidFile] {
+      std::vector<std::string> said;
+      SetRegistryErrorDisplay([&said](const std::string& Message) { said.push_back(Message); });
+      TRegistry reg;
+      if (!reg.OpenKey("Software\\Locked", false) || reg.ReadString("v") != "0") return 2;
+      const auto readAt = std::chrono::steady_clock::now();
+      int failed = 0;
+      for (int i = 0; i < 5; ++i) {
+        try {
+          reg.WriteString("w" + std::to_string(i), "x");
+        } catch (const ERegistryException&) {
+          ++failed;
+        }
+      }
+      TRegistry more;
+      if (more.OpenKey("Software\\Locked\\New", true)) return 3;
+      if (failed != 5) return 4;
+      if (reg.ReadString("v") != "0") return 5;
+      std::ofstream out(saidFile);
+      for (const std::string& s : said) out << s << "\n";
+      // The reads did not wait for the writer.
+      return std::chrono::steady_clock::now() - readAt > std::chrono::seconds(3) ? 6 : 0;
+    });
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_EQ(rc, 0);
+    EXPECT_LT(took, std::chrono::seconds(3));
+    EXPECT_GE(took, std::chrono::milliseconds(1500));  // the one wait
+    const std::string said = FileText(saidFile);
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_TRUE(Mentions(said, dir / "HKCU.db")) << said;
+    EXPECT_TRUE(Mentions(said, "locked")) << said;
+
+    // Once the other process lets go, the next write gets through.
+    ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    EXPECT_EQ(ostest::RunChild([] {
+      TRegistry reg;
+      if (!reg.OpenKey("Software\\Locked", false)) return 1;
+      reg.WriteString("w0", "y");
+      return reg.ReadString("w0") == "y" ? 0 : 2;
+    }), 0);
+  }
+}
+
+// A write that waited in vain leaves the hive's later writes without a wait of their own, in the
+// same process too, until one gets through.
+TEST_F(Registry, AfterAWriteFoundTheHiveLockedTheNextOnesDoNotWaitAgain) {
+  TRegistry reg;
+  Open(reg, "Software\\Locked");
+  reg.WriteString("v", "0");
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((dir / "HKCU.db").c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  auto timed = [&](const char* name) {
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_THROW(reg.WriteString(name, "x"), ERegistryException);
+    return std::chrono::steady_clock::now() - started;
+  };
+  EXPECT_GE(timed("a"), std::chrono::milliseconds(1500));
+  EXPECT_LT(timed("b"), std::chrono::milliseconds(500));
+  ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+  reg.WriteString("c", "x");
+  // The wait is back for the next lock.
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  EXPECT_GE(timed("d"), std::chrono::milliseconds(1500));
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_EQ(reg.ReadString("c"), "x");
 }
 
 // A damaged per-user hive (with its log) is kept beside it under the first free name, a new one

@@ -1,5 +1,6 @@
 #include "testing/support/registrydump.h"
 
+#include "components/base/codecs/StoredPassword.h"
 #include "platform/registry.h"
 
 namespace testsupport {
@@ -28,8 +29,16 @@ void DumpKey(TRegistry& reg, const std::string& path, std::string& out) {
       }
       case rdInteger: out += "dword:" + std::to_string(reg.ReadInteger(name)) + "\n"; break;
       default: {
+        const std::string data = reg.ReadBinaryData(name);
+        // A sealed password differs at every save: shown by the length of what it holds.
+        std::string password;
+        if (IsSealedPassword(data)) {
+          out += OpenPasswordBlob(data, password) ? "sealed password of " + std::to_string(password.size()) + " bytes\n"
+                                                  : std::string("sealed password, unreadable\n");
+          break;
+        }
         out += "hex:";
-        for (unsigned char b : reg.ReadBinaryData(name)) {
+        for (unsigned char b : data) {
           out += hex[b >> 4];
           out += hex[b & 15];
         }

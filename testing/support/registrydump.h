@@ -1,7 +1,8 @@
 #pragma once
 // The registry below a key as text, for golden files of stored settings: each key as "[path]"
 // in name order, then its values in the order they were written: texts quoted (bytes outside
-// printable ASCII as \xNN), DWORDs as dword:N, binary values as hex:.
+// printable ASCII as \xNN), DWORDs as dword:N, binary values as hex:, except a sealed password
+// (StoredPassword), which differs at every save: "sealed password of N bytes".
 
 #include <string>
 

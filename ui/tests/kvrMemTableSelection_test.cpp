@@ -18,7 +18,7 @@ protected:
   void SetUp() override {
     table.AddFieldDef("NAME", ftString);
     table.AddFieldDef("UPPER", ftString);
-    table.BeforePost = [this](TMemTable& t) {
+    table.BeforePost = [](TMemTable& t) {
       if (t.FieldByName("NAME").AsString() == "refused") throw EDatabaseError("refused here");
       t.FieldByName("UPPER").SetAsString(t.FieldByName("NAME").AsString() + "!");
     };

@@ -173,3 +173,12 @@ std::string MaskPassword(std::string_view Text, std::string_view Password) {
   out.append(Text, i, std::string_view::npos);
   return out;
 }
+
+void MaskSecretsInMessage(std::string& Text, std::initializer_list<std::string_view> Secrets) {
+  const std::string_view mask(MessageSecretMask);
+  for (std::string_view secret : Secrets) {
+    if (secret.size() < MessageSecretMinLength) continue;
+    for (size_t at = Text.find(secret); at != std::string::npos; at = Text.find(secret, at + mask.size()))
+      Text.replace(at, secret.size(), mask);
+  }
+}

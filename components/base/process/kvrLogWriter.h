@@ -8,7 +8,9 @@
 // Log lines never carry a password or token: callers that log a request or a login put it
 // through MaskPassword first.
 
+#include <cstddef>
 #include <cstdio>
+#include <initializer_list>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -105,3 +107,12 @@ std::string GetVendorAppDataPath();
 constexpr const char* LogPasswordMask = "********";
 // Text with every occurrence of a non-empty password replaced by LogPasswordMask.
 std::string MaskPassword(std::string_view Text, std::string_view Password);
+
+// What a message shown to the user shows in place of a password or token.
+constexpr const char* MessageSecretMask = "***";
+// The shortest secret a message masks: shorter ones are mostly pieces of ordinary words (the
+// "p" of "port"), and masking them would garble the message while hiding next to nothing.
+constexpr std::size_t MessageSecretMinLength = 4;
+// Replaces every occurrence of each secret of MessageSecretMinLength characters or more in
+// Text by MessageSecretMask.
+void MaskSecretsInMessage(std::string& Text, std::initializer_list<std::string_view> Secrets);

@@ -125,19 +125,37 @@ TElement* SoapReplyBody(TElement& root) {
   return root.Name == "ENVELOPE" ? root.FindFirst("BODY") : nullptr;
 }
 
+namespace {
+
+// The texts of an element and its descendants in document order, separated by single spaces.
+void AppendTexts(const TElement& e, std::string& out) {
+  if (!e.Text.empty()) {
+    if (!out.empty()) out += ' ';
+    out += e.Text;
+  }
+  for (int i = 0; i < e.ChildCount(); ++i) AppendTexts(*e.GetChild(i), out);
+}
+
+}  // namespace
+
+std::string SoapFaultDetail(const TElement& Detail) {
+  if (Detail.ChildCount() == 0) return Detail.Text;
+  std::string xml;
+  try {
+    for (int i = 0; i < Detail.ChildCount(); ++i) xml += Detail.GetChild(i)->GetXML(false);
+  } catch (const EXML&) {
+    xml.clear();
+    AppendTexts(Detail, xml);
+  }
+  return xml;
+}
+
 void RaiseSoapFault(TElement& root) {
   TElement* body = SoapReplyBody(root);
   TElement* fault = body ? body->FindFirst("FAULT") : nullptr;
   if (!fault) return;
   std::string detail;
-  TElement* d = fault->FindFirst("DETAIL");
-  if (d) {
-    if (d->ChildCount() == 0) {
-      detail = d->Text;
-    } else {
-      for (int i = 0; i < d->ChildCount(); ++i) detail += d->GetChild(i)->GetXML(false);
-    }
-  }
+  if (TElement* d = fault->FindFirst("DETAIL")) detail = SoapFaultDetail(*d);
   std::string code = fault->GetChildText("FAULTCODE"), text = fault->GetChildText("FAULTSTRING");
   // SOAP 1.2 names them Code/Value and Reason/Text.
   if (code.empty())

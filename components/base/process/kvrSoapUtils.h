@@ -30,8 +30,8 @@ public:
 
   std::string FaultCode;
   std::string FaultString;
-  // The compact XML of the detail element's children (names upper-cased, no namespace
-  // prefixes, as the reply reader gives them), or its text; empty when there is none.
+  // SoapFaultDetail of the detail element (names upper-cased, no namespace prefixes, as the
+  // reply reader gives them); empty when there is none.
   std::string Detail;
 };
 
@@ -110,5 +110,10 @@ bool IsSoapEnvelope(std::string_view text, std::string* xmlError = nullptr, bool
 std::unique_ptr<TElement> ReadSoapReply(const std::string& text);
 // The BODY element of a parsed answer, nullptr when it has none.
 TElement* SoapReplyBody(TElement& root);
+// The detail of a Fault as ERemotableException keeps it: the compact XML of the element's
+// children, or its text. A detail the XML writer cannot rebuild (a name it refuses, such as one
+// with a byte above 0x7F, which the reader takes) is kept as the texts of its elements joined by
+// spaces, so the Fault still carries the server's faultstring and not the writer's complaint.
+std::string SoapFaultDetail(const TElement& Detail);
 // Raises ERemotableException when the parsed answer holds a Fault.
 void RaiseSoapFault(TElement& root);

@@ -209,17 +209,25 @@ void TRpcResult::SetValue(TRpcValue Value) {
   FValue = std::move(Value);
 }
 
-TRpcResult ParseRpcResponse(std::string_view Answer) {
+TRpcResult ParseRpcResponse(std::string_view Answer, std::string_view Server, std::string_view Method) {
   TRpcResult result;
+  // "Malformed XML-RPC answer: ", or with the server and the call named when they are known.
+  std::string malformed = kMalformed;
+  if (!Server.empty() || !Method.empty()) {
+    malformed = "Malformed XML-RPC answer";
+    if (!Server.empty()) malformed.append(" from ").append(Server);
+    if (!Method.empty()) malformed.append(" to ").append(Method);
+    malformed += ": ";
+  }
   try {
     if (TrimView(Answer).empty()) {
-      result.SetNoAnswer(std::string(kMalformed) + "the answer is empty");
+      result.SetNoAnswer(malformed + "the answer is empty");
       return result;
     }
     // Strings keep their spaces; the spaces between elements of a laid-out answer are ignored.
     std::unique_ptr<TElement> root = ParseXMLString(Answer, xoKeepContent);
     if (!root || root->Name != "methodResponse") {
-      result.SetNoAnswer(std::string(kMalformed) + "no methodResponse");
+      result.SetNoAnswer(malformed + "no methodResponse");
       return result;
     }
     if (TElement* fault = root->FindFirst("fault")) {
@@ -235,18 +243,21 @@ TRpcResult ParseRpcResponse(std::string_view Answer) {
     }
     TElement* value = root->FindPath("params;param;value");
     if (!value) {
-      result.SetError(std::string(kMalformed) + "no result value");
+      result.SetError(malformed + "no result value");
       return result;
     }
     result.SetValue(ReadRpcValue(*value));
   } catch (const EXML& e) {
     // A methodResponse cut short is an answer gone wrong; any other text is none at all.
     if (Answer.find("<methodResponse") != std::string_view::npos)
-      result.SetError(kMalformed + e.Message);
+      result.SetError(malformed + e.Message);
     else
-      result.SetNoAnswer(kMalformed + e.Message);
+      result.SetNoAnswer(malformed + e.Message);
   } catch (const ERpcFormat& e) {
-    result.SetError(e.Message);
+    // The value reader's texts begin with the anonymous prefix.
+    std::string_view what(e.Message);
+    if (what.starts_with(kMalformed)) what.remove_prefix(std::string_view(kMalformed).size());
+    result.SetError(malformed + std::string(what));
   }
   return result;
 }

@@ -111,8 +111,9 @@ private:
   TRpcValue FValue;
 };
 
-// A methodResponse text into a result item; never raises.
-TRpcResult ParseRpcResponse(std::string_view Answer);
+// A methodResponse text into a result item; never raises. The text of an answer that is no
+// XML-RPC answer names the server and the method when they are given.
+TRpcResult ParseRpcResponse(std::string_view Answer, std::string_view Server = {}, std::string_view Method = {});
 
 // The parts of a method call: head, one per parameter, end; BuildRpcCall joins them.
 std::string RpcMethodCallBegin(std::string_view MethodName);

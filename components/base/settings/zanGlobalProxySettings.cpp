@@ -1,10 +1,10 @@
 #include "components/base/settings/zanGlobalProxySettings.h"
 
 #include "components/base/settings/kvrIEUtils.h"
-#include "components/base/codecs/kvrSkipjackWrapper.h"
+#include "components/base/codecs/StoredPassword.h"
 #include "components/base/text/kvrStrUtils.h"
+#include "platform/dataprotect.h"
 #include "platform/registry.h"
-#include "platform/stream.h"
 
 const char* const ProxySettingsKey = "Software\\Velmora Technologies\\Global Settings\\Proxy\\HTTP";
 
@@ -44,10 +44,8 @@ bool LoadProxySettings(bool& Enabled, std::string& Server, std::string& Port, st
   readString("Port", Port);
   readString("U", UserName);
   if (reg.ValueExists("P")) {
-    TStringStream blob(reg.ReadBinaryData("P"));
-    try {
-      DecryptStoredString(blob, 0, Password);
-    } catch (const Exception&) {  // a damaged or truncated blob
+    // A damaged or truncated value, or one sealed under another user's key.
+    if (!OpenPasswordBlob(reg.ReadBinaryData("P"), Password)) {
       Password.clear();
       result = false;
     }
@@ -62,14 +60,18 @@ bool SaveProxySettings(bool Enabled, const std::string& Server, const std::strin
   TRegistry reg;
   reg.SetRootKey(HKEY_CURRENT_USER);
   if (!reg.OpenKey(ProxySettingsKey, true)) return false;
-  TStringStream blob;
-  EncryptStoredString(Password, blob);
+  std::string blob;
+  try {
+    blob = SealPasswordBlob(Password);
+  } catch (const EDataProtectError&) {  // no key of the user's to be had: as a failed write
+    return false;
+  }
   try {
     reg.WriteString("UseProxy", Enabled ? "1" : "0");
     reg.WriteString("Server", Server);
     reg.WriteString("Port", Port);
     reg.WriteString("U", UserName);
-    reg.WriteBinaryData("P", blob.DataString());
+    reg.WriteBinaryData("P", blob);
   } catch (const ERegistryException&) {
     return false;
   }

@@ -1,8 +1,9 @@
 #pragma once
 // The one set of HTTP proxy settings that the web-service targets share, kept per user in the
 // registry under HKCU "Software\Velmora Technologies\Global Settings\Proxy\HTTP": "UseProxy"
-// ("1"/"0"), "Server", "Port" (as typed), "U" (user name) and "P" (the password as a
-// stored-string blob, binary). Nothing is kept in memory: every load reads the registry again.
+// ("1"/"0"), "Server", "Port" (as typed), "U" (user name) and "P" (the password, binary, sealed
+// under the user's key as StoredPassword writes it; an old stored-string blob is still read).
+// Nothing is kept in memory: every load reads the registry again.
 
 #include <string>
 
@@ -19,7 +20,7 @@ bool LoadProxySettings(bool& Enabled, std::string& Server, std::string& Port, st
                        std::string& UserName);
 
 // Writes the five values, creating the key when missing. False when the registry cannot be
-// written; then nothing, or not everything, was saved.
+// written or the user's key cannot be had; then nothing, or not everything, was saved.
 bool SaveProxySettings(bool Enabled, const std::string& Server, const std::string& Port,
                        const std::string& Password, const std::string& UserName);
 

@@ -201,4 +201,21 @@ TEST(LogWriter, MaskPassword) {
   for (const auto& c : cases) EXPECT_EQ(MaskPassword(c.text, c.password), c.expected) << c.text;
 }
 
+TEST(LogWriter, MessagesMaskSecretsFromFourCharacters) {
+  struct Case { const char* text; std::initializer_list<std::string_view> secrets; const char* expected; } cases[] = {
+      {"could not connect to port 443", {"p"}, "could not connect to port 443"},
+      {"login with abc refused", {"abc"}, "login with abc refused"},
+      {"login with abcd refused, abcd again", {"abcd"}, "login with *** refused, *** again"},
+      {"Passwd=p%26ss+1 or p&ss 1", {"p&ss 1", "p%26ss+1"}, "Passwd=*** or ***"},
+      {"hash 0123abcd, password s3cret", {"0123abcd", "s3cret", ""}, "hash ***, password ***"},
+      {"aaaaaaaa", {"aaaa"}, "******"},
+      {"nothing secret", {}, "nothing secret"},
+  };
+  for (const auto& c : cases) {
+    std::string text = c.text;
+    MaskSecretsInMessage(text, c.secrets);
+    EXPECT_EQ(text, c.expected) << c.text;
+  }
+}
+
 }  // namespace

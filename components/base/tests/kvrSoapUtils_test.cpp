@@ -8,6 +8,7 @@
 
 #include "components/base/settings/zanSimpleXML.h"
 #include "platform/http.h"
+#include "components/base/text/kvrStrUtils.h"
 #include "testing/support/loopbackhttp.h"
 #include "testing/support/soapmock.h"
 
@@ -71,6 +72,17 @@ struct SoapService {
       res.ContentType = "text/xml";
       res.Body = testsupport::SoapFaultEnvelope("soap:Server", "Invalid login",
                                                 "<error xmlns=\"urn:x\"><code>0x8004</code><text>bad</text></error>");
+    });
+    // A detail whose attribute name has a byte above 0x7F: the reader takes it, the writer
+    // could not write it again.
+    server.Post("/oddfault", [](const testsupport::HttpTestRequest&, testsupport::HttpTestResponse& res) {
+      res.Status = 500;
+      res.ContentType = "text/xml; charset=utf-8";
+      res.Body = testsupport::SoapFaultEnvelope("soap:Client", "Duplicate record", "<err n\xC3\xBCm=\"1\">dup</err>");
+    });
+    server.Post("/garbage", [](const testsupport::HttpTestRequest&, testsupport::HttpTestResponse& res) {
+      res.ContentType = "text/html";
+      res.Body = "Service down for maintenance";
     });
     server.Post("/missing", [](const testsupport::HttpTestRequest&, testsupport::HttpTestResponse& res) {
       res.Status = 404;
@@ -163,6 +175,55 @@ TEST(SoapClient, AFaultKeepsItsCodeStringAndDetail) {
 
 // A whole answer with an error status is told by its status; a time-out (also after a sign-in
 // challenge), a refused connection or a cut answer is told as such, with no status.
+TEST(SoapClient, AFaultWithADetailTheWriterRefusesKeepsItsFaultstring) {
+  SoapService service;
+  TkvrHTTPRIO rio;
+  rio.URL = service.server.Url("/oddfault");
+  try {
+    rio.Execute("Create", SoapEnvelope("<Create/>"));
+    FAIL() << "no fault raised";
+  } catch (const ERemotableException& e) {
+    EXPECT_EQ(e.Message, "Duplicate record");
+    EXPECT_EQ(e.FaultCode, "soap:Client");
+    EXPECT_EQ(e.Detail, "dup");
+  }
+}
+
+TEST(SoapClient, AnAnswerThatIsNoXmlSaysWhatCame) {
+  SoapService service;
+  TkvrHTTPRIO rio;
+  rio.URL = service.server.Url("/garbage");
+  try {
+    rio.Execute("get_entry_list", SoapEnvelope("<get_entry_list/>"));
+    FAIL() << "no error raised";
+  } catch (const ESOAPHTTPException& e) {
+    // Not the reader's bare complaint ("Unexpected content at 0"): the status and what came.
+    EXPECT_EQ(e.Message, "Unexpected response from the server (HTTP status 200 (OK)): Service down for maintenance");
+  }
+}
+
+TEST(SoapClient, ADetailThatCannotBeRebuiltIsKeptAsItsText) {
+  struct Case { const char* detail; const char* expected; } cases[] = {
+      {"<err code=\"1\"><a>x</a></err>", "<ERR code=\"1\"><A>x</A></ERR>"},
+      {"why", "why"},
+      {"<err n\xC3\xBCm=\"1\">dup</err>", "dup"},
+      {"<\xC3\xA9rr>x</\xC3\xA9rr>", "x"},
+      {"<ok>a</ok><err n\xC3\xBCm=\"1\"><code>5</code><msg>dup</msg></err>", "a 5 dup"},
+      {"<err n\xC3\xBCm=\"1\"/>", ""},
+  };
+  for (const auto& c : cases) {
+    std::unique_ptr<TElement> root =
+        ReadSoapReply(testsupport::SoapFaultEnvelope("soap:Server", "Duplicate record", c.detail));
+    try {
+      RaiseSoapFault(*root);
+      ADD_FAILURE() << c.detail << ": no fault raised";
+    } catch (const ERemotableException& e) {
+      EXPECT_EQ(e.Message, "Duplicate record") << c.detail;
+      EXPECT_EQ(e.Detail, c.expected) << c.detail;
+    }
+  }
+}
+
 TEST(SoapClient, OtherFailuresAreTransportErrorsWithTheirStatus) {
   SoapService service;
   http::SetDefaultIdleTimeout(1);

@@ -567,6 +567,18 @@ TEST(StrUtilsURL, Decode) {
   for (const auto& c : cases) EXPECT_EQ(URLDecode(c.s), c.want) << c.s;
 }
 
+TEST(StrUtilsURL, ServerOfAnAddress) {
+  struct Case { const char* url; const char* want; } cases[] = {
+      {"https://ann:pw@crm.example.com:8443/soap?wsdl", "crm.example.com:8443"},
+      {"http://127.0.0.1/", "127.0.0.1"},
+      {"http://host?q=a@b", "host"},
+      {"http://host#x", "host"},
+      {"host.example.com/path", "host.example.com"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ServerOfURL(c.url), c.want) << c.url;
+}
+
 TEST(StrUtilsURL, EscapeSet) {
   const std::string_view set(" #%&*+<>");
   for (int b = 0; b < 256; ++b)

@@ -168,3 +168,23 @@ TEST(XmlRpcAnswers, FaultsAndAnswersOfNoXmlRpcFormAreErrorsThatNeverRaise) {
   EXPECT_EQ(r.ErrorText().rfind("Malformed XML-RPC answer: ", 0), 0u) << r.ErrorText();
   EXPECT_GT(r.ErrorText().size(), std::string("Malformed XML-RPC answer: ").size());
 }
+
+TEST(XmlRpcAnswers, AnAnswerOfNoXmlRpcFormNamesTheServerAndTheMethodWhenGiven) {
+  const struct {
+    std::string answer, server, method, error;
+  } cases[] = {
+      {"x<a/>", "logs.example.com:8080", "LogExport", "Malformed XML-RPC answer from logs.example.com:8080 to LogExport: "
+                                                     "Unexpected content at 0"},
+      {"", "logs.example.com", "", "Malformed XML-RPC answer from logs.example.com: the answer is empty"},
+      {"<methodResponse/>", "", "LogExport", "Malformed XML-RPC answer to LogExport: no result value"},
+      {Answer("<value><base64>not base64!</base64></value>"), "h", "m",
+       "Malformed XML-RPC answer from h to m: a base64 value is no Base64"},
+      // A fault is the server's own text.
+      {"<methodResponse><fault/></methodResponse>", "h", "m", "XML-RPC fault"},
+  };
+  for (const auto& c : cases) {
+    const TRpcResult r = ParseRpcResponse(c.answer, c.server, c.method);
+    EXPECT_TRUE(r.IsError()) << c.answer;
+    EXPECT_EQ(r.ErrorText(), c.error) << c.answer;
+  }
+}

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "components/base/codecs/StoredPassword.h"
 #include "components/base/codecs/kvrSkipjackWrapper.h"
+#include "platform/dataprotect.h"
 #include "platform/registry.h"
 #include "platform/stream.h"
 #include "testing/support/os_test_helpers.h"
@@ -83,13 +85,32 @@ TEST_F(ProxySettings, DisabledSettingsStoreZeroAndTheEmptyPasswordBlob) {
   EXPECT_EQ(reg.ReadString("Server"), "");
   EXPECT_EQ(reg.ReadString("Port"), "");
   EXPECT_EQ(reg.ReadString("U"), "");
-  TStringStream blank;
-  EncryptStoredString("", blank);
-  EXPECT_EQ(reg.ReadBinaryData("P"), blank.DataString());
-  EXPECT_EQ(blank.DataString().size(), 8u);
+  // The empty password sealed under the user's key: the prefix, a nonce and a tag.
+  const std::string blank = reg.ReadBinaryData("P");
+  EXPECT_EQ(blank.rfind(StoredPasswordPrefix, 0), 0u);
+  EXPECT_EQ(blank.size(), StoredPasswordPrefix.size() + dataprotect::NonceBytes + dataprotect::TagBytes);
   Loaded l = Load();
   EXPECT_TRUE(l.result);
   EXPECT_FALSE(l.enabled);
+  EXPECT_EQ(l.password, "");
+}
+
+TEST_F(ProxySettings, APasswordStoredUnderTheOldKeyIsReadAndSealedOnTheNextSave) {
+  ASSERT_TRUE(SaveProxySettings(true, "p", "1", "", "u"));
+  TStringStream old;
+  EncryptStoredString("s3cret", old);
+  {
+    TRegistry reg;
+    Key(reg).WriteBinaryData("P", old.DataString());
+  }
+  Loaded l = Load();
+  EXPECT_TRUE(l.result);
+  EXPECT_EQ(l.password, "s3cret");
+  ASSERT_TRUE(SaveProxySettings(l.enabled, l.server, l.port, l.password, l.user));
+  TRegistry reg(KEY_READ);
+  ASSERT_TRUE(reg.OpenKeyReadOnly(ProxySettingsKey));
+  EXPECT_TRUE(IsSealedPassword(reg.ReadBinaryData("P")));
+  EXPECT_EQ(Load().password, "s3cret");
 }
 
 TEST_F(ProxySettings, PortIsStoredAsTyped) {
@@ -127,7 +148,8 @@ TEST_F(ProxySettings, MissingValuesLoadWhatIsThereAndReturnFalse) {
 
 TEST_F(ProxySettings, ADamagedPasswordLoadsEmpty) {
   ASSERT_TRUE(SaveProxySettings(true, "p", "1", "pw", "u"));
-  for (const std::string& damaged : {std::string(), std::string("xyz"), std::string(16, '\xFF')}) {
+  for (const std::string& damaged : {std::string(), std::string("xyz"), std::string(16, '\xFF'),
+                                     std::string(StoredPasswordPrefix) + std::string(40, 'x')}) {
     TRegistry reg;
     Key(reg).WriteBinaryData("P", damaged);
     Loaded l = Load();

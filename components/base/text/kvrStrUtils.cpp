@@ -596,6 +596,14 @@ bool IsURLEscapeChar(unsigned char b) { return http::IsURLEscapeChar(b); }
 
 std::string URLEncode(std::string_view s) { return http::URLEncode(s); }
 
+std::string ServerOfURL(std::string_view URL) {
+  std::string_view server = URL;
+  if (std::size_t scheme = server.find("://"); scheme != std::string_view::npos) server.remove_prefix(scheme + 3);
+  server = server.substr(0, server.find_first_of("/?#"));
+  if (std::size_t at = server.rfind('@'); at != std::string_view::npos) server.remove_prefix(at + 1);
+  return std::string(server);
+}
+
 std::string URLDecode(std::string_view s) {
   std::string r;
   r.reserve(s.size());

@@ -186,6 +186,9 @@ std::string URLEncode(std::string_view s);
 std::string URLDecode(std::string_view s);
 // (both) Whether URLEncode always escapes b (space # % & * + < >).
 bool IsURLEscapeChar(unsigned char b);
+// (exporter) The server of an address as a message names it: host and port, without scheme,
+// sign-in, path or query ("crm.example.com:8443" of "https://ann:pw@crm.example.com:8443/x?y").
+std::string ServerOfURL(std::string_view URL);
 
 // ---- Splitting and joining ----
 

@@ -15,11 +15,28 @@
 #include "components/contacts/zanNormalizerScheme.h"
 #include "platform/stream.h"
 
+// The thread sanitizer's run-time defines operator new and delete itself, so they cannot be
+// replaced there; its allocator counts the live bytes instead.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define VELMORA_SANITIZER_ALLOCATOR 1
+#endif
+#endif
+
+#ifdef VELMORA_SANITIZER_ALLOCATOR
+#include <sanitizer/allocator_interface.h>
+
+namespace {
+long long HeapInUse() { return static_cast<long long>(__sanitizer_get_current_allocated_bytes()); }
+}  // namespace
+
+#else
 // The bytes held by objects of this program made with new: every allocation through the
 // global operator new is counted while it lives (the allocator's own statistics also count
 // freed blocks it keeps cached).
 namespace {
 std::atomic<long long> GLiveNewBytes{0};
+long long HeapInUse() { return GLiveNewBytes.load(std::memory_order_relaxed); }
 }  // namespace
 
 void* operator new(std::size_t size) {
@@ -52,6 +69,7 @@ void operator delete[](void* p) noexcept { ::operator delete(p); }
 void operator delete[](void* p, std::size_t) noexcept { ::operator delete(p); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { ::operator delete(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { ::operator delete(p); }
+#endif
 
 namespace {
 
@@ -63,8 +81,6 @@ public:
 
 [[maybe_unused]] ::testing::Environment* const NormalizerEnvironment =
     ::testing::AddGlobalTestEnvironment(new TNormalizerEnvironment);
-
-long long HeapInUse() { return GLiveNewBytes.load(std::memory_order_relaxed); }
 
 // Everything a run of the normaliser keeps for the process: the choices, the blueprint and what
 // a scheme read and written leaves behind.

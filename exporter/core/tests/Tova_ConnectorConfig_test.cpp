@@ -1,14 +1,17 @@
 #include "exporter/core/Tova_ConnectorConfig.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "components/base/codecs/StoredPassword.h"
 #include "components/base/codecs/Tova_DefPWEncrypt.h"
 #include "components/base/codecs/kvrSkipjackWrapper.h"
+#include "platform/dataprotect.h"
 #include "platform/registry.h"
 #include "platform/stream.h"
 #include "exporter/core/tests/TestTargetConfigurations.h"
@@ -77,7 +80,10 @@ TEST_F(ConnectorRegistry, RememberedPasswordIsStoredEncryptedAndReadBack) {
     EXPECT_EQ(reg.ReadInteger("save_P"), 1);
     ASSERT_EQ(reg.GetDataType("P"), rdBinary);
     const std::string stored = reg.ReadBinaryData("P");
-    EXPECT_EQ(stored, Blob(password));
+    // Sealed under the user's key: the prefix, a nonce, the cipher text and the tag.
+    EXPECT_EQ(stored.rfind(StoredPasswordPrefix, 0), 0u);
+    EXPECT_EQ(stored.size(), StoredPasswordPrefix.size() + dataprotect::NonceBytes + password.size() +
+                                 dataprotect::TagBytes);
     if (!password.empty()) {
       EXPECT_EQ(stored.find(password), std::string::npos);
     }
@@ -87,6 +93,38 @@ TEST_F(ConnectorRegistry, RememberedPasswordIsStoredEncryptedAndReadBack) {
     EXPECT_TRUE(q.Remember);
     EXPECT_EQ(q.Password, password);
   }
+}
+
+TEST_F(ConnectorRegistry, EqualPasswordsAreStoredAsDifferentValuesUnderAKeyOfTheUsersAlone) {
+  auto p = NamedP();
+  p.Remember = true;
+  p.Password = "secret";
+  p.SaveToRegistry(reg);
+  const std::string first = reg.ReadBinaryData("P");
+  p.SaveToRegistry(reg);
+  EXPECT_NE(reg.ReadBinaryData("P"), first);
+  // The key lives in the private data folder, apart from the settings.
+  EXPECT_EQ(dataprotect::KeyFile(), dir.path() + "/private/password.key");
+  struct stat st {};
+  ASSERT_EQ(stat(dataprotect::KeyFile().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
+TEST_F(ConnectorRegistry, AnOldPasswordIsReadAndStoredSealedOnTheNextSave) {
+  reg.WriteInteger("save_P", 1);
+  reg.WriteBinaryData("P", Blob("secret"));
+  auto p = NamedP();
+  p.LoadFromRegistry(reg);
+  ASSERT_TRUE(p.Remember);
+  EXPECT_EQ(p.Password, "secret");
+  EXPECT_EQ(reg.ReadBinaryData("P"), Blob("secret"));  // reading changes nothing
+  p.SaveToRegistry(reg);
+  const std::string stored = reg.ReadBinaryData("P");
+  EXPECT_EQ(stored.rfind(StoredPasswordPrefix, 0), 0u);
+  auto q = NamedP();
+  q.LoadFromRegistry(reg);
+  EXPECT_TRUE(q.Remember);
+  EXPECT_EQ(q.Password, "secret");
 }
 
 TEST_F(ConnectorRegistry, SavingWithoutRememberRemovesTheStoredPassword) {
@@ -114,6 +152,16 @@ TEST_F(ConnectorRegistry, UnreadableStoredPasswordsLoadEmpty) {
   InitPasswordKey("00112233445566778899");
   const std::string foreign = Blob("someone else's");
   InitPasswordKey(std::nullopt);
+  // Sealed under another user's key, and sealed values changed or cut.
+  std::string otherUsers;
+  {
+    ostest::TempDir otherHome;
+    ostest::ScopedEnv otherEnv{"VELMORA_REGISTRY_DIR", otherHome.path()};
+    otherUsers = SealPasswordBlob("someone else's");
+  }
+  std::string changed = SealPasswordBlob("secret");
+  changed.back() = static_cast<char>(changed.back() ^ 1);
+  const std::string cut = SealPasswordBlob("secret").substr(0, StoredPasswordPrefix.size() + 20);
   // A length field that claims more than the blob holds.
   const std::string plain = std::string("\xFF\x00\x00\x00", 4) + std::string(4, 'a');
   std::string tooLong(8, '\0');
@@ -131,6 +179,11 @@ TEST_F(ConnectorRegistry, UnreadableStoredPasswordsLoadEmpty) {
       {"short blob", 1, {}, std::string(7, 'x'), {}, false, ""},
       {"empty blob", 1, {}, std::string(), {}, false, ""},
       {"foreign key", 1, {}, foreign, {}, false, ""},
+      {"another user's key", 1, {}, otherUsers, {}, false, ""},
+      {"changed sealed value", 1, {}, changed, {}, false, ""},
+      {"cut sealed value", 1, {}, cut, {}, false, ""},
+      {"prefix alone", 1, {}, std::string(StoredPasswordPrefix), {}, false, ""},
+      {"sealed", 1, {}, SealPasswordBlob("secret"), {}, true, "secret"},
       {"length too large", 1, {}, tooLong, {}, false, ""},
       {"plain text value", 1, {}, {}, std::string("secret"), false, ""},
       {"flag off", 0, {}, Blob("secret"), {}, false, ""},
@@ -178,8 +231,9 @@ TEST(ConnectorPasswordText, SavedFormsCarryNoPlainPassword) {
   p.SaveTo(WriterInto(form));
   EXPECT_EQ(form["save_P"], "1");
   EXPECT_EQ(form["P"].find("secret"), std::string::npos);
+  EXPECT_EQ(form["P"].rfind(StoredPasswordPrefix, 0), 0u);
   std::string decoded;
-  ASSERT_TRUE(DecodeStoredPassword(form["P"], decoded));
+  ASSERT_TRUE(OpenPasswordText(form["P"], decoded));
   EXPECT_EQ(decoded, "secret");
 
   p.Remember = false;
@@ -189,7 +243,8 @@ TEST(ConnectorPasswordText, SavedFormsCarryNoPlainPassword) {
 }
 
 TEST(ConnectorPasswordText, FlagsAndStoredTexts) {
-  const std::string good = EncodeStoredPassword("secret");
+  const std::string good = EncodeStoredPassword("secret");  // the old form, still read
+  const std::string sealed = SealPasswordText("secret");
   struct Case {
     std::optional<std::string> flag;
     std::optional<std::string> text;
@@ -200,6 +255,8 @@ TEST(ConnectorPasswordText, FlagsAndStoredTexts) {
       {"yes", good, false},   {{}, good, false},      {"1", {}, false},    {"1", "", false},
       {"1", "ZZ", false},     {"1", good.substr(1), false},
       {"1", Blob("secret"), false},  // a registry blob is no stored-password text
+      {"1", sealed, true},    {"1", sealed.substr(0, sealed.size() - 4), false},
+      {"1", sealed.substr(0, StoredPasswordPrefix.size()) + "!" + sealed.substr(StoredPasswordPrefix.size()), false},
   };
   for (const Case& c : cases) {
     TextForm form;

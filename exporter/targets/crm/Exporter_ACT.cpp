@@ -5,7 +5,9 @@
 #include "platform/automation/dispatch.h"
 
 TACT7Exporter::TACT7Exporter() = default;
-TACT7Exporter::~TACT7Exporter() = default;
+// The base's counted reference goes before the connector it points at, also when a failed
+// clean-up did not let go of it.
+TACT7Exporter::~TACT7Exporter() { Writer.Reset(); }
 
 void TACT7Exporter::BeginExport() {
   TGroupedContactExporter2::BeginExport();
@@ -28,7 +30,7 @@ std::string ACTTargetGroupName(const TConnectorConfiguration* Configuration) {
 }
 
 TACTExporter::TACTExporter() = default;
-TACTExporter::~TACTExporter() = default;
+TACTExporter::~TACTExporter() { Connector.Reset(); }
 
 void TACTExporter::BeginExport() {
   TLinearContactExporter::BeginExport();

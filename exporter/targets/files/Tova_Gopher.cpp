@@ -15,12 +15,13 @@ namespace {
 const char* const TableNames[GopherTableCount] = {"CompanyContacts", "CompanyInformation", "CompanyLinks"};
 
 const char* const CreateStatements[GopherTableCount] = {
-    "CREATE TABLE CompanyContacts(Id INTEGER,Company VARCHAR(60),URL VARCHAR(250),Email VARCHAR(250),"
-    "FirstName VARCHAR(50),MiddleInitial VARCHAR(2),LastName VARCHAR(50),Title VARCHAR(80),Phone VARCHAR(25),"
-    "State VARCHAR(2),Zip VARCHAR(10),City VARCHAR(50),StreetAddress VARCHAR(100))",
+    // Each statement in parentheses: its pieces are one literal, not elements missing a comma.
+    ("CREATE TABLE CompanyContacts(Id INTEGER,Company VARCHAR(60),URL VARCHAR(250),Email VARCHAR(250),"
+     "FirstName VARCHAR(50),MiddleInitial VARCHAR(2),LastName VARCHAR(50),Title VARCHAR(80),Phone VARCHAR(25),"
+     "State VARCHAR(2),Zip VARCHAR(10),City VARCHAR(50),StreetAddress VARCHAR(100))"),
     "CREATE TABLE CompanyInformation(Id INTEGER,Company VARCHAR(60),Biography MEMO,Demographics MEMO)",
-    "CREATE TABLE CompanyLinks(Id INTEGER,Company VARCHAR(60),AffiliatedLink VARCHAR(250),"
-    "AffiliatedLinkDescription VARCHAR(250))",
+    ("CREATE TABLE CompanyLinks(Id INTEGER,Company VARCHAR(60),AffiliatedLink VARCHAR(250),"
+     "AffiliatedLinkDescription VARCHAR(250))"),
 };
 
 const char CRLF[] = "\r\n";

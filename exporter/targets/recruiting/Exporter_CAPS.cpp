@@ -3,7 +3,9 @@
 #include "exporter/targets/recruiting/Tova_CAPS.h"
 
 TCAPSExporter::TCAPSExporter() = default;
-TCAPSExporter::~TCAPSExporter() = default;
+// The base's counted reference goes before the connector it points at, also when a failed
+// clean-up did not let go of it.
+TCAPSExporter::~TCAPSExporter() { Connector.Reset(); }
 
 void TCAPSExporter::BeginExport() {
   TLinearContactExporter::BeginExport();

@@ -103,10 +103,7 @@ std::string FaultDetailOf(const std::string& replyText) {
   }
   TElement* detail = root->FindPath("Body;Fault;detail");
   if (!detail) return {};
-  if (detail->ChildCount() == 0) return detail->Text;
-  std::string text;
-  for (int i = 0; i < detail->ChildCount(); ++i) text += detail->GetChild(i)->GetXML(false);
-  return text;
+  return SoapFaultDetail(*detail);
 }
 
 TElement* ResultElement(TElement& root) {

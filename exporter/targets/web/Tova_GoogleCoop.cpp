@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "components/base/process/kvrReplyText.h"
+#include "components/base/process/kvrLogWriter.h"
 #include "components/base/settings/Tova_AdvConfig.h"
 #include "components/base/text/kvrStrUtils.h"
 #include "exporter/core/Tova_ConnectorBase.h"
@@ -195,11 +196,7 @@ http::Request TGoogleCoopConnection::NewRequest(const std::string& Url) const {
 void TGoogleCoopConnection::RaiseTransfer(const http::Response& Reply) const {
   std::string text = Reply.ErrorText;
   // The client's texts name no address; the password is kept out of them all the same.
-  for (const std::string& secret : {Password, http::URLEncode(Password)}) {
-    if (secret.empty()) continue;
-    for (size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at + 3))
-      text.replace(at, secret.size(), "***");
-  }
+  MaskSecretsInMessage(text, {Password, http::URLEncode(Password)});
   throw ETovaConnector(text);
 }
 

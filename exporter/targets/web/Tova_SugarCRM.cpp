@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "components/base/containers/kvrObjectLists.h"
+#include "components/base/process/kvrLogWriter.h"
 #include "components/base/process/kvrSoapUtils.h"
 #include "components/base/settings/zanSimpleXML.h"
 #include "components/base/text/kvrStrUtils.h"
@@ -142,16 +143,6 @@ std::vector<sugarsoap::contact_detail> ReadContactDetails(TElement* R) {
     list.push_back(std::move(c));
   }
   return list;
-}
-
-// The hash and the password (from four characters on, so that ordinary words stay readable)
-// are masked in a text that may reach the user or a log.
-void MaskSecrets(std::string& Text, const std::string& Hash, const std::string& Password) {
-  for (const std::string* secret : {&Hash, &Password}) {
-    if (secret->size() < 4) continue;
-    for (std::size_t at = Text.find(*secret); at != std::string::npos; at = Text.find(*secret, at + 3))
-      Text.replace(at, secret->size(), "***");
-  }
 }
 
 // The whole number before the first "." (its leading digits), 0 when there are none.
@@ -430,7 +421,8 @@ TSugarCRMSession::TSugarCRMSession(const std::string& URL, const std::string& Us
     LoadModulesAndFields();
     LoadExportLimit();
   } catch (Exception& e) {
-    MaskSecrets(e.Message, PasswordHash, Password);
+    // The hash and the password are masked in a text that may reach the user or a log.
+    MaskSecretsInMessage(e.Message, {PasswordHash, Password});
     throw;
   }
 }

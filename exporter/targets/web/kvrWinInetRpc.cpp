@@ -29,9 +29,24 @@ std::string TWinInetRpcCaller::Post(const std::string& Request) {
   return body;
 }
 
+namespace {
+
+// The method a call text names, empty when it names none.
+std::string MethodNameOf(const std::string& Request) {
+  const std::string open = "<methodName>";
+  const std::size_t start = Request.find(open);
+  if (start == std::string::npos) return std::string();
+  const std::size_t end = Request.find("</methodName>", start);
+  if (end == std::string::npos) return std::string();
+  return Request.substr(start + open.size(), end - start - open.size());
+}
+
+}  // namespace
+
 const TRpcResult& TWinInetRpcCaller::Execute(const std::string& Request) {
   const std::string answer = Post(Request);
-  FResult = ParseRpcResponse(answer);
+  const std::string server = HostPort == 80 && !SSLEnabled ? HostName : HostName + ":" + std::to_string(HostPort);
+  FResult = ParseRpcResponse(answer, server, MethodNameOf(Request));
   if (FResult.IsNoAnswer())
     FResult.SetNoAnswer(UnexpectedReplyMessage(FLastStatus, FLastStatusLine, answer, FResult.ErrorText()));
   return FResult;

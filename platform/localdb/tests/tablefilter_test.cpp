@@ -152,7 +152,9 @@ TEST_F(TableFilter, LocateSeesWhatAnotherProgramWroteToTheFile) {
 TEST(NoTable, AFileThatIsNoTableOfOursIsNamedInTheError) {
   ostest::TempDir dir;
   // Another program's table file, and a SQLite file holding the layer's bookkeeping but no data.
-  ostest::WriteFile(dir / "JOB.adt", std::string("\x03\x00\x10\x00ADT table\x1a", 15));
+  // The literal is split after the NUL: "\x00ADT" would read as the one escape \x00AD.
+  const std::string kForeignTable("\x03\x00\x10\x00" "ADT table\x1a", 14);
+  ostest::WriteFile(dir / "JOB.adt", kForeignTable);
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open((dir / "Empty.adt").c_str(), &db), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(db,
@@ -173,7 +175,7 @@ TEST(NoTable, AFileThatIsNoTableOfOursIsNamedInTheError) {
       EXPECT_NE(e.Message.find(dir.path() + "/"), std::string::npos) << e.Message;
     }
   }
-  EXPECT_EQ(ostest::ReadFile(dir / "JOB.adt"), std::string("\x03\x00\x10\x00ADT table\x1a", 15));
+  EXPECT_EQ(ostest::ReadFile(dir / "JOB.adt"), kForeignTable);
 }
 
 TEST(TableFilterDbf, FoxProTablesAreFilteredToo) {

@@ -16,6 +16,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,8 @@ constexpr int kDeadlineMs = 30000;
 // closes the wizard; a wizard that never shows is closed and reported.
 void WhenShownThenClose(TWizardForm& Wizard, std::function<void()> Action, std::string& Failure) {
   auto* timer = new QTimer(&Wizard);
-  auto* waited = new int(0);
+  // Shared with the lambda, so it goes with the timer also when the wizard closes first.
+  auto waited = std::make_shared<int>(0);
   timer->setInterval(10);
   QObject::connect(timer, &QTimer::timeout, &Wizard, [timer, waited, &Wizard, Action, &Failure] {
     *waited += 10;
@@ -49,7 +51,6 @@ void WhenShownThenClose(TWizardForm& Wizard, std::function<void()> Action, std::
     if (!shown && *waited < kDeadlineMs) return;
     timer->stop();
     timer->deleteLater();
-    delete waited;
     if (shown)
       Action();
     else

@@ -250,12 +250,12 @@ TEST_F(TamrinExport, TamrinMissingOrItsFilesForeignEndTheExportBeforeAnythingIsW
   EXPECT_EQ(Run("company A\n").Error, "Tamrin is not installed on this system.");
   const std::string windows = data / "windows";
   fs::create_directories(windows);
-  ostest::WriteFile(windows + "/SEARCH.adt", std::string("\x03\x00\x10\x00ADT table\x1a", 15));
-  ostest::WriteFile(windows + "/Job.adt", std::string("\x03\x00\x10\x00ADT table\x1a", 15));
+  ostest::WriteFile(windows + "/SEARCH.adt", std::string("\x03\x00\x10\x00" "ADT table\x1a", 14));
+  ostest::WriteFile(windows + "/Job.adt", std::string("\x03\x00\x10\x00" "ADT table\x1a", 14));
   tamrintest::RegisterTamrin(windows);
   const Outcome o = Run("company A\n");
   EXPECT_NE(o.Error.find(windows + "/SEARCH.adt"), std::string::npos) << o.Error;
-  EXPECT_EQ(ostest::ReadFile(windows + "/SEARCH.adt"), std::string("\x03\x00\x10\x00ADT table\x1a", 15));
+  EXPECT_EQ(ostest::ReadFile(windows + "/SEARCH.adt"), std::string("\x03\x00\x10\x00" "ADT table\x1a", 14));
   EXPECT_EQ(std::distance(fs::directory_iterator(windows), fs::directory_iterator()), 2);
 }
 

@@ -162,7 +162,7 @@ std::map<std::string, std::string> Snapshot(const std::string& Folder) {
 TEST_F(TamrinSetup, AFolderOfAnotherProgramsTablesIsRefusedAsNoTableAndLeftAlone) {
   const std::string windows = dir / "windows";
   fs::create_directories(windows);
-  ostest::WriteFile(windows + "/JOB.adt", std::string("\x03\x00\x10\x00ADT table\x1a", 15));
+  ostest::WriteFile(windows + "/JOB.adt", std::string("\x03\x00\x10\x00" "ADT table\x1a", 14));
   ostest::WriteFile(windows + "/SEARCH.adt", std::string(600, '\x07'));
   const auto before = Snapshot(windows);
   tamrintest::RegisterTamrin(windows);

@@ -501,7 +501,9 @@ void TDynamicsCRMSubwizard::FillMarketingLists() {
   }
   std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   const std::vector<std::string> remembered = dynamicscrmpage::SplitIds(RememberedLists);
-  for (const auto& [key, list] : sorted) {
+  for (const auto& entry : sorted) {
+    // A named variable, not a structured binding: clang 14 does not let a lambda capture one.
+    const TDynamicsCrmMarketingList* list = entry.second;
     auto* item = new QTreeWidgetItem(treeMarketingLists);
     const bool checked = std::any_of(remembered.begin(), remembered.end(),
                                      [&](const std::string& id) { return SameHexDigits(id, list->ListId); });

@@ -260,9 +260,12 @@ TEST_F(InfusionExport, ARefusedOrFailedCallEndsTheExportKeepingWhatWasSent) {
       {"update refused", "DataService.update", 1, {XmlRpcResponse("<value><int>0</int></value>")},
        "Infusion CRM did not update the existing contact record 600.", true, 0},
       {"http 500", "DataService.add", 2, {"Internal error", 500}, "500", false, 1},
-      // The whole answer arrives, but its XML ends early: the reader's text.
-      {"cut xml", "DataService.add", 2, {answer.substr(0, 40)}, ParseRpcResponse(answer.substr(0, 40)).ErrorText(),
-       true, 1},
+      // The whole answer arrives, but its XML ends early: the reader's text, naming the call.
+      {"cut xml", "DataService.add", 2, {answer.substr(0, 40)},
+       ParseRpcResponse(answer.substr(0, 40), "", "DataService.add")
+           .ErrorText()
+           .substr(std::string_view("Malformed XML-RPC answer").size()),
+       false, 1},
       // The connection closes in the middle of the answer: the transport's text.
       {"cut connection", "DataService.add", 1, {answer, 200, 40}, "", false, 0},
       // A page is no XML-RPC answer: its status and first line.

@@ -104,7 +104,7 @@ void TGoogleCoopStandIn::Start() {
   });
 
   service_->RequireCookie("/coop/.*", kCookie, kCookieValue);
-  service_->Get("/coop/signin", [this](const testsupport::HttpTestRequest& q, testsupport::HttpTestResponse& a) {
+  service_->Get("/coop/signin", [](const testsupport::HttpTestRequest& q, testsupport::HttpTestResponse& a) {
     a.Status = CoopParam(q, "ticket") == "T1" && CoopParam(q, "next") == "cse" ? 302 : 400;
     a.Headers.push_back({"Location", "/coop/manage/cse/"});
   });

@@ -238,6 +238,24 @@ TEST(DynamicsCrmRequests, DynamicEntityWriters) {
   EXPECT_EQ(pick.GetXML(), "<Property xsi:type=\"PicklistProperty\" Name=\"industrycode\"><Value>7</Value></Property>");
 }
 
+TEST(DynamicsCrmRequests, AFaultDetailTheWriterRefusesIsKeptAsItsText) {
+  struct Case { const char* detail; const char* expected; } cases[] = {
+      {"<error><code>0x8004</code><description>Duplicate record</description></error>",
+       "<error><code>0x8004</code><description>Duplicate record</description></error>"},
+      {"<err n\xC3\xBCm=\"1\"><code>5</code><description>Duplicate record</description></err>", "5 Duplicate record"},
+      {"plain", "plain"},
+  };
+  for (const auto& c : cases) {
+    const std::string reply = std::string("<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body>"
+                                          "<s:Fault><faultcode>s:Client</faultcode><faultstring>Duplicate record"
+                                          "</faultstring><detail>") +
+                              c.detail + "</detail></s:Fault></s:Body></s:Envelope>";
+    std::string detail;
+    ASSERT_NO_THROW(detail = CrmSdk::FaultDetailOf(reply)) << c.detail;
+    EXPECT_EQ(detail, c.expected);
+  }
+}
+
 namespace {
 
 template <class T>

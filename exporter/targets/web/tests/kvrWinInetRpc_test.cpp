@@ -234,7 +234,16 @@ TEST_F(RpcCallerTest, TheAnswersOfTheServiceComeBackAsResultItems) {
     TRpcResult r;
     ASSERT_NO_THROW(r = caller.Execute(call)) << body;
     EXPECT_TRUE(r.IsError()) << body;
-    EXPECT_FALSE(r.ErrorText().empty()) << body;
+    // The text gives the status and what came; where nothing readable came, the reader's word
+    // names the server and the call.
+    EXPECT_EQ(r.ErrorText().rfind("Unexpected response from the server (HTTP status 200 (OK)): ", 0), 0u)
+        << r.ErrorText();
+    if (!*body) {
+      EXPECT_NE(r.ErrorText().find("Malformed XML-RPC answer from 127.0.0.1:" + std::to_string(caller.HostPort) +
+                                   " to DataService.echo: the answer is empty"),
+                std::string::npos)
+          << r.ErrorText();
+    }
   }
   // The next good answer replaces the error item.
   Answer(XmlRpcResponse("<value><int>1</int></value>"));
