@@ -46,6 +46,8 @@ run_tests() {
 # stops the process that makes it, so its test fails; every report is also kept in a file of
 # the folder's sanitizer-reports/, and any report fails the run, also one of a program whose
 # end no test looks at (a server a test stops).
+# The thread mode ignores what Qt, libdbus and GLib do inside themselves, which it cannot see
+# (testing/tsan-suppressions.txt says why).
 # The leak check reads the thread-local blocks of loaded libraries by a guess about the C
 # library's layout that fails on Debian 12's and crashes the check as a program ends; without
 # following them it still scans the threads' stacks and their static thread-local data.
@@ -60,7 +62,7 @@ run_sanitized() {
   mkdir -p "$reports"
   ASAN_OPTIONS=${ASAN_OPTIONS:-intercept_tls_get_addr=0:log_path=$reports/asan} \
   UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:log_path=$reports/ubsan} \
-  TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:log_path=$reports/tsan} \
+  TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:suppressions=$top/testing/tsan-suppressions.txt:log_path=$reports/tsan} \
     dbus-run-session -- ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300 || status=$?
   if [ -n "$(ls -A "$reports")" ]; then
     cat "$reports"/*
