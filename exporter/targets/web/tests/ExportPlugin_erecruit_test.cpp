@@ -100,6 +100,18 @@ void PadTo(TerecruitContact* r, std::size_t size) {
   ASSERT_EQ(BuildErecruitRecordElement(r)->GetXML(false).size(), size);
 }
 
+namespace {
+// The user jo (password "pw") of entity E1 on the stand-in at Base.
+std::unique_ptr<TerecruitExportConfiguration> JoConfiguration(const std::string& Base) {
+  auto cfg = TPersistentConfiguration::Create<TerecruitExportConfiguration>();
+  cfg->BaseURL->Value = Base;
+  cfg->U->Value = "jo";
+  cfg->P->Password = "pw";
+  cfg->EntityHash->Value = SHA1Base64Digest("E1");
+  return cfg;
+}
+}  // namespace
+
 TEST_F(ErecruitExportTest, BatchesCloseOnceTheCollectedTextReachedTheThreshold) {
   for (std::size_t size : {20000u, 20000u, 100u}) PadTo(Add(nullptr, false), size);
   EXPECT_EQ(Run(), "");
@@ -275,11 +287,7 @@ TEST_F(ErecruitExportTest, TransportFailuresOfTheImportEndTheExport) {
     t.RecordClass = w.Plugin->ContactClass();
     t.NewContact(nullptr)->Name.Last = "Doe";
     s.ImportAnswers[1] = c.answer;
-    auto cfg = TPersistentConfiguration::Create<TerecruitExportConfiguration>();
-    cfg->BaseURL->Value = s.Start();
-    cfg->U->Value = "jo";
-    cfg->P->Password = "pw";
-    cfg->EntityHash->Value = SHA1Base64Digest("E1");
+    auto cfg = JoConfiguration(s.Start());
     w.TargetConfiguration = cfg.get();
     w.SetContactTree(&t);
     std::string message;
@@ -336,11 +344,7 @@ TEST_F(ErecruitExportTest, APageInPlaceOfTheThirdAnswerCountsOnlyWhatTheServerKe
     }
     s.ImportAnswers[3].Status = c.status;
     s.ImportAnswers[3].Body = c.body;
-    auto cfg = TPersistentConfiguration::Create<TerecruitExportConfiguration>();
-    cfg->BaseURL->Value = s.Start();
-    cfg->U->Value = "jo";
-    cfg->P->Password = "pw";
-    cfg->EntityHash->Value = SHA1Base64Digest("E1");
+    auto cfg = JoConfiguration(s.Start());
     w.TargetConfiguration = cfg.get();
     w.SetContactTree(&t);
     std::string message;

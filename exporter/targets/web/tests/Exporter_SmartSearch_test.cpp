@@ -73,6 +73,33 @@ protected:
       TPersistentConfiguration::Create<TSmartSearchExportConfiguration>();
   std::function<bool(int)> keepGoing;  // asked with the number of the check, from 1
 
+  struct TInlineRun {
+    std::string Error;  // empty when the run went through
+    int Companies = 0;
+    int People = 0;
+  };
+  // Acme with Ann Lee and Bob Ray, then Beta, exported on the caller's thread to the stand-in
+  // the configuration names.
+  TInlineRun RunTwoCompaniesInline() {
+    RegisterTovaContactFields();
+    TTovaContactTree tree;
+    contactsketch::Fill("company Acme\n  person Ann Lee\n  person Bob Ray\ncompany Beta\n", tree);
+    TExporterPtr exporter(new TSmartSearchExporter());
+    exporter->TargetConfiguration = config.get();
+    exporter->SetAdapterList(BuildAdapterContactList(tree).Get());
+    TInlineRun run;
+    try {
+      exporter->RunBeginExport();
+      exporter->RunExportStage();
+    } catch (const Exception& e) {
+      run.Error = e.Message;
+    }
+    exporter->RunCleanup();
+    run.Companies = exporter->CompaniesExported;
+    run.People = exporter->PeopleExported;
+    return run;
+  }
+
   void SetUp() override {
     ss.ClientNumber = smartsearchtest::FreshClientNumber();
     ss.Lists["Folder"] = smartsearchtest::FolderList({{"Leads 2024", "Private"}});
@@ -369,26 +396,14 @@ TEST_F(SmartSearchExport, FailuresEndTheExportWithNothingLost) {
     keys.Values["SmartSearch.UseSSL"] = "0";
     keys.Values["SmartSearch.Debug.Logging"] = c.logging ? "1" : "0";
     config->ClientNumber->Value = s.ClientNumber;
-    RegisterTovaContactFields();
-    TTovaContactTree tree;
-    contactsketch::Fill("company Acme\n  person Ann Lee\n  person Bob Ray\ncompany Beta\n", tree);
-    TExporterPtr exporter(new TSmartSearchExporter());
-    exporter->TargetConfiguration = config.get();
-    exporter->SetAdapterList(BuildAdapterContactList(tree).Get());
-    std::string error;
-    try {
-      exporter->RunBeginExport();
-      exporter->RunExportStage();
-    } catch (const Exception& e) {
-      error = e.Message;
-    }
-    exporter->RunCleanup();
+    const TInlineRun run = RunTwoCompaniesInline();
+    const std::string& error = run.Error;
     if (std::string(c.error) == "*")
       EXPECT_FALSE(error.empty());
     else
       EXPECT_EQ(error, c.error);
     EXPECT_EQ(error.find(s.Password), std::string::npos);
-    EXPECT_EQ(exporter->CompaniesExported + exporter->PeopleExported, c.counted);
+    EXPECT_EQ(run.Companies + run.People, c.counted);
     EXPECT_EQ(static_cast<int>(s.AddedRecords().size()), c.recorded);
     if (c.logging) {
       const std::string log = ostest::ReadFile(LogFile());
@@ -428,25 +443,13 @@ TEST_F(SmartSearchExport, APageInPlaceOfTheThirdAnswerCountsWhatTheServiceKept) 
     keys.Values[SmartSearchServiceHostKey] = s.Host();
     keys.Values["SmartSearch.UseSSL"] = "0";
     config->ClientNumber->Value = s.ClientNumber;
-    RegisterTovaContactFields();
-    TTovaContactTree tree;
-    contactsketch::Fill("company Acme\n  person Ann Lee\n  person Bob Ray\ncompany Beta\n", tree);
-    TExporterPtr exporter(new TSmartSearchExporter());
-    exporter->TargetConfiguration = config.get();
-    exporter->SetAdapterList(BuildAdapterContactList(tree).Get());
-    std::string error;
-    try {
-      exporter->RunBeginExport();
-      exporter->RunExportStage();
-    } catch (const Exception& e) {
-      error = e.Message;
-    }
-    exporter->RunCleanup();
+    const TInlineRun run = RunTwoCompaniesInline();
+    const std::string& error = run.Error;
     EXPECT_EQ(error, c.error);
     EXPECT_EQ(s.AddedRecords().size(), 3u);
     EXPECT_EQ(s.KeptRecords(), 2);
-    EXPECT_EQ(exporter->CompaniesExported, 2);
-    EXPECT_EQ(exporter->PeopleExported, 0);
+    EXPECT_EQ(run.Companies, 2);
+    EXPECT_EQ(run.People, 0);
   }
 }
 
