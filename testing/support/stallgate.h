@@ -5,10 +5,13 @@
 // cancel flag the exporter's continue handler reads, and remembers when, so that the test can
 // measure how long the run took to end after the click.
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <string>
 #include <thread>
 
 namespace testsupport {
@@ -66,6 +69,15 @@ public:
   }
   bool Pressed() const { return pressed_; }
   Clock::duration SincePress(Clock::time_point End) const { return End - pressedAt_; }
+
+  // Call when the run has ended, at End, with the message Error: Cancel was pressed, and the run
+  // ended as cancelled within two seconds of it.
+  void ExpectCancelledSoon(const std::string& Error, Clock::time_point End) {
+    Join();
+    ASSERT_TRUE(Pressed()) << Error;
+    EXPECT_EQ(Error, "Export canceled");
+    EXPECT_LT(SincePress(End), std::chrono::seconds(2));
+  }
 
 private:
   TStallGate& gate_;

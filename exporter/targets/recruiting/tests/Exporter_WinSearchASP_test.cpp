@@ -23,9 +23,7 @@
 #include "exporter/core/tests/ContactSketch.h"
 #include "platform/http.h"
 #include "testing/support/advsettings.h"
-#include "testing/support/missingpackage.h"
 #include "testing/support/os_test_helpers.h"
-#include "testing/support/pythoncheck.h"
 #include "testing/support/soapmock.h"
 #include "testing/support/stallgate.h"
 
@@ -110,6 +108,17 @@ protected:
     started = true;
     ws.StartTls(certs.CertFile, certs.KeyFile);
     keys.Values["WinSearchASP.Overrides.URL"] = ws.Url();
+  }
+
+  // Points the export at a stand-in of its own, under a new account (the connection of the
+  // last account points at the last server); its answers are set before.
+  void StartOwn(TWinSearchASPStandIn& server) {
+    const std::string user = winsearchasptest::FreshUser();
+    server.HTTPUser = "WINSEARCHASP\\" + user;
+    server.StartTls(certs.CertFile, certs.KeyFile);
+    keys.Values["WinSearchASP.Overrides.URL"] = server.Url();
+    started = true;
+    config->U->Value = user;
   }
 
   Outcome Run(TTovaContactTree& tree) {
@@ -240,13 +249,7 @@ TEST_F(WinSearchASPExport, PeopleWithoutCompaniesGoInBatchesOf1001LinesNamedByDe
   for (const Case& c : cases) {
     SCOPED_TRACE(c.description);
     TWinSearchASPStandIn server;
-    // A new account each time: the connection of the last one points at the last server.
-    const std::string user = winsearchasptest::FreshUser();
-    server.HTTPUser = "WINSEARCHASP\\" + user;
-    server.StartTls(certs.CertFile, certs.KeyFile);
-    keys.Values["WinSearchASP.Overrides.URL"] = server.Url();
-    started = true;
-    config->U->Value = user;
+    StartOwn(server);
     config->BatchDescription->Value = c.description;
     const Outcome o = Run(sketch);
     EXPECT_EQ(o.Error, "");
@@ -331,13 +334,8 @@ TEST_F(WinSearchASPExport, TheReplyDecidesBatchByBatch) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);
     TWinSearchASPStandIn server;
-    const std::string user = winsearchasptest::FreshUser();
-    server.HTTPUser = "WINSEARCHASP\\" + user;
     server.Replies = c.replies;
-    server.StartTls(certs.CertFile, certs.KeyFile);
-    keys.Values["WinSearchASP.Overrides.URL"] = server.Url();
-    started = true;
-    config->U->Value = user;
+    StartOwn(server);
     const Outcome o = Run(sketch);
     EXPECT_EQ(o.Error, c.error);
     EXPECT_EQ(server.CountOf("SubmitFile"), c.sent);
@@ -465,13 +463,8 @@ TEST_F(WinSearchASPExport, AFailedThirdAnswerCountsWhatTheServiceTook) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TWinSearchASPStandIn server;
-    const std::string user = winsearchasptest::FreshUser();
-    server.HTTPUser = "WINSEARCHASP\\" + user;
     server.Answers[3] = c.third;
-    server.StartTls(certs.CertFile, certs.KeyFile);
-    keys.Values["WinSearchASP.Overrides.URL"] = server.Url();
-    started = true;
-    config->U->Value = user;
+    StartOwn(server);
     const Outcome o = Run(sketch);
     if (*c.error) {
       EXPECT_EQ(o.Error, c.error);
@@ -494,11 +487,7 @@ TEST_F(WinSearchASPExport, CancelDuringABatchTheServiceNeverAnswersEndsTheRunAtO
   ws.StallOn = "SubmitFile";
   testsupport::TCancelWhenHeld user(ws.Stall, cancelPressed);
   const Outcome o = Run("company Acme\n  person Ann Smith\nperson Bob Ray\n");
-  const auto end = std::chrono::steady_clock::now();
-  user.Join();
-  ASSERT_TRUE(user.Pressed()) << o.Error;
-  EXPECT_EQ(o.Error, "Export canceled");
-  EXPECT_LT(user.SincePress(end), std::chrono::seconds(2));
+  user.ExpectCancelledSoon(o.Error, std::chrono::steady_clock::now());
   EXPECT_EQ(ws.CountOf("SubmitFile"), 1);
   EXPECT_EQ(o.Companies, 0);
   EXPECT_EQ(o.People, 0);
@@ -522,16 +511,12 @@ TEST_F(WinSearchASPExport, AwkwardContactsReadBackByPythonsXmlAndCsvReaders) {
   ASSERT_FALSE(request.empty());
   ostest::TempDir out;
   ostest::WriteFile(out / "request", request);
-  const testsupport::PythonCheck check = testsupport::RunPythonCheck(out.path(), std::string(awkward::kPythonValues) + R"py(
+  awkward::ExpectReadBack(out.path(), R"py(
 import base64, csv, io, sys, xml.etree.ElementTree as ET
 NS = "{http://winsearch.test/FileImport/}"
 with open(sys.argv[1], "rb") as f:
     envelope = ET.fromstring(f.read())
 submit = envelope.find(".//" + NS + "SubmitFile")
-problems = []
-def check(what, got, expected):
-    if got != expected:
-        problems.append("%s: %a, expected %a" % (what, got, expected))
 check("description", submit.find(NS + "fileDescription").text, "Fr\u00fch & <Q>-03-05-2024-140709")
 text = base64.b64decode(submit.find(NS + "inputFile").text, validate=True).decode("cp1252")
 rows = list(csv.DictReader(io.StringIO(text, newline="")))
@@ -547,13 +532,8 @@ check("ann", (ann["FIRSTNAME"], ann["LASTNAME"], ann["TITLE"], ann["NOTES"], ann
       ("Ann", "", "", "", COMPANY_SITE, COMPANY_CITY))
 check("lone", (lone["KVTempIDContact"], lone["FIRSTNAME"], lone["LASTNAME"], lone["COMNAME"], lone["UDF Website"]),
       ("", LONE_FIRST, LONE_LAST, "", LONE_SITE))
-if problems:
-    sys.exit("\n".join(problems))
-print("read back")
-)py", {out / "request"});
-  if (!check.Available) VELMORA_SKIP_WITHOUT_PACKAGE("python3", "the request is read back with xml.etree and csv");
-  EXPECT_EQ(check.ExitCode, 0) << check.Output;
-  EXPECT_EQ(check.Output, "read back\n");
+finish()
+)py", {out / "request"}, "the request is read back with xml.etree and csv");
 }
 
 TEST(WinSearchASPService, TheDefaultEndpointAndNamespaceLieUnderInvalid) {

@@ -3,12 +3,17 @@
 // targets: accents (in Windows-1252, as the program holds text), "&", "<", ">", both quotes, a
 // note of several KB and fields left empty. The tests read what their server received with a
 // standard parser in Python, whose scripts spell the same values (kPythonValues) and compare
-// them with what each target's mapping puts where.
+// them with what each target's mapping puts where (ExpectReadBack).
+
+#include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "components/contacts/Tova_Contact.h"
 #include "exporter/core/tests/ContactSketch.h"
+#include "testing/support/missingpackage.h"
+#include "testing/support/pythoncheck.h"
 
 namespace awkward {
 
@@ -63,6 +68,30 @@ ZOE_SITE = "http://zoe.example/zo\u00eb"
 LONE_FIRST, LONE_LAST = "J\u00fcrgen", "M\u00fcller"
 LONE_SITE = "http://j\u00fcrgen.example/"
 NOTE = " ".join(["Caf\u00e9 cr\u00e8me & <b> \"q\" 'x'."] * 120)
+
+import sys
+problems = []
+def check(what, got, expected):
+    if got != expected:
+        problems.append("%s: %a, expected %a" % (what, got, expected))
+def leaf(element, path):
+    found = element.find(path)
+    return None if found is None else found.text
+def finish():
+    if problems:
+        sys.exit("\n".join(problems))
+    print("read back")
 )py";
+
+// Runs the script after kPythonValues (with its helpers check, leaf and finish, which the
+// script ends with) on the files, in the folder; without python3 the test is skipped (a
+// failure under CI), Why saying what the script reads.
+inline void ExpectReadBack(const std::string& Folder, const std::string& Script, const std::vector<std::string>& Files,
+                           const char* Why) {
+  const testsupport::PythonCheck check = testsupport::RunPythonCheck(Folder, kPythonValues + Script, Files);
+  if (!check.Available) VELMORA_SKIP_WITHOUT_PACKAGE("python3", Why);
+  EXPECT_EQ(check.ExitCode, 0) << check.Output;
+  EXPECT_EQ(check.Output, "read back\n");
+}
 
 }  // namespace awkward

@@ -24,9 +24,7 @@
 #include "exporter/targets/web/Tova_BigBiller.h"
 #include "platform/http.h"
 #include "testing/support/advsettings.h"
-#include "testing/support/missingpackage.h"
 #include "testing/support/os_test_helpers.h"
-#include "testing/support/pythoncheck.h"
 #include "testing/support/stallgate.h"
 
 namespace bigbiller_export_test {
@@ -399,11 +397,7 @@ TEST_F(BigBillerExport, CancelDuringADocumentTheServiceNeverAnswersEndsTheRunAtO
   keys.Values["BigBiller.Overrides.URL"] = "http://" + bb.HostAndPort() + BigBillerImportPath;
   testsupport::TCancelWhenHeld user(bb.Stall, cancelPressed);
   const Outcome o = Run(kThreeDocuments);
-  const auto end = std::chrono::steady_clock::now();
-  user.Join();
-  ASSERT_TRUE(user.Pressed()) << o.Error;
-  EXPECT_EQ(o.Error, "Export canceled");
-  EXPECT_LT(user.SincePress(end), std::chrono::seconds(2));
+  user.ExpectCancelledSoon(o.Error, std::chrono::steady_clock::now());
   EXPECT_EQ(bb.Documents().size(), 2u);
   EXPECT_EQ(bb.Accepted().size(), 1u);
   EXPECT_EQ(o.Companies, 1);
@@ -433,18 +427,11 @@ TEST_F(BigBillerExport, AwkwardContactsReadBackByPythonsXmlParserFoldedAsTheTarg
     files.push_back(out / ("document" + std::to_string(i + 1)));
     ostest::WriteFile(files.back(), documents[i].Body);
   }
-  const testsupport::PythonCheck check = testsupport::RunPythonCheck(out.path(), std::string(awkward::kPythonValues) + R"py(
+  awkward::ExpectReadBack(out.path(), R"py(
 import sys, unicodedata, xml.etree.ElementTree as ET
 def fold(text):
     return "".join("*" if c in "\u20ac\u00a3" else c for c in unicodedata.normalize("NFKD", text)
                    if ord(c) < 128 or c in "\u20ac\u00a3")
-problems = []
-def check(what, got, expected):
-    if got != expected:
-        problems.append("%s: %a, expected %a" % (what, got, expected))
-def leaf(element, path):
-    found = element.find(path)
-    return None if found is None else found.text
 docs = []
 for name in sys.argv[1:]:
     with open(name, "rb") as f:
@@ -467,13 +454,8 @@ check("empty fields", [e.tag for e in ann.iter()], ["PERSON", "NAME", "FIRST"])
 lone = docs[1].find("RECORDS/INDIVIDUALS/PERSON")
 check("lone", [leaf(lone, p) for p in ("NAME/FIRST", "NAME/LAST", "WEBSITE")],
       [fold(LONE_FIRST), fold(LONE_LAST), fold(LONE_SITE)])
-if problems:
-    sys.exit("\n".join(problems))
-print("read back")
-)py", files);
-  if (!check.Available) VELMORA_SKIP_WITHOUT_PACKAGE("python3", "the documents are read back with xml.etree");
-  EXPECT_EQ(check.ExitCode, 0) << check.Output;
-  EXPECT_EQ(check.Output, "read back\n");
+finish()
+)py", files, "the documents are read back with xml.etree");
 }
 
 }  // namespace bigbiller_export_test

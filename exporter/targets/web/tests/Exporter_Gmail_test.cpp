@@ -15,8 +15,6 @@
 #include "components/contacts/Tova_Contact.h"
 #include "exporter/core/LegacyTypes.h"
 #include "exporter/core/tests/ContactSketch.h"
-#include "testing/support/missingpackage.h"
-#include "testing/support/pythoncheck.h"
 #include "testing/support/stallgate.h"
 
 namespace gmail_export_test {
@@ -318,11 +316,7 @@ TEST_F(GmailExport, CancelDuringAPostTheServiceNeverAnswersEndsTheRunAtOnce) {
   Start();
   testsupport::TCancelWhenHeld user(google.Stall, cancelPressed);
   const Outcome o = Run(kFourPeople);
-  const auto end = std::chrono::steady_clock::now();
-  user.Join();
-  ASSERT_TRUE(user.Pressed()) << o.Error;
-  EXPECT_EQ(o.Error, "Export canceled");
-  EXPECT_LT(user.SincePress(end), std::chrono::seconds(2));
+  user.ExpectCancelledSoon(o.Error, std::chrono::steady_clock::now());
   EXPECT_EQ(google.ContactEntries().size(), 2u);
   EXPECT_EQ(o.People, 1);
 }
@@ -346,7 +340,7 @@ TEST_F(GmailExport, AwkwardContactsReadBackByPythonsXmlParserAsTheTextSent) {
       ostest::WriteFile(files.back(), r.Body);
     }
   ASSERT_EQ(files.size(), 3u);
-  const testsupport::PythonCheck check = testsupport::RunPythonCheck(dir.path(), std::string(awkward::kPythonValues) + R"py(
+  awkward::ExpectReadBack(dir.path(), R"py(
 import sys, xml.etree.ElementTree as ET
 A, GD = "{http://www.w3.org/2005/Atom}", "{http://schemas.google.com/g/2005}"
 entries = []
@@ -361,13 +355,9 @@ for name in sys.argv[1:]:
                     None if org is None or org.find(GD + "orgTitle") is None else org.find(GD + "orgTitle").text))
 expected = [(FIRST + " " + LAST, ["zoe@zoe.example"], COMPANY, TITLE), ("Ann", [], COMPANY, None),
             (LONE_FIRST + " " + LONE_LAST, [], None, None)]
-if entries != expected:
-    sys.exit("got %a\nexpected %a" % (entries, expected))
-print("read back")
-)py", files);
-  if (!check.Available) VELMORA_SKIP_WITHOUT_PACKAGE("python3", "the entries are read back with xml.etree");
-  EXPECT_EQ(check.ExitCode, 0) << check.Output;
-  EXPECT_EQ(check.Output, "read back\n");
+check("entries", entries, expected)
+finish()
+)py", files, "the entries are read back with xml.etree");
 }
 
 }  // namespace gmail_export_test

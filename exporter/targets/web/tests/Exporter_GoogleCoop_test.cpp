@@ -18,9 +18,7 @@
 #include "exporter/core/tests/ContactSketch.h"
 #include "exporter/targets/web/Tova_GoogleCoop.h"
 #include "testing/support/FakeOpener.h"
-#include "testing/support/missingpackage.h"
 #include "testing/support/os_test_helpers.h"
-#include "testing/support/pythoncheck.h"
 #include "testing/support/stallgate.h"
 
 namespace coop_export_test {
@@ -318,19 +316,15 @@ TEST_F(GoogleCoopExport, TheSitesOfAwkwardContactsReadBackByPythonsJsonAsTheText
   EXPECT_EQ(posts[0].ContentType, "text/json; charset=utf-8");
   ostest::TempDir dir;
   ostest::WriteFile(dir / "batch.json", posts[0].Body);
-  const testsupport::PythonCheck check = testsupport::RunPythonCheck(dir.path(), std::string(awkward::kPythonValues) + R"py(
+  awkward::ExpectReadBack(dir.path(), R"py(
 import json, sys
 with open(sys.argv[1], "rb") as f:
     doc = json.loads(f.read().decode("utf-8", errors="strict"))
 sites = [(a["about"], a["AdditionalData"][0]["value"]) for a in doc["Add"]["Annotations"]["Annotation"]]
 expected = [(s, s) for s in (LONE_SITE, ZOE_SITE, COMPANY_SITE)]
-if sites != expected:
-    sys.exit("got %a" % (sites,))
-print("read back")
-)py", {dir / "batch.json"});
-  if (!check.Available) VELMORA_SKIP_WITHOUT_PACKAGE("python3", "the upload is read back with Python's json");
-  EXPECT_EQ(check.ExitCode, 0) << check.Output;
-  EXPECT_EQ(check.Output, "read back\n");
+check("sites", sites, expected)
+finish()
+)py", {dir / "batch.json"}, "the upload is read back with Python's json");
 }
 
 // A batch the service never answers: Cancel, pressed once the POST is held, ends the run as
@@ -341,11 +335,7 @@ TEST_F(GoogleCoopExport, CancelDuringABatchTheServiceNeverAnswersEndsTheRunAtOnc
   site.Start();
   testsupport::TCancelWhenHeld user(site.Stall, cancelPressed);
   const TCoopRun r = Run(PeopleWithSites(45));
-  const auto end = std::chrono::steady_clock::now();
-  user.Join();
-  ASSERT_TRUE(user.Pressed()) << r.Error;
-  EXPECT_EQ(r.Error, "Export canceled");
-  EXPECT_LT(user.SincePress(end), std::chrono::seconds(2));
+  user.ExpectCancelledSoon(r.Error, std::chrono::steady_clock::now());
   EXPECT_EQ(site.Annotations().size(), 2u);
   EXPECT_EQ(site.KeptSites(), 20);
   EXPECT_EQ(r.People, 20);

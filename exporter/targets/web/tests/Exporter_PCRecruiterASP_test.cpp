@@ -26,9 +26,7 @@
 #include "exporter/targets/web/Tova_PCRASP.h"
 #include "platform/http.h"
 #include "testing/support/advsettings.h"
-#include "testing/support/missingpackage.h"
 #include "testing/support/os_test_helpers.h"
-#include "testing/support/pythoncheck.h"
 #include "testing/support/stallgate.h"
 
 namespace pcrasp_export_test {
@@ -408,19 +406,12 @@ TEST_F(PCRASPExport, AwkwardContactsReadBackByPythonsXmlParserAsTheTextSent) {
   ASSERT_EQ(imports.size(), 1u);
   ostest::TempDir dir;
   ostest::WriteFile(dir / "import", imports[0].Body);
-  const testsupport::PythonCheck check = testsupport::RunPythonCheck(dir.path(), std::string(awkward::kPythonValues) + R"py(
+  awkward::ExpectReadBack(dir.path(), R"py(
 import sys, xml.etree.ElementTree as ET
 with open(sys.argv[1], "rb") as f:
     text = f.read().decode("utf-8", errors="strict")
 head, end, body = text.partition("</meta>\r\n")
 meta, records = ET.fromstring(head + end), ET.fromstring(body)
-problems = []
-def check(what, got, expected):
-    if got != expected:
-        problems.append("%s: %a, expected %a" % (what, got, expected))
-def leaf(element, path):
-    found = element.find(path)
-    return None if found is None else found.text
 check("pass", leaf(meta, "auth/pass"), "p&w <\u00e9t\u00e9> \"1\"")
 check("description", leaf(meta, "content/description"), "Fr\u00fchjahr & <Q2>")
 company, individuals = records.findall("COMPANY")
@@ -441,13 +432,8 @@ check("empty fields", [e.tag for e in ann.iter()], ["PERSON", "NAME", "FIRST"])
 check("individuals", leaf(individuals, "NAME"), "Individuals")
 lone = individuals.find("PEOPLE/PERSON")
 check("lone", (leaf(lone, "NAME/FIRST"), leaf(lone, "NAME/LAST"), leaf(lone, "WEBSITE")), (LONE_FIRST, LONE_LAST, LONE_SITE))
-if problems:
-    sys.exit("\n".join(problems))
-print("read back")
-)py", {dir / "import"});
-  if (!check.Available) VELMORA_SKIP_WITHOUT_PACKAGE("python3", "the request is read back with xml.etree");
-  EXPECT_EQ(check.ExitCode, 0) << check.Output;
-  EXPECT_EQ(check.Output, "read back\n");
+finish()
+)py", {dir / "import"}, "the request is read back with xml.etree");
 }
 
 // An import the service never answers: Cancel, pressed once the request is held, ends the
@@ -460,11 +446,7 @@ TEST_F(PCRASPExport, CancelDuringAnImportTheServiceNeverAnswersEndsTheRunAtOnce)
   config->URL->Value = silent.SiteUrl();
   testsupport::TCancelWhenHeld user(silent.Stall, cancelPressed);
   const TRun r = Run("company Acme\n  person Ann\nperson Bob\n");
-  const auto end = std::chrono::steady_clock::now();
-  user.Join();
-  ASSERT_TRUE(user.Pressed()) << r.Error;
-  EXPECT_EQ(r.Error, "Export canceled");
-  EXPECT_LT(user.SincePress(end), std::chrono::seconds(2));
+  user.ExpectCancelledSoon(r.Error, std::chrono::steady_clock::now());
   EXPECT_EQ(silent.CountOf("import"), 1);
   EXPECT_EQ(r.Companies, 0);
   EXPECT_EQ(r.People, 0);
