@@ -5,7 +5,15 @@
 // by hand, so that a check reading what a server received with Python's own parsers compares
 // it with what a person typed, not with what our encoders made of it.
 
+#include <gtest/gtest.h>
+
 #include <string>
+#include <vector>
+
+#include "components/contacts/Tova_Contact.h"
+#include "testing/support/missingpackage.h"
+#include "testing/support/os_test_helpers.h"
+#include "testing/support/pythoncheck.h"
 
 namespace awkward {
 
@@ -27,10 +35,27 @@ inline std::string LongNote() {
   return note;
 }
 
+// A company named kCompany with one address of kStreet and kCity, nothing else.
+inline void FillCompany(TTovaContact& Company) {
+  Company.CompanyName = kCompany;
+  TkvrAddress* a = Company.AddAddress();
+  a->Line1 = kStreet;
+  a->City = kCity;
+}
+
+// A person named kFirstName kLastName with kTitle and kEmail and nothing else (the long note
+// goes where each target sends one).
+inline void FillPerson(TTovaContact& Person) {
+  Person.SetFirstName(kFirstName);
+  Person.SetLastName(kLastName);
+  Person.JobTitle = kTitle;
+  Person.AddEmail(kEmail);
+}
+
 // The values above as Python text, a list of failures and the helpers a check reports with:
 // expect(label, got, wanted), expect_empty(label, got) (None or "") and finish(), which exits
 // non-zero listing every failure, or prints "read back".
-inline const char* const kPythonPrelude = R"py(
+inline const std::string kPythonPrelude = R"py(
 import sys
 FIRST = "Zo\u00eb"
 LAST = "O'Brien-Smith"
@@ -53,5 +78,21 @@ def finish():
         sys.exit("\n".join(failures))
     print("read back")
 )py";
+
+// Writes each request body into a folder of its own ("body0", "body1", ...) and runs the
+// check (kPythonPrelude in front of Script) with their paths as arguments; it must print "read
+// back". Without python3 the test is skipped (a failure under CI).
+inline void ExpectPythonReadsBack(const std::vector<std::string>& Bodies, const std::string& Script) {
+  ostest::TempDir dir;
+  std::vector<std::string> files;
+  for (const std::string& body : Bodies) {
+    files.push_back(dir / ("body" + std::to_string(files.size())));
+    ostest::WriteFile(files.back(), body);
+  }
+  const testsupport::PythonCheck check = testsupport::RunPythonCheck(dir.path(), kPythonPrelude + Script, files);
+  if (!check.Available) VELMORA_SKIP_WITHOUT_PACKAGE("python3", "the requests are read back with Python's parsers");
+  EXPECT_EQ(check.ExitCode, 0) << check.Output;
+  EXPECT_EQ(check.Output, "read back\n");
+}
 
 }  // namespace awkward

@@ -25,9 +25,7 @@
 #include "platform/http.h"
 #include "testing/support/advsettings.h"
 #include "testing/support/loopbackhttp.h"
-#include "testing/support/missingpackage.h"
 #include "testing/support/os_test_helpers.h"
-#include "testing/support/pythoncheck.h"
 #include "testing/support/soapmock.h"
 
 namespace {
@@ -633,26 +631,20 @@ TEST_F(DynamicsCrmExport, AwkwardValuesReadBackByPythonsXmlParserAsTyped) {
   CrmStandIn crm;
   Configure(crm, "Contacts", "NoCheck");
   TTovaContactTree tree;
-  TTovaContact* company = AddCompany(tree, kCompany);
-  TkvrAddress* a = company->AddAddress();
-  a->Line1 = kStreet;
-  a->City = kCity;
-  TTovaContact* person = AddPerson(tree, company, kFirstName, kLastName);
-  person->JobTitle = kTitle;
+  TTovaContact* company = AddCompany(tree, "");
+  FillCompany(*company);
+  TTovaContact* person = AddPerson(tree, company, "", "");
+  FillPerson(*person);
   person->Biography = LongNote();
-  person->AddEmail(kEmail);
   const Outcome o = Run(tree);
   EXPECT_EQ(o.Error, "");
-  ostest::TempDir folder;
-  std::vector<std::string> files;
+  std::vector<std::string> bodies;
   for (const auto& r : crm.ServiceRequests())
     if (r.Body.find("<Create ") != std::string::npos &&
-        (r.Body.find("Name=\"account\"") != std::string::npos || r.Body.find("Name=\"contact\"") != std::string::npos)) {
-      files.push_back(folder / ("create" + std::to_string(files.size())));
-      ostest::WriteFile(files.back(), r.Body);
-    }
-  ASSERT_EQ(files.size(), 2u);
-  const testsupport::PythonCheck check = testsupport::RunPythonCheck(folder.path(), std::string(kPythonPrelude) + R"py(
+        (r.Body.find("Name=\"account\"") != std::string::npos || r.Body.find("Name=\"contact\"") != std::string::npos))
+      bodies.push_back(r.Body);
+  ASSERT_EQ(bodies.size(), 2u);
+  ExpectPythonReadsBack(bodies, R"py(
 import xml.etree.ElementTree as ET
 def entity(path):
     with open(path, "rb") as f:
@@ -679,10 +671,7 @@ expect("jobtitle", contact.get("jobtitle"), TITLE)
 expect("emailaddress1", contact.get("emailaddress1"), EMAIL)
 expect("description", contact.get("description"), NOTE[:2000])
 finish()
-)py", files);
-  if (!check.Available) VELMORA_SKIP_WITHOUT_PACKAGE("python3", "the requests are read back with xml.etree");
-  EXPECT_EQ(check.ExitCode, 0) << check.Output;
-  EXPECT_EQ(check.Output, "read back\n");
+)py");
 }
 
 TEST_F(DynamicsCrmExport, AStalledOrCutFetchEndsTheExportAndKeepsWhatWasWritten) {

@@ -15,9 +15,7 @@
 #include "exporter/core/XELTExportPlugins.h"
 #include "platform/http.h"
 #include "testing/support/loopbackhttp.h"
-#include "testing/support/missingpackage.h"
 #include "testing/support/os_test_helpers.h"
-#include "testing/support/pythoncheck.h"
 
 namespace salesforce_export_test {
 
@@ -393,25 +391,18 @@ TEST_F(SalesforceExport, CancelDuringASilentCreateEndsTheExportSoon) {
 // xml.etree: every field holds the text as typed.
 TEST_F(SalesforceExport, AwkwardValuesReadBackByPythonsXmlParserAsTyped) {
   using namespace awkward;
-  TTovaContact* c = Company(tree, kCompany);
-  TkvrAddress* a = c->AddAddress();
-  a->Line1 = kStreet;
-  a->City = kCity;
-  TTovaContact* p = Person(tree, c, kFirstName, kLastName);
-  p->JobTitle = kTitle;
+  TTovaContact* c = Company(tree, "");
+  FillCompany(*c);
+  TTovaContact* p = Person(tree, c, "", "");
+  FillPerson(*p);
   p->Department = LongNote();
-  p->AddEmail(kEmail);
   Start();
   EXPECT_EQ(Run(), "");
-  ostest::TempDir folder;
-  std::vector<std::string> files;
+  std::vector<std::string> bodies;
   for (const sftest::Call& call : sf.Calls())
-    if (call.Operation == "create") {
-      files.push_back(folder / ("create" + std::to_string(files.size())));
-      ostest::WriteFile(files.back(), call.Envelope);
-    }
-  ASSERT_EQ(files.size(), 2u);
-  const testsupport::PythonCheck check = testsupport::RunPythonCheck(folder.path(), std::string(kPythonPrelude) + R"py(
+    if (call.Operation == "create") bodies.push_back(call.Envelope);
+  ASSERT_EQ(bodies.size(), 2u);
+  ExpectPythonReadsBack(bodies, R"py(
 import xml.etree.ElementTree as ET
 def objects(path):
     with open(path, "rb") as f:
@@ -431,10 +422,7 @@ expect("Department", contact.get("Department"), NOTE)
 expect("Email", contact.get("Email"), EMAIL)
 expect_empty("MobilePhone", contact.get("MobilePhone"))
 finish()
-)py", files);
-  if (!check.Available) VELMORA_SKIP_WITHOUT_PACKAGE("python3", "the requests are read back with xml.etree");
-  EXPECT_EQ(check.ExitCode, 0) << check.Output;
-  EXPECT_EQ(check.Output, "read back\n");
+)py");
 }
 
 TEST_F(SalesforceExport, ACancelEndsQuietlyAndTheWaitingBatchIsNotSent) {

@@ -20,7 +20,6 @@
 #include "platform/http.h"
 #include "testing/support/advsettings.h"
 #include "testing/support/os_test_helpers.h"
-#include "testing/support/pythoncheck.h"
 #include "testing/support/recordinglog.h"
 #include "testing/support/missingpackage.h"
 
@@ -416,24 +415,17 @@ TEST_F(ErecruitExportTest, CancelDuringASilentImportEndsTheExportSoon) {
 TEST_F(ErecruitExportTest, AwkwardValuesReadBackByPythonsParsersAsTyped) {
   using namespace awkward;
   TerecruitContact* company = Add(nullptr, true);
-  company->CompanyName = kCompany;
-  TkvrAddress* a = company->AddAddress();
-  a->Line1 = kStreet;
-  a->City = kCity;
+  FillCompany(*company);
   TerecruitContact* person = Add(company, false);
-  person->Name.First = kFirstName;
-  person->Name.Last = kLastName;
-  person->JobTitle = kTitle;
+  FillPerson(*person);
   person->CompanyName = kCompany;
   person->Biography = LongNote();
-  person->AddEmail(kEmail);
   EXPECT_EQ(Run(), "");
   const auto imports = standIn.Imports();
   ASSERT_EQ(imports.size(), 1u);
-  ostest::TempDir dir;
-  const std::string file = dir / "import";
-  ostest::WriteFile(file, "Content-Type: " + imports[0].ContentType + "\r\nMIME-Version: 1.0\r\n\r\n" + imports[0].Body);
-  const testsupport::PythonCheck check = testsupport::RunPythonCheck(dir.path(), std::string(kPythonPrelude) + R"py(
+  const std::vector<std::string> bodies = {"Content-Type: " + imports[0].ContentType + "\r\nMIME-Version: 1.0\r\n\r\n" +
+                                          imports[0].Body};
+  ExpectPythonReadsBack(bodies, R"py(
 import email, email.policy
 import xml.etree.ElementTree as ET
 with open(sys.argv[1], "rb") as f:
@@ -457,10 +449,7 @@ expect("person's CompanyName", person.findtext("CompanyName"), COMPANY)
 expect("Biography", person.findtext("Biography"), NOTE)
 expect("Email", person.findtext("ContactInfo/Contact[@type='Email']/Value"), EMAIL)
 finish()
-)py", {file});
-  if (!check.Available) VELMORA_SKIP_WITHOUT_PACKAGE("python3", "the import is read back with email and xml.etree");
-  EXPECT_EQ(check.ExitCode, 0) << check.Output;
-  EXPECT_EQ(check.Output, "read back\n");
+)py");
 }
 
 // Control characters XML cannot carry arrive as blanks, so the words beside them stay apart;

@@ -21,9 +21,7 @@
 #include "exporter/targets/web/Tova_BondAdapt.h"
 #include "platform/http.h"
 #include "testing/support/advsettings.h"
-#include "testing/support/missingpackage.h"
 #include "testing/support/os_test_helpers.h"
-#include "testing/support/pythoncheck.h"
 
 namespace fs = std::filesystem;
 
@@ -367,6 +365,7 @@ TEST_F(BondExport, ARefusedLoginSendsNothing) {
   config->P->Password = "wrong";
   EXPECT_EQ(Run(), "Error: Invalid user name or password");
   EXPECT_TRUE(s.Imports().empty());
+  EXPECT_EQ(exporter->CompaniesExported + exporter->PeopleExported, 0);
 }
 
 TEST_F(BondExport, ACancelEndsAfterTheGroupInFlight) {
@@ -405,26 +404,15 @@ TEST_F(BondExport, CancelDuringASilentAnswerEndsTheExportSoon) {
 TEST_F(BondExport, AwkwardValuesReadBackByPythonsXmlParserAsTyped) {
   using namespace awkward;
   Start();
-  TBondAdaptContact* c = Company(kCompany);
-  TkvrAddress* a = c->AddAddress();
-  a->Line1 = kStreet;
-  a->City = kCity;
-  TBondAdaptContact* p = Person(c, kLastName);
-  p->SetFirstName(kFirstName);
-  p->JobTitle = kTitle;
+  TBondAdaptContact* c = Company("");
+  FillCompany(*c);
+  TBondAdaptContact* p = Person(c, "");
+  FillPerson(*p);
   p->Notes = LongNote();
-  p->Department = "";
-  p->AddEmail(kEmail);
   EXPECT_EQ(Run(), "");
-  const std::vector<std::string> envelopes = s.ImportEnvelopes();
-  ASSERT_EQ(envelopes.size(), 2u);
-  ostest::TempDir dir;
-  std::vector<std::string> files;
-  for (const std::string& e : envelopes) {
-    files.push_back(dir / ("import" + std::to_string(files.size())));
-    ostest::WriteFile(files.back(), e);
-  }
-  const testsupport::PythonCheck check = testsupport::RunPythonCheck(dir.path(), std::string(kPythonPrelude) + R"py(
+  const std::vector<std::string> bodies = s.ImportEnvelopes();
+  ASSERT_EQ(bodies.size(), 2u);
+  ExpectPythonReadsBack(bodies, R"py(
 import xml.etree.ElementTree as ET
 def data(path):
     with open(path, "rb") as f:
@@ -448,10 +436,7 @@ expect_empty("Department", person.findtext("PersonalData/Department"))
 expect("InternetEmailAddress", person.findtext("ContactMethod/InternetEmailAddress"), EMAIL)
 expect("Notes", person.findtext("UserData/Search/Notes"), NOTE)
 finish()
-)py", files);
-  if (!check.Available) VELMORA_SKIP_WITHOUT_PACKAGE("python3", "the requests are read back with xml.etree");
-  EXPECT_EQ(check.ExitCode, 0) << check.Output;
-  EXPECT_EQ(check.Output, "read back\n");
+)py");
 }
 
 TEST_F(BondExport, TheTreeMakesBondAdaptRecords) {

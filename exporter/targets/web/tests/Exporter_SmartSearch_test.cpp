@@ -21,9 +21,7 @@
 #include "exporter/core/LegacyTypes.h"
 #include "exporter/core/tests/ContactSketch.h"
 #include "platform/http.h"
-#include "testing/support/missingpackage.h"
 #include "testing/support/os_test_helpers.h"
-#include "testing/support/pythoncheck.h"
 
 namespace smartsearch_export_test {
 
@@ -503,15 +501,11 @@ TEST_F(SmartSearchExport, AwkwardValuesReadBackByPythonsXmlParserAsTyped) {
       if (!tree.GetContact(i)->IsCompany) tree.GetContact(i)->ExtendedFields.SetValue("ResumeText", LongNote());
   });
   EXPECT_EQ(o.Error, "");
-  std::vector<std::string> files;
-  ostest::TempDir dir;
+  std::vector<std::string> bodies;
   for (const smartsearchtest::Call& c : ss.Calls())
-    if (c.Operation == "AddRecord") {
-      files.push_back(dir / ("add" + std::to_string(files.size())));
-      ostest::WriteFile(files.back(), c.Body);
-    }
-  ASSERT_EQ(files.size(), 2u);
-  const testsupport::PythonCheck check = testsupport::RunPythonCheck(dir.path(), std::string(kPythonPrelude) + R"py(
+    if (c.Operation == "AddRecord") bodies.push_back(c.Body);
+  ASSERT_EQ(bodies.size(), 2u);
+  ExpectPythonReadsBack(bodies, R"py(
 import xml.etree.ElementTree as ET
 def record(path):
     with open(path, "rb") as f:
@@ -535,10 +529,7 @@ expect("Contact's Address1", contact.findtext("Address1"), STREET)
 expect("Contact's BusinessName", contact.findtext("BusinessName"), COMPANY)
 expect("ResumeText", contact.findtext("ResumeText"), NOTE)
 finish()
-)py", files);
-  if (!check.Available) VELMORA_SKIP_WITHOUT_PACKAGE("python3", "the requests are read back with xml.etree");
-  EXPECT_EQ(check.ExitCode, 0) << check.Output;
-  EXPECT_EQ(check.Output, "read back\n");
+)py");
 }
 
 TEST_F(SmartSearchExport, ACancelEndsAfterTheCurrentRecord) {
@@ -556,6 +547,7 @@ TEST_F(SmartSearchExport, ALoginRefusedAtTheStartSendsNoRecord) {
   const Outcome o = Run("company Acme\n");
   EXPECT_EQ(o.Error, "Login error: Invalid login");
   EXPECT_TRUE(ss.AddedRecords().empty());
+  EXPECT_EQ(o.Companies + o.People, 0);
 }
 
 TEST_F(SmartSearchExport, ACodeListThatCannotLoadStopsTheStart) {
