@@ -200,7 +200,7 @@ std::string TBondAdaptStandIn::Answer(const std::string& Text, int& Status, long
     return Envelope("executeBOMessage", ResultDocument("<Results/>"));
   }
   const bool cut = Contains(CutOn, number);
-  if (cut) CutAfter = 20;
+  if (cut) CutAfter = CutBytes;
   if (auto page = PageOn.find(number); page != PageOn.end()) {
     Status = page->second.first;
     return page->second.second;

@@ -63,6 +63,7 @@ public:
   // Neither keeps anything: the server failed before it committed the records.
   std::vector<int> StallOn;
   std::vector<int> CutOn;
+  long CutBytes = 20;  // of the cut answer's body, sent before the connection closes
   // Import number -> this status and page (HTML, say) in place of an envelope; nothing is kept.
   std::map<int, std::pair<int, std::string>> PageOn;
   // Import number -> a SOAP Fault with this faultstring (status 500); nothing is kept.

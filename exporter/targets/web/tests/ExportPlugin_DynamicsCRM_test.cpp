@@ -549,6 +549,7 @@ TEST_F(DynamicsCrmExport, APageOrACutInPlaceOfTheThirdCreatesAnswerCountsWhatThe
     std::string page;
     const char* error;  // the whole message; of a cut answer its start
     Mishap kind;
+    long cutAfter = 40;
   } cases[] = {
       {"an HTML page with 200", 200, "<html><head><title>Sign in to your account</title></head></html>",
        "Unexpected response from the server (HTTP status 200 (OK)): Sign in to your account", Mishap::Page},
@@ -557,11 +558,12 @@ TEST_F(DynamicsCrmExport, APageOrACutInPlaceOfTheThirdCreatesAnswerCountsWhatThe
       {"an envelope without the id", 200, noId, "Unexpected response from the server (HTTP status 200 (OK)): Queued",
        Mishap::Page},
       {"an answer cut half-way", 200, "", "transfer closed with ", Mishap::Cut},
+      {"an answer cut after its head", 200, "", "transfer closed with ", Mishap::Cut, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     CrmStandIn crm;
-    crm.mishaps.push_back({"Create", "contact", 3, c.kind, c.page, c.status});
+    crm.mishaps.push_back({"Create", "contact", 3, c.kind, c.page, c.status, c.cutAfter});
     Configure(crm, "Contacts", "CreateNew");
     TTovaContactTree tree;
     for (const char* last : {"One", "Two", "Three", "Four"}) AddPerson(tree, nullptr, "P", last);

@@ -305,6 +305,12 @@ TEST_F(BondExport, FailuresEndTheExportWithTheirMessageAndKeepWhatWasAccepted) {
        "Record locked & busy", 2, 0, {true, true, false}, 2},
       {"a reply cut half-way for the third record", [](TBondAdaptStandIn& s) { s.CutOn = {3}; }, "1",
        "transfer closed with ", 2, 0, {true, true, false}, 2},
+      {"a reply cut after its head for the third record",
+       [](TBondAdaptStandIn& s) {
+         s.CutOn = {3};
+         s.CutBytes = 0;
+       },
+       "1", "transfer closed with ", 2, 0, {true, true, false}, 2},
   };
   const long connectMs = http::GetDefaultConnectTimeoutMs(), totalMs = http::GetDefaultTotalTimeoutMs();
   http::SetDefaultTimeouts(5000, 2000);
