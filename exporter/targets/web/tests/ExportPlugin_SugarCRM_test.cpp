@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "AccentedFixture.h"
 #include "CancelPress.h"
 #include "SugarSoapStandIn.h"
 #include "components/base/settings/kvrAdvancedConfig.h"
@@ -22,6 +23,7 @@
 #include "exporter/core/Tova_ConnectorBase.h"
 #include "exporter/core/XELTExportPlugins.h"
 #include "exporter/core/XELTTargetClock.h"
+#include "exporter/core/tests/ContactSketch.h"
 #include "exporter/targets/web/SugarCRMExportHelper.h"
 #include "exporter/targets/web/Tova_SugarCRM.h"
 #include "platform/http.h"
@@ -125,6 +127,14 @@ void RichTree(TTovaContactTree& tree) {
   AddAddress(dana, "2 Lake Dr", "Madison", "", "WI", "53703", "USA");
   AddPhone(dana, "555-0500", 2);
   dana->AddEmail("dana@lee.example");
+}
+
+// Acme Corp with Ann Smith, Beta Ltd with Carl Diaz, and Dana Lee alone: Beta Ltd is the third
+// record sent.
+void AcmeBetaAndALonePerson(TTovaContactTree& tree) {
+  NewPerson(tree, NewCompany(tree, "Acme Corp"), "Ann", "Smith");
+  NewPerson(tree, NewCompany(tree, "Beta Ltd"), "Carl", "Diaz");
+  NewPerson(tree, nullptr, "Dana", "Lee");
 }
 
 // The field lists of every set_entry, in order.
@@ -675,9 +685,7 @@ TEST_F(SugarExport, TransportFailuresAndFaultsEndTheExport) {
     server.Start();
     auto config = Config(server, "Leads");
     TTovaContactTree tree;
-    NewPerson(tree, NewCompany(tree, "Acme Corp"), "Ann", "Smith");
-    NewPerson(tree, NewCompany(tree, "Beta Ltd"), "Carl", "Diaz");
-    NewPerson(tree, nullptr, "Dana", "Lee");
+    AcmeBetaAndALonePerson(tree);
     // Signed in with the usual time-outs; the export's calls then run into short ones.
     GetSugarCRMSession(server.Url(), "ann", "secret");
     http::SetDefaultTimeouts(1000, 2000);
@@ -739,9 +747,7 @@ TEST_F(SugarExport, CancelEndsAnExportTheServerNeverAnswers) {
   server.Start();
   auto config = Config(server, "Leads");
   TTovaContactTree tree;
-  NewPerson(tree, NewCompany(tree, "Acme Corp"), "Ann", "Smith");
-  NewPerson(tree, NewCompany(tree, "Beta Ltd"), "Carl", "Diaz");
-  NewPerson(tree, nullptr, "Dana", "Lee");
+  AcmeBetaAndALonePerson(tree);
   webtest::TCancelPress cancel([&server] { return server.WaitUntilStalled(); });
   const Outcome o = Run(*config, tree, {}, &cancel);
   const auto ended = std::chrono::steady_clock::now();
@@ -778,16 +784,9 @@ TEST_F(SugarExport, AccentsMarkupAndALongNoteArriveAsTyped) {
   PrepareServer(server);
   server.Start();
   auto config = Config(server, "Leads");
-  std::string note;
-  for (int i = 0; i < 100; ++i) note += "> Caf\xE9 & cr\xE8me <br> \"quoted\" 'single' \xFC" "ber";
-  config->BatchDescription->Text = note;
+  config->BatchDescription->Text = webtest::AccentedNote();
   TTovaContactTree tree;
-  TTovaContact* company = NewCompany(tree, "Zo\xEB's \"Caf\xE9\" & <Bistro>");
-  AddAddress(company, "1 Stra\xDF" "e & Weg", "M\xFCnchen", "", "", "80331", "Deutschland");
-  TTovaContact* zoe = NewPerson(tree, company, "Zo\xEB", "O'Brien-Smith");
-  zoe->JobTitle = "R&D <Lead> \"Chief\"";
-  zoe->AddEmail("zoe@x.example");
-  NewPerson(tree, nullptr, "J\xFCrgen", "M\xFCller");
+  contactsketch::Fill(webtest::AccentedSketch(), tree);
   const Outcome o = Run(*config, tree);
   EXPECT_EQ(o.Error, "");
   EXPECT_EQ(o.Companies, 1);
@@ -801,19 +800,15 @@ TEST_F(SugarExport, AccentsMarkupAndALongNoteArriveAsTyped) {
     ostest::WriteFile(files.back(), c.Envelope);
   }
   ASSERT_EQ(files.size(), 3u);
-  const testsupport::PythonCheck check = testsupport::RunPythonCheck(dir.path(), R"py(
-import sys
+  const testsupport::PythonCheck check = testsupport::RunPythonCheck(dir.path(), webtest::AccentedPythonPrelude() + R"py(
 import xml.etree.ElementTree as ET
 
-note = "> Caf\u00e9 & cr\u00e8me <br> \"quoted\" 'single' \u00fcber" * 100
-company = "Zo\u00eb's \"Caf\u00e9\" & <Bistro>"
-# None: the field is absent or empty.
 expected = [
-    {"name": company, "billing_address_street": "1 Stra\u00dfe & Weg", "billing_address_street_2": None,
-     "billing_address_city": "M\u00fcnchen", "billing_address_state": None, "billing_address_postalcode": "80331",
-     "billing_address_country": "Deutschland", "description": note},
+    {"name": company, "description": note},
     {"first_name": "Zo\u00eb", "last_name": "O'Brien-Smith", "title": 'R&D <Lead> "Chief"', "department": None,
-     "account_name": company, "email1": "zoe@x.example", "description": note},
+     "account_name": company, "email1": "zoe@x.example", "primary_address_street": "1 Stra\u00dfe & Weg",
+     "primary_address_street_2": None, "primary_address_city": "M\u00fcnchen", "primary_address_state": None,
+     "primary_address_postalcode": "80331", "primary_address_country": "Deutschland", "description": note},
     {"first_name": "J\u00fcrgen", "last_name": "M\u00fcller", "title": None, "account_name": None,
      "description": note},
 ]
@@ -821,7 +816,6 @@ expected = [
 def local(tag):
     return tag.rsplit("}", 1)[-1]
 
-failures = []
 for number, (path, wanted) in enumerate(zip(sys.argv[1:], expected), start=1):
     with open(path, "rb") as f:
         root = ET.fromstring(f.read())
@@ -831,13 +825,8 @@ for number, (path, wanted) in enumerate(zip(sys.argv[1:], expected), start=1):
     for item in items:
         parts = {local(p.tag): p.text or "" for p in item}
         values[parts["name"]] = parts["value"]
-    for name, value in wanted.items():
-        got = values.get(name, "")
-        if got != (value or ""):
-            failures.append("%d %s: %a, %d characters" % (number, name, got[:80], len(got)))
-if failures:
-    sys.exit("\n".join(failures))
-print("read back")
+    check(number, values.get, wanted)
+done()
 )py", files);
   if (!check.Available) VELMORA_SKIP_WITHOUT_PACKAGE("python3", "the envelopes are read back with xml.etree");
   EXPECT_EQ(check.ExitCode, 0) << check.Output;

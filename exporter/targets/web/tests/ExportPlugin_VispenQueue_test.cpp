@@ -17,6 +17,7 @@
 #include "exporter/core/XELTExportPlugins.h"
 #include "exporter/core/XELTTargetClock.h"
 #include "exporter/targets/web/ExportPlugin_VispenQueue.h"
+#include "exporter/targets/web/tests/AccentedFixture.h"
 #include "exporter/targets/web/tests/CancelPress.h"
 #include "exporter/targets/web/tests/VispenStandIn.h"
 #include "platform/http.h"
@@ -501,13 +502,13 @@ TEST(VispenExportRuns, ARefusedSecondBatchEndsTheExportCountingOnlyTheFirst) {
 TEST_F(VispenExportTest, TheFormsReadBackByPythonsParseQsAsTheTextSent) {
   standIn.Password = "p&w d=1% \xE9t\xE9";
   config->Subject->Value = "Zo\xEB O'Brien-Smith";
-  TTovaContact* company = Add(nullptr, "Zo\xEB's \"Caf\xE9\" & <Bistro>", "", true);
+  TTovaContact* company = Add(nullptr, webtest::kAccentedCompany, "", true);
   TTovaContact* zoe = Add(company, "O'Brien-Smith", "zoe@x.example");
   zoe->Name.First = "Zo\xEB";
   zoe->CompanyName = company->CompanyName;
   zoe->JobTitle = "R&D <Lead> \"Chief\"";
-  // 40 times: the form then takes some 6 KB, below the 8 KB the test server's library allows.
-  for (int i = 0; i < 40; ++i) zoe->Biography += "> Caf\xE9 & cr\xE8me <br> \"quoted\" 'single' \xFC" "ber";
+  // 40 runs: the form then takes some 6 KB, below the 8 KB the test server's library allows.
+  zoe->Biography = webtest::AccentedNote(40);
   Add(nullptr, "M\xFCller", "jm@x.example")->Name.First = "J\xFCrgen";
   EXPECT_EQ(Run(), "");
   ASSERT_EQ(standIn.Logins().size(), 1u);
@@ -515,8 +516,8 @@ TEST_F(VispenExportTest, TheFormsReadBackByPythonsParseQsAsTheTextSent) {
   ostest::TempDir dir;
   ostest::WriteFile(dir / "login", standIn.Logins()[0].Raw);
   ostest::WriteFile(dir / "queue", standIn.Queues()[0].Raw);
-  const testsupport::PythonCheck check = testsupport::RunPythonCheck(dir.path(), R"py(
-import sys, urllib.parse
+  const testsupport::PythonCheck check = testsupport::RunPythonCheck(dir.path(), webtest::AccentedPythonPrelude(40) + R"py(
+import urllib.parse
 def read(path):
     with open(path, "rb") as f:
         return urllib.parse.parse_qs(f.read().decode("ascii"), strict_parsing=True, encoding="utf-8", errors="strict")
@@ -546,15 +547,12 @@ def card(text):
     reader.feed(text)
     reader.close()
     return reader.texts
-note = "> Caf\u00e9 & cr\u00e8me <br> \"quoted\" 'single' \u00fcber" * 40
-cards = (card(queue["info1"][0]), card(queue["info2"][0]))
-expected = ({"name": "Zo\u00eb O'Brien-Smith", "title": 'R&D <Lead> "Chief"',
-             "company": "Zo\u00eb's \"Caf\u00e9\" & <Bistro>", "biography": note, "bioheader": "Bio: "},
-            {"name": "J\u00fcrgen M\u00fcller"})
-for got, wanted in zip(cards, expected):
-    if {k: v for k, v in got.items() if k != "infoheader"} != wanted:
-        sys.exit("card %a" % ({k: v[:80] for k, v in got.items()},))
-print("read back")
+check(1, card(queue["info1"][0]).get,
+      {"name": "Zo\u00eb O'Brien-Smith", "title": 'R&D <Lead> "Chief"', "company": company, "biography": note,
+       "bioheader": "Bio: "})
+check(2, card(queue["info2"][0]).get,
+      {"name": "J\u00fcrgen M\u00fcller", "title": None, "company": None, "biography": None, "bioheader": None})
+done()
 )py", {dir / "login", dir / "queue"});
   if (!check.Available) VELMORA_SKIP_WITHOUT_PACKAGE("python3", "the forms are read back with urllib.parse");
   EXPECT_EQ(check.ExitCode, 0) << check.Output;

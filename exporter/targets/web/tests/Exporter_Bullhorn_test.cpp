@@ -20,6 +20,7 @@
 #include "exporter/core/LegacyTypes.h"
 #include "exporter/core/tests/ContactSketch.h"
 #include "exporter/targets/web/Tova_Bullhorn.h"
+#include "exporter/targets/web/tests/AccentedFixture.h"
 #include "exporter/targets/web/tests/BullhornStandIn.h"
 #include "exporter/targets/web/tests/CancelPress.h"
 #include "platform/http.h"
@@ -392,16 +393,8 @@ TEST_F(BullhornUploadExportTest, ARefusedLoginEndsTheExportAtTheFirstRecord) {
 // back from each post by Python's email parser in the charset each part declares: every value
 // arrives as typed, and an empty field arrives empty.
 TEST_F(BullhornUploadExportTest, AccentsMarkupAndALongNoteArriveAsTyped) {
-  std::string note;
-  for (int i = 0; i < 100; ++i) note += "> Caf\xE9 & cr\xE8me <br> \"quoted\" 'single' \xFC" "ber";
-  run.Config->BatchDescription->Value = note;
-  EXPECT_EQ(run.Run("company Zo\xEB's \"Caf\xE9\" & <Bistro>\n"
-                    "  person Zo\xEB O'Brien-Smith\n"
-                    "    Title: R&D <Lead> \"Chief\"\n"
-                    "    Email: zoe@x.example\n"
-                    "    Address: 1 Stra\xDF" "e & Weg |  | M\xFCnchen |  | 80331 | Deutschland\n"
-                    "person J\xFCrgen M\xFCller\n"),
-            "");
+  run.Config->BatchDescription->Value = webtest::AccentedNote();
+  EXPECT_EQ(run.Run(webtest::AccentedSketch()), "");
   EXPECT_EQ(run.Exporter.CompaniesExported, 1);
   EXPECT_EQ(run.Exporter.PeopleExported, 2);
   const auto posts = standIn.Posts();
@@ -411,14 +404,10 @@ TEST_F(BullhornUploadExportTest, AccentsMarkupAndALongNoteArriveAsTyped) {
     files.push_back(home / ("post" + std::to_string(files.size() + 1)));
     ostest::WriteFile(files.back(), "Content-Type: " + p.ContentType + "\r\nMIME-Version: 1.0\r\n\r\n" + p.Body);
   }
-  const testsupport::PythonCheck check = testsupport::RunPythonCheck(home.path(), R"py(
+  const testsupport::PythonCheck check = testsupport::RunPythonCheck(home.path(), webtest::AccentedPythonPrelude() + R"py(
 import email
 import email.policy
-import sys
 
-note = "> Caf\u00e9 & cr\u00e8me <br> \"quoted\" 'single' \u00fcber" * 100
-company = "Zo\u00eb's \"Caf\u00e9\" & <Bistro>"
-# None: the part is absent or empty.
 expected = [
     {"lastName": "TBD", "clientCorporation_name": company, "source": note},
     {"firstName": "Zo\u00eb", "lastName": "O'Brien-Smith", "clientCorporation_name": company,
@@ -427,7 +416,6 @@ expected = [
     {"firstName": "J\u00fcrgen", "lastName": "M\u00fcller", "clientCorporation_name": None, "occupation": None,
      "source": note},
 ]
-failures = []
 for number, (path, wanted) in enumerate(zip(sys.argv[1:], expected), start=1):
     with open(path, "rb") as f:
         message = email.message_from_bytes(f.read(), policy=email.policy.HTTP)
@@ -435,13 +423,8 @@ for number, (path, wanted) in enumerate(zip(sys.argv[1:], expected), start=1):
     for part in message.iter_parts():
         charset = part.get_content_charset() or "us-ascii"
         values[part.get_param("name", header="content-disposition")] = part.get_payload(decode=True).decode(charset)
-    for name, value in wanted.items():
-        got = values.get(name, "")
-        if got != (value or ""):
-            failures.append("%d %s: %a, %d characters" % (number, name, got[:80], len(got)))
-if failures:
-    sys.exit("\n".join(failures))
-print("read back")
+    check(number, values.get, wanted)
+done()
 )py", files);
   if (!check.Available) VELMORA_SKIP_WITHOUT_PACKAGE("python3", "the posts are read back with Python's email parser");
   EXPECT_EQ(check.ExitCode, 0) << check.Output;

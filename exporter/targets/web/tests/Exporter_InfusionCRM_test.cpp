@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "AccentedFixture.h"
 #include "CancelPress.h"
 #include "InfusionStandIn.h"
 #include "components/contacts/Tova_Contact.h"
@@ -373,15 +374,7 @@ TEST_F(InfusionExport, ARefusedKeyEndsTheExportBeforeAnyRecord) {
 // empty field is left out of the record.
 TEST_F(InfusionExport, AccentsMarkupAndALongNoteArriveAsTyped) {
   site.Start();
-  std::string note;
-  for (int i = 0; i < 100; ++i) note += "> Caf\xE9 & cr\xE8me <br> \"quoted\" 'single' \xFC" "ber";
-  const TInfusionRun r = Run("company Zo\xEB's \"Caf\xE9\" & <Bistro>\n"
-                             "  person Zo\xEB O'Brien-Smith\n"
-                             "    Title: R&D <Lead> \"Chief\"\n"
-                             "    Notes: " + note + "\n"
-                             "    Email: zoe@x.example\n"
-                             "    Address: 1 Stra\xDF" "e & Weg |  | M\xFCnchen |  | 80331 | Deutschland\n"
-                             "person J\xFCrgen M\xFCller\n");
+  const TInfusionRun r = Run(webtest::AccentedSketch("Notes"));
   EXPECT_EQ(r.Error, "");
   EXPECT_EQ(r.Companies, 1);
   EXPECT_EQ(r.People, 2);
@@ -393,13 +386,10 @@ TEST_F(InfusionExport, AccentsMarkupAndALongNoteArriveAsTyped) {
     ostest::WriteFile(files.back(), call.Request.Body);
   }
   ASSERT_EQ(files.size(), 3u);
-  const testsupport::PythonCheck check = testsupport::RunPythonCheck(dir.path(), R"py(
-import sys
+  const testsupport::PythonCheck check = testsupport::RunPythonCheck(dir.path(), webtest::AccentedPythonPrelude() + R"py(
 import xmlrpc.client
 
-note = "> Caf\u00e9 & cr\u00e8me <br> \"quoted\" 'single' \u00fcber" * 100
-company = "Zo\u00eb's \"Caf\u00e9\" & <Bistro>"
-# None: the member is absent.
+# None: the member is absent (or empty).
 expected = [
     {"Company": company, "FirstName": None, "LastName": None},
     {"FirstName": "Zo\u00eb", "LastName": "O'Brien-Smith", "JobTitle": 'R&D <Lead> "Chief"', "Company": company,
@@ -408,18 +398,11 @@ expected = [
      "Country": "Deutschland", "MiddleName": None},
     {"FirstName": "J\u00fcrgen", "LastName": "M\u00fcller", "JobTitle": None, "Company": None, "ContactNotes": None},
 ]
-failures = []
 for number, (path, wanted) in enumerate(zip(sys.argv[1:], expected), start=1):
     with open(path, "rb") as f:
         params, method = xmlrpc.client.loads(f.read())
-    record = params[2]
-    for name, value in wanted.items():
-        got = record.get(name)
-        if got != value:
-            failures.append("%d %s: %a" % (number, name, got if got is None else "%s..., %d characters" % (got[:80], len(got))))
-if failures:
-    sys.exit("\n".join(failures))
-print("read back")
+    check(number, params[2].get, wanted)
+done()
 )py", files);
   if (!check.Available) VELMORA_SKIP_WITHOUT_PACKAGE("python3", "the calls are read back with xmlrpc.client");
   EXPECT_EQ(check.ExitCode, 0) << check.Output;

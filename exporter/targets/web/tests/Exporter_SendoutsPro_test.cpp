@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "AccentedFixture.h"
 #include "CancelPress.h"
 #include "SendoutsStandIn.h"
 #include "components/base/settings/zanSimpleXML.h"
@@ -576,15 +577,7 @@ TEST_F(SendoutsExport, CancelWhileTheThirdBatchIsNeverAnsweredCountsTheTwoKept) 
 // every value arrives as typed, and an empty field is left out.
 TEST_F(SendoutsExport, AccentsMarkupAndALongNoteArriveAsTyped) {
   config->RecordType->Value = "CN";
-  std::string note;
-  for (int i = 0; i < 100; ++i) note += "> Caf\xE9 & cr\xE8me <br> \"quoted\" 'single' \xFC" "ber";
-  const TRun r = Run("person Zo\xEB O'Brien-Smith\n"
-                     "  Title: R&D <Lead> \"Chief\"\n"
-                     "  CompanyName: Zo\xEB's \"Caf\xE9\" & <Bistro>\n"
-                     "  Biography: " + note + "\n"
-                     "  Email: zoe@x.example\n"
-                     "  Address: 1 Stra\xDF" "e & Weg |  | M\xFCnchen |  | 80331 | Deutschland\n"
-                     "person J\xFCrgen M\xFCller\n");
+  const TRun r = Run(webtest::AccentedSketch("Biography"));
   EXPECT_EQ(r.Error, "");
   EXPECT_EQ(r.People, 2);
   std::vector<std::string> files;
@@ -595,17 +588,15 @@ TEST_F(SendoutsExport, AccentsMarkupAndALongNoteArriveAsTyped) {
     ostest::WriteFile(files.back(), c.Envelope);
   }
   ASSERT_EQ(files.size(), 1u);
-  const testsupport::PythonCheck check = testsupport::RunPythonCheck(dir.path(), R"py(
-import sys
+  const testsupport::PythonCheck check = testsupport::RunPythonCheck(dir.path(), webtest::AccentedPythonPrelude() + R"py(
 import xml.etree.ElementTree as ET
 
-note = "> Caf\u00e9 & cr\u00e8me <br> \"quoted\" 'single' \u00fcber" * 100
-# Paths under each Candidate; None: the element is absent.
+# Paths under each Candidate; None: the element is absent (or empty).
 expected = [
     {"FirstName": "Zo\u00eb", "LastName": "O'Brien-Smith", "JobTitle": 'R&D <Lead> "Chief"', "Department": None,
      "Biography": note, "Email/EmailAddress": "zoe@x.example", "Address/Line1": "1 Stra\u00dfe & Weg",
      "Address/Line2": None, "Address/City": "M\u00fcnchen", "Address/State": None, "Address/Zip": "80331",
-     "Address/Country": "Deutschland", "CNCompany/Name": "Zo\u00eb's \"Caf\u00e9\" & <Bistro>"},
+     "Address/Country": "Deutschland", "CNCompany/Name": company},
     {"FirstName": "J\u00fcrgen", "LastName": "M\u00fcller", "JobTitle": None, "Biography": None, "CNCompany": None},
 ]
 
@@ -616,18 +607,14 @@ with open(sys.argv[1], "rb") as f:
     envelope = ET.fromstring(f.read())
 document = next(e for e in envelope.iter() if local(e.tag) == "sXML").text
 candidates = ET.fromstring(document).findall("Records/Candidate")
-failures = []
 if len(candidates) != len(expected):
     failures.append("%d candidates" % len(candidates))
 for number, (candidate, wanted) in enumerate(zip(candidates, expected), start=1):
-    for path, value in wanted.items():
+    def read(path):
         found = candidate.find(path)
-        got = None if found is None else found.text or ""
-        if got != value:
-            failures.append("%d %s: %a" % (number, path, got if got is None else "%s..., %d characters" % (got[:80], len(got))))
-if failures:
-    sys.exit("\n".join(failures))
-print("read back")
+        return None if found is None else found.text or ""
+    check(number, read, wanted)
+done()
 )py", files);
   if (!check.Available) VELMORA_SKIP_WITHOUT_PACKAGE("python3", "the import is read back with xml.etree");
   EXPECT_EQ(check.ExitCode, 0) << check.Output;
