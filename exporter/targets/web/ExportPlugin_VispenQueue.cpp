@@ -2,6 +2,7 @@
 
 #include "components/base/containers/kvrObjectLists.h"
 #include "components/base/process/kvrLogWriter.h"
+#include "components/base/process/kvrReplyText.h"
 #include "components/base/settings/Tova_AdvConfig.h"
 #include "components/base/settings/kvrMemIniFile.h"
 #include "components/base/settings/zanSimpleXML.h"
@@ -113,7 +114,16 @@ std::unique_ptr<TNameValueList> PostVispenRequest(const http::HeaderList& Form) 
   // Every name and value is encoded exactly once, so the service receives them as they are.
   const http::Response reply = http::Post(request, http::EncodeFormBody(Form), "application/x-www-form-urlencoded");
   if (!reply.Ok()) throw ETovaConnector(reply.ErrorText);
-  std::unique_ptr<TNameValueList> list = ParseVispenReply(reply.Body);
+  std::unique_ptr<TNameValueList> list;
+  try {
+    list = ParseVispenReply(reply.Body);
+  } catch (const EVispenQueueInvalidResponse& e) {
+    // A page in place of the service's answer (a proxy's sign-in, a maintenance notice) is
+    // named by its status and the start of its text, so the user can tell what answered.
+    const std::string excerpt = ReplyExcerpt(reply.Body);
+    throw EVispenQueueInvalidResponse(e.Message + " (" + HttpStatusText(reply.Status, reply.StatusLine) + ")" +
+                                      (excerpt.empty() ? std::string() : ": " + excerpt));
+  }
   const std::string status = list->GetValue("status");
   if (!SameText(status, "ok")) {
     std::string message = list->GetValue("error_message");

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "components/base/process/kvrLogWriter.h"
+#include "components/base/process/kvrReplyText.h"
 #include "components/base/settings/Tova_AdvConfig.h"
 #include "components/base/text/kvrStrUtils.h"
 #include "components/records/kvrNameOps.h"
@@ -401,12 +402,18 @@ void TBullhornAPIConnector::PostProfile() {
   const http::Response reply = http::Post(request, built.Body, built.ContentType);
   if (!reply.Ok()) RaiseError(reply.ErrorText);
   LogResponse(reply.Body);
-  CheckReply(reply.Body);
+  CheckReply(reply);
 }
 
-void TBullhornAPIConnector::CheckReply(const std::string& Body) {
-  const TBullhornReply reply = ParseBullhornReply(Body);
-  if (!reply.HasStatus || IsBlank(reply.Status)) RaiseError(bullhorn_unit::kUnrecognizedReply);
+void TBullhornAPIConnector::CheckReply(const http::Response& Reply) {
+  const TBullhornReply reply = ParseBullhornReply(Reply.Body);
+  if (!reply.HasStatus || IsBlank(reply.Status)) {
+    // A page in place of the answer (a proxy's sign-in, a maintenance notice) is named by its
+    // status and the start of its text, so the user can tell what answered.
+    const std::string excerpt = ReplyExcerpt(Reply.Body);
+    RaiseError(std::string(bullhorn_unit::kUnrecognizedReply) + " (" + HttpStatusText(Reply.Status, Reply.StatusLine) +
+               ")" + (excerpt.empty() ? std::string() : ": " + excerpt));
+  }
   if (UpperCase(Trim(reply.Status)) == "FAILED")
     RaiseError(reply.Message.empty() ? std::string(bullhorn_unit::kRefusedWithoutReason) : reply.Message);
 }

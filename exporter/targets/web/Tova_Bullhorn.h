@@ -20,6 +20,10 @@
 #include "exporter/core/Tova_ConnectorBase.h"
 #include "exporter/core/Tova_ConnectorConfig.h"
 
+namespace http {
+struct Response;
+}
+
 class TLogWriter;
 
 inline constexpr int32_t BullhornTargetID = 9;
@@ -179,9 +183,9 @@ public:
 
   // Sends the current record as one request and checks the reply: a transport failure raises
   // its error, a refusal its message, a reply that is no answer of the service "Unrecognized
-  // response from Bullhorn".
+  // response from Bullhorn" with the reply's status and the start of its text.
   void PostProfile();
-  void CheckReply(const std::string& Body);
+  void CheckReply(const http::Response& Reply);
   void LogRequest(const std::vector<std::pair<std::string, std::string>>& Parts, const std::string& Boundary);
   void LogResponse(const std::string& Body);
 

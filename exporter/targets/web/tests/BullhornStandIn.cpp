@@ -31,7 +31,20 @@ std::string BullhornReplyXml(const std::string& Status, const std::string& Messa
 }
 
 TBullhornStandIn::TBullhornStandIn() = default;
-TBullhornStandIn::~TBullhornStandIn() = default;
+TBullhornStandIn::~TBullhornStandIn() {
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    stopping_ = true;
+  }
+  stopped_.notify_all();
+  raw_.reset();
+  server_.reset();
+}
+
+void TBullhornStandIn::WaitUntilFreed() {
+  std::unique_lock<std::mutex> guard(lock_);
+  stopped_.wait_for(guard, std::chrono::minutes(1), [this] { return stopping_; });
+}
 
 std::string TBullhornStandIn::Respond(const testsupport::RecordedRequest& Request, int& Status, int& StallMs,
                                       int& CutTo, std::string& ContentType) {
@@ -55,6 +68,8 @@ std::string TBullhornStandIn::Respond(const testsupport::RecordedRequest& Reques
   if (auto it = Answers.find(number); it != Answers.end()) answer = it->second;
   StallMs = answer.StallMs;
   CutTo = answer.CutTo;
+  Status = answer.HttpStatus;
+  if (answer.Silent) WaitUntilFreed();
   switch (answer.Kind) {
     case TBullhornAnswer::Html:
       ContentType = "text/html";
@@ -75,7 +90,8 @@ std::string TBullhornStandIn::Start(bool Tls, const std::string& CertFile, const
       std::string type;
       std::string body = Respond(r, status, stall, cut, type);
       if (stall > 0) std::this_thread::sleep_for(std::chrono::milliseconds(stall));
-      std::string head = "HTTP/1.1 " + std::to_string(status) + (status == 200 ? " OK" : " Not Found") +
+      const char* reason = status == 200 ? " OK" : status == 500 ? " Internal Server Error" : " Not Found";
+      std::string head = "HTTP/1.1 " + std::to_string(status) + reason +
                          "\r\nContent-Type: " + type + "\r\nConnection: close\r\nContent-Length: " +
                          std::to_string(body.size()) + "\r\n\r\n";
       if (cut >= 0) body.resize(static_cast<std::size_t>(cut));

@@ -4,6 +4,7 @@
 // order; over https on the loopback server (requests recorded, bodies not taken apart). Each
 // post is answered by the answer of its number, else an XML reply with STATUS SUCCESS.
 
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -34,6 +35,8 @@ struct TBullhornAnswer {
   std::string Message;
   int StallMs = 0;  // wait this long before answering
   int CutTo = -1;   // send only this many body bytes of the declared length
+  int HttpStatus = 200;
+  bool Silent = false;  // never answer, until the stand-in is freed (or a minute has passed)
 };
 
 // <RESPONSE><STATUS>status</STATUS><STATUSMESSAGE>message</STATUSMESSAGE></RESPONSE>
@@ -56,8 +59,12 @@ public:
 private:
   std::string Respond(const testsupport::RecordedRequest& Request, int& Status, int& StallMs, int& CutTo,
                       std::string& ContentType);
+  // Holds a Silent answer until the stand-in is freed.
+  void WaitUntilFreed();
 
   mutable std::mutex lock_;
+  std::condition_variable stopped_;
+  bool stopping_ = false;
   std::vector<TProfilePost> posts_;
   bool tls_ = false;
   std::unique_ptr<testsupport::TRawHttpServer> raw_;

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "AccentedFixture.h"
+#include "CancelOnSilence.h"
 #include "SugarSoapStandIn.h"
 #include "components/base/settings/kvrAdvancedConfig.h"
 #include "components/contacts/Tova_Contact.h"
@@ -21,10 +23,13 @@
 #include "exporter/core/Tova_ConnectorBase.h"
 #include "exporter/core/XELTExportPlugins.h"
 #include "exporter/core/XELTTargetClock.h"
+#include "exporter/core/tests/ContactSketch.h"
 #include "exporter/targets/web/SugarCRMExportHelper.h"
 #include "exporter/targets/web/Tova_SugarCRM.h"
 #include "platform/http.h"
+#include "testing/support/missingpackage.h"
 #include "testing/support/os_test_helpers.h"
+#include "testing/support/pythoncheck.h"
 
 namespace {
 
@@ -124,6 +129,14 @@ void RichTree(TTovaContactTree& tree) {
   dana->AddEmail("dana@lee.example");
 }
 
+// Acme Corp with Ann Smith, Beta Ltd with Carl Diaz, and Dana Lee alone: Beta Ltd is the third
+// record sent.
+void AcmeBetaAndALonePerson(TTovaContactTree& tree) {
+  NewPerson(tree, NewCompany(tree, "Acme Corp"), "Ann", "Smith");
+  NewPerson(tree, NewCompany(tree, "Beta Ltd"), "Carl", "Diaz");
+  NewPerson(tree, nullptr, "Dana", "Lee");
+}
+
 // The field lists of every set_entry, in order.
 std::string SetEntryLists(const TSugarSoapStandIn& s) {
   std::string out;
@@ -211,15 +224,18 @@ protected:
   }
 
   // A whole export as the driver runs it, threaded; Continues answers the cancel checks (all
-  // go on when it runs out).
-  Outcome Run(TSugarCRMExportConfiguration& config, TTovaContactTree& tree, std::vector<bool> Continues = {}) {
+  // go on when it runs out, unless Cancel was pressed).
+  Outcome Run(TSugarCRMExportConfiguration& config, TTovaContactTree& tree, std::vector<bool> Continues = {},
+              const webtest::TCancelOnSilence* cancel = nullptr) {
     Outcome o;
     TExporterPtr exporter(new TExportPluginWrapper(std::make_unique<TSugarCRMExporter>()));
     exporter->TargetConfiguration = &config;
     exporter->SetContactTree(&tree);
     exporter->SetAdapterList(BuildAdapterContactList(tree).Get());
     std::size_t asked = 0;
-    exporter->OnContinue = [&](TObject*, bool& goOn) { goOn = asked < Continues.size() ? Continues[asked++] : true; };
+    exporter->OnContinue = [&](TObject*, bool& goOn) {
+      goOn = asked < Continues.size() ? Continues[asked++] : !(cancel && cancel->Pressed());
+    };
     exporter->OnProgress = [&](TObject*, int32_t position, int32_t) { o.Positions.push_back(position); };
     try {
       exporter->RunBeginExport();
@@ -640,19 +656,27 @@ TEST_F(SugarExport, RefusedAccountsAreNamedWhenTheExportEnds) {
   }
 }
 
-// Only a refusal is borne: a fault, a dropped connection, an answer cut short or one that never
-// comes ends the export; what was sent before stays sent and counted, the failed account not.
+// Only a refusal is borne: a fault, an error page, a page in place of the answer, a dropped
+// connection, an answer cut short or one that never comes ends the export; what was sent before
+// stays sent and counted, the failed account (the third record) not.
 TEST_F(SugarExport, TransportFailuresAndFaultsEndTheExport) {
   struct Case {
     const char* what;
     bool fault;
     Trouble kind;
     const char* message;  // a part of it
+    const char* page = "";
   } cases[] = {
       {"fault", true, Trouble::Refuse, "Database failure"},
-      {"dropped connection", false, Trouble::Drop, ""},
-      {"answer cut short", false, Trouble::CutShort, ""},
-      {"stalled answer", false, Trouble::Stall, ""},
+      {"fault on the third answer", false, Trouble::Fault, "Database failure"},
+      {"an HTML page with 500", false, Trouble::Page500, "HTTP status 500 (Internal Server Error)",
+       "<html><body><h1>Internal Server Error</h1><p>Try later</p></body></html>"},
+      {"an HTML page with 200", false, Trouble::Page200,
+       "Unexpected response from the server (HTTP status 200 (OK)): Down for maintenance",
+       "<html><head><title>Down for maintenance</title></head><body>Back &amp; better at 6</body></html>"},
+      {"dropped connection", false, Trouble::Drop, "transfer closed"},
+      {"answer cut short", false, Trouble::CutShort, "transfer closed"},
+      {"stalled answer", false, Trouble::Stall, "timed out"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -661,14 +685,18 @@ TEST_F(SugarExport, TransportFailuresAndFaultsEndTheExport) {
     server.Start();
     auto config = Config(server, "Leads");
     TTovaContactTree tree;
-    NewPerson(tree, NewCompany(tree, "Acme Corp"), "Ann", "Smith");
-    NewPerson(tree, NewCompany(tree, "Beta Ltd"), "Carl", "Diaz");
-    NewPerson(tree, nullptr, "Dana", "Lee");
+    AcmeBetaAndALonePerson(tree);
     // Signed in with the usual time-outs; the export's calls then run into short ones.
     GetSugarCRMSession(server.Url(), "ann", "secret");
     http::SetDefaultTimeouts(1000, 2000);
-    if (c.fault) server.FaultOn["set_entry"] = "Database failure";
-    else server.SetEntryTroubles.push_back({"Accounts", "name", "Beta Ltd", c.kind});
+    if (c.fault) {
+      server.FaultOn["set_entry"] = "Database failure";
+    } else {
+      TSugarSoapStandIn::SetEntryTrouble trouble{"Accounts", "name", "Beta Ltd", c.kind};
+      trouble.Error.Description = "Database failure";
+      trouble.Page = c.page;
+      server.SetEntryTroubles.push_back(trouble);
+    }
 
     const auto start = std::chrono::steady_clock::now();
     const Outcome o = Run(*config, tree);
@@ -676,6 +704,9 @@ TEST_F(SugarExport, TransportFailuresAndFaultsEndTheExport) {
     EXPECT_FALSE(o.Error.empty());
     EXPECT_NE(o.Error.find(c.message), std::string::npos) << o.Error;
     EXPECT_EQ(o.Error.rfind("Error: ", 0), std::string::npos) << o.Error;
+    if (*c.page) {
+      EXPECT_EQ(o.Error, c.message);
+    }
     EXPECT_TRUE(pauses.empty());
     const std::size_t before = c.fault ? 0 : 1;
     EXPECT_EQ(server.StoredIds("Accounts").size(), before);
@@ -705,6 +736,101 @@ TEST_F(SugarExport, ARefusedPersonEndsTheExport) {
   EXPECT_EQ(o.People, 1);
   ExpectCountsStored(o, server, "Leads");
   EXPECT_EQ(server.CountOf("set_entry"), 3);
+}
+
+// A server that took the third record and never answers: Cancel ends the export within two
+// seconds of the press, as cancelled, counting what the server kept.
+TEST_F(SugarExport, CancelEndsAnExportTheServerNeverAnswers) {
+  TSugarSoapStandIn server;
+  PrepareServer(server);
+  server.SetEntryTroubles.push_back({"Accounts", "name", "Beta Ltd", Trouble::Stall});
+  server.Start();
+  auto config = Config(server, "Leads");
+  TTovaContactTree tree;
+  AcmeBetaAndALonePerson(tree);
+  webtest::TCancelOnSilence cancel([&server] { return server.WaitUntilStalled(); });
+  const Outcome o = Run(*config, tree, {}, &cancel);
+  const auto ended = std::chrono::steady_clock::now();
+  ASSERT_TRUE(cancel.Pressed()) << o.Error;
+  EXPECT_EQ(o.Error, "Export canceled");
+  EXPECT_LT(ended - cancel.PressedAt(), std::chrono::seconds(2));
+  EXPECT_EQ(o.Companies, 1);
+  EXPECT_EQ(o.People, 1);
+  ExpectCountsStored(o, server, "Leads");
+}
+
+TEST_F(SugarExport, ARefusedLoginEndsTheExportBeforeAnyRecord) {
+  TSugarSoapStandIn server;
+  PrepareServer(server);
+  server.Start();
+  auto config = Config(server, "Leads");
+  config->P->Password = "wrong";
+  TTovaContactTree tree;
+  NewPerson(tree, NewCompany(tree, "Acme Corp"), "Ann", "Smith");
+  const Outcome o = Run(*config, tree);
+  EXPECT_EQ(o.Error, "Error: Invalid Login. Login attempt failed please check the username and password");
+  EXPECT_EQ(o.Companies, 0);
+  EXPECT_EQ(o.People, 0);
+  EXPECT_TRUE(o.Positions.empty());
+  EXPECT_EQ(server.CountOf("login"), 1);
+  EXPECT_EQ(server.CountOf("set_entry"), 0);
+}
+
+// Accents, markup characters, quotes, a note of several KB and empty fields, read back from the
+// envelopes the server received by Python's xml.etree: every value arrives as typed, in UTF-8
+// characters, and an empty field carries nothing.
+TEST_F(SugarExport, AccentsMarkupAndALongNoteArriveAsTyped) {
+  TSugarSoapStandIn server;
+  PrepareServer(server);
+  server.Start();
+  auto config = Config(server, "Leads");
+  config->BatchDescription->Text = webtest::AccentedNote();
+  TTovaContactTree tree;
+  contactsketch::Fill(webtest::AccentedSketch(), tree);
+  const Outcome o = Run(*config, tree);
+  EXPECT_EQ(o.Error, "");
+  EXPECT_EQ(o.Companies, 1);
+  EXPECT_EQ(o.People, 2);
+  ExpectCountsStored(o, server, "Leads");
+
+  ostest::TempDir dir;
+  std::vector<std::string> files;
+  for (const sugartest::Call& c : server.CallsOf("set_entry")) {
+    files.push_back(dir / ("set_entry" + std::to_string(files.size() + 1) + ".xml"));
+    ostest::WriteFile(files.back(), c.Envelope);
+  }
+  ASSERT_EQ(files.size(), 3u);
+  const testsupport::PythonCheck check = testsupport::RunPythonCheck(dir.path(), webtest::AccentedPythonPrelude() + R"py(
+import xml.etree.ElementTree as ET
+
+expected = [
+    {"name": company, "description": note},
+    {"first_name": "Zo\u00eb", "last_name": "O'Brien-Smith", "title": 'R&D <Lead> "Chief"', "department": None,
+     "account_name": company, "email1": "zoe@x.example", "primary_address_street": "1 Stra\u00dfe & Weg",
+     "primary_address_street_2": None, "primary_address_city": "M\u00fcnchen", "primary_address_state": None,
+     "primary_address_postalcode": "80331", "primary_address_country": "Deutschland", "description": note},
+    {"first_name": "J\u00fcrgen", "last_name": "M\u00fcller", "title": None, "account_name": None,
+     "description": note},
+]
+
+def local(tag):
+    return tag.rsplit("}", 1)[-1]
+
+for number, (path, wanted) in enumerate(zip(sys.argv[1:], expected), start=1):
+    with open(path, "rb") as f:
+        root = ET.fromstring(f.read())
+    call = next(e for e in root.iter() if local(e.tag) == "set_entry")
+    items = next(e for e in call if local(e.tag) == "name_value_list")
+    values = {}
+    for item in items:
+        parts = {local(p.tag): p.text or "" for p in item}
+        values[parts["name"]] = parts["value"]
+    check(number, values.get, wanted)
+done()
+)py", files);
+  if (!check.Available) VELMORA_SKIP_WITHOUT_PACKAGE("python3", "the envelopes are read back with xml.etree");
+  EXPECT_EQ(check.ExitCode, 0) << check.Output;
+  EXPECT_EQ(check.Output, "read back\n");
 }
 
 TEST_F(SugarExport, AnUnknownTargetModuleFailsBeforeAnythingIsSent) {

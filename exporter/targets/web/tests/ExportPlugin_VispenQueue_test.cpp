@@ -13,8 +13,12 @@
 
 #include "components/base/containers/kvrObjectLists.h"
 #include "components/contacts/Tova_Contact.h"
+#include "exporter/core/LegacyTypes.h"
+#include "exporter/core/XELTExportPlugins.h"
 #include "exporter/core/XELTTargetClock.h"
 #include "exporter/targets/web/ExportPlugin_VispenQueue.h"
+#include "exporter/targets/web/tests/AccentedFixture.h"
+#include "exporter/targets/web/tests/CancelOnSilence.h"
 #include "exporter/targets/web/tests/VispenStandIn.h"
 #include "platform/http.h"
 #include "testing/support/missingpackage.h"
@@ -492,29 +496,63 @@ TEST(VispenExportRuns, ARefusedSecondBatchEndsTheExportCountingOnlyTheFirst) {
 }
 
 // The login and queue forms as a standard form reader takes them: Python's parse_qs in UTF-8
-// gives back the password, the recipient's name and the subject as they were typed.
+// gives back the password, the recipients' names and the subject as they were typed, and
+// Python's HTML parser reads back from each card the name, title, company and a long biography
+// with accents, markup characters and quotes; empty fields make no part of a card.
 TEST_F(VispenExportTest, TheFormsReadBackByPythonsParseQsAsTheTextSent) {
   standIn.Password = "p&w d=1% \xE9t\xE9";
   config->Subject->Value = "Zo\xEB O'Brien-Smith";
-  Add(nullptr, "O'Brien-Smith", "zoe@x.example")->Name.First = "Zo\xEB";
+  TTovaContact* company = Add(nullptr, webtest::kAccentedCompany, "", true);
+  TTovaContact* zoe = Add(company, "O'Brien-Smith", "zoe@x.example");
+  zoe->Name.First = "Zo\xEB";
+  zoe->CompanyName = company->CompanyName;
+  zoe->JobTitle = "R&D <Lead> \"Chief\"";
+  // 40 runs: the form then takes some 6 KB, below the 8 KB the test server's library allows.
+  zoe->Biography = webtest::AccentedNote(40);
+  Add(nullptr, "M\xFCller", "jm@x.example")->Name.First = "J\xFCrgen";
   EXPECT_EQ(Run(), "");
   ASSERT_EQ(standIn.Logins().size(), 1u);
   ASSERT_EQ(standIn.Queues().size(), 1u);
   ostest::TempDir dir;
   ostest::WriteFile(dir / "login", standIn.Logins()[0].Raw);
   ostest::WriteFile(dir / "queue", standIn.Queues()[0].Raw);
-  const testsupport::PythonCheck check = testsupport::RunPythonCheck(dir.path(), R"py(
-import sys, urllib.parse
+  const testsupport::PythonCheck check = testsupport::RunPythonCheck(dir.path(), webtest::AccentedPythonPrelude(40) + R"py(
+import urllib.parse
 def read(path):
     with open(path, "rb") as f:
         return urllib.parse.parse_qs(f.read().decode("ascii"), strict_parsing=True, encoding="utf-8", errors="strict")
 login, queue = read(sys.argv[1]), read(sys.argv[2])
 password = "p&w d=1% \u00e9t\u00e9"
-got = (login["p"], queue["p"], queue["subject1"], queue["emails1"])
-expected = ([password], [password], ["Zo\u00eb O'Brien-Smith"], ['"Zo\u00eb O\'Brien-Smith"<zoe@x.example>'])
+got = (login["p"], queue["p"], queue["subject1"], queue["emails1"], queue["emails2"])
+expected = ([password], [password], ["Zo\u00eb O'Brien-Smith"], ['"Zo\u00eb O\'Brien-Smith"<zoe@x.example>'],
+            ['"J\u00fcrgen M\u00fcller"<jm@x.example>'])
 if got != expected:
     sys.exit("got %a" % (got,))
-print("read back")
+
+import html.parser
+class Card(html.parser.HTMLParser):
+    """The text of each span or div of a card, by its class."""
+    def __init__(self):
+        super().__init__(convert_charrefs=True)
+        self.open, self.texts = [], {}
+    def handle_starttag(self, tag, attrs):
+        self.open.append(dict(attrs).get("class"))
+    def handle_endtag(self, tag):
+        self.open.pop()
+    def handle_data(self, data):
+        if self.open and self.open[-1]:
+            self.texts[self.open[-1]] = self.texts.get(self.open[-1], "") + data
+def card(text):
+    reader = Card()
+    reader.feed(text)
+    reader.close()
+    return reader.texts
+check(1, card(queue["info1"][0]).get,
+      {"name": "Zo\u00eb O'Brien-Smith", "title": 'R&D <Lead> "Chief"', "company": company, "biography": note,
+       "bioheader": "Bio: "})
+check(2, card(queue["info2"][0]).get,
+      {"name": "J\u00fcrgen M\u00fcller", "title": None, "company": None, "biography": None, "bioheader": None})
+done()
 )py", {dir / "login", dir / "queue"});
   if (!check.Available) VELMORA_SKIP_WITHOUT_PACKAGE("python3", "the forms are read back with urllib.parse");
   EXPECT_EQ(check.ExitCode, 0) << check.Output;
@@ -566,6 +604,87 @@ TEST_F(VispenExportTest, TheLoginOfTheExportFailsItBeforeAnyMessage) {
   EXPECT_EQ(VispenRaised([&] { wrapper->BeginExport(); }), "Invalid username or password");
   wrapper->Cleanup();
   EXPECT_TRUE(standIn.Queues().empty());
+  EXPECT_EQ(wrapper->PeopleExported, 0);
+  EXPECT_EQ(wrapper->CompaniesExported, 0);
+}
+
+// The answer to the third batch (of 10, 10 and 5 messages) is a refusal, a page, a cut reply,
+// or never comes and the user presses Cancel: the message says which, and the count is the
+// twenty messages the server saved. The run goes as the exporter core drives it, threaded.
+TEST(VispenExportRuns, TheThirdBatchFailingCountsTheTwoSaved) {
+  struct Case {
+    const char* name;
+    vispentest::TVispenAnswer answer;
+    std::string message;  // the whole of it, or a part when cut
+    bool cut = false;
+  };
+  const auto answer = [](std::string body, int status = 200, std::string type = "text/plain") {
+    vispentest::TVispenAnswer a;
+    a.Body = std::move(body);
+    a.Status = status;
+    a.ContentType = std::move(type);
+    return a;
+  };
+  vispentest::TVispenAnswer head = answer("status=ok\r\nsaved_count=5");
+  head.CutAfter = 0;
+  vispentest::TVispenAnswer half = answer("status=ok\r\nsaved_count=5");
+  half.CutAfter = 10;
+  vispentest::TVispenAnswer silent = answer("status=ok\r\nsaved_count=5");
+  silent.Silent = true;
+  const Case cases[] = {
+      {"refused", answer("status=error\r\nerror_message=Quota exceeded"), "Quota exceeded"},
+      {"an HTML page with 500",
+       answer("<html><body><h1>Internal Server Error</h1></body></html>", 500, "text/html"),
+       "HTTP/1.1 500 Internal Server Error"},
+      {"an HTML page with 200",
+       answer("<html><head><title>Sign in</title></head><body>Your session &amp; cookies ended</body></html>", 200,
+              "text/html"),
+       "Invalid response from Vispen server (HTTP status 200 (OK)): Sign in"},
+      {"the head only", head, "transfer closed", true},
+      {"half the answer", half, "transfer closed", true},
+      {"never answered, Cancel pressed", silent, "Export canceled"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TVispenStandIn s;
+    s.User = FreshVispenUser();
+    s.QueueAnswers[3] = c.answer;
+    s.Start();
+    TTovaContactTree t;
+    for (int i = 0; i < 25; ++i) t.NewContact(nullptr)->AddEmail("p" + std::to_string(i) + "@x.example");
+    auto cfg = TPersistentConfiguration::Create<TVispenQueueExportConfiguration>();
+    cfg->U->Value = s.User;
+    cfg->P->Password = s.Password;
+    TExporterPtr w(new TExportPluginWrapper(std::make_unique<TVispenQueueExportPlugin>()));
+    w->TargetConfiguration = cfg.get();
+    w->SetContactTree(&t);
+    w->SetAdapterList(BuildAdapterContactList(t).Get());
+    std::unique_ptr<webtest::TCancelOnSilence> cancel;
+    if (c.answer.Silent) cancel = std::make_unique<webtest::TCancelOnSilence>([&s] { return s.WaitUntilSilent(); });
+    w->OnContinue = [&](TObject*, bool& go) { go = !(cancel && cancel->Pressed()); };
+    std::string message;
+    try {
+      w->RunBeginExport();
+      w->PrepareThreading(true);
+      w->StartExportStage();
+      w->WaitForExportStage();
+    } catch (const Exception& e) {
+      message = e.Message;
+    }
+    const auto ended = std::chrono::steady_clock::now();
+    w->RunCleanup();
+    if (c.cut) {
+      EXPECT_NE(message.find(c.message), std::string::npos) << message;
+    } else {
+      EXPECT_EQ(message, c.message);
+    }
+    if (cancel) {
+      ASSERT_TRUE(cancel->Pressed());
+      EXPECT_LT(ended - cancel->PressedAt(), std::chrono::seconds(2));
+    }
+    EXPECT_EQ(s.Queues().size(), 3u);
+    EXPECT_EQ(w->PeopleExported, 20);
+  }
 }
 
 TEST(VispenExportRuns, TransportFailuresOfTheQueueEndTheExport) {

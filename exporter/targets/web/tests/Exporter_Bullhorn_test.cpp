@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -19,11 +20,14 @@
 #include "exporter/core/LegacyTypes.h"
 #include "exporter/core/tests/ContactSketch.h"
 #include "exporter/targets/web/Tova_Bullhorn.h"
+#include "exporter/targets/web/tests/AccentedFixture.h"
 #include "exporter/targets/web/tests/BullhornStandIn.h"
+#include "exporter/targets/web/tests/CancelOnSilence.h"
 #include "platform/http.h"
 #include "testing/support/advsettings.h"
 #include "testing/support/os_test_helpers.h"
 #include "testing/support/missingpackage.h"
+#include "testing/support/pythoncheck.h"
 
 namespace fs = std::filesystem;
 
@@ -54,6 +58,7 @@ struct TBullhornRun {
   std::unique_ptr<TBullhornConfiguration> Config = TPersistentConfiguration::Create<TBullhornConfiguration>();
   TFailingBullhornExporter Exporter;
   int CancelAfter = -1;  // cancel checks answered true before the cancel
+  const webtest::TCancelOnSilence* Press = nullptr;  // or this press of Cancel
 
   std::string Run(std::string_view Sketch) {
     RegisterTovaContactFields();
@@ -61,7 +66,9 @@ struct TBullhornRun {
     contactsketch::Fill(Sketch, tree);
     Exporter.TargetConfiguration = Config.get();
     int checks = 0;
-    Exporter.OnContinue = [this, &checks](TObject*, bool& go) { go = CancelAfter < 0 || checks++ < CancelAfter; };
+    Exporter.OnContinue = [this, &checks](TObject*, bool& go) {
+      go = (CancelAfter < 0 || checks++ < CancelAfter) && !(Press && Press->Pressed());
+    };
     std::string message;
     try {
       Exporter.SetAdapterList(BuildAdapterContactList(tree).Get());
@@ -306,13 +313,122 @@ TEST_F(BullhornUploadExportTest, ARefusalOnTheThirdRecordEndsTheExportWithItsMes
   EXPECT_NE(Log().find("ERROR: (ETovaConnector) Duplicate candidate"), std::string::npos);
 }
 
+// A page or a cut reply in place of the third answer ends the export with the status (with a
+// 2xx page the start of its text) or the transport's word for the cut; the two records before
+// it stay counted.
 TEST_F(BullhornUploadExportTest, AnHtmlPageEndsTheExport) {
   TBullhornAnswer html;
   html.Kind = TBullhornAnswer::Html;
-  standIn.Answers[2] = html;
-  EXPECT_EQ(run.Run("person Ann Lee\nperson Bob Ray\nperson Cy Dee\n"), "Unrecognized response from Bullhorn");
-  EXPECT_EQ(standIn.Posts().size(), 2u);
-  EXPECT_EQ(run.Exporter.PeopleExported, 1);
+  TBullhornAnswer html500 = html;
+  html500.HttpStatus = 500;
+  TBullhornAnswer head;
+  head.CutTo = 0;
+  TBullhornAnswer half;
+  half.CutTo = 30;
+  const struct {
+    const char* name;
+    TBullhornAnswer answer;
+    const char* message;  // the whole of it, or a part when cut
+    bool cut;
+  } cases[] = {
+      {"an HTML page with 200", html, "Unrecognized response from Bullhorn (HTTP status 200 (OK)): Maintenance", false},
+      {"an HTML page with 500", html500, "HTTP/1.1 500 Internal Server Error", false},
+      {"the head only", head, "transfer closed", true},
+      {"half the answer", half, "transfer closed", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TBullhornStandIn server;
+    server.Answers[3] = c.answer;
+    settings->Values["Bullhorn.Overrides.BaseURL"] = server.Start();
+    TBullhornRun one;
+    one.Config->Upload->Value = true;
+    one.Config->U->Value = "jdoe";
+    one.Config->P->Password = "pw";
+    const std::string message = one.Run("person Ann Lee\nperson Bob Ray\nperson Cy Dee\nperson Di Fox\n");
+    if (c.cut) {
+      EXPECT_NE(message.find(c.message), std::string::npos) << message;
+    } else {
+      EXPECT_EQ(message, c.message);
+    }
+    EXPECT_EQ(server.Posts().size(), 3u);
+    EXPECT_EQ(one.Exporter.PeopleExported, 2);
+  }
+}
+
+// The third post is taken and never answered: Cancel ends the export within two seconds of the
+// press, as cancelled, counting the two records before it.
+TEST_F(BullhornUploadExportTest, CancelWhileTheThirdPostIsNeverAnsweredCountsTheTwoBefore) {
+  TBullhornStandIn server;
+  TBullhornAnswer silent;
+  silent.Silent = true;
+  server.Answers[3] = silent;
+  settings->Values["Bullhorn.Overrides.BaseURL"] = server.Start();
+  webtest::TCancelOnSilence cancel([&server] { return webtest::WaitUntil([&] { return server.Posts().size() == 3; }); });
+  run.Press = &cancel;
+  const std::string message = run.Run("person Ann Lee\nperson Bob Ray\nperson Cy Dee\nperson Di Fox\n");
+  const auto ended = std::chrono::steady_clock::now();
+  run.Press = nullptr;
+  ASSERT_TRUE(cancel.Pressed()) << message;
+  EXPECT_EQ(message, "Export canceled");
+  EXPECT_LT(ended - cancel.PressedAt(), std::chrono::seconds(2));
+  EXPECT_EQ(server.Posts().size(), 3u);
+  EXPECT_EQ(run.Exporter.PeopleExported, 2);
+}
+
+// Every post carries the login: a login the service refuses ends the export at the first record
+// with the service's message, nothing counted.
+TEST_F(BullhornUploadExportTest, ARefusedLoginEndsTheExportAtTheFirstRecord) {
+  TBullhornAnswer refused;
+  refused.Status = "FAILED";
+  refused.Message = "Invalid username or password";
+  standIn.Answers[1] = refused;
+  EXPECT_EQ(run.Run("company Acme\n  person Ann Lee\nperson Bob Ray\n"), "Invalid username or password");
+  EXPECT_EQ(standIn.Posts().size(), 1u);
+  EXPECT_EQ(run.Exporter.PeopleExported, 0);
+  EXPECT_EQ(run.Exporter.CompaniesExported, 0);
+}
+
+// Accents, markup characters, quotes, a batch description of several KB and empty fields, read
+// back from each post by Python's email parser in the charset each part declares: every value
+// arrives as typed, and an empty field arrives empty.
+TEST_F(BullhornUploadExportTest, AccentsMarkupAndALongNoteArriveAsTyped) {
+  run.Config->BatchDescription->Value = webtest::AccentedNote();
+  EXPECT_EQ(run.Run(webtest::AccentedSketch()), "");
+  EXPECT_EQ(run.Exporter.CompaniesExported, 1);
+  EXPECT_EQ(run.Exporter.PeopleExported, 2);
+  const auto posts = standIn.Posts();
+  ASSERT_EQ(posts.size(), 3u);
+  std::vector<std::string> files;
+  for (const auto& p : posts) {
+    files.push_back(home / ("post" + std::to_string(files.size() + 1)));
+    ostest::WriteFile(files.back(), "Content-Type: " + p.ContentType + "\r\nMIME-Version: 1.0\r\n\r\n" + p.Body);
+  }
+  const testsupport::PythonCheck check = testsupport::RunPythonCheck(home.path(), webtest::AccentedPythonPrelude() + R"py(
+import email
+import email.policy
+
+expected = [
+    {"lastName": "TBD", "clientCorporation_name": company, "source": note},
+    {"firstName": "Zo\u00eb", "lastName": "O'Brien-Smith", "clientCorporation_name": company,
+     "occupation": 'R&D <Lead> "Chief"', "email": "zoe@x.example", "address1": "1 Stra\u00dfe & Weg",
+     "address2": None, "city": "M\u00fcnchen", "state": None, "Zip": "80331", "source": note},
+    {"firstName": "J\u00fcrgen", "lastName": "M\u00fcller", "clientCorporation_name": None, "occupation": None,
+     "source": note},
+]
+for number, (path, wanted) in enumerate(zip(sys.argv[1:], expected), start=1):
+    with open(path, "rb") as f:
+        message = email.message_from_bytes(f.read(), policy=email.policy.HTTP)
+    values = {}
+    for part in message.iter_parts():
+        charset = part.get_content_charset() or "us-ascii"
+        values[part.get_param("name", header="content-disposition")] = part.get_payload(decode=True).decode(charset)
+    check(number, values.get, wanted)
+done()
+)py", files);
+  if (!check.Available) VELMORA_SKIP_WITHOUT_PACKAGE("python3", "the posts are read back with Python's email parser");
+  EXPECT_EQ(check.ExitCode, 0) << check.Output;
+  EXPECT_EQ(check.Output, "read back\n");
 }
 
 TEST_F(BullhornUploadExportTest, AStalledOrCutReplyEndsTheExportWithTheTransportError) {

@@ -10,13 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "AccentedFixture.h"
+#include "CancelOnSilence.h"
 #include "InfusionStandIn.h"
 #include "components/contacts/Tova_Contact.h"
 #include "exporter/core/LegacyTypes.h"
 #include "exporter/core/tests/ContactSketch.h"
 #include "exporter/targets/web/Tova_InfusionCRM.h"
 #include "platform/http.h"
+#include "testing/support/missingpackage.h"
 #include "testing/support/os_test_helpers.h"
+#include "testing/support/pythoncheck.h"
 
 namespace infusion_export_test {
 
@@ -61,8 +65,9 @@ protected:
   TInfusionTestSite site;
   infusiontest::TInfusionStandIn& s = site.Service;
   std::unique_ptr<TInfusionCRMExportConfiguration> config;
-  // The continue query answers no from this query on (0: never).
+  // The continue query answers no from this query on (0: never), or once Cancel was pressed.
   int stopAt = 0;
+  const webtest::TCancelOnSilence* press = nullptr;
 
   void SetUp() override {
     config = TPersistentConfiguration::Create<TInfusionCRMExportConfiguration>();
@@ -80,7 +85,9 @@ protected:
     TExporterPtr hold(exporter);
     exporter->TargetConfiguration = config.get();
     int asked = 0;
-    exporter->OnContinue = [&](TObject*, bool& goOn) { goOn = stopAt == 0 || ++asked < stopAt; };
+    exporter->OnContinue = [&](TObject*, bool& goOn) {
+      goOn = (stopAt == 0 || ++asked < stopAt) && !(press && press->Pressed());
+    };
     exporter->OnProgress = [&](TObject*, int32_t position, int32_t) { r.Positions.push_back(position); };
     exporter->OnStage = [&](TObject*, uint8_t stage, bool) { r.Stages.push_back(stage); };
     exporter->SetAdapterList(list.Get());
@@ -268,6 +275,8 @@ TEST_F(InfusionExport, ARefusedOrFailedCallEndsTheExportKeepingWhatWasSent) {
        false, 1},
       // The connection closes in the middle of the answer: the transport's text.
       {"cut connection", "DataService.add", 1, {answer, 200, 40}, "", false, 0},
+      {"cut connection on the third", "DataService.add", 3, {answer, 200, 40}, "transfer closed", false, 2},
+      {"the head only on the third", "DataService.add", 3, {answer, 200, 0}, "transfer closed", false, 2},
       // A page is no XML-RPC answer: its status and first line.
       {"an HTML page with 200 on the third", "DataService.add", 3,
        {"<html><head><title>Scheduled maintenance</title></head><body>Back soon</body></html>"},
@@ -319,6 +328,85 @@ TEST_F(InfusionExport, AStalledCallEndsWithTheTransportErrorWithinTheTimeOut) {
   EXPECT_NE(r.Error, "");
   EXPECT_EQ(r.People, 0);
   EXPECT_LT(took, std::chrono::seconds(20));
+}
+
+// The third add is taken and never answered: Cancel ends the export within two seconds of the
+// press, as cancelled, counting the two records the service kept.
+TEST_F(InfusionExport, CancelWhileTheThirdAddIsNeverAnsweredCountsTheTwoKept) {
+  s.Override = [](const XmlRpcTestCall& call, int occurrence) -> std::optional<TAnswer> {
+    if (call.Method != "DataService.add" || occurrence != 3) return std::nullopt;
+    TAnswer silent{XmlRpcResponse("<value><int>1</int></value>")};
+    silent.Stall = true;
+    return silent;
+  };
+  site.Start();
+  const auto adds = [this] {
+    int n = 0;
+    for (const XmlRpcTestCall& call : s.Calls()) n += call.Method == "DataService.add";
+    return n;
+  };
+  webtest::TCancelOnSilence cancel([&] { return webtest::WaitUntil([&] { return adds() == 3; }); });
+  press = &cancel;
+  const TInfusionRun r = Run("person Ann One\nperson Bob Two\nperson Cid Three\nperson Dee Four\n");
+  const auto ended = std::chrono::steady_clock::now();
+  press = nullptr;
+  ASSERT_TRUE(cancel.Pressed()) << r.Error;
+  EXPECT_EQ(r.Error, "Export canceled");
+  EXPECT_LT(ended - cancel.PressedAt(), std::chrono::seconds(2));
+  EXPECT_EQ(r.People, 2);
+  EXPECT_EQ(s.Records("Contact").size(), 2u);
+}
+
+// A key the service does not know: its fault ends the export before any record is written.
+TEST_F(InfusionExport, ARefusedKeyEndsTheExportBeforeAnyRecord) {
+  site.Start();
+  config->K->Password = "KEY-WRONG";
+  const TInfusionRun r = Run("company Acme\n  person Ann One\nperson Cid Three\n");
+  EXPECT_EQ(r.Error, "[InvalidKey]Invalid Key");
+  EXPECT_EQ(r.Companies, 0);
+  EXPECT_EQ(r.People, 0);
+  EXPECT_TRUE(s.Records("Contact").empty());
+  for (const XmlRpcTestCall& call : s.Calls()) EXPECT_NE(call.Method, "DataService.add");
+}
+
+// Accents, markup characters, quotes, a note of several KB and empty fields, read back from the
+// calls the service received by Python's xmlrpc.client: every value arrives as typed, and an
+// empty field is left out of the record.
+TEST_F(InfusionExport, AccentsMarkupAndALongNoteArriveAsTyped) {
+  site.Start();
+  const TInfusionRun r = Run(webtest::AccentedSketch("Notes"));
+  EXPECT_EQ(r.Error, "");
+  EXPECT_EQ(r.Companies, 1);
+  EXPECT_EQ(r.People, 2);
+  ostest::TempDir dir;
+  std::vector<std::string> files;
+  for (const XmlRpcTestCall& call : s.Calls()) {
+    if (call.Method != "DataService.add") continue;
+    files.push_back(dir / ("add" + std::to_string(files.size() + 1) + ".xml"));
+    ostest::WriteFile(files.back(), call.Request.Body);
+  }
+  ASSERT_EQ(files.size(), 3u);
+  const testsupport::PythonCheck check = testsupport::RunPythonCheck(dir.path(), webtest::AccentedPythonPrelude() + R"py(
+import xmlrpc.client
+
+# None: the member is absent (or empty).
+expected = [
+    {"Company": company, "FirstName": None, "LastName": None},
+    {"FirstName": "Zo\u00eb", "LastName": "O'Brien-Smith", "JobTitle": 'R&D <Lead> "Chief"', "Company": company,
+     "ContactNotes": note, "Email": "zoe@x.example", "StreetAddress1": "1 Stra\u00dfe & Weg",
+     "StreetAddress2": None, "City": "M\u00fcnchen", "State": None, "PostalCode": "80331",
+     "Country": "Deutschland", "MiddleName": None},
+    {"FirstName": "J\u00fcrgen", "LastName": "M\u00fcller", "JobTitle": None, "Company": None, "ContactNotes": None},
+]
+for number, (path, wanted) in enumerate(zip(sys.argv[1:], expected), start=1):
+    with open(path, "rb") as f:
+        params, method = xmlrpc.client.loads(f.read())
+    check(number, params[2].get, wanted)
+done()
+)py", files);
+  if (!check.Available) VELMORA_SKIP_WITHOUT_PACKAGE("python3", "the calls are read back with xmlrpc.client");
+  EXPECT_EQ(check.ExitCode, 0) << check.Output;
+  EXPECT_EQ(check.Output, "read back\n");
 }
 
 TEST_F(InfusionExport, ACancelStopsQuietly) {

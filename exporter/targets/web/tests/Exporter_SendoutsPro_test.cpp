@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "AccentedFixture.h"
+#include "CancelOnSilence.h"
 #include "SendoutsStandIn.h"
 #include "components/base/settings/zanSimpleXML.h"
 #include "components/contacts/Tova_Contact.h"
@@ -28,7 +30,9 @@
 #include "exporter/targets/web/Tova_SendoutsPro.h"
 #include "platform/http.h"
 #include "testing/support/advsettings.h"
+#include "testing/support/missingpackage.h"
 #include "testing/support/os_test_helpers.h"
+#include "testing/support/pythoncheck.h"
 
 namespace sendouts_export_test {
 
@@ -108,6 +112,8 @@ protected:
   int stopAt = 0;
   // Cancel pressed: from then on every continue query answers no.
   std::atomic<bool> cancelPressed{false};
+  // Or this press of Cancel.
+  const webtest::TCancelOnSilence* press = nullptr;
   // The export body on a stage thread of its own, as the exporter core runs it; else here.
   bool threaded = true;
 
@@ -143,7 +149,9 @@ protected:
     exporter->TargetConfiguration = config.get();
     exporter->SourceName = source;
     int asked = 0;
-    exporter->OnContinue = [&](TObject*, bool& goOn) { goOn = (stopAt == 0 || ++asked < stopAt) && !cancelPressed; };
+    exporter->OnContinue = [&](TObject*, bool& goOn) {
+      goOn = (stopAt == 0 || ++asked < stopAt) && !cancelPressed && !(press && press->Pressed());
+    };
     exporter->OnProgress = [&](TObject*, int32_t position, int32_t) { r.Positions.push_back(position); };
     exporter->SetAdapterList(list.Get());
     try {
@@ -499,29 +507,42 @@ TEST_F(SendoutsExport, AStalledImportEndsAtTheIdleTimeOutOrSoonAfterCancel) {
   keys.Values.erase("Web.Request.IdleTimeoutSeconds");
 }
 
-// A page in place of the answer to the third batch (of 24, 24 and 12 candidates): the export
-// ends with the status, and with a 2xx page the start of its text; the count is what was kept.
+// A page, a Fault or a cut answer in place of the answer to the third batch (of 24, 24 and 12
+// candidates): the export ends with the status (with a 2xx page the start of its text), the
+// faultstring or the transport's word for the cut; the count is what was kept.
 TEST_F(SendoutsExport, APageInPlaceOfTheThirdAnswerCountsWhatTheServiceKept) {
   const struct {
     const char* name;
     int status;
     const char* page;
     const char* error;
+    const char* fault = nullptr;
+    long cut = -1;
   } cases[] = {
       {"an HTML page with 200", 200, "<html><head><title>Site offline</title></head><body>Back at 6</body></html>",
        "Unexpected response from the server (HTTP status 200 (OK)): Site offline"},
       {"an HTML page with 500", 500, "<HTML><BODY><H1>Runtime Error</H1></BODY></HTML>",
        "HTTP status 500 (Internal Server Error)"},
+      {"a Fault", 0, "", "Server was unable to process request. ---> Timeout expired",
+       "Server was unable to process request. ---> Timeout expired"},
+      {"the head only", 0, "", "", nullptr, 0},
+      {"half the answer", 0, "", "", nullptr, 120},
   };
   config->RecordType->Value = "CN";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TSendoutsStandIn fresh;
-    fresh.PageOn[3] = {c.status, c.page};
+    if (c.status) fresh.PageOn[3] = {c.status, c.page};
+    if (c.fault) fresh.FaultOnBatch[3] = c.fault;
+    if (c.cut >= 0) fresh.CutBatchAfter[3] = c.cut;
     fresh.Start();
     keys.Values[SendoutsServiceURLKey] = fresh.BaseUrl();
     const TRun r = Run(Candidates(60));
-    EXPECT_EQ(r.Error, c.error);
+    if (c.cut >= 0) {
+      EXPECT_NE(r.Error.find("transfer closed"), std::string::npos) << r.Error;
+    } else {
+      EXPECT_EQ(r.Error, c.error);
+    }
     const auto batches = fresh.Batches();
     ASSERT_EQ(batches.size(), 3u);
     EXPECT_FALSE(batches[2].Accepted);
@@ -529,11 +550,84 @@ TEST_F(SendoutsExport, APageInPlaceOfTheThirdAnswerCountsWhatTheServiceKept) {
   }
 }
 
+// The third batch is taken and never answered: Cancel ends the export within two seconds of
+// the press, as cancelled, counting the two batches the service kept.
+TEST_F(SendoutsExport, CancelWhileTheThirdBatchIsNeverAnsweredCountsTheTwoKept) {
+  config->RecordType->Value = "CN";
+  TSendoutsStandIn silent;
+  silent.SilentOnBatch = 3;
+  silent.Start();
+  keys.Values[SendoutsServiceURLKey] = silent.BaseUrl();
+  webtest::TCancelOnSilence cancel([&silent] { return webtest::WaitUntil([&] { return silent.Batches().size() == 3; }); });
+  press = &cancel;
+  const TRun r = Run(Candidates(60));
+  const auto ended = std::chrono::steady_clock::now();
+  press = nullptr;
+  ASSERT_TRUE(cancel.Pressed()) << r.Error;
+  EXPECT_EQ(r.Error, "Export canceled");
+  EXPECT_LT(ended - cancel.PressedAt(), std::chrono::seconds(2));
+  int kept = 0;
+  for (const Batch& b : silent.Batches()) kept += b.Accepted ? static_cast<int>(b.Records.size()) : 0;
+  EXPECT_EQ(kept, 48);
+  EXPECT_EQ(r.People, kept);
+}
+
+// Accents, markup characters, quotes, a biography of several KB and empty fields, read back by
+// Python's xml.etree from the envelope the service received and from the document inside it:
+// every value arrives as typed, and an empty field is left out.
+TEST_F(SendoutsExport, AccentsMarkupAndALongNoteArriveAsTyped) {
+  config->RecordType->Value = "CN";
+  const TRun r = Run(webtest::AccentedSketch("Biography"));
+  EXPECT_EQ(r.Error, "");
+  EXPECT_EQ(r.People, 2);
+  std::vector<std::string> files;
+  ostest::TempDir dir;
+  for (const sendoutstest::Call& c : s.Calls()) {
+    if (c.Operation != "ImportXml") continue;
+    files.push_back(dir / "import.xml");
+    ostest::WriteFile(files.back(), c.Envelope);
+  }
+  ASSERT_EQ(files.size(), 1u);
+  const testsupport::PythonCheck check = testsupport::RunPythonCheck(dir.path(), webtest::AccentedPythonPrelude() + R"py(
+import xml.etree.ElementTree as ET
+
+# Paths under each Candidate; None: the element is absent (or empty).
+expected = [
+    {"FirstName": "Zo\u00eb", "LastName": "O'Brien-Smith", "JobTitle": 'R&D <Lead> "Chief"', "Department": None,
+     "Biography": note, "Email/EmailAddress": "zoe@x.example", "Address/Line1": "1 Stra\u00dfe & Weg",
+     "Address/Line2": None, "Address/City": "M\u00fcnchen", "Address/State": None, "Address/Zip": "80331",
+     "Address/Country": "Deutschland", "CNCompany/Name": company},
+    {"FirstName": "J\u00fcrgen", "LastName": "M\u00fcller", "JobTitle": None, "Biography": None, "CNCompany": None},
+]
+
+def local(tag):
+    return tag.rsplit("}", 1)[-1]
+
+with open(sys.argv[1], "rb") as f:
+    envelope = ET.fromstring(f.read())
+document = next(e for e in envelope.iter() if local(e.tag) == "sXML").text
+candidates = ET.fromstring(document).findall("Records/Candidate")
+if len(candidates) != len(expected):
+    failures.append("%d candidates" % len(candidates))
+for number, (candidate, wanted) in enumerate(zip(candidates, expected), start=1):
+    def read(path):
+        found = candidate.find(path)
+        return None if found is None else found.text or ""
+    check(number, read, wanted)
+done()
+)py", files);
+  if (!check.Available) VELMORA_SKIP_WITHOUT_PACKAGE("python3", "the import is read back with xml.etree");
+  EXPECT_EQ(check.ExitCode, 0) << check.Output;
+  EXPECT_EQ(check.Output, "read back\n");
+}
+
 TEST_F(SendoutsExport, AFalseLoginEndsTheExportBeforeAnyRecord) {
   config->P->Password = "wrong";
   const TRun r = Run(Candidates(3));
   EXPECT_EQ(r.Error, SendoutsLoginError);
   EXPECT_TRUE(r.Positions.empty());
+  EXPECT_EQ(r.People, 0);
+  EXPECT_TRUE(s.Batches().empty());
   EXPECT_EQ(s.Operations(), (std::vector<std::string>{"CheckCredentialsHash"}));
 }
 

@@ -158,14 +158,24 @@ std::string TSendoutsStandIn::Answer(const testsupport::HttpTestRequest& Request
     const int number = static_cast<int>(batches_.size()) + 1;
     auto refusal = RefuseBatch.find(number);
     auto page = PageOn.find(number);
-    batch.Accepted = refusal == RefuseBatch.end() && page == PageOn.end();
+    auto fault = FaultOnBatch.find(number);
+    auto cut = CutBatchAfter.find(number);
+    const bool silent = SilentOnBatch == number;
+    batch.Accepted = refusal == RefuseBatch.end() && page == PageOn.end() && fault == FaultOnBatch.end() &&
+                     cut == CutBatchAfter.end() && !silent;
     batches_.push_back(batch);
     if (page != PageOn.end()) {
       Status = page->second.first;
       return page->second.second;
     }
-    if (StallImport) released_.wait_for(g, std::chrono::seconds(30), [this] { return stopping_; });
-    CutAfter = CutImportAfter;
+    if (fault != FaultOnBatch.end()) {
+      Status = 500;
+      return testsupport::SoapFaultEnvelope("soap:Server", Xs(fault->second));
+    }
+    if (StallImport || silent) released_.wait_for(g, std::chrono::seconds(30), [this] { return stopping_; });
+    if (silent) return std::string();
+    CutAfter = cut != CutBatchAfter.end() ? cut->second : CutImportAfter;
+    if (cut != CutBatchAfter.end()) return Response(operation, "<ImportXmlResult>true</ImportXmlResult><ErrorMsg />");
     if (!batch.Accepted)
       return Response(operation,
                       "<ImportXmlResult>false</ImportXmlResult><ErrorMsg>" + Xs(refusal->second) + "</ErrorMsg>");

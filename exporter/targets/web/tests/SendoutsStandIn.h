@@ -61,6 +61,15 @@ public:
   // Batch number (from 1) -> this status and page (HTML, say) in place of an envelope; the
   // batch is not kept.
   std::map<int, std::pair<int, std::string>> PageOn;
+  // Batch number (from 1) -> the faultstring of a Fault (status 500) in place of its answer;
+  // the batch is not kept.
+  std::map<int, std::string> FaultOnBatch;
+  // Batch number (from 1) -> its answer cut after this many bytes, as a server that fails
+  // while it answers: the batch is not kept.
+  std::map<int, long> CutBatchAfter;
+  // Batch number (from 1) whose import is never answered (until the stand-in is freed, or
+  // 30 s); the batch is not kept.
+  int SilentOnBatch = 0;
 
   int Start();
   // The base address the advanced key takes.

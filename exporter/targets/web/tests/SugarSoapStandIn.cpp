@@ -136,6 +136,7 @@ std::vector<ContactDetail> StoreDetails(const std::map<std::string, std::vector<
 
 // The trouble the set_entry being answered on this thread asked for.
 thread_local std::optional<TSugarSoapStandIn::Trouble> tlTrouble;
+thread_local const TSugarSoapStandIn::SetEntryTrouble* tlTroubleOf = nullptr;
 
 }  // namespace
 
@@ -165,10 +166,21 @@ int TSugarSoapStandIn::Start() {
     }
     res.Status = status;
     res.ContentType = "text/xml; charset=ISO-8859-1";
+    if (tlTrouble == Trouble::Fault) {
+      res.Status = 500;
+      res.Body = testsupport::SoapFaultEnvelope("SOAP-ENV:Server", tlTroubleOf->Error.Description);
+    }
+    if (tlTrouble == Trouble::Page500 || tlTrouble == Trouble::Page200) {
+      res.Status = tlTrouble == Trouble::Page500 ? 500 : 200;
+      res.ContentType = "text/html";
+      res.Body = tlTroubleOf->Page;
+    }
     if (tlTrouble == Trouble::Drop) res.CutAfter = 0;
     if (tlTrouble == Trouble::CutShort) res.CutAfter = static_cast<long>(res.Body.size() / 2);
     if (tlTrouble == Trouble::Stall) {
       std::unique_lock<std::mutex> g(stallLock_);
+      ++stalled_;
+      stallChanged_.notify_all();
       stallEnd_.wait_for(g, std::chrono::minutes(1), [this] { return stopping_; });
     }
   });
@@ -387,7 +399,10 @@ std::string TSugarSoapStandIn::Answer(const std::string& envelope, const std::st
     } else {
       id = RefusedId;
     }
-    if (trouble) tlTrouble = trouble->Kind;
+    if (trouble) {
+      tlTrouble = trouble->Kind;
+      tlTroubleOf = trouble;
+    }
     const ErrorValue& answered =
         trouble && trouble->Kind == Trouble::Refuse ? trouble->Error : sessionOk ? error : kInvalidSession;
     result = Response(name, "<return>" + Leaf("id", id) + ErrorXml(answered) + "</return>");

@@ -88,19 +88,23 @@ public:
   // Calls of these operations are answered only once Release is called (or after a minute).
   std::vector<std::string> StallOn;
   void Release();
-  // Waits up to 30 s until a call is being held; true when one is.
+  // Waits up to 30 s until a call is being held (by StallOn or a Stall trouble); true when one
+  // is.
   bool WaitUntilStalled();
 
   // Trouble with the set_entry of one record: the record of Module whose name_value Field
   // carries Value. Refuse answers Error (no record is stored); Drop closes the connection right
   // after the answer's head; CutShort closes it half-way through the body; Stall holds the
-  // answer until the stand-in is destroyed (or a minute has passed). Only Refuse tells the
-  // client anything; in every case nothing is stored.
-  enum class Trouble { Refuse, Drop, CutShort, Stall };
+  // answer until the stand-in is destroyed (or a minute has passed); Fault answers a SOAP Fault
+  // (status 500) whose faultstring is Error's description; Page500 and Page200 answer the HTML
+  // page Page with that status. Only Refuse and Fault tell the client anything in SOAP; in
+  // every case nothing is stored.
+  enum class Trouble { Refuse, Drop, CutShort, Stall, Fault, Page500, Page200 };
   struct SetEntryTrouble {
     std::string Module, Field, Value;
     Trouble Kind = Trouble::Refuse;
     ErrorValue Error{"40", "Access Denied", "You do not have access to this record"};
+    std::string Page;
   };
   std::vector<SetEntryTrouble> SetEntryTroubles;
   // The ids that set_entry stored (created or updated) in the module, in order.

@@ -415,9 +415,9 @@ TEST_F(BullhornImportTest, RepliesThatAreNoAcceptanceEndTheRecordWithAClearMessa
       {"failed", failed, "Invalid login"},
       {"failed silently", silentFailure, "Bullhorn refused the record and gave no reason"},
       {"another status", other, nullptr},
-      {"html", html, "Unrecognized response from Bullhorn"},
-      {"empty", nothing, "Unrecognized response from Bullhorn"},
-      {"empty status", noStatus, "Unrecognized response from Bullhorn"},
+      {"html", html, "Unrecognized response from Bullhorn (HTTP status 200 (OK)): Maintenance"},
+      {"empty", nothing, "Unrecognized response from Bullhorn (HTTP status 200 (OK))"},
+      {"empty status", noStatus, "Unrecognized response from Bullhorn (HTTP status 200 (OK))"},
   };
   int number = 0;
   for (const Case& c : cases) {

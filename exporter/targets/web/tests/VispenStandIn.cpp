@@ -67,6 +67,11 @@ TVispenStandIn::TVispenStandIn()
 }
 
 TVispenStandIn::~TVispenStandIn() {
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    stopping_ = true;
+  }
+  silence_.notify_all();
   if (server_) server_->Stop();
   http::SetCaBundle(previousCa_);
 }
@@ -105,9 +110,16 @@ void TVispenStandIn::Start() {
   server_->Post(".*", [this](const testsupport::HttpTestRequest& r, testsupport::HttpTestResponse& out) {
     TVispenAnswer a = Answer(r.Path, r.Header("Content-Type"), r.Body);
     if (a.StallMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(a.StallMs));
+    if (a.Silent) {
+      std::unique_lock<std::mutex> guard(lock_);
+      ++silent_;
+      silence_.notify_all();
+      silence_.wait_for(guard, std::chrono::minutes(1), [this] { return stopping_; });
+    }
     out.Body = a.Body;
     out.CutAfter = a.CutAfter;
-    out.ContentType = "text/plain";
+    out.Status = a.Status;
+    out.ContentType = a.ContentType;
   });
   const int port = server_->StartTls(certs_.CertFile, certs_.KeyFile);
   Settings.Values[kVispenServiceHostKey] = "127.0.0.1:" + std::to_string(port);
@@ -123,6 +135,11 @@ std::vector<TVispenForm> TVispenStandIn::Logins() const {
   for (const TVispenForm& f : Forms())
     if (f.Value("a") == "login") out.push_back(f);
   return out;
+}
+
+bool TVispenStandIn::WaitUntilSilent() {
+  std::unique_lock<std::mutex> guard(lock_);
+  return silence_.wait_for(guard, std::chrono::minutes(1), [this] { return silent_ > 0; });
 }
 
 std::vector<TVispenForm> TVispenStandIn::Queues() const {

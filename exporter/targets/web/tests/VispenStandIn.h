@@ -4,6 +4,7 @@
 // posts to "/api/": "login" and "queue", checking the user name and password, and answers
 // name=value lines. Every form is recorded decoded, in the order of its fields.
 
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -35,6 +36,9 @@ struct TVispenAnswer {
   std::string Body;   // empty: the stand-in's own answer
   int StallMs = 0;    // wait this long before answering
   long CutAfter = -1; // declare the whole body, send only this many bytes
+  int Status = 200;
+  std::string ContentType = "text/plain";
+  bool Silent = false;  // never answer, until the stand-in stops (or a minute has passed)
 };
 
 class TVispenStandIn {
@@ -57,6 +61,8 @@ public:
   std::vector<TVispenForm> Forms() const;
   std::vector<TVispenForm> Logins() const;
   std::vector<TVispenForm> Queues() const;
+  // Waits up to a minute until a request is held by a Silent answer; true when one is.
+  bool WaitUntilSilent();
 
   testsupport::TAdvancedSettings Settings;
 
@@ -70,6 +76,9 @@ private:
   testsupport::TestCertificates certs_;
   std::string previousCa_;
   mutable std::mutex lock_;
+  std::condition_variable silence_;
+  bool stopping_ = false;
+  int silent_ = 0;
   std::vector<TVispenForm> forms_;
   int logins_ = 0;
   int queues_ = 0;
