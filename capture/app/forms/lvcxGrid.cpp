@@ -216,28 +216,28 @@ void TLVcxGridDBTableView::FitColumnsToWidth() {
   // The room is shared in proportion to the present widths; a column whose share would be less
   // than its caption gets its caption's width, and the others share the rest.
   std::vector<bool> atFloor(shown.size(), false);
-  for (bool changed = true; changed;) {
-    changed = false;
-    long long room = available, free = 0;
+  // The room left beside the columns held at their captions, and the present widths sharing it.
+  long long room = 0, free = 0;
+  auto share = [&] {
+    room = available;
+    free = 0;
     for (size_t i = 0; i < shown.size(); ++i) {
       if (atFloor[i])
         room -= floor[i];
       else
         free += std::max(header->sectionSize(shown[i]), 1);
     }
+  };
+  for (bool changed = true; changed;) {
+    changed = false;
+    share();
     for (size_t i = 0; i < shown.size() && free > 0; ++i)
       if (!atFloor[i] && std::max(header->sectionSize(shown[i]), 1) * room / free < floor[i]) {
         atFloor[i] = true;
         changed = true;
       }
   }
-  long long room = available, free = 0;
-  for (size_t i = 0; i < shown.size(); ++i) {
-    if (atFloor[i])
-      room -= floor[i];
-    else
-      free += std::max(header->sectionSize(shown[i]), 1);
-  }
+  share();
   std::vector<int> widths(shown.size());
   int used = 0;
   for (size_t i = 0; i < shown.size(); ++i) {
