@@ -51,6 +51,12 @@ endif()
 
 set(content "# Written by GTestSuites.cmake after ${program_name} was linked.\n")
 foreach(test IN LISTS tests)
+  # A desktop suite named "...AtScale2" sees a 1600x1000 screen at twice the scale, as a
+  # person with a high-density screen does.
+  set(environment "VELMORA_TEST_DATA=${DATA_DIR}")
+  if(PER_CASE AND test MATCHES "^[^.]*AtScale2\\.")
+    string(APPEND environment ";QT_SCALE_FACTOR=2;VELMORA_DESKTOP_SCREEN=1600x1000")
+  endif()
   if(PER_CASE)
     set(filter "${test}")
   else()
@@ -60,7 +66,7 @@ foreach(test IN LISTS tests)
     "add_test([=[${test}]=] [=[${TEST_EXECUTABLE}]=] [=[--gtest_filter=${filter}]=])\n"
     "set_tests_properties([=[${test}]=] PROPERTIES\n"
     "  WORKING_DIRECTORY [=[${WORKING_DIRECTORY}]=]\n"
-    "  ENVIRONMENT [=[VELMORA_TEST_DATA=${DATA_DIR}]=]\n"
+    "  ENVIRONMENT [=[${environment}]=]\n"
     "  ENVIRONMENT_MODIFICATION [=[QT_QPA_PLATFORM=set:offscreen]=]\n"
     "  LABELS [=[${labels}]=])\n")
 endforeach()

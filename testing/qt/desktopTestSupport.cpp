@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QPoint>
+#include <QPointF>
+#include <QScreen>
 #include <QWidget>
 
 #include <chrono>
@@ -41,17 +43,20 @@ TDesktopUser::~TDesktopUser() {
   if (FDisplay) XCloseDisplay(XDisplayOf(FDisplay));
 }
 
-void TDesktopUser::Press(unsigned long Sym, bool Ctrl, bool Shift) {
+void TDesktopUser::Press(unsigned long Sym, bool Ctrl, bool Shift, bool Alt) {
   Display* x = XDisplayOf(FDisplay);
   if (!x) return;
   const KeyCode key = XKeysymToKeycode(x, Sym);
   if (key == 0) return;
   const KeyCode ctrl = XKeysymToKeycode(x, XK_Control_L);
   const KeyCode shift = XKeysymToKeycode(x, XK_Shift_L);
+  const KeyCode alt = XKeysymToKeycode(x, XK_Alt_L);
   if (Ctrl) XTestFakeKeyEvent(x, ctrl, True, 0);
   if (Shift) XTestFakeKeyEvent(x, shift, True, 0);
+  if (Alt) XTestFakeKeyEvent(x, alt, True, 0);
   XTestFakeKeyEvent(x, key, True, 0);
   XTestFakeKeyEvent(x, key, False, 0);
+  if (Alt) XTestFakeKeyEvent(x, alt, False, 0);
   if (Shift) XTestFakeKeyEvent(x, shift, False, 0);
   if (Ctrl) XTestFakeKeyEvent(x, ctrl, False, 0);
   XSync(x, False);
@@ -142,8 +147,21 @@ bool TDesktopUser::ClickOn(QWidget* Widget, const QPoint* At, int DeadlineMs) {
         return Widget->isEnabled() && QApplication::widgetAt(global) == Widget;
       },
       DeadlineMs);
-  if (there) Click(global.x(), global.y());
+  if (there) {
+    const QPoint native = ToScreenPixels(Widget, global);
+    Click(native.x(), native.y());
+  }
   return there;
+}
+
+QPoint ToScreenPixels(const QWidget* Widget, const QPoint& Global) {
+  // At a scale other than 1 (QT_SCALE_FACTOR) Qt's coordinates are the screen's pixels divided
+  // by the scale, counted from the screen's corner.
+  const QScreen* screen = Widget->screen();
+  if (!screen) return Global;
+  const QPoint corner = screen->geometry().topLeft();
+  const QPointF scaled = QPointF(Global - corner) * screen->devicePixelRatio();
+  return corner + scaled.toPoint();
 }
 
 // ---- the system tray ----

@@ -23,6 +23,10 @@ const std::string& DesktopDisplay();
 // user on a thread of its own beside the program's windows needs.
 void InitDesktopThreads();
 
+// A point of Qt's global coordinates on Widget's screen as the X server counts it: the same
+// at scale 1, times the scale otherwise.
+QPoint ToScreenPixels(const QWidget* Widget, const QPoint& Global);
+
 // Key presses and clicks sent through the X server, as a person's would come: keys go to the
 // window with the input focus.
 class TDesktopUser {
@@ -36,7 +40,7 @@ public:
   // Printable ASCII, each character with Shift where the keyboard map needs it.
   void Type(const std::string& Text);
   // One key by its X key symbol (XK_Return, XK_Tab, XK_F6, XK_f ...), with modifiers held.
-  void Press(unsigned long KeySym, bool Ctrl = false, bool Shift = false);
+  void Press(unsigned long KeySym, bool Ctrl = false, bool Shift = false, bool Alt = false);
   // The key tapped twice while Ctrl is held (the capture hot key is Ctrl with C tapped twice).
   void PressTwiceWithCtrl(unsigned long KeySym);
   // A click at a point of the screen: Button 1 the left button, 3 the right one.

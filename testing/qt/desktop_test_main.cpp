@@ -34,8 +34,10 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   // Test discovery only lists the tests: no server for that.
   if (!listing && testsupport::TXvfbServer::Installed()) {
-    // A small laptop's screen: smaller than the windows' default sizes.
-    DesktopServer = std::make_unique<testsupport::TXvfbServer>("1024x600");
+    // A small laptop's screen: smaller than the windows' default sizes; a suite that looks at a
+    // large screen at twice the scale is given its size by the test run (GTestSuites.cmake).
+    const QByteArray screen = qgetenv("VELMORA_DESKTOP_SCREEN");
+    DesktopServer = std::make_unique<testsupport::TXvfbServer>(screen.isEmpty() ? "1024x600" : screen.toStdString());
     if (DesktopServer->Started()) DesktopDisplayName = DesktopServer->Display();
   }
   if (DesktopDisplayName.empty()) {

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -17,6 +18,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
+#include <QStyleOptionHeader>
 #include <QTextDocument>
 
 #include <string>
@@ -194,6 +196,37 @@ std::vector<std::string> LayoutFaults(QWidget* Root) {
         faults.push_back(DescribeWidget(a) + " overlaps " + DescribeWidget(b) + " (" + std::to_string(overlap.width()) +
                          "x" + std::to_string(overlap.height()) + ")");
     }
+  return faults;
+}
+
+std::vector<std::string> HeaderFaults(QWidget* Root) {
+  std::vector<std::string> faults;
+  for (QHeaderView* header : Root->findChildren<QHeaderView*>()) {
+    if (!header->isVisible() || !header->model()) continue;
+    QAbstractItemModel* model = header->model();
+    const int count = header->orientation() == Qt::Horizontal ? model->columnCount() : model->rowCount();
+    for (int logical = 0; logical < count; ++logical) {
+      if (header->isSectionHidden(logical) || header->sectionSize(logical) <= 0) continue;
+      const QString text = model->headerData(logical, header->orientation(), Qt::DisplayRole).toString();
+      if (text.isEmpty()) continue;
+      QStyleOptionHeader opt;
+      opt.initFrom(header);
+      const QVariant font = model->headerData(logical, header->orientation(), Qt::FontRole);
+      if (font.canConvert<QFont>()) opt.fontMetrics = QFontMetrics(font.value<QFont>());
+      opt.text = text;
+      opt.section = header->visualIndex(logical);
+      opt.orientation = header->orientation();
+      opt.textAlignment = header->defaultAlignment();
+      if (header->isSortIndicatorShown() && header->sortIndicatorSection() == logical)
+        opt.sortIndicator = header->sortIndicatorOrder() == Qt::AscendingOrder ? QStyleOptionHeader::SortDown
+                                                                               : QStyleOptionHeader::SortUp;
+      const QSize need = header->style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), header);
+      const int want = header->orientation() == Qt::Horizontal ? need.width() : need.height();
+      if (want > header->sectionSize(logical))
+        faults.push_back(DescribeWidget(header) + " \"" + text.toStdString() + "\": its caption needs " + Px(want) +
+                         ", its column has " + Px(header->sectionSize(logical)));
+    }
+  }
   return faults;
 }
 

@@ -17,6 +17,10 @@ namespace testsupport {
 // is wrong with it, for the widgets that show inside Root.
 std::vector<std::string> LayoutFaults(QWidget* Root);
 
+// One line per column header (of the tables and trees that show inside Root) whose caption does
+// not fit its column, as the style measures a header section for the caption.
+std::vector<std::string> HeaderFaults(QWidget* Root);
+
 // The widget as a fault names it: "QPushButton btnBrowse "&Browse..."".
 std::string DescribeWidget(const QWidget* Widget);
 

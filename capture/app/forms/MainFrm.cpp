@@ -36,6 +36,7 @@
 #include "capture/app/forms/DiagnosticsFrm.h"
 #include "capture/app/forms/ImageDM.h"
 #include "capture/app/forms/kvcxActions.h"
+#include "capture/app/forms/kvrRibbonGroups.h"
 #include "capture/app/forms/ScreenTipSupport.h"
 #include "capture/app/forms/SingleViewPanel.h"
 #include "capture/app/forms/lvcxGrid.h"
@@ -183,16 +184,6 @@ public:
 private:
   TMainForm& FForm;
 };
-
-QToolButton* AddButton(QToolBar* Bar, const char* Name, const char* Caption, bool Checkable) {
-  auto* button = new QToolButton(Bar);
-  button->setObjectName(Name);
-  button->setText(Caption);
-  button->setCheckable(Checkable);
-  button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  Bar->addWidget(button);
-  return button;
-}
 
 // The second part runs also when the first fails.
 void RunThenAlways(const std::function<void()>& Body, const std::function<void()>& Always) {
@@ -374,49 +365,41 @@ void TMainForm::CreateRibbon() {
   auto tab = [this](const char* name, const char* caption) {
     auto* bar = new QToolBar(Ribbon);
     bar->setObjectName(name);
-    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    bar->setIconSize(QSize(32, 32));
     Ribbon->addTab(bar, caption);
+    KeepRibbonGroupsFitted(bar);
     return bar;
   };
-  // The lesser commands of a tab stand small, three to a column, so that a window of the
-  // default width shows every command of the tab without an overflow button.
-  auto smallGroup = [](QToolBar* bar, const char* name, std::initializer_list<QAction*> actions) {
-    auto* group = new QWidget(bar);
-    group->setObjectName(name);
-    auto* grid = new QGridLayout(group);
-    grid->setContentsMargins(2, 0, 2, 0);
-    grid->setHorizontalSpacing(2);
-    grid->setVerticalSpacing(0);
-    int index = 0;
-    for (QAction* action : actions) {
-      auto* button = new QToolButton(group);
-      button->setDefaultAction(action);
-      button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-      button->setIconSize(QSize(16, 16));
-      button->setAutoRaise(true);
-      button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-      grid->addWidget(button, index % 3, index / 3);
-      ++index;
-    }
-    bar->addWidget(group);
+  // A tab's commands stand in groups; the lesser ones small, three to a column, so that a
+  // window of the default width shows every command of the tab. A narrower window collapses
+  // the groups from the right to one drop-down button each.
+  auto group = [](QToolBar* bar, const char* name, const char* caption, TkvrRibbonGroup::TKind kind,
+                  std::initializer_list<QAction*> actions) {
+    auto* g = new TkvrRibbonGroup(name, caption, kind, bar);
+    for (QAction* action : actions) g->AddAction(action);
+    AddRibbonGroup(bar, g);
+    return g;
   };
+  using G = TkvrRibbonGroup;
   TdmActions& a = *FActions;
   QToolBar* home = tab("rtHome", "Home");
-  for (QAction* action : {a.actRibbonCaptureFromClipboard, a.actRibbonExportAll, a.actRibbonExportSelected})
-    home->addAction(action);
-  home->addSeparator();
-  smallGroup(home, "grpNavigator",
-             {a.actRibbonNavigatorFirst, a.actRibbonNavigatorPrev, a.actRibbonNavigatorNext, a.actRibbonNavigatorLast,
-              a.actRibbonNavigatorNew, a.actRibbonNavigatorDelete, a.actRibbonClearAll, a.actRibbonSelectAllRecords});
-  home->addSeparator();
-  smallGroup(home, "grpEditing",
-             {a.actRibbonFillField, a.actRibbonClearField, a.actRibbonTranspose, a.actRibbonMergeRecords,
-              a.actRibbonFind, a.actRibbonFindNext, a.actRibbonFindPrev});
+  group(home, "grpCapture", "Capture", G::Large, {a.actRibbonCaptureFromClipboard});
+  group(home, "grpExport", "Export", G::Large, {a.actRibbonExportAll, a.actRibbonExportSelected});
+  group(home, "grpNavigator", "Records", G::Small,
+        {a.actRibbonNavigatorFirst, a.actRibbonNavigatorPrev, a.actRibbonNavigatorNext, a.actRibbonNavigatorLast,
+         a.actRibbonNavigatorNew, a.actRibbonNavigatorDelete, a.actRibbonClearAll, a.actRibbonSelectAllRecords});
+  group(home, "grpEditing", "Editing", G::Small,
+        {a.actRibbonFillField, a.actRibbonClearField, a.actRibbonTranspose, a.actRibbonMergeRecords,
+         a.actRibbonFind, a.actRibbonFindNext, a.actRibbonFindPrev});
 
   QToolBar* view = tab("rtView", "View");
-  bbtnSingleView = AddButton(view, "bbtnSingleView", "Single View", true);
-  bbtnGridView = AddButton(view, "bbtnGridView", "Grid View", true);
+  auto buttons = [view](const char* name, const char* caption) {
+    auto* g = new TkvrRibbonGroup(name, caption, G::Large, view);
+    AddRibbonGroup(view, g);
+    return g;
+  };
+  G* views = buttons("grpViews", "Views");
+  bbtnSingleView = views->AddButton("bbtnSingleView", "Single View", true);
+  bbtnGridView = views->AddButton("bbtnGridView", "Grid View", true);
   connect(bbtnSingleView, &QToolButton::clicked, this, [this] {
     ShowSingleView();
     UpdateRibbonButtons();
@@ -425,42 +408,40 @@ void TMainForm::CreateRibbon() {
     ShowGridView();
     UpdateRibbonButtons();
   });
-  view->addSeparator();
-  bbtnFilterName = AddButton(view, "bbtnFilterName", "Name", true);
-  bbtnFilterCompany = AddButton(view, "bbtnFilterCompany", "Company", true);
-  bbtnFilterTitle = AddButton(view, "bbtnFilterTitle", "Title", true);
-  bbtnFilterAddress = AddButton(view, "bbtnFilterAddress", "Address", true);
-  bbtnFilterPhone = AddButton(view, "bbtnFilterPhone", "Phone/Email", true);
-  bbtnFilterCity = AddButton(view, "bbtnFilterCity", "City", true);
-  view->addSeparator();
-  bbtnVenuesAll = AddButton(view, "bbtnVenuesAll", "All", true);
-  bbtnVenuesSome = AddButton(view, "bbtnVenuesSome", "Some", true);
-  bbtnVenuesNone = AddButton(view, "bbtnVenuesNone", "None", true);
-  view->addSeparator();
-  bbtnCustomFieldsAll = AddButton(view, "bbtnCustomFieldsAll", "All", true);
-  bbtnCustomFieldsSome = AddButton(view, "bbtnCustomFieldsSome", "Some", true);
-  bbtnCustomFieldsNone = AddButton(view, "bbtnCustomFieldsNone", "None", true);
-  view->addSeparator();
-  bbtnLabelsEnabled = AddButton(view, "bbtnLabelsEnabled", "Labels", true);
-  bbtnUserTagsPanelVisible = AddButton(view, "bbtnUserTagsPanelVisible", "Tags", true);
-  bbtnOverwriteMode = AddButton(view, "bbtnOverwriteMode", "Overwrite", true);
-  bbtnAppendMode = AddButton(view, "bbtnAppendMode", "Append", true);
+  G* filters = buttons("grpQuickFilters", "Quick Filters");
+  bbtnFilterName = filters->AddButton("bbtnFilterName", "Name", true);
+  bbtnFilterCompany = filters->AddButton("bbtnFilterCompany", "Company", true);
+  bbtnFilterTitle = filters->AddButton("bbtnFilterTitle", "Title", true);
+  bbtnFilterAddress = filters->AddButton("bbtnFilterAddress", "Address", true);
+  bbtnFilterPhone = filters->AddButton("bbtnFilterPhone", "Phone/Email", true);
+  bbtnFilterCity = filters->AddButton("bbtnFilterCity", "City", true);
+  G* venues = buttons("grpVenues", "Venues");
+  bbtnVenuesAll = venues->AddButton("bbtnVenuesAll", "All", true);
+  bbtnVenuesSome = venues->AddButton("bbtnVenuesSome", "Some", true);
+  bbtnVenuesNone = venues->AddButton("bbtnVenuesNone", "None", true);
+  G* customFields = buttons("grpCustomFields", "Custom Fields");
+  bbtnCustomFieldsAll = customFields->AddButton("bbtnCustomFieldsAll", "All", true);
+  bbtnCustomFieldsSome = customFields->AddButton("bbtnCustomFieldsSome", "Some", true);
+  bbtnCustomFieldsNone = customFields->AddButton("bbtnCustomFieldsNone", "None", true);
+  G* show = buttons("grpShow", "Show");
+  bbtnLabelsEnabled = show->AddButton("bbtnLabelsEnabled", "Labels", true);
+  bbtnUserTagsPanelVisible = show->AddButton("bbtnUserTagsPanelVisible", "Tags", true);
+  G* mode = buttons("grpCaptureMode", "Capture Mode");
+  bbtnOverwriteMode = mode->AddButton("bbtnOverwriteMode", "Overwrite", true);
+  bbtnAppendMode = mode->AddButton("bbtnAppendMode", "Append", true);
 
   QToolBar* layouts = tab("rtLayout", "Layout");
-  for (QAction* action : {a.actRibbonGridLayoutCustomize, a.actRibbonGridLayoutOptimize, a.actRibbonGridLayoutResetDefault,
-                          a.actRibbonGridLayoutAdd, a.actRibbonGridLayoutsManage})
-    layouts->addAction(action);
-  layouts->addSeparator();
-  for (QAction* action : {a.actRibbonSnapshotSave, a.actRibbonSnapshotLoad, a.actRibbonSnapshotAppend})
-    layouts->addAction(action);
+  group(layouts, "grpGridLayout", "Grid Layout", G::Large,
+        {a.actRibbonGridLayoutCustomize, a.actRibbonGridLayoutOptimize, a.actRibbonGridLayoutResetDefault,
+         a.actRibbonGridLayoutAdd, a.actRibbonGridLayoutsManage});
+  group(layouts, "grpSnapshot", "Snapshot", G::Large,
+        {a.actRibbonSnapshotSave, a.actRibbonSnapshotLoad, a.actRibbonSnapshotAppend});
 
   QToolBar* tools = tab("rtTools", "Tools");
-  for (QAction* action : {a.actRibbonOptions, a.actRibbonNormalizerSettings, a.actRibbonOptionsCustomFields,
-                          a.actRibbonOptionsUserTags})
-    tools->addAction(action);
-  tools->addSeparator();
-  for (QAction* action : {a.actRibbonFindOnMap_Google, a.actRibbonFindOnMap_MapQuest, a.actRibbonFindOnMap_Yahoo})
-    tools->addAction(action);
+  group(tools, "grpOptions", "Options", G::Large,
+        {a.actRibbonOptions, a.actRibbonNormalizerSettings, a.actRibbonOptionsCustomFields, a.actRibbonOptionsUserTags});
+  group(tools, "grpFindOnMap", "Find on Map", G::Large,
+        {a.actRibbonFindOnMap_Google, a.actRibbonFindOnMap_MapQuest, a.actRibbonFindOnMap_Yahoo});
 
   // The application menu.
   ApplicationMenu = new QMenu(this);
@@ -702,8 +683,24 @@ void TMainForm::closeEvent(QCloseEvent* Event) {
 
 void TMainForm::showEvent(QShowEvent* Event) {
   QMainWindow::showEvent(Event);
+  FFrameFitPending = true;
   // The grid's context memo needs no hiding here: a splitter dragged shut keeps it collapsed.
   mainthread::PostMainWindowMessage(WM_LV_USERTAGSPANEL);
+}
+
+bool TMainForm::event(QEvent* Event) {
+  const bool handled = QMainWindow::event(Event);
+  // A window manager frames the window only after it was shown: the first time the frame is
+  // known the window is fitted again, so that the title bar does not push the status line off
+  // the bottom of the screen.
+  if (FFrameFitPending && (Event->type() == QEvent::Move || Event->type() == QEvent::Resize ||
+                           Event->type() == QEvent::WindowActivate)) {
+    if (windowHandle() && !windowHandle()->frameMargins().isNull()) {
+      FFrameFitPending = false;
+      FitFrameToScreen();
+    }
+  }
+  return handled;
 }
 
 void TMainForm::ShowMessage(const std::string& Text) {

@@ -300,6 +300,10 @@ public:
 protected:
   void closeEvent(QCloseEvent* Event) override;
   void showEvent(QShowEvent* Event) override;
+  bool event(QEvent* Event) override;
+  // The window, frame and all, within the screen's work area.
+  void FitFrameToScreen();
+  bool FFrameFitPending = false;
   bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:

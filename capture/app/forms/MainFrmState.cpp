@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
@@ -31,6 +32,7 @@
 #include "capture/app/forms/MainFrm.h"
 #include "capture/app/forms/SingleViewPanel.h"
 #include "capture/app/forms/StyleDM.h"
+#include "capture/app/forms/kvrRibbonGroups.h"
 #include "capture/app/forms/lvcxGrid.h"
 #include "capture/app/forms/zancxGridLayouts.h"
 #include "capture/parser/engine/LumivoxEngine.h"
@@ -70,9 +72,12 @@ void FitMainWindowToScreen(QWidget& Window) {
   if (!screen) return;
   const QRect area = screen->availableGeometry();
   if (area.isEmpty()) return;
-  const QSize size = Window.size().boundedTo(area.size());
+  // The frame the window manager puts around the window (title bar and borders) counts too;
+  // it is known once the window has been framed, and none before.
+  const QMargins frame = Window.windowHandle() ? Window.windowHandle()->frameMargins() : QMargins();
+  const QSize size = Window.size().boundedTo(area.size().shrunkBy(frame));
   if (size != Window.size()) Window.resize(size);
-  QRect place(Window.pos(), Window.size());
+  QRect place(Window.pos(), Window.size().grownBy(frame));
   if (!area.contains(place)) {
     place.moveLeft(std::clamp(place.left(), area.left(), std::max(area.left(), area.right() - place.width() + 1)));
     place.moveTop(std::clamp(place.top(), area.top(), std::max(area.top(), area.bottom() - place.height() + 1)));
@@ -136,8 +141,8 @@ private:
 // Creation and destruction
 
 void TMainForm::CreateWindowStateControls() {
-  // The layout gallery on the "Layout" tab: one column, one group.
-  if (auto* layouts = Ribbon->findChild<QToolBar*>("rtLayout")) {
+  // The layout gallery on the "Layout" tab, with the grid layout commands.
+  if (auto* layouts = Ribbon->findChild<TkvrRibbonGroup*>("grpGridLayout")) {
     btnGridLayouts = new QToolButton(layouts);
     btnGridLayouts->setObjectName("btnGridLayouts");
     btnGridLayouts->setText("Layouts");
@@ -145,23 +150,24 @@ void TMainForm::CreateWindowStateControls() {
     rgiGridLayouts = new QMenu(btnGridLayouts);
     rgiGridLayouts->setObjectName("rgiGridLayouts");
     btnGridLayouts->setMenu(rgiGridLayouts);
-    layouts->insertWidget(layouts->actions().value(0), btnGridLayouts);
+    layouts->AddControl(btnGridLayouts, "Layouts");
     connect(rgiGridLayouts, &QMenu::aboutToShow, this, [this] { FillGridLayoutGallery(); });
   }
   // "Schemes" and "Theme" on the "Tools" tab.
   if (auto* tools = Ribbon->findChild<QToolBar*>("rtTools")) {
-    tools->addSeparator();
-    tools->addWidget(new QLabel("Schemes", tools));
-    cbNormalizerScheme = new QComboBox(tools);
+    auto* normalizer = new TkvrRibbonGroup("grpNormalizer", "Normalizer", TkvrRibbonGroup::Large, tools);
+    cbNormalizerScheme = new QComboBox(normalizer);
     cbNormalizerScheme->setObjectName("cbNormalizerScheme");
     cbNormalizerScheme->setMinimumWidth(160);
-    tools->addWidget(cbNormalizerScheme);
+    normalizer->AddControl(cbNormalizerScheme, "Schemes", new QLabel("Schemes", normalizer));
+    AddRibbonGroup(tools, normalizer);
     connect(cbNormalizerScheme, &QComboBox::activated, this, [this](int Index) { NormalizerSchemeChange(Index); });
-    tools->addWidget(new QLabel("Theme", tools));
-    cbSkin = new QComboBox(tools);
+    auto* theme = new TkvrRibbonGroup("grpTheme", "Theme", TkvrRibbonGroup::Large, tools);
+    cbSkin = new QComboBox(theme);
     cbSkin->setObjectName("cbSkin");
     cbSkin->setMinimumWidth(140);
-    tools->addWidget(cbSkin);
+    theme->AddControl(cbSkin, "Theme", new QLabel("Theme", theme));
+    AddRibbonGroup(tools, theme);
     connect(cbSkin, &QComboBox::activated, this, [this](int Index) {
       if (Index >= 0) ApplySkin(FromQString(cbSkin->itemText(Index)));
     });
@@ -241,6 +247,10 @@ void TMainForm::DoneWindowState() {
 
 // ---------------------------------------------------------------------------------------------
 // Window state
+
+void TMainForm::FitFrameToScreen() {
+  if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) FitMainWindowToScreen(*this);
+}
 
 void TMainForm::RestoreWindowState() {
   dmMain->LoadSettings();

@@ -4,12 +4,14 @@
 #include <QActionGroup>
 #include <QContextMenuEvent>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QStyle>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -109,6 +111,14 @@ int LineTop(int Line) { return kFirstLineTop + TSingleViewPanel::RowHeight * Lin
 
 // Round half to even, the rounding of the original layout's arithmetic.
 int32_t RoundWidth(double Value) { return static_cast<int32_t>(std::nearbyint(Value)); }
+
+// The width of a box whose width does not follow the window: at least Least, and enough for
+// its watermark ("prefix", "middle") in the watermark's font, inside the box's frame.
+int WatermarkRoom(const TkvcxDBEdit* Edit, int Least) {
+  const QFontMetrics metrics(Edit->GetWatermarkFont().Font);
+  const int frame = Edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, Edit);
+  return std::max(Least, metrics.horizontalAdvance(Edit->GetWatermark()) + 1 + 2 * frame);
+}
 
 std::string LowerCase(std::string s) {
   for (char& c : s)
@@ -351,14 +361,14 @@ void TSingleViewPanel::CreateSizers() {
   TSizer* departmentGroup = FLeftBlock->AddProportional(1);
   controls(titleGroup, {ebTitle});
   controls(departmentGroup, {ebDepartment});
-  controls(titleGroup->AddFixed(33), {ebPreName});
+  controls(titleGroup->AddFixed(WatermarkRoom(ebPreName, 33)), {ebPreName});
   titleGroup->AddFixed(2);
   controls(titleGroup->AddProportional(1), {ebFirstName});
   titleGroup->AddFixed(2);
-  controls(titleGroup->AddFixed(28), {ebMiddleName});
+  controls(titleGroup->AddFixed(WatermarkRoom(ebMiddleName, 28)), {ebMiddleName});
   controls(departmentGroup->AddProportional(1), {ebLastName});
   departmentGroup->AddFixed(2);
-  controls(departmentGroup->AddFixed(33), {ebSuffix});
+  controls(departmentGroup->AddFixed(WatermarkRoom(ebSuffix, 33)), {ebSuffix});
   FLeftBlock->NewGroup();
   controls(FLeftBlock->AddProportional(4), {ebCity});
   FLeftBlock->AddFixed(2);

@@ -34,11 +34,12 @@ QGroupBox* NewGroup(QWidget* Parent, const char* Caption, const char* Name, QCom
   auto* Following = new QLabel("of the following (separate by commas):", Group);
   Tags = new QLineEdit(Group);
   Tags->setObjectName(TagsName);
+  // The sentence goes on to a second line where the page is narrower than it.
+  Following->setWordWrap(true);
   auto* Line = new QHBoxLayout;
   Line->addWidget(Choose);
   Line->addWidget(Rule);
-  Line->addWidget(Following);
-  Line->addStretch();
+  Line->addWidget(Following, 1);
   auto* Layout = new QVBoxLayout(Group);
   Layout->addLayout(Line);
   Layout->addWidget(Tags);

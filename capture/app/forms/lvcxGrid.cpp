@@ -197,16 +197,57 @@ void TLVcxGridDBTableView::FitColumnsToWidth() {
     total += std::max(header->sectionSize(column), 1);
   }
   const int minimum = std::max(header->minimumSectionSize(), 1);
-  // Too narrow for every shown column: the view scrolls instead.
-  if (shown.empty() || total == available || static_cast<long long>(shown.size()) * minimum >= available) return;
-  FFitting = true;
-  int used = 0;
-  for (size_t i = 0; i + 1 < shown.size(); ++i) {
-    const int width = std::max(minimum, static_cast<int>(std::max(header->sectionSize(shown[i]), 1) * available / total));
-    header->resizeSection(shown[i], width);
-    used += width;
+  // No column is made narrower than its caption needs: a window too narrow for every caption
+  // scrolls instead.
+  std::vector<int> floor(shown.size());
+  long long floors = 0;
+  for (size_t i = 0; i < shown.size(); ++i) {
+    floor[i] = std::max(minimum, header->sectionSizeHint(shown[i]));
+    floors += floor[i];
   }
-  header->resizeSection(shown.back(), std::max(minimum, available - used));
+  if (shown.empty() || total == available) return;
+  FFitting = true;
+  if (floors >= available) {
+    for (size_t i = 0; i < shown.size(); ++i)
+      if (header->sectionSize(shown[i]) < floor[i]) header->resizeSection(shown[i], floor[i]);
+    FFitting = false;
+    return;
+  }
+  // The room is shared in proportion to the present widths; a column whose share would be less
+  // than its caption gets its caption's width, and the others share the rest.
+  std::vector<bool> atFloor(shown.size(), false);
+  // The room left beside the columns held at their captions, and the present widths sharing it.
+  long long room = 0, free = 0;
+  auto share = [&] {
+    room = available;
+    free = 0;
+    for (size_t i = 0; i < shown.size(); ++i) {
+      if (atFloor[i])
+        room -= floor[i];
+      else
+        free += std::max(header->sectionSize(shown[i]), 1);
+    }
+  };
+  for (bool changed = true; changed;) {
+    changed = false;
+    share();
+    for (size_t i = 0; i < shown.size() && free > 0; ++i)
+      if (!atFloor[i] && std::max(header->sectionSize(shown[i]), 1) * room / free < floor[i]) {
+        atFloor[i] = true;
+        changed = true;
+      }
+  }
+  share();
+  std::vector<int> widths(shown.size());
+  int used = 0;
+  for (size_t i = 0; i < shown.size(); ++i) {
+    widths[i] = atFloor[i] || free <= 0 ? floor[i]
+                                        : std::max(floor[i], static_cast<int>(std::max(header->sectionSize(shown[i]), 1) * room / free));
+    used += widths[i];
+  }
+  // What rounding left over goes to the last column.
+  widths.back() = std::max(floor.back(), widths.back() + available - used);
+  for (size_t i = 0; i < shown.size(); ++i) header->resizeSection(shown[i], widths[i]);
   FFitting = false;
 }
 

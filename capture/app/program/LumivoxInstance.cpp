@@ -3,6 +3,7 @@
 #include <QtDBus/QDBusConnection>
 #include <QtDBus/QDBusConnectionInterface>
 #include <QtDBus/QDBusMessage>
+#include <QtDBus/QDBusMetaType>
 #include <QtDBus/QDBusVirtualObject>
 
 #include <unistd.h>
@@ -134,6 +135,23 @@ void SendShutdownRequest() {
   call << QStringLiteral("LumivoxSysCommand") << QVariant::fromValue(static_cast<qulonglong>(1))
        << QVariant::fromValue(static_cast<qlonglong>(0));
   bus.call(call, QDBus::Block, 10000);
+}
+
+bool ShareDisplayWithActivatedPrograms() {
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected()) return false;
+  QMap<QString, QString> environment;
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY"}) {
+    const QByteArray value = qgetenv(name);
+    if (!value.isEmpty()) environment.insert(QString::fromLatin1(name), QString::fromLocal8Bit(value));
+  }
+  if (environment.isEmpty()) return true;
+  qDBusRegisterMetaType<QMap<QString, QString>>();  // a{ss}
+  QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                                     QStringLiteral("org.freedesktop.DBus"),
+                                                     QStringLiteral("UpdateActivationEnvironment"));
+  call << QVariant::fromValue(environment);
+  return bus.call(call, QDBus::Block, 5000).type() == QDBusMessage::ReplyMessage;
 }
 
 void TComLastReleaseHandler::LastRelease(bool& Shutdown) { Shutdown = false; }

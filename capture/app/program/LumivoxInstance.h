@@ -63,6 +63,13 @@ private:
   bool FReady = false;
 };
 
+// Programs the session bus starts for this copy (the exporter, when an export is asked for
+// while none runs) inherit the bus's environment, not this copy's: the display this copy shows
+// on (DISPLAY, WAYLAND_DISPLAY and the X authority file, those that are set) goes into the
+// bus's activation environment, so that their windows open beside this copy's. False when the
+// bus refused it or there is no bus; a program started by hand keeps its own environment.
+bool ShareDisplayWithActivatedPrograms();
+
 // Sends "LumivoxSysCommand" with 1 and 0 to the running copy and waits for its answer. Sends
 // nothing when none runs or no bus can be reached.
 void SendShutdownRequest();

@@ -304,6 +304,8 @@ int LumivoxMain(int argc, char** argv) {
     busMissing = !instance->BusConnected();
     busError = instance->BusError();
     if (instance->CheckPreviousInstance(markerExisted)) return 0;
+    // The exporter the bus starts for an export shows on this copy's display.
+    if (instance->BusConnected()) ShareDisplayWithActivatedPrograms();
   } catch (const std::exception& E) {
     ShowException(E.what());
     return 1;

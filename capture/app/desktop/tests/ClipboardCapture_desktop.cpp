@@ -205,7 +205,9 @@ protected:
     Form().Ribbon->setCurrentIndex(0);
     auto* home = Form().Ribbon->findChild<QToolBar*>("rtHome");
     ASSERT_NE(home, nullptr);
-    QWidget* button = home->widgetForAction(Actions().actRibbonCaptureFromClipboard);
+    QWidget* button = nullptr;
+    for (QToolButton* candidate : home->findChildren<QToolButton*>())
+      if (candidate->defaultAction() == Actions().actRibbonCaptureFromClipboard) button = candidate;
     ASSERT_NE(button, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return button->isVisible(); }, kDeadlineMs));
     Click(button, button->rect().center());
@@ -617,6 +619,8 @@ TEST_F(ClipboardCaptureOnX, CtrlCTwiceInTheGridLeavesTheList) {
   ASSERT_GE(email, 0);
   // The cell holds an address that a capture would turn into a contact of its own.
   const QModelIndex cell = Form().GridModel->index(0, email);
+  // Columns keep the width of their captions, so the grid may have to scroll to show it.
+  Form().MainGridView->scrollTo(cell);
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
         const QRect r = Form().MainGridView->visualRect(cell);

@@ -29,7 +29,8 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QSystemTrayIcon>
-#include <QtWidgets/QToolBar>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QToolButton>
 
 #include "capture/app/MainDM.h"
 #include "capture/app/forms/MainFrm.h"
@@ -123,10 +124,10 @@ private:
         controls[w->objectName()] = Place(w);
     State["controls"] = controls;
     QJsonObject actions;
-    for (QToolBar* bar : Form.findChildren<QToolBar*>())
-      for (QAction* action : bar->actions())
-        if (QWidget* button = bar->widgetForAction(action); button && button->isVisible() && !action->objectName().isEmpty())
-          actions[action->objectName()] = Place(button);
+    // The ribbon's buttons that run an action, in whichever group of a tab they stand.
+    for (QToolButton* button : Form.Ribbon->findChildren<QToolButton*>())
+      if (QAction* action = button->defaultAction(); action && button->isVisible() && !action->objectName().isEmpty())
+        actions[action->objectName()] = Place(button);
     State["actions"] = actions;
     QJsonArray cells;
     TLVcxGridDBTableView* grid = Form.MainGridView;

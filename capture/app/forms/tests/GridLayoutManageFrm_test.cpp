@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QStyle>
 
 #include <memory>
 #include <string>
@@ -111,6 +112,8 @@ TEST_F(GridViewLayout, StreamAndRegistryFormsRoundTrip) {
 }
 
 TEST_F(GridViewLayout, AutoWidthSharesTheViewsWidthByProportion) {
+  // Wide enough that every share holds its caption.
+  View.resize(1200, 300);
   View.show();
   View.horizontalHeader()->resizeSection(0, 100);
   View.horizontalHeader()->resizeSection(1, 300);
@@ -131,6 +134,36 @@ TEST_F(GridViewLayout, AutoWidthSharesTheViewsWidthByProportion) {
   EXPECT_TRUE(testsupport::PumpEventsUntil([&] { return total() == width; }, 2000));
   View.resize(800, 300);
   EXPECT_TRUE(testsupport::PumpEventsUntil([&] { return total() == View.viewport()->width(); }, 2000));
+}
+
+// A view too narrow for the shares of its columns gives each column at least its caption's
+// width (the caption in the header's font, within the style's margins), and scrolls.
+TEST_F(GridViewLayout, AutoWidthNeverCutsACaption) {
+  View.horizontalHeader()->resizeSection(0, 10);
+  View.horizontalHeader()->resizeSection(1, 600);
+  View.horizontalHeader()->resizeSection(2, 10);
+  View.horizontalHeader()->resizeSection(3, 10);
+  for (const int width : {700, 420, 200}) {
+    SCOPED_TRACE(width);
+    View.resize(width, 300);
+    View.show();
+    View.SetColumnAutoWidth(true);
+    QHeaderView* header = View.horizontalHeader();
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    ASSERT_TRUE(testsupport::PumpEventsUntil(
+        [&] {
+          for (int c = 0; c < 4; ++c) {
+            const int caption = header->fontMetrics().horizontalAdvance(Model.headerData(c, Qt::Horizontal).toString());
+            if (header->sectionSize(c) < caption + 2 * margin) return false;
+          }
+          return true;
+        },
+        2000))
+        << header->sectionSize(0) << " " << header->sectionSize(1) << " " << header->sectionSize(2) << " "
+        << header->sectionSize(3);
+    // The widest column keeps the larger share where there is room to share.
+    EXPECT_GE(header->sectionSize(1), header->sectionSize(0));
+  }
 }
 
 // ---- The layout node and its stream form ----

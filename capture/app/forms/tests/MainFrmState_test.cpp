@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QMenu>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -580,14 +581,25 @@ TEST_F(WindowState, ASavedGridLayoutComesBackFromTheGallery) {
   // "Default" goes back to the designed layout; the list is kept for the next start.
   items[0]->trigger();
   EXPECT_EQ(Shown(), designed);
-  // Best fit: widths follow the content, and the columns still fill the view.
+  // Best fit: widths follow the content, and the columns still fill the view; where their
+  // captions need more than the view has, each keeps its caption's width and the view scrolls.
   form->Dispatch(uaGridLayoutOptimize);
   Pump();
   EXPECT_GT(header->sectionSize(ColumnNamed("Company")), header->sectionSize(ColumnNamed("Zip")));
   int total = 0;
+  int captions = 0;
+  const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
   for (int c = 0; c < header->count(); ++c)
-    if (!view->isColumnHidden(c)) total += header->sectionSize(c);
-  EXPECT_EQ(total, view->viewport()->width());
+    if (!view->isColumnHidden(c)) {
+      total += header->sectionSize(c);
+      const int caption =
+          header->fontMetrics().horizontalAdvance(view->model()->headerData(c, Qt::Horizontal).toString()) + 2 * margin;
+      // As wide as Qt asks for the section (room for the sort arrow included).
+      captions += std::max(caption, header->sectionSizeHint(c));
+      EXPECT_GE(header->sectionSize(c), caption) << c;
+    }
+  EXPECT_EQ(total, std::max(view->viewport()->width(), total)) << "the columns leave the view partly empty";
+  if (captions < view->viewport()->width()) EXPECT_EQ(total, view->viewport()->width());
   form->Dispatch(uaGridLayoutCustomize);
   EXPECT_TRUE(view->CustomizationPopup()->isVisible());
   view->CustomizationPopup()->hide();

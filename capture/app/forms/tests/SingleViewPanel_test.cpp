@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
+#include <QStyle>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -158,12 +161,17 @@ TEST_F(SingleView, ResizingArrangesTheBoxesAfterTheTimer) {
     const int W = FieldWidth();
     const double root = std::sqrt(static_cast<double>(W));
     auto right = [](QWidget* w) { return w->x() + w->width(); };
-    // Margins, fixed name boxes, and the rows filled to their ends.
+    // Margins, fixed name boxes (at least their old widths, and room for the whole watermark
+    // in its font inside the frame), and the rows filled to their ends.
     EXPECT_EQ(panel->ebPreName->x(), 9);
-    EXPECT_EQ(panel->ebPreName->width(), 33);
-    EXPECT_EQ(panel->ebMiddleName->width(), 28);
-    EXPECT_EQ(panel->ebSuffix->width(), 33);
-    EXPECT_EQ(panel->ebFirstName->x(), 9 + 33 + 2);
+    for (const auto& [box, least] : {std::pair<TkvcxDBEdit*, int>{panel->ebPreName, 33}, {panel->ebMiddleName, 28},
+                                     {panel->ebSuffix, 33}}) {
+      const int frame = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box);
+      const int mark = QFontMetrics(box->GetWatermarkFont().Font).horizontalAdvance(box->GetWatermark());
+      EXPECT_GE(box->width(), least) << box->objectName().toStdString();
+      EXPECT_GE(box->width(), mark + 1 + 2 * frame) << box->objectName().toStdString();
+    }
+    EXPECT_EQ(panel->ebFirstName->x(), 9 + panel->ebPreName->width() + 2);
     EXPECT_EQ(right(panel->ebMiddleName), right(panel->ebTitle));
     EXPECT_EQ(right(panel->ebSuffix), right(panel->ebCompany));
     EXPECT_EQ(panel->ebLastName->x(), panel->ebDepartment->x());

@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
 #include <QtDBus/QDBusConnection>
+#include <QtDBus/QDBusConnectionInterface>
 #include <QtDBus/QDBusMessage>
 #include <QtDBus/QDBusPendingCall>
 
@@ -99,6 +103,57 @@ TEST_F(LumivoxInstanceTest, SendMessageTakesOnlyNamesTheProgramRegistered) {
   EXPECT_TRUE(own.arguments().value(0).toBool());
   EXPECT_EQ(handled, 1);
   mainthread::UnhookMainWindow(hook);
+}
+
+
+// The exporter the bus starts for an export: a stand-in registered for activation under a name
+// of its own writes down the DISPLAY it was started with, one line a start. The bus was started
+// while another display was the caller's, as happens when the session's bus outlives a login
+// or serves a second display.
+TEST(LumivoxActivatedPrograms, AProgramTheBusStartsGetsTheDisplayOfTheCapture) {
+  App();
+  ostest::TempDir dir;
+  const std::string shown = dir.path() + "/displays.txt";
+  const std::string services = dir.path() + "/data/dbus-1/services";
+  std::filesystem::create_directories(services);
+  const char* name = "com.velmora.Test.DisplayProbe";
+  ostest::WriteFile(services + "/" + name + ".service", std::string("[D-BUS Service]\nName=") + name + "\nExec=" +
+                                                          ACTIVATION_PROBE_PROGRAM + " " + shown + " " + name + "\n");
+
+  ostest::ScopedEnv dataHome{"XDG_DATA_HOME", (dir.path() + "/data").c_str()};
+  std::optional<ostest::ScopedEnv> display;
+  display.emplace("DISPLAY", ":31");
+  TPrivateBus bus;
+  if (bus.Address().empty()) VELMORA_SKIP_WITHOUT_PACKAGE("dbus-daemon", "programs are started by a private session bus");
+  ostest::ScopedEnv sessionBus{"DBUS_SESSION_BUS_ADDRESS", bus.Address()};
+  // Started by the bus, which answers once the stand-in has taken its name.
+  auto startProbe = [&](size_t Starts) {
+    // The stand-in of the start before has gone, name and all.
+    QDBusConnectionInterface* daemon = QDBusConnection::sessionBus().interface();
+    QDeadlineTimer gone(30000);
+    while (daemon->isServiceRegistered(QString::fromLatin1(name)).value() && !gone.hasExpired())
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    daemon->startService(QString::fromLatin1(name));
+    std::vector<std::string> lines;
+    QDeadlineTimer deadline(30000);
+    do {
+      lines.clear();
+      std::istringstream in(ostest::ReadFile(shown));
+      for (std::string line; std::getline(in, line);) lines.push_back(line);
+      if (lines.size() >= Starts) break;
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    } while (!deadline.hasExpired());
+    return lines;
+  };
+  ASSERT_TRUE(QDBusConnection::sessionBus().isConnected());
+  EXPECT_EQ(startProbe(1), std::vector<std::string>({":31"}));
+
+  // The capture program runs on another display and starts.
+  display.reset();
+  display.emplace("DISPLAY", ":42");
+  EXPECT_TRUE(ShareDisplayWithActivatedPrograms());
+  EXPECT_EQ(startProbe(2), std::vector<std::string>({":31", ":42"}));
+  display.reset();
 }
 
 }  // namespace
