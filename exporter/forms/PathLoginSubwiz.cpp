@@ -4,12 +4,15 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
+#include <QVBoxLayout>
 
 #include "components/base/text/kvrStrUtils.h"
 #include "exporter/forms/zanAsyncAnim.h"
+#include "exporter/forms/zanPageKit.h"
 #include "ui/kvrFileDialogs.h"
 #include "ui/kvrFilenameCombo.h"
 #include "ui/uiStrings.h"
@@ -17,52 +20,31 @@
 TPathLoginSubwizard::TPathLoginSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
   setObjectName("PathLoginSubwizard");
   resize(440, 280);
-  pcMain = new QStackedWidget(this);
-  pcMain->setObjectName("pcMain");
-  pcMain->setGeometry(0, 0, 440, 280);
-  tsPath = new QWidget(pcMain);
-  tsPath->setObjectName("tsPath");
-  pcMain->addWidget(tsPath);
+  pcMain = pagekit::AddPageControl(this);
+  QVBoxLayout* layout = nullptr;
+  tsPath = pagekit::AddSheet(pcMain, "tsPath", layout);
 
-  lblPath = new QLabel("Filename", tsPath);
-  lblPath->setObjectName("lblPath");
-  lblPath->setGeometry(16, 12, 400, 16);
-  cbPath = new TkvrFilenameCombo(tsPath);
-  cbPath->setObjectName("cbPath");
-  cbPath->setGeometry(12, 30, 410, 32);
+  lblPath = pagekit::AddLabel(tsPath, layout, "lblPath", "Filename");
+  cbPath = pagekit::AddNamed(tsPath, new TkvrFilenameCombo(tsPath), "cbPath");
   cbPath->SetBrowseButtonCaption("&Browse...");
   cbPath->SetEmptySelectionText(DefaultEmptySelectionText);
   cbPath->OnFilenameChanged = [this](QObject*) { UpdateButtons(); };
   cbPath->OnCustomBrowse = [this](QObject* Sender, std::string& Filename, bool& Accept) {
     cbPathCustomBrowse(Sender, Filename, Accept);
   };
-  lblNote = new QLabel("", tsPath);
-  lblNote->setObjectName("lblNote");
-  lblNote->setGeometry(16, 66, 400, 32);
-  lblNote->setWordWrap(true);
-  lblLogin = new QLabel("Login information", tsPath);
-  lblLogin->setObjectName("lblLogin");
-  lblLogin->setGeometry(16, 104, 400, 16);
-  lblUsername = new QLabel("Username:", tsPath);
-  lblUsername->setObjectName("lblUsername");
-  lblUsername->setGeometry(16, 130, 90, 16);
-  ebUsername = new QLineEdit(tsPath);
-  ebUsername->setObjectName("ebUsername");
-  ebUsername->setGeometry(110, 126, 161, 22);
-  lblPassword = new QLabel("Password:", tsPath);
-  lblPassword->setObjectName("lblPassword");
-  lblPassword->setGeometry(16, 158, 90, 16);
-  ebPassword = new QLineEdit(tsPath);
-  ebPassword->setObjectName("ebPassword");
-  ebPassword->setGeometry(110, 154, 161, 22);
-  ebPassword->setEchoMode(QLineEdit::Password);
-  chkRememberPassword = new QCheckBox("&Remember password", tsPath);
-  chkRememberPassword->setObjectName("chkRememberPassword");
-  chkRememberPassword->setGeometry(110, 182, 300, 20);
-  lblLoginNote = new QLabel("", tsPath);
-  lblLoginNote->setObjectName("lblLoginNote");
-  lblLoginNote->setGeometry(16, 208, 400, 48);
-  lblLoginNote->setWordWrap(true);
+  lblNote = pagekit::AddLabel(tsPath, layout, "lblNote", "", true);
+  layout->addSpacing(6);
+  lblLogin = pagekit::AddLabel(tsPath, layout, "lblLogin", "Login information");
+  auto* grid = new QGridLayout();
+  lblUsername = pagekit::NewLabel(tsPath, "lblUsername", "Username:");
+  ebUsername = pagekit::NewEdit(tsPath, "ebUsername");
+  lblPassword = pagekit::NewLabel(tsPath, "lblPassword", "Password:");
+  ebPassword = pagekit::NewEdit(tsPath, "ebPassword", true);
+  chkRememberPassword = pagekit::NewCheck(tsPath, "chkRememberPassword", "&Remember password");
+  pagekit::AddLoginGrid(grid, lblUsername, ebUsername, lblPassword, ebPassword, chkRememberPassword);
+  layout->addLayout(grid);
+  lblLoginNote = pagekit::AddLabel(tsPath, layout, "lblLoginNote", "", true);
+  layout->addStretch(1);
 
   SaveDialog = new QFileDialog(this);
   SaveDialog->setObjectName("SaveDialog");

@@ -11,17 +11,14 @@
 
 #include "components/base/text/kvrStrUtils.h"
 #include "exporter/forms/zanAsyncAnim.h"
+#include "exporter/forms/zanPageKit.h"
 #include "ui/kvrFileDialogs.h"
 #include "ui/kvrFilenameCombo.h"
 #include "ui/uiStrings.h"
 
 TSimplePathSubwizard::TSimplePathSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
   setObjectName("SimplePathSubwizard");
-  pcMain = new QStackedWidget(this);
-  pcMain->setObjectName("pcMain");
-  auto* pageLayout = new QVBoxLayout(this);
-  pageLayout->setContentsMargins(0, 0, 0, 0);
-  pageLayout->addWidget(pcMain);
+  pcMain = pagekit::AddPageControl(this);
   tsPath = new QWidget(pcMain);
   tsPath->setObjectName("tsPath");
   pcMain->addWidget(tsPath);

@@ -80,6 +80,9 @@ public:
   static QIcon FolderImage(int Index);
   // Both images, made once: the icons of every such tree's nodes.
   static const std::array<QIcon, 2>& FolderImages();
+  // The folder tree of the plan pages, named "treeFolders": one column, no header, one
+  // item chosen at a time, sorted by name.
+  static QTreeWidget* NewFolderTree(QWidget* Sheet);
   // Those trees, shared with the Orvant page: a node for Folder under ParentNode (at the top of
   // Tree when none), then its children, expanded and sorted by name without regard to case; the
   // folder a node stands for; the node of a folder (none when it is not in the tree).
