@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
@@ -35,14 +34,8 @@ TPathLoginSubwizard::TPathLoginSubwizard(QWidget* Owner) : TcxPageControlSubwiza
   lblNote = pagekit::AddLabel(tsPath, layout, "lblNote", "", true);
   layout->addSpacing(6);
   lblLogin = pagekit::AddLabel(tsPath, layout, "lblLogin", "Login information");
-  auto* grid = new QGridLayout();
-  lblUsername = pagekit::NewLabel(tsPath, "lblUsername", "Username:");
-  ebUsername = pagekit::NewEdit(tsPath, "ebUsername");
-  lblPassword = pagekit::NewLabel(tsPath, "lblPassword", "Password:");
-  ebPassword = pagekit::NewEdit(tsPath, "ebPassword", true);
-  chkRememberPassword = pagekit::NewCheck(tsPath, "chkRememberPassword", "&Remember password");
-  pagekit::AddLoginGrid(grid, lblUsername, ebUsername, lblPassword, ebPassword, chkRememberPassword);
-  layout->addLayout(grid);
+  std::tie(lblUsername, ebUsername, lblPassword, ebPassword, chkRememberPassword) =
+      pagekit::AddLoginGrid(tsPath, layout);
   lblLoginNote = pagekit::AddLabel(tsPath, layout, "lblLoginNote", "", true);
   layout->addStretch(1);
 

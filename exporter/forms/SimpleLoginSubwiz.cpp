@@ -1,7 +1,6 @@
 #include "exporter/forms/SimpleLoginSubwiz.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
@@ -26,14 +25,8 @@ TSimpleLoginSubwizard::TSimpleLoginSubwizard(QWidget* Owner) : TcxPageControlSub
   sheetLayout->addLayout(fields);
 
   lblPrompt = pagekit::AddLabel(tsLogin, fields, "lblPrompt", "Please enter your username and password.");
-  auto* grid = new QGridLayout();
-  lblUsername = pagekit::NewLabel(tsLogin, "lblUsername", "Username:");
-  ebUsername = pagekit::NewEdit(tsLogin, "ebUsername");
-  lblPassword = pagekit::NewLabel(tsLogin, "lblPassword", "Password:");
-  ebPassword = pagekit::NewEdit(tsLogin, "ebPassword", true);
-  chkRememberPassword = pagekit::NewCheck(tsLogin, "chkRememberPassword", "&Remember password");
-  pagekit::AddLoginGrid(grid, lblUsername, ebUsername, lblPassword, ebPassword, chkRememberPassword);
-  fields->addLayout(grid);
+  std::tie(lblUsername, ebUsername, lblPassword, ebPassword, chkRememberPassword) =
+      pagekit::AddLoginGrid(tsLogin, fields);
   lblNote = pagekit::AddLabel(tsLogin, fields, "lblNote", "[Note]", true);
   sheetLayout->addStretch(1);
 

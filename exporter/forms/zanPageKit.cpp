@@ -142,20 +142,27 @@ QGroupBox* NewRadioGroup(QWidget* Parent, const char* Name, const char* Caption,
   return group;
 }
 
-void AddLoginGrid(QGridLayout* Grid, QLabel* UserLabel, QLineEdit* User, QLabel* PasswordLabel, QLineEdit* Password,
-                  QCheckBox* Remember) {
+std::tuple<QLabel*, QLineEdit*, QLabel*, QLineEdit*, QCheckBox*> AddLoginGrid(QWidget* Sheet, QBoxLayout* Layout) {
   constexpr int kLabelWidth = 90;
   constexpr int kBoxWidth = 161;
-  Grid->setColumnMinimumWidth(0, kLabelWidth);
-  Grid->addWidget(UserLabel, 0, 0);
-  Grid->addWidget(User, 0, 1);
-  Grid->addWidget(PasswordLabel, 1, 0);
-  Grid->addWidget(Password, 1, 1);
-  User->setMinimumWidth(kBoxWidth);
-  Password->setMinimumWidth(kBoxWidth);
-  if (Remember) Grid->addWidget(Remember, 2, 1, 1, 2);
+  QLabel* userLabel = NewLabel(Sheet, "lblUsername", "Username:");
+  QLineEdit* user = NewEdit(Sheet, "ebUsername");
+  QLabel* passwordLabel = NewLabel(Sheet, "lblPassword", "Password:");
+  QLineEdit* password = NewEdit(Sheet, "ebPassword", true);
+  QCheckBox* remember = NewCheck(Sheet, "chkRememberPassword", "&Remember password");
+  auto* grid = new QGridLayout();
+  grid->setColumnMinimumWidth(0, kLabelWidth);
+  grid->addWidget(userLabel, 0, 0);
+  grid->addWidget(user, 0, 1);
+  grid->addWidget(passwordLabel, 1, 0);
+  grid->addWidget(password, 1, 1);
+  user->setMinimumWidth(kBoxWidth);
+  password->setMinimumWidth(kBoxWidth);
+  grid->addWidget(remember, 2, 1, 1, 2);
   // The boxes keep their width; what the page has more goes to the right of them.
-  Grid->setColumnStretch(2, 1);
+  grid->setColumnStretch(2, 1);
+  Layout->addLayout(grid);
+  return {userLabel, user, passwordLabel, password, remember};
 }
 
 TLoginColumn AddLoginColumn(QWidget* Sheet, QBoxLayout* Layout, const char* UserLabelName,
@@ -176,6 +183,16 @@ TDatabaseChoice AddDatabaseChoice(QWidget* Sheet, QBoxLayout* Layout, const TDat
   serverLabel->setBuddy(server);
   databaseLabel->setBuddy(database);
   return {serverLabel, server, databaseLabel, database};
+}
+
+QPushButton* AddBrowseRow(QWidget* Parent, QBoxLayout* Layout, QWidget* Box, const char* ButtonName) {
+  auto* button = new QPushButton("&Browse...", Parent);
+  SetName(button, ButtonName);
+  auto* row = new QHBoxLayout();
+  row->addWidget(Box, 1);
+  row->addWidget(button);
+  Layout->addLayout(row);
+  return button;
 }
 
 QHBoxLayout* AddButtonRow(QBoxLayout* Layout) {

@@ -77,10 +77,10 @@ QCheckBox* AddCheck(QWidget* Sheet, QBoxLayout* Layout, const char* Name, const 
 QGroupBox* NewRadioGroup(QWidget* Parent, const char* Name, const char* Caption,
                          std::initializer_list<const char*> Items, int Preset, QRadioButton** Buttons = nullptr);
 
-// The login rows into Grid: the user name and the password, each after its label, and the
-// remember box (when given) under the two boxes.
-void AddLoginGrid(QGridLayout* Grid, QLabel* UserLabel, QLineEdit* User, QLabel* PasswordLabel, QLineEdit* Password,
-                  QCheckBox* Remember);
+// The login rows of a sheet in a grid added to Layout: "lblUsername" and "ebUsername",
+// "lblPassword" and "ebPassword", each label to the left of its box, and "chkRememberPassword"
+// under the two boxes. In the order of TLoginColumn.
+std::tuple<QLabel*, QLineEdit*, QLabel*, QLineEdit*, QCheckBox*> AddLoginGrid(QWidget* Sheet, QBoxLayout* Layout);
 
 // The login fields of a sheet, one under the other: the user name's label and box, the
 // password's label and box, and the remember box; the boxes are "ebUsername", "ebPassword" and
@@ -103,6 +103,10 @@ struct TDatabaseChoiceNames {
 };
 using TDatabaseChoice = std::tuple<QLabel*, QComboBox*, QLabel*, QComboBox*>;
 TDatabaseChoice AddDatabaseChoice(QWidget* Sheet, QBoxLayout* Layout, const TDatabaseChoiceNames& Names);
+
+// Box and, to its right, a named "&Browse..." button, in a row added to Layout; Box takes the
+// width the button leaves.
+QPushButton* AddBrowseRow(QWidget* Parent, QBoxLayout* Layout, QWidget* Box, const char* ButtonName);
 
 // A row of buttons added to Layout, and a named button added to such a row.
 QHBoxLayout* AddButtonRow(QBoxLayout* Layout);

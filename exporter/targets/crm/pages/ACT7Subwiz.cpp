@@ -75,13 +75,8 @@ TACT7Subwizard::TACT7Subwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) 
 
   tsDatabaseSingle = AddSheet(pcMain, "tsDatabaseSingle", layout);
   lblDatabasePath = AddLabel(tsDatabaseSingle, layout, "lblDatabasePath", "Location of ACT! database file");
-  auto* row = new QHBoxLayout();
   cbDatabasePath = AddCombo(tsDatabaseSingle, "cbDatabasePath");
-  btnDatabaseBrowse = new QPushButton("&Browse...", tsDatabaseSingle);
-  btnDatabaseBrowse->setObjectName("btnDatabaseBrowse");
-  row->addWidget(cbDatabasePath, 1);
-  row->addWidget(btnDatabaseBrowse);
-  layout->addLayout(row);
+  btnDatabaseBrowse = pagekit::AddBrowseRow(tsDatabaseSingle, layout, cbDatabasePath, "btnDatabaseBrowse");
   layout->addStretch(1);
 
   tsDatabaseShared = AddSheet(pcMain, "tsDatabaseShared", layout);

@@ -26,15 +26,10 @@ TACTSubwizard::TACTSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
 
   tsDatabase = AddSheet(pcMain, "tsDatabase", layout);
   lblDatabase = AddLabel(tsDatabase, layout, "lblDatabase", "ACT Database");
-  auto* row = new QHBoxLayout();
   cbDatabase = new QComboBox(tsDatabase);
   cbDatabase->setObjectName("cbDatabase");
   cbDatabase->setEditable(true);
-  btnDatabaseBrowse = new QPushButton("&Browse...", tsDatabase);
-  btnDatabaseBrowse->setObjectName("btnDatabaseBrowse");
-  row->addWidget(cbDatabase, 1);
-  row->addWidget(btnDatabaseBrowse);
-  layout->addLayout(row);
+  btnDatabaseBrowse = pagekit::AddBrowseRow(tsDatabase, layout, cbDatabase, "btnDatabaseBrowse");
   lblGroupName = AddLabel(tsDatabase, layout, "lblGroupName", "Group Name");
   cbTargetGroup = new QComboBox(tsDatabase);
   cbTargetGroup->setObjectName("cbTargetGroup");

@@ -21,14 +21,9 @@ TCBizOneCSVSubwizard::TCBizOneCSVSubwizard(QWidget* Owner) : TcxPageControlSubwi
 
   auto* layout = pagekit::NewSheetLayout(tsPath);
   lblPath = pagekit::AddLabel(tsPath, layout, "lblPath", "Filename");
-  auto* row = new QHBoxLayout();
   cbPath = pagekit::NewCombo(tsPath, "cbPath", true);
   cbPath->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  btnBrowse = new QPushButton("&Browse...", tsPath);
-  btnBrowse->setObjectName("btnBrowse");
-  row->addWidget(cbPath, 1);
-  row->addWidget(btnBrowse);
-  layout->addLayout(row);
+  btnBrowse = pagekit::AddBrowseRow(tsPath, layout, cbPath, "btnBrowse");
   chkIncludeHeader = pagekit::AddCheck(tsPath, layout, "chkIncludeHeader", "Include &header line");
   layout->addStretch(1);
 

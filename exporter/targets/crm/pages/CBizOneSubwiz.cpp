@@ -89,14 +89,9 @@ TCBizOneSubwizard::TCBizOneSubwizard(QWidget* Owner) : TcxPageControlSubwizard(O
     auto* layout = pagekit::NewSheetLayout(tsLocalDatabase);
     lblPath = pagekit::NewLabel(tsLocalDatabase, "lblPath", "cBizOne Database Location", true);
     layout->addWidget(lblPath);
-    auto* row = new QHBoxLayout();
     cbLocalDatabase = pagekit::NewCombo(tsLocalDatabase, "cbLocalDatabase", true);
     cbLocalDatabase->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    btnLocalDatabaseBrowse = new QPushButton("&Browse...", tsLocalDatabase);
-    btnLocalDatabaseBrowse->setObjectName("btnLocalDatabaseBrowse");
-    row->addWidget(cbLocalDatabase, 1);
-    row->addWidget(btnLocalDatabaseBrowse);
-    layout->addLayout(row);
+    btnLocalDatabaseBrowse = pagekit::AddBrowseRow(tsLocalDatabase, layout, cbLocalDatabase, "btnLocalDatabaseBrowse");
     layout->addStretch(1);
   }
 

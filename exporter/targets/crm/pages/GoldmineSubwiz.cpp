@@ -89,15 +89,10 @@ TGoldmineSubwizard::TGoldmineSubwizard(QWidget* Owner) : TcxPageControlSubwizard
                           true);
     Label1 = pagekit::NewLabel(tsSystemPath, "Label1", "GoldMine System Directory");
     ebSystemPath = pagekit::NewWideCombo(tsSystemPath, "ebSystemPath", true);
-    btnSystemPathBrowse = new QPushButton("&Browse...", tsSystemPath);
-    btnSystemPathBrowse->setObjectName("btnSystemPathBrowse");
     layout->addWidget(Label4);
     layout->addSpacing(8);
     layout->addWidget(Label1);
-    auto* row = new QHBoxLayout();
-    row->addWidget(ebSystemPath, 1);
-    row->addWidget(btnSystemPathBrowse);
-    layout->addLayout(row);
+    btnSystemPathBrowse = pagekit::AddBrowseRow(tsSystemPath, layout, ebSystemPath, "btnSystemPathBrowse");
     layout->addStretch(1);
   }
 
@@ -126,14 +121,9 @@ TGoldmineSubwizard::TGoldmineSubwizard(QWidget* Owner) : TcxPageControlSubwizard
                           true);
     Label9 = pagekit::NewLabel(grpBaseDir, "Label9", "GoldMine Base Directory (CAL.DBF location)");
     cbBaseDir = pagekit::NewWideCombo(grpBaseDir, "cbBaseDir", true);
-    btnBaseDirBrowse = new QPushButton("&Browse...", grpBaseDir);
-    btnBaseDirBrowse->setObjectName("btnBaseDirBrowse");
     groupLayout->addWidget(Label5);
     groupLayout->addWidget(Label9);
-    auto* row = new QHBoxLayout();
-    row->addWidget(cbBaseDir, 1);
-    row->addWidget(btnBaseDirBrowse);
-    groupLayout->addLayout(row);
+    btnBaseDirBrowse = pagekit::AddBrowseRow(grpBaseDir, groupLayout, cbBaseDir, "btnBaseDirBrowse");
     layout->addWidget(pnlBaseDir);
     layout->addStretch(1);
     pnlBaseDir->setVisible(false);
