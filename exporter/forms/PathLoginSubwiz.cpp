@@ -24,9 +24,7 @@ TPathLoginSubwizard::TPathLoginSubwizard(QWidget* Owner) : TcxPageControlSubwiza
   tsPath = pagekit::AddSheet(pcMain, "tsPath", layout);
 
   lblPath = pagekit::AddLabel(tsPath, layout, "lblPath", "Filename");
-  cbPath = pagekit::AddNamed(tsPath, new TkvrFilenameCombo(tsPath), "cbPath");
-  cbPath->SetBrowseButtonCaption("&Browse...");
-  cbPath->SetEmptySelectionText(DefaultEmptySelectionText);
+  cbPath = AddPathBox(tsPath, layout);
   cbPath->OnFilenameChanged = [this](QObject*) { UpdateButtons(); };
   cbPath->OnCustomBrowse = [this](QObject* Sender, std::string& Filename, bool& Accept) {
     cbPathCustomBrowse(Sender, Filename, Accept);
@@ -39,13 +37,7 @@ TPathLoginSubwizard::TPathLoginSubwizard(QWidget* Owner) : TcxPageControlSubwiza
   lblLoginNote = pagekit::AddLabel(tsPath, layout, "lblLoginNote", "", true);
   layout->addStretch(1);
 
-  SaveDialog = new QFileDialog(this);
-  SaveDialog->setObjectName("SaveDialog");
-  SaveDialog->setAcceptMode(QFileDialog::AcceptSave);
-  SaveDialog->setFileMode(QFileDialog::AnyFile);
-  SaveDialog->setOption(QFileDialog::DontUseNativeDialog, true);
-  FolderDialog = new TSelectFolderDialog(this);
-  FolderDialog->SetTitle("Select a folder to export to");
+  NewPathDialogs(this, SaveDialog, FolderDialog);
 }
 
 void TPathLoginSubwizard::FormCreate() {
@@ -136,26 +128,10 @@ bool TPathLoginSubwizard::AcceptChosenName(const std::string& Name) {
 }
 
 void TPathLoginSubwizard::cbPathCustomBrowse(QObject*, std::string& Filename, bool& Accept) {
-  Accept = false;
   std::string chosen;
-  if (GetPathKind() == pkFile) {
-    const QFileInfo current(ToQString(Filename));
-    if (IsNotBlank(Filename) && current.absoluteDir().exists()) {
-      SaveDialog->setDirectory(current.absolutePath());
-      SaveDialog->selectFile(current.fileName());
-    } else {
-      SaveDialog->setDirectory(QDir::homePath());
-      SaveDialog->selectFile(QString());
-    }
-    SaveDialog->setDefaultSuffix(ToQString(GetDefaultExtension()));
-    SaveDialog->setNameFilter(ToQtFileFilter(GetFileFilter()));
-    if (SaveDialog->exec() != QDialog::Accepted || SaveDialog->selectedFiles().isEmpty()) return;
-    chosen = FromQString(SaveDialog->selectedFiles().first());
-  } else {
-    FolderDialog->SetTitle(GetFolderDialogTitle());
-    if (!FolderDialog->Execute(Filename, chosen)) return;
-  }
-  if (!AcceptChosenName(chosen)) return;
-  Filename = chosen;
-  Accept = true;
+  Accept = BrowseForPath(SaveDialog, FolderDialog,
+                         {GetPathKind(), "", GetDefaultExtension(), GetFileFilter(), GetFolderDialogTitle()}, Filename,
+                         chosen) &&
+           AcceptChosenName(chosen);
+  if (Accept) Filename = chosen;
 }

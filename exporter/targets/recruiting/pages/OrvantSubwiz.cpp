@@ -100,21 +100,7 @@ TOrvantSubwizard::TOrvantSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Own
       pagekit::AddCheck(tsOptions, options, "chkMergeDuplicateCompanies", "Merge duplicate companies");
   options->addStretch(1);
 
-  connect(actCreateNew, &QAction::triggered, this, [this] {
-    // The wizard shows what went wrong; the tree stays as it was.
-    try {
-      actCreateNewExecute();
-    } catch (const EAbort&) {
-    } catch (const std::exception& e) {
-      ShowErrorBox(e.what());
-    }
-    UpdateButtons();
-  });
-  connect(treeFolders, &QTreeWidget::currentItemChanged, this, [this] {
-    actCreateNew->setEnabled(treeFolders->currentItem() != nullptr);
-    UpdateButtons();
-  });
-  actCreateNew->setEnabled(false);
+  TTamrinSubwizard::ConnectCreateNew(this, treeFolders, actCreateNew, [this] { actCreateNewExecute(); });
 }
 
 // ---- Small operations ---------------------------------------------------------------------------
@@ -293,10 +279,6 @@ void TOrvantSubwizard::CreateFolderAndSelect(TPlanFolder* Parent, const std::str
   TOrvantUserDatabaseCommon* database = VersionDatabase();
   TPlanFolder* parent = Parent ? Parent : database->RootFolder();
   TPlanFolder* folder = database->AddFolder(parent, Name);
-  QTreeWidgetItem* parentNode = FindNodeOfFolder(parent);
-  QTreeWidgetItem* node = AddFolderNode(parentNode, folder);
-  if (parentNode) parentNode->setExpanded(true);
-  treeFolders->setCurrentItem(node);
-  treeFolders->scrollToItem(node);
+  TTamrinSubwizard::ShowNewPlanFolder(treeFolders, parent, folder);
   UpdateButtons();
 }

@@ -69,6 +69,32 @@ QTreeWidget* TTamrinSubwizard::NewFolderTree(QWidget* Sheet) {
   return tree;
 }
 
+void TTamrinSubwizard::ConnectCreateNew(TSubWizardForm* Page, QTreeWidget* Tree, QAction* CreateNew,
+                                        const std::function<void()>& Create) {
+  QObject::connect(CreateNew, &QAction::triggered, Page, [Page, Create] {
+    try {
+      Create();
+    } catch (const EAbort&) {
+    } catch (const std::exception& e) {
+      ShowErrorBox(e.what());
+    }
+    Page->UpdateButtons();
+  });
+  QObject::connect(Tree, &QTreeWidget::currentItemChanged, Page, [Page, Tree, CreateNew] {
+    CreateNew->setEnabled(Tree->currentItem() != nullptr);
+    Page->UpdateButtons();
+  });
+  CreateNew->setEnabled(false);
+}
+
+void TTamrinSubwizard::ShowNewPlanFolder(QTreeWidget* Tree, TPlanFolder* Parent, TPlanFolder* Folder) {
+  QTreeWidgetItem* parentNode = FindPlanFolderNode(Tree, Parent);
+  QTreeWidgetItem* node = AddPlanFolderNode(Tree, parentNode, Folder);
+  if (parentNode) parentNode->setExpanded(true);
+  Tree->setCurrentItem(node);
+  Tree->scrollToItem(node);
+}
+
 TTamrinSubwizard::TTamrinSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
   using namespace tamrinpage;
   setObjectName("TamrinSubwizard");
@@ -99,21 +125,7 @@ TTamrinSubwizard::TTamrinSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Own
   chkKeywordsOnlyInTitle = pagekit::AddCheck(tsOptions, options, "chkKeywordsOnlyInTitle", "Keywords only in title");
   options->addStretch(1);
 
-  connect(actCreateNew, &QAction::triggered, this, [this] {
-    // The wizard shows what went wrong; the tree stays as it was.
-    try {
-      actCreateNewExecute();
-    } catch (const EAbort&) {
-    } catch (const std::exception& e) {
-      ShowErrorBox(e.what());
-    }
-    UpdateButtons();
-  });
-  connect(treeFolders, &QTreeWidget::currentItemChanged, this, [this] {
-    actCreateNew->setEnabled(treeFolders->currentItem() != nullptr);
-    UpdateButtons();
-  });
-  actCreateNew->setEnabled(false);
+  ConnectCreateNew(this, treeFolders, actCreateNew, [this] { actCreateNewExecute(); });
 }
 
 // ---- Steps --------------------------------------------------------------------------------------
@@ -265,10 +277,6 @@ void TTamrinSubwizard::CreateFolderAndSelect(TPlanFolder* Parent, const std::str
   TTamrinDatabase* database = Database();
   TPlanFolder* parent = Parent ? Parent : database->RootFolder();
   TPlanFolder* folder = database->AddFolder(parent, Name);
-  QTreeWidgetItem* parentNode = FindNodeOfFolder(parent);
-  QTreeWidgetItem* node = AddFolderNode(parentNode, folder);
-  if (parentNode) parentNode->setExpanded(true);
-  treeFolders->setCurrentItem(node);
-  treeFolders->scrollToItem(node);
+  ShowNewPlanFolder(treeFolders, parent, folder);
   UpdateButtons();
 }

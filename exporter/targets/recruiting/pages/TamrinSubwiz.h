@@ -8,6 +8,7 @@
 #include <QIcon>
 
 #include <array>
+#include <functional>
 #include <string>
 
 #include "exporter/forms/WizardBase_cxPC.h"
@@ -89,4 +90,12 @@ public:
   static QTreeWidgetItem* AddPlanFolderNode(QTreeWidget* Tree, QTreeWidgetItem* ParentNode, TPlanFolder* Folder);
   static TPlanFolder* PlanFolderOfNode(const QTreeWidgetItem* Node);
   static QTreeWidgetItem* FindPlanFolderNode(QTreeWidget* Tree, const TPlanFolder* Folder);
+  // The "Create New..." action of those pages: it runs Create, the wizard showing what went
+  // wrong (the tree stays as it was), and the page's buttons follow; it is enabled while a node
+  // is chosen in Tree.
+  static void ConnectCreateNew(TSubWizardForm* Page, QTreeWidget* Tree, QAction* CreateNew,
+                               const std::function<void()>& Create);
+  // The node of a folder just added under Parent's node in Tree: its parent opened, the node
+  // chosen and shown.
+  static void ShowNewPlanFolder(QTreeWidget* Tree, TPlanFolder* Parent, TPlanFolder* Folder);
 };
