@@ -17,6 +17,8 @@
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -39,19 +41,40 @@
 
 namespace goldminepage {
 
+// The names and captions of a login page's controls.
+struct TGmLoginNames {
+  const char* NoteLabel;
+  const char* Note;
+  const char* UserLabel;
+  const char* User;
+  const char* PasswordLabel;
+  const char* Password;
+  const char* Remember;
+  const char* RememberCaption;
+};
+
 // A login page: the note, user name and password in a grid, and the remember box.
-void GmLoginRows(QWidget* Sheet, QVBoxLayout* Layout, QLabel* UserLabel, QLineEdit* User, QLabel* PasswordLabel,
-                 QLineEdit* Password, QCheckBox* Remember) {
+std::tuple<QLabel*, QLabel*, QLineEdit*, QLabel*, QLineEdit*, QCheckBox*> GmLoginSheet(QWidget* Sheet,
+                                                                                       const TGmLoginNames& Names) {
+  QVBoxLayout* layout = pagekit::NewSheetLayout(Sheet);
+  QLabel* note = pagekit::NewLabel(Sheet, Names.NoteLabel, Names.Note, true);
+  QLabel* userLabel = pagekit::NewLabel(Sheet, Names.UserLabel, "Username:");
+  QLineEdit* user = pagekit::NewEdit(Sheet, Names.User);
+  QLabel* passwordLabel = pagekit::NewLabel(Sheet, Names.PasswordLabel, "Password:");
+  QLineEdit* password = pagekit::NewEdit(Sheet, Names.Password, true);
+  QCheckBox* remember = pagekit::NewCheck(Sheet, Names.Remember, Names.RememberCaption);
+  layout->addWidget(note);
+  layout->addSpacing(8);
   auto* grid = new QGridLayout();
-  grid->addWidget(UserLabel, 0, 0);
-  grid->addWidget(User, 0, 1);
-  grid->addWidget(PasswordLabel, 1, 0);
-  grid->addWidget(Password, 1, 1);
+  grid->addWidget(userLabel, 0, 0);
+  grid->addWidget(user, 0, 1);
+  grid->addWidget(passwordLabel, 1, 0);
+  grid->addWidget(password, 1, 1);
   grid->setColumnStretch(1, 1);
-  Layout->addLayout(grid);
-  Layout->addWidget(Remember);
-  Layout->addStretch(1);
-  (void)Sheet;
+  layout->addLayout(grid);
+  layout->addWidget(remember);
+  layout->addStretch(1);
+  return {note, userLabel, user, passwordLabel, password, remember};
 }
 
 template <class T>
@@ -144,33 +167,14 @@ TGoldmineSubwizard::TGoldmineSubwizard(QWidget* Owner) : TcxPageControlSubwizard
   }
 
   tsLogin = pagekit::NewSheet(pcMain, "tsLogin");
-  {
-    QVBoxLayout* layout = pagekit::NewSheetLayout(tsLogin);
-    Label11 = pagekit::NewLabel(tsLogin, "Label11", "Please enter your GoldMine username and password.", true);
-    Label7 = pagekit::NewLabel(tsLogin, "Label7", "Username:");
-    ebUsername = pagekit::NewEdit(tsLogin, "ebUsername");
-    Label8 = pagekit::NewLabel(tsLogin, "Label8", "Password:");
-    ebPassword = pagekit::NewEdit(tsLogin, "ebPassword", true);
-    chkRememberPassword = pagekit::NewCheck(tsLogin, "chkRememberPassword", "&Remember GoldMine password");
-    layout->addWidget(Label11);
-    layout->addSpacing(8);
-    GmLoginRows(tsLogin, layout, Label7, ebUsername, Label8, ebPassword, chkRememberPassword);
-  }
+  std::tie(Label11, Label7, ebUsername, Label8, ebPassword, chkRememberPassword) =
+      GmLoginSheet(tsLogin, {"Label11", "Please enter your GoldMine username and password.", "Label7", "ebUsername",
+                             "Label8", "ebPassword", "chkRememberPassword", "&Remember GoldMine password"});
 
   tsSQLLogin = pagekit::NewSheet(pcMain, "tsSQLLogin");
-  {
-    QVBoxLayout* layout = pagekit::NewSheetLayout(tsSQLLogin);
-    Label12 = pagekit::NewLabel(tsSQLLogin, "Label12",
-                                "This is an SQL database.  Please enter your SQL username and password.", true);
-    Label13 = pagekit::NewLabel(tsSQLLogin, "Label13", "Username:");
-    ebSQLUsername = pagekit::NewEdit(tsSQLLogin, "ebSQLUsername");
-    Label14 = pagekit::NewLabel(tsSQLLogin, "Label14", "Password:");
-    ebSQLPassword = pagekit::NewEdit(tsSQLLogin, "ebSQLPassword", true);
-    chkSQLRememberPassword = pagekit::NewCheck(tsSQLLogin, "chkSQLRememberPassword", "&Remember SQL password");
-    layout->addWidget(Label12);
-    layout->addSpacing(8);
-    GmLoginRows(tsSQLLogin, layout, Label13, ebSQLUsername, Label14, ebSQLPassword, chkSQLRememberPassword);
-  }
+  std::tie(Label12, Label13, ebSQLUsername, Label14, ebSQLPassword, chkSQLRememberPassword) = GmLoginSheet(
+      tsSQLLogin, {"Label12", "This is an SQL database.  Please enter your SQL username and password.", "Label13",
+                   "ebSQLUsername", "Label14", "ebSQLPassword", "chkSQLRememberPassword", "&Remember SQL password"});
 
   tsFieldMapping = pagekit::NewSheet(pcMain, "tsFieldMapping");
   {

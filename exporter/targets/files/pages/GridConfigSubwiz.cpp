@@ -678,33 +678,39 @@ void TGridConfigSubwizard::SaveLayoutFile(const std::string& FileName) const {
   SaveTextFile(FileName, text);
 }
 
-void TGridConfigSubwizard::LoadLayoutClick() {
-  QFileDialog dialog(this, "Load Layout");
-  dialog.setObjectName("OpenLayoutDialog");
+namespace {
+
+// The layout file to load (one that exists) or to save as; false when the user chose none.
+bool ChooseGridLayoutFile(QWidget* Parent, bool Save, std::string& FileName) {
+  QFileDialog dialog(Parent, Save ? "Save Layout As" : "Load Layout");
+  dialog.setObjectName(Save ? "SaveLayoutDialog" : "OpenLayoutDialog");
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setAcceptMode(Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   dialog.setDefaultSuffix(GridLayoutFileExtension);
   dialog.setNameFilter(ToQtFileFilter(GridLayoutFileFilter));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  FileName = FromQString(dialog.selectedFiles().first());
+  return true;
+}
+
+}  // namespace
+
+void TGridConfigSubwizard::LoadLayoutClick() {
+  std::string fileName;
+  if (!ChooseGridLayoutFile(this, false, fileName)) return;
   try {
-    LoadLayoutFile(FromQString(dialog.selectedFiles().first()));
+    LoadLayoutFile(fileName);
   } catch (const Exception& e) {
     ShowErrorMessage(e.Message);
   }
 }
 
 void TGridConfigSubwizard::SaveLayoutClick() {
-  QFileDialog dialog(this, "Save Layout As");
-  dialog.setObjectName("SaveLayoutDialog");
-  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setDefaultSuffix(GridLayoutFileExtension);
-  dialog.setNameFilter(ToQtFileFilter(GridLayoutFileFilter));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  std::string fileName;
+  if (!ChooseGridLayoutFile(this, true, fileName)) return;
   try {
-    SaveLayoutFile(FromQString(dialog.selectedFiles().first()));
+    SaveLayoutFile(fileName);
   } catch (const Exception& e) {
     ShowErrorMessage(e.Message);
   }
