@@ -7,9 +7,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
+#include <QVBoxLayout>
 
 #include "components/base/text/kvrStrUtils.h"
 #include "exporter/forms/zanAsyncAnim.h"
+#include "exporter/forms/zanPageKit.h"
 #include "ui/kvrFileDialogs.h"
 #include "ui/kvrFilenameCombo.h"
 #include "ui/uiStrings.h"
@@ -17,60 +19,25 @@
 TPathLoginSubwizard::TPathLoginSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
   setObjectName("PathLoginSubwizard");
   resize(440, 280);
-  pcMain = new QStackedWidget(this);
-  pcMain->setObjectName("pcMain");
-  pcMain->setGeometry(0, 0, 440, 280);
-  tsPath = new QWidget(pcMain);
-  tsPath->setObjectName("tsPath");
-  pcMain->addWidget(tsPath);
+  pcMain = pagekit::AddPageControl(this);
+  QVBoxLayout* layout = nullptr;
+  tsPath = pagekit::AddSheet(pcMain, "tsPath", layout);
 
-  lblPath = new QLabel("Filename", tsPath);
-  lblPath->setObjectName("lblPath");
-  lblPath->setGeometry(16, 12, 400, 16);
-  cbPath = new TkvrFilenameCombo(tsPath);
-  cbPath->setObjectName("cbPath");
-  cbPath->setGeometry(12, 30, 410, 32);
-  cbPath->SetBrowseButtonCaption("&Browse...");
-  cbPath->SetEmptySelectionText(DefaultEmptySelectionText);
+  lblPath = pagekit::AddLabel(tsPath, layout, "lblPath", "Filename");
+  cbPath = AddPathBox(tsPath, layout);
   cbPath->OnFilenameChanged = [this](QObject*) { UpdateButtons(); };
   cbPath->OnCustomBrowse = [this](QObject* Sender, std::string& Filename, bool& Accept) {
     cbPathCustomBrowse(Sender, Filename, Accept);
   };
-  lblNote = new QLabel("", tsPath);
-  lblNote->setObjectName("lblNote");
-  lblNote->setGeometry(16, 66, 400, 32);
-  lblNote->setWordWrap(true);
-  lblLogin = new QLabel("Login information", tsPath);
-  lblLogin->setObjectName("lblLogin");
-  lblLogin->setGeometry(16, 104, 400, 16);
-  lblUsername = new QLabel("Username:", tsPath);
-  lblUsername->setObjectName("lblUsername");
-  lblUsername->setGeometry(16, 130, 90, 16);
-  ebUsername = new QLineEdit(tsPath);
-  ebUsername->setObjectName("ebUsername");
-  ebUsername->setGeometry(110, 126, 161, 22);
-  lblPassword = new QLabel("Password:", tsPath);
-  lblPassword->setObjectName("lblPassword");
-  lblPassword->setGeometry(16, 158, 90, 16);
-  ebPassword = new QLineEdit(tsPath);
-  ebPassword->setObjectName("ebPassword");
-  ebPassword->setGeometry(110, 154, 161, 22);
-  ebPassword->setEchoMode(QLineEdit::Password);
-  chkRememberPassword = new QCheckBox("&Remember password", tsPath);
-  chkRememberPassword->setObjectName("chkRememberPassword");
-  chkRememberPassword->setGeometry(110, 182, 300, 20);
-  lblLoginNote = new QLabel("", tsPath);
-  lblLoginNote->setObjectName("lblLoginNote");
-  lblLoginNote->setGeometry(16, 208, 400, 48);
-  lblLoginNote->setWordWrap(true);
+  lblNote = pagekit::AddLabel(tsPath, layout, "lblNote", "", true);
+  layout->addSpacing(6);
+  lblLogin = pagekit::AddLabel(tsPath, layout, "lblLogin", "Login information");
+  std::tie(lblUsername, ebUsername, lblPassword, ebPassword, chkRememberPassword) =
+      pagekit::AddLoginGrid(tsPath, layout);
+  lblLoginNote = pagekit::AddLabel(tsPath, layout, "lblLoginNote", "", true);
+  layout->addStretch(1);
 
-  SaveDialog = new QFileDialog(this);
-  SaveDialog->setObjectName("SaveDialog");
-  SaveDialog->setAcceptMode(QFileDialog::AcceptSave);
-  SaveDialog->setFileMode(QFileDialog::AnyFile);
-  SaveDialog->setOption(QFileDialog::DontUseNativeDialog, true);
-  FolderDialog = new TSelectFolderDialog(this);
-  FolderDialog->SetTitle("Select a folder to export to");
+  NewPathDialogs(this, SaveDialog, FolderDialog);
 }
 
 void TPathLoginSubwizard::FormCreate() {
@@ -161,26 +128,10 @@ bool TPathLoginSubwizard::AcceptChosenName(const std::string& Name) {
 }
 
 void TPathLoginSubwizard::cbPathCustomBrowse(QObject*, std::string& Filename, bool& Accept) {
-  Accept = false;
   std::string chosen;
-  if (GetPathKind() == pkFile) {
-    const QFileInfo current(ToQString(Filename));
-    if (IsNotBlank(Filename) && current.absoluteDir().exists()) {
-      SaveDialog->setDirectory(current.absolutePath());
-      SaveDialog->selectFile(current.fileName());
-    } else {
-      SaveDialog->setDirectory(QDir::homePath());
-      SaveDialog->selectFile(QString());
-    }
-    SaveDialog->setDefaultSuffix(ToQString(GetDefaultExtension()));
-    SaveDialog->setNameFilter(ToQtFileFilter(GetFileFilter()));
-    if (SaveDialog->exec() != QDialog::Accepted || SaveDialog->selectedFiles().isEmpty()) return;
-    chosen = FromQString(SaveDialog->selectedFiles().first());
-  } else {
-    FolderDialog->SetTitle(GetFolderDialogTitle());
-    if (!FolderDialog->Execute(Filename, chosen)) return;
-  }
-  if (!AcceptChosenName(chosen)) return;
-  Filename = chosen;
-  Accept = true;
+  Accept = BrowseForPath(SaveDialog, FolderDialog,
+                         {GetPathKind(), "", GetDefaultExtension(), GetFileFilter(), GetFolderDialogTitle()}, Filename,
+                         chosen) &&
+           AcceptChosenName(chosen);
+  if (Accept) Filename = chosen;
 }

@@ -1,56 +1,44 @@
 #include "exporter/forms/SimpleLoginSubwiz.h"
 
-#include <algorithm>
-
 #include <QCheckBox>
-#include <QLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
+#include <QVBoxLayout>
 
 #include "components/base/text/kvrStrUtils.h"
+#include "exporter/forms/zanPageKit.h"
 #include "ui/GlobalProxySettingsFrm.h"
 #include "ui/uiStrings.h"
 
 TSimpleLoginSubwizard::TSimpleLoginSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
   setObjectName("SimpleLoginSubwizard");
   resize(440, 260);
-  pcMain = new QStackedWidget(this);
-  pcMain->setObjectName("pcMain");
-  pcMain->setGeometry(0, 0, 440, 260);
-  tsLogin = new QWidget(pcMain);
-  tsLogin->setObjectName("tsLogin");
-  pcMain->addWidget(tsLogin);
+  pcMain = pagekit::AddPageControl(this);
+  tsLogin = pagekit::NewSheet(pcMain, "tsLogin");
+  // The fields keep the sheet's margins; the proxy block below them spans the whole width.
+  auto* sheetLayout = new QVBoxLayout(tsLogin);
+  sheetLayout->setContentsMargins(0, 0, 0, 0);
+  sheetLayout->setSpacing(0);
+  auto* fields = new QVBoxLayout();
+  pagekit::SetSheetMargins(fields);
+  sheetLayout->addLayout(fields);
 
-  lblPrompt = new QLabel("Please enter your username and password.", tsLogin);
-  lblPrompt->setObjectName("lblPrompt");
-  lblPrompt->setGeometry(16, 12, 408, 16);
-  lblUsername = new QLabel("Username:", tsLogin);
-  lblUsername->setObjectName("lblUsername");
-  lblUsername->setGeometry(16, 42, 90, 16);
-  ebUsername = new QLineEdit(tsLogin);
-  ebUsername->setObjectName("ebUsername");
-  ebUsername->setGeometry(110, 38, 161, 22);
-  lblPassword = new QLabel("Password:", tsLogin);
-  lblPassword->setObjectName("lblPassword");
-  lblPassword->setGeometry(16, 70, 90, 16);
-  ebPassword = new QLineEdit(tsLogin);
-  ebPassword->setObjectName("ebPassword");
-  ebPassword->setGeometry(110, 66, 161, 22);
-  ebPassword->setEchoMode(QLineEdit::Password);
-  chkRememberPassword = new QCheckBox("&Remember password", tsLogin);
-  chkRememberPassword->setObjectName("chkRememberPassword");
-  chkRememberPassword->setGeometry(110, 94, 300, 20);
-  lblNote = new QLabel("[Note]", tsLogin);
-  lblNote->setObjectName("lblNote");
-  lblNote->setGeometry(16, 120, 408, 60);
-  lblNote->setWordWrap(true);
+  lblPrompt = pagekit::AddLabel(tsLogin, fields, "lblPrompt", "Please enter your username and password.");
+  std::tie(lblUsername, ebUsername, lblPassword, ebPassword, chkRememberPassword) =
+      pagekit::AddLoginGrid(tsLogin, fields);
+  lblNote = pagekit::AddLabel(tsLogin, fields, "lblNote", "[Note]", true);
+  sheetLayout->addStretch(1);
+
   pnlProxyContainer = new QWidget(tsLogin);
   pnlProxyContainer->setObjectName("pnlProxyContainer");
-  pnlProxyContainer->setGeometry(0, 260 - 71, 440, 71);
+  auto* proxyLayout = new QVBoxLayout(pnlProxyContainer);
+  proxyLayout->setContentsMargins(0, 12, 0, 0);
+  proxyLayout->setSpacing(0);
   pnlProxy = new QWidget(pnlProxyContainer);
   pnlProxy->setObjectName("pnlProxy");
-  pnlProxy->setGeometry(0, 12, 440, 59);
+  proxyLayout->addWidget(pnlProxy);
+  sheetLayout->addWidget(pnlProxyContainer);
 
   connect(ebUsername, &QLineEdit::textChanged, this, [this] { UpdateButtons(); });
   connect(ebPassword, &QLineEdit::textChanged, this, [this] { UpdateButtons(); });
@@ -60,19 +48,7 @@ TSimpleLoginSubwizard::TSimpleLoginSubwizard(QWidget* Owner) : TcxPageControlSub
 void TSimpleLoginSubwizard::FormCreate() {
   TcxPageControlSubwizard::FormCreate();
   FUsesProxySettings = UsesProxySettings();
-  if (FUsesProxySettings) {
-    AddProxySettingsPanel(pnlProxy);
-    // The block gets the height its wrapped text needs at the page's width; the note above
-    // gives way.
-    QLayout* layout = pnlProxy->layout();
-    const int width = pnlProxy->width();
-    const int needed = std::max(pnlProxy->height(), layout->hasHeightForWidth() ? layout->heightForWidth(width)
-                                                                                : layout->sizeHint().height());
-    const int top = pcMain->height() - (needed + 12);
-    pnlProxyContainer->setGeometry(0, top, width, needed + 12);
-    pnlProxy->setGeometry(0, 12, width, needed);
-    lblNote->setGeometry(lblNote->x(), lblNote->y(), lblNote->width(), std::max(0, top - lblNote->y()));
-  }
+  if (FUsesProxySettings) AddProxySettingsPanel(pnlProxy);
   lblPrompt->setText(ToQString(GetPromptText()));
   lblUsername->setText(ToQString(GetUsernameLabel()));
   lblPassword->setText(ToQString(GetPasswordLabel()));

@@ -11,51 +11,70 @@
 
 #include "components/base/text/kvrStrUtils.h"
 #include "exporter/forms/zanAsyncAnim.h"
+#include "exporter/forms/zanPageKit.h"
 #include "ui/kvrFileDialogs.h"
 #include "ui/kvrFilenameCombo.h"
 #include "ui/uiStrings.h"
 
-TSimplePathSubwizard::TSimplePathSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
-  setObjectName("SimplePathSubwizard");
-  pcMain = new QStackedWidget(this);
-  pcMain->setObjectName("pcMain");
-  auto* pageLayout = new QVBoxLayout(this);
-  pageLayout->setContentsMargins(0, 0, 0, 0);
-  pageLayout->addWidget(pcMain);
-  tsPath = new QWidget(pcMain);
-  tsPath->setObjectName("tsPath");
-  pcMain->addWidget(tsPath);
+TkvrFilenameCombo* AddPathBox(QWidget* Sheet, QBoxLayout* Layout) {
+  auto* box = new TkvrFilenameCombo(Sheet);
+  box->setObjectName("cbPath");
+  Layout->addWidget(box);
+  box->SetBrowseButtonCaption("&Browse...");
+  box->SetEmptySelectionText(DefaultEmptySelectionText);
+  return box;
+}
 
-  auto* sheet = new QVBoxLayout(tsPath);
-  sheet->setContentsMargins(16, 16, 16, 16);
-  lblPath = new QLabel("Filename", tsPath);
-  lblPath->setObjectName("lblPath");
-  sheet->addWidget(lblPath);
-  cbPath = new TkvrFilenameCombo(tsPath);
-  cbPath->setObjectName("cbPath");
-  sheet->addWidget(cbPath);
-  cbPath->SetBrowseButtonCaption("&Browse...");
-  cbPath->SetEmptySelectionText(DefaultEmptySelectionText);
-  cbPath->OnFilenameChanged = [this](QObject*) { cbPathFilenameChanged(); };
-  cbPath->OnCustomBrowse = [this](QObject* Sender, std::string& Filename, bool& Accept) {
-    cbPathCustomBrowse(Sender, Filename, Accept);
-  };
-  chkAutoOpen = new QCheckBox("Auto open", tsPath);
-  chkAutoOpen->setObjectName("chkAutoOpen");
-  sheet->addWidget(chkAutoOpen);
-  lblNote = new QLabel("[Note]", tsPath);
-  lblNote->setObjectName("lblNote");
-  lblNote->setWordWrap(true);
-  sheet->addWidget(lblNote);
-  sheet->addStretch(1);
-
-  SaveDialog = new QFileDialog(this);
+void NewPathDialogs(QWidget* Owner, QFileDialog*& SaveDialog, TSelectFolderDialog*& FolderDialog) {
+  SaveDialog = new QFileDialog(Owner);
   SaveDialog->setObjectName("SaveDialog");
   SaveDialog->setAcceptMode(QFileDialog::AcceptSave);
   SaveDialog->setFileMode(QFileDialog::AnyFile);
   SaveDialog->setOption(QFileDialog::DontUseNativeDialog, true);
-  FolderDialog = new TSelectFolderDialog(this);
+  FolderDialog = new TSelectFolderDialog(Owner);
   FolderDialog->SetTitle("Select a folder to export to");
+}
+
+bool BrowseForPath(QFileDialog* SaveDialog, TSelectFolderDialog* FolderDialog, const TPathBrowse& How,
+                   const std::string& Current, std::string& Chosen) {
+  if (How.Kind != pkFile) {
+    FolderDialog->SetTitle(How.FolderTitle);
+    return FolderDialog->Execute(Current, Chosen);
+  }
+  const QFileInfo current(ToQString(Current));
+  if (IsNotBlank(Current) && current.absoluteDir().exists()) {
+    SaveDialog->setDirectory(current.absolutePath());
+    SaveDialog->selectFile(current.fileName());
+  } else {
+    const QString initial = ToQString(How.InitialFolder);
+    SaveDialog->setDirectory(!initial.isEmpty() && QDir(initial).exists() ? initial : QDir::homePath());
+    SaveDialog->selectFile(QString());
+  }
+  SaveDialog->setDefaultSuffix(ToQString(How.DefaultExt));
+  SaveDialog->setNameFilter(ToQtFileFilter(How.Filter));
+  if (SaveDialog->exec() != QDialog::Accepted || SaveDialog->selectedFiles().isEmpty()) return false;
+  Chosen = FromQString(SaveDialog->selectedFiles().first());
+  return true;
+}
+
+TSimplePathSubwizard::TSimplePathSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
+  setObjectName("SimplePathSubwizard");
+  pcMain = pagekit::AddPageControl(this);
+  tsPath = pagekit::NewSheet(pcMain, "tsPath");
+
+  auto* sheet = new QVBoxLayout(tsPath);
+  sheet->setContentsMargins(16, 16, 16, 16);
+  lblPath = pagekit::AddLabel(tsPath, sheet, "lblPath", "Filename");
+  cbPath = AddPathBox(tsPath, sheet);
+  cbPath->OnFilenameChanged = [this](QObject*) { cbPathFilenameChanged(); };
+  cbPath->OnCustomBrowse = [this](QObject* Sender, std::string& Filename, bool& Accept) {
+    cbPathCustomBrowse(Sender, Filename, Accept);
+  };
+  chkAutoOpen = pagekit::AddCheck(tsPath, sheet, "chkAutoOpen", "Auto open");
+  lblNote = pagekit::AddLabel(tsPath, sheet, "lblNote", "[Note]", true);
+  sheet->addStretch(1);
+
+  NewPathDialogs(this, SaveDialog, FolderDialog);
 }
 
 void TSimplePathSubwizard::FormCreate() {
@@ -137,31 +156,11 @@ std::string TSimplePathSubwizard::GetStepDescription() { return "Enter filename"
 void TSimplePathSubwizard::cbPathFilenameChanged() { NotifyStateChanged(); }
 
 void TSimplePathSubwizard::cbPathCustomBrowse(QObject*, std::string& Filename, bool& Accept) {
-  Accept = false;
-  if (PathKind == pkFile) {
-    const QFileInfo current(ToQString(Filename));
-    if (IsNotBlank(Filename) && current.absoluteDir().exists()) {
-      SaveDialog->setDirectory(current.absolutePath());
-      SaveDialog->selectFile(current.fileName());
-    } else {
-      const QString initial = ToQString(GetInitialFolder());
-      SaveDialog->setDirectory(!initial.isEmpty() && QDir(initial).exists() ? initial : QDir::homePath());
-      SaveDialog->selectFile(QString());
-    }
-    SaveDialog->setDefaultSuffix(ToQString(GetDefaultExt()));
-    SaveDialog->setNameFilter(ToQtFileFilter(GetFilter()));
-    if (SaveDialog->exec() == QDialog::Accepted && !SaveDialog->selectedFiles().isEmpty()) {
-      Filename = FromQString(SaveDialog->selectedFiles().first());
-      Accept = true;
-    }
-  } else {
-    FolderDialog->SetTitle(GetFolderDialogTitle());
-    std::string chosen;
-    if (FolderDialog->Execute(Filename, chosen)) {
-      Filename = chosen;
-      Accept = true;
-    }
-  }
+  std::string chosen;
+  Accept = BrowseForPath(SaveDialog, FolderDialog,
+                         {PathKind, GetInitialFolder(), GetDefaultExt(), GetFilter(), GetFolderDialogTitle()}, Filename,
+                         chosen);
+  if (Accept) Filename = chosen;
 }
 
 bool TSimpleTargetFileSubwizard::GetAutoOpenCaption(std::string& Caption) {

@@ -8,6 +8,7 @@
 
 #include "exporter/forms/WizardBase_cxPC.h"
 
+class QBoxLayout;
 class QCheckBox;
 class QFileDialog;
 class QLabel;
@@ -18,6 +19,24 @@ class TkvrFilenameCombo;
 // PathKind: a file chosen with the save dialog, or a folder chosen with the folder dialog.
 inline constexpr int pkFile = 0;
 inline constexpr int pkFolder = 1;
+
+// The parts of the pages that take a path. The path box "cbPath" with its browse button, added
+// to Layout; the save dialog "SaveDialog" (any file, asked before it is written) and the folder
+// dialog, owned by Owner.
+TkvrFilenameCombo* AddPathBox(QWidget* Sheet, QBoxLayout* Layout);
+void NewPathDialogs(QWidget* Owner, QFileDialog*& SaveDialog, TSelectFolderDialog*& FolderDialog);
+// How a path page browses: a file with the save dialog, opened at the current file when its
+// folder exists, else at InitialFolder when that exists, else at home; a folder with the folder
+// dialog. True, with the name in Chosen, when the user chose one.
+struct TPathBrowse {
+  int Kind;
+  std::string InitialFolder;
+  std::string DefaultExt;
+  std::string Filter;
+  std::string FolderTitle;
+};
+bool BrowseForPath(QFileDialog* SaveDialog, TSelectFolderDialog* FolderDialog, const TPathBrowse& How,
+                   const std::string& Current, std::string& Chosen);
 
 class TSimplePathSubwizard : public TcxPageControlSubwizard {
   Q_OBJECT

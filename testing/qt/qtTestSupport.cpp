@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QMessageBox>
+#include <QString>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
@@ -42,6 +44,20 @@ void WhenModalShows(std::function<void(QWidget*)> action, const char* className,
       ADD_FAILURE() << "no modal dialog showed within " << timeoutMs << " ms";
   });
   timer->start();
+}
+
+QString MessageBoxTextOf(const std::function<void()>& Call, int timeoutMs) {
+  QString text;
+  WhenModalShows(
+      [&text](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(box, nullptr);
+        text = box->text();
+        box->accept();
+      },
+      "QMessageBox", timeoutMs);
+  Call();
+  return text;
 }
 
 }  // namespace testsupport

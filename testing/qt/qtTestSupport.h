@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class QString;
 class QWidget;
 
 namespace testsupport {
@@ -17,5 +18,9 @@ bool PumpEventsUntil(const std::function<bool()>& cond, int timeoutMs = 30000);
 // runs action with it, once, from the event loop that shows it. When none shows within
 // timeoutMs the test fails and action never runs.
 void WhenModalShows(std::function<void(QWidget*)> action, const char* className = nullptr, int timeoutMs = 30000);
+
+// Runs Call, answers the message box it shows with OK, and gives back the box's text. When no
+// message box shows the test fails and the text is empty.
+QString MessageBoxTextOf(const std::function<void()>& Call, int timeoutMs = 30000);
 
 }  // namespace testsupport

@@ -8,9 +8,12 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRect>
 
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -89,6 +92,36 @@ TEST(SimpleLoginSubwizard, TheHooksShapeThePage) {
   EXPECT_EQ(FromQString(strict->pnlProxy->findChild<QGroupBox*>()->title()), "HTTP Proxy Settings");
   strict->SetUsername("ann lee");
   EXPECT_EQ(strict->GetUsername(), "ANN LEE");
+}
+
+// The page is laid out: top down the prompt, the user name and password rows, the remember box,
+// the note and, at the foot, the proxy block, each whole inside the page and none on another.
+TEST(SimpleLoginSubwizard, TheFieldsAndTheProxyBlockStandInOrderWithoutOverlap) {
+  TWizardHostForm host;
+  host.resize(440, 260);
+  auto* page = TSubWizardForm::Create<TStrictLogin>(&host);
+  page->setGeometry(0, 0, 440, 260);
+  host.show();
+  auto* proxy = page->pnlProxy->findChild<QGroupBox*>();
+  ASSERT_NE(proxy, nullptr);
+  ASSERT_TRUE(testsupport::PumpEventsUntil([&] { return proxy->isVisible() && page->lblNote->isVisible(); }));
+  // Where a control stands on the login sheet.
+  auto on = [&](QWidget* w) { return QRect(w->mapTo(page->tsLogin, QPoint(0, 0)), w->size()); };
+  const std::vector<QWidget*> order = {page->lblPrompt, page->ebUsername, page->ebPassword,
+                                       page->chkRememberPassword, page->lblNote, proxy};
+  for (size_t i = 0; i + 1 < order.size(); ++i)
+    EXPECT_LE(on(order[i]).bottom(), on(order[i + 1]).top()) << FromQString(order[i]->objectName());
+  for (QWidget* w : order) EXPECT_TRUE(page->tsLogin->rect().contains(on(w))) << FromQString(w->objectName());
+  // Each label stands on the row of its box, to its left.
+  for (auto [label, box] : {std::pair<QWidget*, QWidget*>{page->lblUsername, page->ebUsername},
+                            std::pair<QWidget*, QWidget*>{page->lblPassword, page->ebPassword}}) {
+    EXPECT_LE(on(label).right(), on(box).left());
+    EXPECT_TRUE(on(label).center().y() >= on(box).top() && on(label).center().y() <= on(box).bottom());
+  }
+  // The proxy block's text shows whole at the page's width.
+  auto* text = proxy->findChild<QLabel*>();
+  ASSERT_NE(text, nullptr);
+  EXPECT_GE(text->height(), text->heightForWidth(text->width()));
 }
 
 TEST(SimpleLoginSubwizard, AnUnattendedRunFinishesACompleteLoginAtOnce) {

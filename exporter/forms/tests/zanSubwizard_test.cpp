@@ -383,17 +383,7 @@ public:
 };
 
 std::string CreationMessage(const std::function<void()>& create) {
-  std::string text;
-  testsupport::WhenModalShows(
-      [&](QWidget* w) {
-        auto* box = qobject_cast<QMessageBox*>(w);
-        ASSERT_NE(box, nullptr);
-        text = FromQString(box->text());
-        box->accept();
-      },
-      "QMessageBox");
-  create();
-  return text;
+  return FromQString(testsupport::MessageBoxTextOf(create));
 }
 
 // A page that refuses Next names its first empty box by the label before it: in a grid, in

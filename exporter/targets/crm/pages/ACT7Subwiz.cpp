@@ -14,6 +14,7 @@
 
 #include "components/base/process/kvrSysUtils.h"
 #include "components/base/text/kvrStrUtils.h"
+#include "exporter/forms/zanPageKit.h"
 #include "exporter/targets/crm/Tova_Act8.h"
 #include "exporter/targets/crm/zanSQLServerUtils.h"
 #include "platform/classes.h"
@@ -23,32 +24,12 @@
 
 namespace act7_page {
 
-QWidget* AddPage(QStackedWidget* Pages, const char* Name, QVBoxLayout*& Layout) {
-  auto* page = new QWidget(Pages);
-  page->setObjectName(Name);
-  Pages->addWidget(page);
-  Layout = new QVBoxLayout(page);
-  Layout->setContentsMargins(16, 12, 16, 12);
-  return page;
-}
-
-QLabel* AddLabel(QWidget* Page, QVBoxLayout* Layout, const char* Name, const char* Caption, bool Wrap = false) {
-  auto* label = new QLabel(Caption, Page);
-  label->setObjectName(Name);
-  label->setWordWrap(Wrap);
-  Layout->addWidget(label);
-  return label;
-}
-
 QComboBox* AddCombo(QWidget* Page, const char* Name) {
   auto* combo = new QComboBox(Page);
   combo->setObjectName(Name);
   combo->setEditable(true);
   return combo;
 }
-
-std::string Text(QComboBox* Combo) { return FromQString(Combo->currentText()); }
-void SetText(QComboBox* Combo, const std::string& Value) { Combo->setEditText(ToQString(Value)); }
 
 }  // namespace act7_page
 
@@ -70,16 +51,13 @@ void ListACTSQLHosts(TStringList& List, int TimeoutMs) {
 
 TACT7Subwizard::TACT7Subwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
   using namespace act7_page;
+  using namespace pagekit;
   setObjectName("ACT7Subwizard");
   resize(502, 322);
-  pcMain = new QStackedWidget(this);
-  pcMain->setObjectName("pcMain");
-  auto* formLayout = new QVBoxLayout(this);
-  formLayout->setContentsMargins(0, 0, 0, 0);
-  formLayout->addWidget(pcMain);
+  pcMain = pagekit::AddPageControl(this);
   QVBoxLayout* layout = nullptr;
 
-  tsDatabaseType = AddPage(pcMain, "tsDatabaseType", layout);
+  tsDatabaseType = AddSheet(pcMain, "tsDatabaseType", layout);
   lblDatabaseType = AddLabel(tsDatabaseType, layout, "lblDatabaseType",
                              "Would you like to export to a single user database or a shared database?", true);
   rgDatabaseType = new QGroupBox("Database type", tsDatabaseType);
@@ -95,18 +73,13 @@ TACT7Subwizard::TACT7Subwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) 
   layout->addWidget(rgDatabaseType);
   layout->addStretch(1);
 
-  tsDatabaseSingle = AddPage(pcMain, "tsDatabaseSingle", layout);
+  tsDatabaseSingle = AddSheet(pcMain, "tsDatabaseSingle", layout);
   lblDatabasePath = AddLabel(tsDatabaseSingle, layout, "lblDatabasePath", "Location of ACT! database file");
-  auto* row = new QHBoxLayout();
   cbDatabasePath = AddCombo(tsDatabaseSingle, "cbDatabasePath");
-  btnDatabaseBrowse = new QPushButton("&Browse...", tsDatabaseSingle);
-  btnDatabaseBrowse->setObjectName("btnDatabaseBrowse");
-  row->addWidget(cbDatabasePath, 1);
-  row->addWidget(btnDatabaseBrowse);
-  layout->addLayout(row);
+  btnDatabaseBrowse = pagekit::AddBrowseRow(tsDatabaseSingle, layout, cbDatabasePath, "btnDatabaseBrowse");
   layout->addStretch(1);
 
-  tsDatabaseShared = AddPage(pcMain, "tsDatabaseShared", layout);
+  tsDatabaseShared = AddSheet(pcMain, "tsDatabaseShared", layout);
   lblShared = AddLabel(tsDatabaseShared, layout, "lblShared", "Please specify host and database name.", true);
   lblHostname = AddLabel(tsDatabaseShared, layout, "lblHostname", "Host:");
   cbHostname = AddCombo(tsDatabaseShared, "cbHostname");
@@ -116,23 +89,13 @@ TACT7Subwizard::TACT7Subwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) 
   layout->addWidget(cbDatabaseName);
   layout->addStretch(1);
 
-  tsLogin = AddPage(pcMain, "tsLogin", layout);
+  tsLogin = AddSheet(pcMain, "tsLogin", layout);
   lblLogin = AddLabel(tsLogin, layout, "lblLogin", "Please enter your username and password for this database.", true);
-  lblUsername = AddLabel(tsLogin, layout, "lblUsername", "Username:");
-  ebUsername = new QLineEdit(tsLogin);
-  ebUsername->setObjectName("ebUsername");
-  layout->addWidget(ebUsername);
-  lblPassword = AddLabel(tsLogin, layout, "lblPassword", "Password:");
-  ebPassword = new QLineEdit(tsLogin);
-  ebPassword->setObjectName("ebPassword");
-  ebPassword->setEchoMode(QLineEdit::Password);
-  layout->addWidget(ebPassword);
-  chkRememberPassword = new QCheckBox("&Remember password", tsLogin);
-  chkRememberPassword->setObjectName("chkRememberPassword");
-  layout->addWidget(chkRememberPassword);
+  std::tie(lblUsername, ebUsername, lblPassword, ebPassword, chkRememberPassword) =
+      pagekit::AddLoginColumn(tsLogin, layout, "lblUsername", "lblPassword");
   layout->addStretch(1);
 
-  tsGroup = AddPage(pcMain, "tsGroup", layout);
+  tsGroup = AddSheet(pcMain, "tsGroup", layout);
   lblGroup = AddLabel(tsGroup, layout, "lblGroup",
                       "Please specify the group you would like to export to.  If you don't want to export to a group, "
                       "leave this blank.",
@@ -140,9 +103,7 @@ TACT7Subwizard::TACT7Subwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) 
   lblGroupName = AddLabel(tsGroup, layout, "lblGroupName", "Group Name");
   cbGroupName = AddCombo(tsGroup, "cbGroupName");
   layout->addWidget(cbGroupName);
-  chkRememberGroup = new QCheckBox("&Remember this for every export", tsGroup);
-  chkRememberGroup->setObjectName("chkRememberGroup");
-  layout->addWidget(chkRememberGroup);
+  chkRememberGroup = pagekit::AddCheck(tsGroup, layout, "chkRememberGroup", "&Remember this for every export");
   layout->addStretch(1);
 
   lblDatabasePath->setBuddy(cbDatabasePath);
@@ -191,7 +152,7 @@ void TACT7Subwizard::Start() {
   TRegistry reg(KEY_READ);
   reg.SetRootKey(HKEY_CURRENT_USER);
   if (reg.OpenKeyReadOnly("\\Software\\Act")) {
-    if (IsBlank(act7_page::Text(cbDatabasePath))) act7_page::SetText(cbDatabasePath, reg.ReadString("LastDBFileUsed"));
+    if (IsBlank(pagekit::TextOf(cbDatabasePath))) pagekit::SetTextOf(cbDatabasePath, reg.ReadString("LastDBFileUsed"));
     if (ebUsername->text().isEmpty()) ebUsername->setText(ToQString(reg.ReadString("LastUser")));
   }
   ResetPages();
@@ -211,17 +172,17 @@ void TACT7Subwizard::LoadConfiguration(TConnectorConfiguration* Configuration) {
   auto* settings = dynamic_cast<TACT8Configuration*>(Configuration);
   if (!settings) return;
   SetDatabaseType(settings->Shared->Value ? 1 : 0);
-  act7_page::SetText(cbDatabasePath, settings->DBPath->Value);
-  act7_page::SetText(cbDatabaseName, settings->DBName->Value);
-  act7_page::SetText(cbHostname, settings->Host->Value);
+  pagekit::SetTextOf(cbDatabasePath, settings->DBPath->Value);
+  pagekit::SetTextOf(cbDatabaseName, settings->DBName->Value);
+  pagekit::SetTextOf(cbHostname, settings->Host->Value);
   ebUsername->setText(ToQString(settings->U->Value));
   ebPassword->setText(ToQString(settings->P->Password));
   chkRememberPassword->setChecked(settings->P->Remember);
   if (auto* exportSettings = dynamic_cast<TACT8ExportConfiguration*>(Configuration)) {
-    act7_page::SetText(cbGroupName, exportSettings->Group->Text);
+    pagekit::SetTextOf(cbGroupName, exportSettings->Group->Text);
     chkRememberGroup->setChecked(exportSettings->Group->Remember);
   } else {
-    act7_page::SetText(cbGroupName, "");
+    pagekit::SetTextOf(cbGroupName, "");
     chkRememberGroup->setChecked(false);
   }
 }
@@ -230,14 +191,14 @@ void TACT7Subwizard::SaveConfiguration(TConnectorConfiguration* Configuration) {
   auto* settings = dynamic_cast<TACT8Configuration*>(Configuration);
   if (!settings) return;
   settings->Shared->Value = DatabaseType() == 1;
-  settings->DBPath->Value = act7_page::Text(cbDatabasePath);
-  settings->DBName->Value = act7_page::Text(cbDatabaseName);
-  settings->Host->Value = act7_page::Text(cbHostname);
+  settings->DBPath->Value = pagekit::TextOf(cbDatabasePath);
+  settings->DBName->Value = pagekit::TextOf(cbDatabaseName);
+  settings->Host->Value = pagekit::TextOf(cbHostname);
   settings->U->Value = FromQString(ebUsername->text());
   settings->P->Password = FromQString(ebPassword->text());
   settings->P->Remember = chkRememberPassword->isChecked();
   if (auto* exportSettings = dynamic_cast<TACT8ExportConfiguration*>(Configuration)) {
-    exportSettings->Group->Text = act7_page::Text(cbGroupName);
+    exportSettings->Group->Text = pagekit::TextOf(cbGroupName);
     exportSettings->Group->Remember = chkRememberGroup->isChecked();
   }
 }
@@ -252,10 +213,11 @@ void TACT7Subwizard::NextPage() {
 
 bool TACT7Subwizard::IsPageComplete(QWidget* Page) {
   if (Page == tsDatabaseSingle) {
-    const std::string path = act7_page::Text(cbDatabasePath);
+    const std::string path = pagekit::TextOf(cbDatabasePath);
     return IsNotBlank(path) && fileutils::FileExists(path);
   }
-  if (Page == tsDatabaseShared) return IsNotBlank(act7_page::Text(cbHostname)) && IsNotBlank(act7_page::Text(cbDatabaseName));
+  if (Page == tsDatabaseShared)
+    return IsNotBlank(pagekit::TextOf(cbHostname)) && IsNotBlank(pagekit::TextOf(cbDatabaseName));
   if (Page == tsLogin) return IsNotBlank(FromQString(ebUsername->text()));
   return true;
 }

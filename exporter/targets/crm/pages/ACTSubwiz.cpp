@@ -11,83 +11,40 @@
 #include <QVBoxLayout>
 
 #include "components/base/text/kvrStrUtils.h"
+#include "exporter/forms/zanPageKit.h"
 #include "exporter/targets/crm/Tova_ACT.h"
 #include "platform/fileutils.h"
 #include "platform/registry.h"
 #include "ui/uiStrings.h"
 
-namespace act_page {
-
-QWidget* AddPage(QStackedWidget* Pages, const char* Name, QVBoxLayout*& Layout) {
-  auto* page = new QWidget(Pages);
-  page->setObjectName(Name);
-  Pages->addWidget(page);
-  Layout = new QVBoxLayout(page);
-  Layout->setContentsMargins(16, 12, 16, 12);
-  return page;
-}
-
-QLabel* AddLabel(QWidget* Page, QVBoxLayout* Layout, const char* Name, const char* Caption, bool Wrap = false) {
-  auto* label = new QLabel(Caption, Page);
-  label->setObjectName(Name);
-  label->setWordWrap(Wrap);
-  Layout->addWidget(label);
-  return label;
-}
-
-std::string Text(QComboBox* Combo) { return FromQString(Combo->currentText()); }
-
-}  // namespace act_page
-
 TACTSubwizard::TACTSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
-  using namespace act_page;
+  using namespace pagekit;
   setObjectName("ACTSubwizard");
   resize(502, 322);
-  pcMain = new QStackedWidget(this);
-  pcMain->setObjectName("pcMain");
-  auto* formLayout = new QVBoxLayout(this);
-  formLayout->setContentsMargins(0, 0, 0, 0);
-  formLayout->addWidget(pcMain);
+  pcMain = pagekit::AddPageControl(this);
   QVBoxLayout* layout = nullptr;
 
-  tsDatabase = AddPage(pcMain, "tsDatabase", layout);
+  tsDatabase = AddSheet(pcMain, "tsDatabase", layout);
   lblDatabase = AddLabel(tsDatabase, layout, "lblDatabase", "ACT Database");
-  auto* row = new QHBoxLayout();
   cbDatabase = new QComboBox(tsDatabase);
   cbDatabase->setObjectName("cbDatabase");
   cbDatabase->setEditable(true);
-  btnDatabaseBrowse = new QPushButton("&Browse...", tsDatabase);
-  btnDatabaseBrowse->setObjectName("btnDatabaseBrowse");
-  row->addWidget(cbDatabase, 1);
-  row->addWidget(btnDatabaseBrowse);
-  layout->addLayout(row);
+  btnDatabaseBrowse = pagekit::AddBrowseRow(tsDatabase, layout, cbDatabase, "btnDatabaseBrowse");
   lblGroupName = AddLabel(tsDatabase, layout, "lblGroupName", "Group Name");
   cbTargetGroup = new QComboBox(tsDatabase);
   cbTargetGroup->setObjectName("cbTargetGroup");
   cbTargetGroup->setEditable(true);
   layout->addWidget(cbTargetGroup);
-  chkRememberDatabase = new QCheckBox("&Remember this for every export", tsDatabase);
-  chkRememberDatabase->setObjectName("chkRememberDatabase");
-  layout->addWidget(chkRememberDatabase);
+  chkRememberDatabase = pagekit::AddCheck(tsDatabase, layout, "chkRememberDatabase", "&Remember this for every export");
   layout->addStretch(1);
 
-  tsLogin = AddPage(pcMain, "tsLogin", layout);
+  tsLogin = AddSheet(pcMain, "tsLogin", layout);
   lblLogin = AddLabel(tsLogin, layout, "lblLogin",
                       "Please enter your username and password for this database.  If this is a single-user "
                       "database, you can leave these blank.",
                       true);
-  lblUsername = AddLabel(tsLogin, layout, "lblUsername", "Username:");
-  ebUsername = new QLineEdit(tsLogin);
-  ebUsername->setObjectName("ebUsername");
-  layout->addWidget(ebUsername);
-  lblPassword = AddLabel(tsLogin, layout, "lblPassword", "Password:");
-  ebPassword = new QLineEdit(tsLogin);
-  ebPassword->setObjectName("ebPassword");
-  ebPassword->setEchoMode(QLineEdit::Password);
-  layout->addWidget(ebPassword);
-  chkRememberPassword = new QCheckBox("&Remember password", tsLogin);
-  chkRememberPassword->setObjectName("chkRememberPassword");
-  layout->addWidget(chkRememberPassword);
+  std::tie(lblUsername, ebUsername, lblPassword, ebPassword, chkRememberPassword) =
+      pagekit::AddLoginColumn(tsLogin, layout, "lblUsername", "lblPassword");
   layout->addStretch(1);
 
   lblDatabase->setBuddy(cbDatabase);
@@ -116,7 +73,7 @@ TACTSubwizard::TACTSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
 TACTSubwizard::~TACTSubwizard() = default;
 
 void TACTSubwizard::Start() {
-  if (IsBlank(act_page::Text(cbDatabase))) {
+  if (IsBlank(pagekit::TextOf(cbDatabase))) {
     TRegistry reg(KEY_READ);
     reg.SetRootKey(HKEY_CURRENT_USER);
     std::string last;
@@ -150,13 +107,13 @@ void TACTSubwizard::LoadConfiguration(TConnectorConfiguration* Configuration) {
 void TACTSubwizard::SaveConfiguration(TConnectorConfiguration* Configuration) {
   auto* settings = dynamic_cast<TACTConfiguration*>(Configuration);
   if (!settings) return;
-  settings->Path->Text = act_page::Text(cbDatabase);
+  settings->Path->Text = pagekit::TextOf(cbDatabase);
   settings->Path->Remember = chkRememberDatabase->isChecked();
   settings->U->Value = FromQString(ebUsername->text());
   settings->P->Password = FromQString(ebPassword->text());
   settings->P->Remember = chkRememberPassword->isChecked();
   if (auto* exportSettings = dynamic_cast<TACTExportConfiguration*>(Configuration))
-    exportSettings->TargetGroup->Value = act_page::Text(cbTargetGroup);
+    exportSettings->TargetGroup->Value = pagekit::TextOf(cbTargetGroup);
 }
 
 void TACTSubwizard::NextPage() {
@@ -166,7 +123,7 @@ void TACTSubwizard::NextPage() {
 }
 
 bool TACTSubwizard::IsPageComplete(QWidget* Page) {
-  if (Page == tsDatabase) return IsNotBlank(act_page::Text(cbDatabase));
+  if (Page == tsDatabase) return IsNotBlank(pagekit::TextOf(cbDatabase));
   return true;
 }
 
@@ -181,7 +138,7 @@ void TACTSubwizard::AfterLoaded() {
 }
 
 void TACTSubwizard::btnDatabaseBrowseClick() {
-  const std::string text = act_page::Text(cbDatabase);
+  const std::string text = pagekit::TextOf(cbDatabase);
   const std::string folder = fileutils::ExtractFilePath(text);
   if (IsNotBlank(text) && !folder.empty() && fileutils::DirectoryExists(folder)) {
     SaveDialog->setDirectory(ToQString(folder));

@@ -10,39 +10,21 @@
 #include <QVBoxLayout>
 
 #include "components/base/text/kvrStrUtils.h"
+#include "exporter/forms/zanPageKit.h"
 #include "exporter/targets/crm/Tova_CBizOne.h"
 #include "ui/uiStrings.h"
 
 TCBizOneCSVSubwizard::TCBizOneCSVSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
   setObjectName("CBizOneCSVSubwizard");
-  pcMain = new QStackedWidget(this);
-  pcMain->setObjectName("pcMain");
-  auto* pageLayout = new QVBoxLayout(this);
-  pageLayout->setContentsMargins(0, 0, 0, 0);
-  pageLayout->addWidget(pcMain);
-  tsPath = new QWidget(pcMain);
-  tsPath->setObjectName("tsPath");
-  pcMain->addWidget(tsPath);
+  pcMain = pagekit::AddPageControl(this);
+  tsPath = pagekit::NewSheet(pcMain, "tsPath");
 
-  auto* layout = new QVBoxLayout(tsPath);
-  layout->setContentsMargins(16, 12, 16, 12);
-  lblPath = new QLabel("Filename", tsPath);
-  lblPath->setObjectName("lblPath");
-  layout->addWidget(lblPath);
-  auto* row = new QHBoxLayout();
-  cbPath = new QComboBox(tsPath);
-  cbPath->setObjectName("cbPath");
-  cbPath->setEditable(true);
-  cbPath->setInsertPolicy(QComboBox::NoInsert);
+  auto* layout = pagekit::NewSheetLayout(tsPath);
+  lblPath = pagekit::AddLabel(tsPath, layout, "lblPath", "Filename");
+  cbPath = pagekit::NewCombo(tsPath, "cbPath", true);
   cbPath->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  btnBrowse = new QPushButton("&Browse...", tsPath);
-  btnBrowse->setObjectName("btnBrowse");
-  row->addWidget(cbPath, 1);
-  row->addWidget(btnBrowse);
-  layout->addLayout(row);
-  chkIncludeHeader = new QCheckBox("Include &header line", tsPath);
-  chkIncludeHeader->setObjectName("chkIncludeHeader");
-  layout->addWidget(chkIncludeHeader);
+  btnBrowse = pagekit::AddBrowseRow(tsPath, layout, cbPath, "btnBrowse");
+  chkIncludeHeader = pagekit::AddCheck(tsPath, layout, "chkIncludeHeader", "Include &header line");
   layout->addStretch(1);
 
   SaveDialog = new QFileDialog(this);

@@ -17,28 +17,12 @@
 #include "components/base/text/kvrStrUtils.h"
 #include "exporter/core/Tova_ConnectorBase.h"
 #include "exporter/forms/zanAsyncAnim.h"
+#include "exporter/forms/zanPageKit.h"
 #include "exporter/targets/crm/Tova_CBizOne.h"
 #include "platform/fileutils.h"
 #include "ui/uiStrings.h"
 
 namespace cbizonepage {
-
-QWidget* NewSheet(QStackedWidget* Pages, const char* Name) {
-  auto* sheet = new QWidget(Pages);
-  sheet->setObjectName(Name);
-  Pages->addWidget(sheet);
-  return sheet;
-}
-
-QLabel* NewLabel(QWidget* Parent, const char* Text, const char* Name = nullptr) {
-  auto* label = new QLabel(Text, Parent);
-  if (Name) label->setObjectName(Name);
-  label->setWordWrap(true);
-  return label;
-}
-
-std::string TextOf(const QLineEdit* Edit) { return FromQString(Edit->text()); }
-std::string TextOf(const QComboBox* Combo) { return FromQString(Combo->currentText()); }
 
 std::vector<std::string> SplitKeys(const std::string& Text) {
   std::vector<std::string> keys;
@@ -78,77 +62,57 @@ std::string DefaultCBizOneDatabasePath() {
 
 TCBizOneSubwizard::TCBizOneSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
   using namespace cbizonepage;
+  using pagekit::TextOf;
   setObjectName("CBizOneSubwizard");
-  pcMain = new QStackedWidget(this);
-  pcMain->setObjectName("pcMain");
-  auto* pageLayout = new QVBoxLayout(this);
-  pageLayout->setContentsMargins(0, 0, 0, 0);
-  pageLayout->addWidget(pcMain);
+  pcMain = pagekit::AddPageControl(this);
 
-  tsLogin = NewSheet(pcMain, "tsLogin");
+  tsLogin = pagekit::NewSheet(pcMain, "tsLogin");
   {
-    auto* layout = new QVBoxLayout(tsLogin);
-    layout->setContentsMargins(16, 12, 16, 12);
-    layout->addWidget(NewLabel(tsLogin, "Please enter your SQL login information."));
+    auto* layout = pagekit::NewSheetLayout(tsLogin);
+    layout->addWidget(pagekit::NewLabel(tsLogin, nullptr, "Please enter your SQL login information.", true));
     auto* grid = new QGridLayout();
-    lblUsername = NewLabel(tsLogin, "Username:", "lblUsername");
-    ebUsername = new QLineEdit(tsLogin);
-    ebUsername->setObjectName("ebUsername");
-    lblPassword = NewLabel(tsLogin, "Password:", "lblPassword");
-    ebPassword = new QLineEdit(tsLogin);
-    ebPassword->setObjectName("ebPassword");
-    ebPassword->setEchoMode(QLineEdit::Password);
+    lblUsername = pagekit::NewLabel(tsLogin, "lblUsername", "Username:", true);
+    ebUsername = pagekit::NewEdit(tsLogin, "ebUsername");
+    lblPassword = pagekit::NewLabel(tsLogin, "lblPassword", "Password:", true);
+    ebPassword = pagekit::NewEdit(tsLogin, "ebPassword", true);
     grid->addWidget(lblUsername, 0, 0);
     grid->addWidget(ebUsername, 0, 1);
     grid->addWidget(lblPassword, 1, 0);
     grid->addWidget(ebPassword, 1, 1);
     layout->addLayout(grid);
-    chkRememberPassword = new QCheckBox("&Remember password", tsLogin);
-    chkRememberPassword->setObjectName("chkRememberPassword");
-    layout->addWidget(chkRememberPassword);
+    chkRememberPassword = pagekit::AddCheck(tsLogin, layout, "chkRememberPassword", "&Remember password");
     layout->addStretch(1);
   }
 
-  tsLocalDatabase = NewSheet(pcMain, "tsLocalDatabase");
+  tsLocalDatabase = pagekit::NewSheet(pcMain, "tsLocalDatabase");
   {
-    auto* layout = new QVBoxLayout(tsLocalDatabase);
-    layout->setContentsMargins(16, 12, 16, 12);
-    lblPath = NewLabel(tsLocalDatabase, "cBizOne Database Location", "lblPath");
+    auto* layout = pagekit::NewSheetLayout(tsLocalDatabase);
+    lblPath = pagekit::NewLabel(tsLocalDatabase, "lblPath", "cBizOne Database Location", true);
     layout->addWidget(lblPath);
-    auto* row = new QHBoxLayout();
-    cbLocalDatabase = new QComboBox(tsLocalDatabase);
-    cbLocalDatabase->setObjectName("cbLocalDatabase");
-    cbLocalDatabase->setEditable(true);
-    cbLocalDatabase->setInsertPolicy(QComboBox::NoInsert);
+    cbLocalDatabase = pagekit::NewCombo(tsLocalDatabase, "cbLocalDatabase", true);
     cbLocalDatabase->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    btnLocalDatabaseBrowse = new QPushButton("&Browse...", tsLocalDatabase);
-    btnLocalDatabaseBrowse->setObjectName("btnLocalDatabaseBrowse");
-    row->addWidget(cbLocalDatabase, 1);
-    row->addWidget(btnLocalDatabaseBrowse);
-    layout->addLayout(row);
+    btnLocalDatabaseBrowse = pagekit::AddBrowseRow(tsLocalDatabase, layout, cbLocalDatabase, "btnLocalDatabaseBrowse");
     layout->addStretch(1);
   }
 
-  tsTargetTable = NewSheet(pcMain, "tsTargetTable");
+  tsTargetTable = pagekit::NewSheet(pcMain, "tsTargetTable");
   {
-    auto* layout = new QVBoxLayout(tsTargetTable);
-    layout->setContentsMargins(16, 12, 16, 12);
-    layout->addWidget(NewLabel(tsTargetTable, "Export contacts to"));
-    cbTargetTable = new QComboBox(tsTargetTable);
-    cbTargetTable->setObjectName("cbTargetTable");
-    cbTargetTable->setEditable(false);
-    layout->addWidget(cbTargetTable);
+    auto* layout = pagekit::NewSheetLayout(tsTargetTable);
+    layout->addWidget(pagekit::NewLabel(tsTargetTable, nullptr, "Export contacts to", true));
+    cbTargetTable = pagekit::AddCombo(tsTargetTable, layout, "cbTargetTable", false);
     layout->addStretch(1);
   }
 
-  tsCategories = NewSheet(pcMain, "tsCategories");
+  tsCategories = pagekit::NewSheet(pcMain, "tsCategories");
   {
-    auto* layout = new QVBoxLayout(tsCategories);
-    layout->setContentsMargins(16, 12, 16, 12);
-    layout->addWidget(NewLabel(tsCategories,
-                               "Select which categories, groups, and owners you would like the exported records to "
-                               "belong to."));
-    layout->addWidget(NewLabel(tsCategories, "You may use Shift or Ctrl to select multiple items in each list."));
+    auto* layout = pagekit::NewSheetLayout(tsCategories);
+    layout->addWidget(
+        pagekit::NewLabel(tsCategories, nullptr,
+                          "Select which categories, groups, and owners you would like the exported records to "
+                          "belong to.",
+                          true));
+    layout->addWidget(pagekit::NewLabel(tsCategories, nullptr,
+                                        "You may use Shift or Ctrl to select multiple items in each list.", true));
     auto* grid = new QGridLayout();
     const char* headings[3] = {"Categories", "Groups", "Owners"};
     const char* listNames[3] = {"lbCategories", "lbGroups", "lbOwners"};
@@ -156,7 +120,7 @@ TCBizOneSubwizard::TCBizOneSubwizard(QWidget* Owner) : TcxPageControlSubwizard(O
     QListWidget** lists[3] = {&lbCategories, &lbGroups, &lbOwners};
     QPushButton** buttons[3] = {&btnClearCategories, &btnClearGroups, &btnClearOwners};
     for (int i = 0; i < 3; i++) {
-      grid->addWidget(NewLabel(tsCategories, headings[i]), 0, i);
+      grid->addWidget(pagekit::NewLabel(tsCategories, nullptr, headings[i], true), 0, i);
       *lists[i] = new QListWidget(tsCategories);
       (*lists[i])->setObjectName(listNames[i]);
       (*lists[i])->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -167,9 +131,7 @@ TCBizOneSubwizard::TCBizOneSubwizard(QWidget* Owner) : TcxPageControlSubwizard(O
       connect(*buttons[i], &QPushButton::clicked, this, &TCBizOneSubwizard::ClearCGOButtonClick);
     }
     layout->addLayout(grid, 1);
-    chkPrivate = new QCheckBox("Make exported records private", tsCategories);
-    chkPrivate->setObjectName("chkPrivate");
-    layout->addWidget(chkPrivate);
+    chkPrivate = pagekit::AddCheck(tsCategories, layout, "chkPrivate", "Make exported records private");
   }
 
   OpenDialog = new QFileDialog(this);
@@ -218,8 +180,7 @@ void TCBizOneSubwizard::Start() {
     return;
   }
   ShowPage(tsLocalDatabase);
-  if (IsBlank(cbizonepage::TextOf(cbLocalDatabase)))
-    cbLocalDatabase->setEditText(ToQString(DefaultCBizOneDatabasePath()));
+  if (IsBlank(pagekit::TextOf(cbLocalDatabase))) cbLocalDatabase->setEditText(ToQString(DefaultCBizOneDatabasePath()));
 }
 
 void TCBizOneSubwizard::AutoAdvance() {
@@ -250,7 +211,7 @@ void TCBizOneSubwizard::NextPage() {
 }
 
 bool TCBizOneSubwizard::IsPageComplete(QWidget* Page) {
-  using cbizonepage::TextOf;
+  using pagekit::TextOf;
   if (Page == tsLogin) return IsNotBlank(TextOf(ebUsername));
   if (Page == tsLocalDatabase) return IsNotBlank(TextOf(cbLocalDatabase));
   return true;
@@ -267,7 +228,7 @@ std::string TCBizOneSubwizard::GetStepDescription() {
 
 void TCBizOneSubwizard::ResolveFocusControl(QWidget* Page, QWidget*& Control) {
   if (Page != tsLogin) return;
-  Control = IsBlank(cbizonepage::TextOf(ebUsername)) ? static_cast<QWidget*>(ebUsername) : ebPassword;
+  Control = IsBlank(pagekit::TextOf(ebUsername)) ? static_cast<QWidget*>(ebUsername) : ebPassword;
 }
 
 void TCBizOneSubwizard::PageEnter(QWidget* Page, bool GoingBack) {
@@ -288,6 +249,7 @@ QListWidget* TCBizOneSubwizard::ListOf(int Kind) const {
 
 void TCBizOneSubwizard::ConnectDatabase() {
   using namespace cbizonepage;
+  using pagekit::TextOf;
   auto result = std::make_shared<TConnectResult>();
   if (UsesDSN) {
     result->UserName = TextOf(ebUsername);
@@ -358,7 +320,7 @@ void TCBizOneSubwizard::ClearCGOButtonClick() {
 }
 
 void TCBizOneSubwizard::btnLocalDatabaseBrowseClick() {
-  const std::string path = cbizonepage::TextOf(cbLocalDatabase);
+  const std::string path = pagekit::TextOf(cbLocalDatabase);
   const std::string folder = fileutils::ExtractFileDir(path);
   if (IsNotBlank(path) && !folder.empty() && fileutils::DirectoryExists(folder)) {
     OpenDialog->setDirectory(ToQString(folder));
@@ -396,7 +358,7 @@ void TCBizOneSubwizard::LoadConfiguration(TConnectorConfiguration* Configuration
 }
 
 void TCBizOneSubwizard::SaveConfiguration(TConnectorConfiguration* Configuration) {
-  using cbizonepage::TextOf;
+  using pagekit::TextOf;
   auto* config = dynamic_cast<TCBizOneConfiguration*>(Configuration);
   if (!config) return;
   config->SU->Value = TextOf(ebUsername);

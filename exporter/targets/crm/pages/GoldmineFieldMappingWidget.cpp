@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "exporter/forms/zanPageKit.h"
 #include "platform/classes.h"
 #include "ui/uiStrings.h"
 
@@ -34,10 +35,7 @@ TGoldmineFieldMappingWidget::TGoldmineFieldMappingWidget(QWidget* Parent) : QFra
   ModeBox->setEditable(false);
   const int boxHeight = std::min(kRowHeight, std::max(kBoxHeight, ModeBox->sizeHint().height()));
   ModeBox->setGeometry(kModeLeft, std::min(kBoxTop, (kRowHeight - boxHeight) / 2), kModeWidth, boxHeight);
-  ValueBox = new QComboBox(this);
-  ValueBox->setObjectName("ValueBox");
-  ValueBox->setEditable(true);
-  ValueBox->setInsertPolicy(QComboBox::NoInsert);
+  ValueBox = pagekit::NewCombo(this, "ValueBox", true);
   setTabOrder(ModeBox, ValueBox);
   PlaceValueBox();
   connect(ModeBox, &QComboBox::currentIndexChanged, this, [this](int) { UpdateValueBox(); });

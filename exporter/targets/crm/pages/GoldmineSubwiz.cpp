@@ -17,6 +17,8 @@
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -25,6 +27,7 @@
 #include "components/base/text/kvrStrUtils.h"
 #include "exporter/core/Tova_ConnectorBase.h"
 #include "exporter/core/Tova_ConnectorConfig.h"
+#include "exporter/forms/zanPageKit.h"
 #include "exporter/targets/crm/Tova_GoldMine.h"
 #include "exporter/targets/crm/Tova_GoldMineConfig.h"
 #include "exporter/targets/crm/Tova_GoldMineMetadata.h"
@@ -38,59 +41,41 @@
 
 namespace goldminepage {
 
-QWidget* GmNewSheet(QStackedWidget* Pages, const char* Name) {
-  auto* sheet = new QWidget(Pages);
-  sheet->setObjectName(Name);
-  Pages->addWidget(sheet);
-  return sheet;
-}
-
-QLabel* GmNewLabel(QWidget* Parent, const char* Name, const char* Text, bool Wrap = false) {
-  auto* label = new QLabel(Text, Parent);
-  label->setObjectName(Name);
-  label->setWordWrap(Wrap);
-  return label;
-}
-
-QLineEdit* GmNewEdit(QWidget* Parent, const char* Name, bool Password = false) {
-  auto* edit = new QLineEdit(Parent);
-  edit->setObjectName(Name);
-  if (Password) edit->setEchoMode(QLineEdit::Password);
-  return edit;
-}
-
-QComboBox* GmNewCombo(QWidget* Parent, const char* Name, bool Editable) {
-  auto* combo = new QComboBox(Parent);
-  combo->setObjectName(Name);
-  combo->setEditable(Editable);
-  if (Editable) combo->setInsertPolicy(QComboBox::NoInsert);
-  combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  return combo;
-}
-
-QVBoxLayout* GmSheetLayout(QWidget* Sheet) {
-  auto* layout = new QVBoxLayout(Sheet);
-  layout->setContentsMargins(16, 12, 16, 12);
-  return layout;
-}
+// The names and captions of a login page's controls.
+struct TGmLoginNames {
+  const char* NoteLabel;
+  const char* Note;
+  const char* UserLabel;
+  const char* User;
+  const char* PasswordLabel;
+  const char* Password;
+  const char* Remember;
+  const char* RememberCaption;
+};
 
 // A login page: the note, user name and password in a grid, and the remember box.
-void GmLoginRows(QWidget* Sheet, QVBoxLayout* Layout, QLabel* UserLabel, QLineEdit* User, QLabel* PasswordLabel,
-                 QLineEdit* Password, QCheckBox* Remember) {
+std::tuple<QLabel*, QLabel*, QLineEdit*, QLabel*, QLineEdit*, QCheckBox*> GmLoginSheet(QWidget* Sheet,
+                                                                                       const TGmLoginNames& Names) {
+  QVBoxLayout* layout = pagekit::NewSheetLayout(Sheet);
+  QLabel* note = pagekit::NewLabel(Sheet, Names.NoteLabel, Names.Note, true);
+  QLabel* userLabel = pagekit::NewLabel(Sheet, Names.UserLabel, "Username:");
+  QLineEdit* user = pagekit::NewEdit(Sheet, Names.User);
+  QLabel* passwordLabel = pagekit::NewLabel(Sheet, Names.PasswordLabel, "Password:");
+  QLineEdit* password = pagekit::NewEdit(Sheet, Names.Password, true);
+  QCheckBox* remember = pagekit::NewCheck(Sheet, Names.Remember, Names.RememberCaption);
+  layout->addWidget(note);
+  layout->addSpacing(8);
   auto* grid = new QGridLayout();
-  grid->addWidget(UserLabel, 0, 0);
-  grid->addWidget(User, 0, 1);
-  grid->addWidget(PasswordLabel, 1, 0);
-  grid->addWidget(Password, 1, 1);
+  grid->addWidget(userLabel, 0, 0);
+  grid->addWidget(user, 0, 1);
+  grid->addWidget(passwordLabel, 1, 0);
+  grid->addWidget(password, 1, 1);
   grid->setColumnStretch(1, 1);
-  Layout->addLayout(grid);
-  Layout->addWidget(Remember);
-  Layout->addStretch(1);
-  (void)Sheet;
+  layout->addLayout(grid);
+  layout->addWidget(remember);
+  layout->addStretch(1);
+  return {note, userLabel, user, passwordLabel, password, remember};
 }
-
-std::string GmTextOf(const QLineEdit* Edit) { return FromQString(Edit->text()); }
-std::string GmTextOf(const QComboBox* Combo) { return FromQString(Combo->currentText()); }
 
 template <class T>
 T* GmDataOf(const QComboBox* Combo) {
@@ -110,44 +95,36 @@ void GmSetItems(QComboBox* Combo, const TStringList& Items) {
 }  // namespace goldminepage
 
 using goldminepage::GmDataOf;
-using goldminepage::GmTextOf;
+using pagekit::TextOf;
 
 TGoldmineSubwizard::TGoldmineSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
   using namespace goldminepage;
   setObjectName("GoldmineSubwizard");
-  pcMain = new QStackedWidget(this);
-  pcMain->setObjectName("pcMain");
-  auto* pageLayout = new QVBoxLayout(this);
-  pageLayout->setContentsMargins(0, 0, 0, 0);
-  pageLayout->addWidget(pcMain);
+  pcMain = pagekit::AddPageControl(this);
 
-  tsSystemPath = GmNewSheet(pcMain, "tsSystemPath");
+  tsSystemPath = pagekit::NewSheet(pcMain, "tsSystemPath");
   {
-    QVBoxLayout* layout = GmSheetLayout(tsSystemPath);
-    Label4 = GmNewLabel(tsSystemPath, "Label4",
-                        "Please specify the location of the GoldMine System Directory.  This is the directory in "
-                        "which GoldMine is installed.",
-                        true);
-    Label1 = GmNewLabel(tsSystemPath, "Label1", "GoldMine System Directory");
-    ebSystemPath = GmNewCombo(tsSystemPath, "ebSystemPath", true);
-    btnSystemPathBrowse = new QPushButton("&Browse...", tsSystemPath);
-    btnSystemPathBrowse->setObjectName("btnSystemPathBrowse");
+    QVBoxLayout* layout = pagekit::NewSheetLayout(tsSystemPath);
+    Label4 =
+        pagekit::NewLabel(tsSystemPath, "Label4",
+                          "Please specify the location of the GoldMine System Directory.  This is the directory in "
+                          "which GoldMine is installed.",
+                          true);
+    Label1 = pagekit::NewLabel(tsSystemPath, "Label1", "GoldMine System Directory");
+    ebSystemPath = pagekit::NewWideCombo(tsSystemPath, "ebSystemPath", true);
     layout->addWidget(Label4);
     layout->addSpacing(8);
     layout->addWidget(Label1);
-    auto* row = new QHBoxLayout();
-    row->addWidget(ebSystemPath, 1);
-    row->addWidget(btnSystemPathBrowse);
-    layout->addLayout(row);
+    btnSystemPathBrowse = pagekit::AddBrowseRow(tsSystemPath, layout, ebSystemPath, "btnSystemPathBrowse");
     layout->addStretch(1);
   }
 
-  tsAlias = GmNewSheet(pcMain, "tsAlias");
+  tsAlias = pagekit::NewSheet(pcMain, "tsAlias");
   {
-    QVBoxLayout* layout = GmSheetLayout(tsAlias);
-    Label16 = GmNewLabel(tsAlias, "Label16", "Please select which database you would like to work with.", true);
-    Label15 = GmNewLabel(tsAlias, "Label15", "Select GoldMine Database");
-    cbDatabase = GmNewCombo(tsAlias, "cbDatabase", false);
+    QVBoxLayout* layout = pagekit::NewSheetLayout(tsAlias);
+    Label16 = pagekit::NewLabel(tsAlias, "Label16", "Please select which database you would like to work with.", true);
+    Label15 = pagekit::NewLabel(tsAlias, "Label15", "Select GoldMine Database");
+    cbDatabase = pagekit::NewWideCombo(tsAlias, "cbDatabase", false);
     layout->addWidget(Label16);
     layout->addSpacing(8);
     layout->addWidget(Label15);
@@ -160,31 +137,28 @@ TGoldmineSubwizard::TGoldmineSubwizard(QWidget* Owner) : TcxPageControlSubwizard
     grpBaseDir->setObjectName("grpBaseDir");
     panelLayout->addWidget(grpBaseDir);
     auto* groupLayout = new QVBoxLayout(grpBaseDir);
-    Label5 = GmNewLabel(grpBaseDir, "Label5",
-                        "Please specify the location of the GoldMine Base Directory if it differs from the default "
-                        "location given below.  This is the directory that contains the file CAL.DBF.",
-                        true);
-    Label9 = GmNewLabel(grpBaseDir, "Label9", "GoldMine Base Directory (CAL.DBF location)");
-    cbBaseDir = GmNewCombo(grpBaseDir, "cbBaseDir", true);
-    btnBaseDirBrowse = new QPushButton("&Browse...", grpBaseDir);
-    btnBaseDirBrowse->setObjectName("btnBaseDirBrowse");
+    Label5 =
+        pagekit::NewLabel(grpBaseDir, "Label5",
+                          "Please specify the location of the GoldMine Base Directory if it differs from the default "
+                          "location given below.  This is the directory that contains the file CAL.DBF.",
+                          true);
+    Label9 = pagekit::NewLabel(grpBaseDir, "Label9", "GoldMine Base Directory (CAL.DBF location)");
+    cbBaseDir = pagekit::NewWideCombo(grpBaseDir, "cbBaseDir", true);
     groupLayout->addWidget(Label5);
     groupLayout->addWidget(Label9);
-    auto* row = new QHBoxLayout();
-    row->addWidget(cbBaseDir, 1);
-    row->addWidget(btnBaseDirBrowse);
-    groupLayout->addLayout(row);
+    btnBaseDirBrowse = pagekit::AddBrowseRow(grpBaseDir, groupLayout, cbBaseDir, "btnBaseDirBrowse");
     layout->addWidget(pnlBaseDir);
     layout->addStretch(1);
     pnlBaseDir->setVisible(false);
   }
 
-  tsContactSet = GmNewSheet(pcMain, "tsContactSet");
+  tsContactSet = pagekit::NewSheet(pcMain, "tsContactSet");
   {
-    QVBoxLayout* layout = GmSheetLayout(tsContactSet);
-    Label10 = GmNewLabel(tsContactSet, "Label10", "Please select which contact set you would like to work with.", true);
-    Label6 = GmNewLabel(tsContactSet, "Label6", "Select GoldMine Contact Set");
-    cbContactSet = GmNewCombo(tsContactSet, "cbContactSet", false);
+    QVBoxLayout* layout = pagekit::NewSheetLayout(tsContactSet);
+    Label10 = pagekit::NewLabel(tsContactSet, "Label10", "Please select which contact set you would like to work with.",
+                                true);
+    Label6 = pagekit::NewLabel(tsContactSet, "Label6", "Select GoldMine Contact Set");
+    cbContactSet = pagekit::NewWideCombo(tsContactSet, "cbContactSet", false);
     layout->addWidget(Label10);
     layout->addSpacing(8);
     layout->addWidget(Label6);
@@ -192,49 +166,29 @@ TGoldmineSubwizard::TGoldmineSubwizard(QWidget* Owner) : TcxPageControlSubwizard
     layout->addStretch(1);
   }
 
-  tsLogin = GmNewSheet(pcMain, "tsLogin");
-  {
-    QVBoxLayout* layout = GmSheetLayout(tsLogin);
-    Label11 = GmNewLabel(tsLogin, "Label11", "Please enter your GoldMine username and password.", true);
-    Label7 = GmNewLabel(tsLogin, "Label7", "Username:");
-    ebUsername = GmNewEdit(tsLogin, "ebUsername");
-    Label8 = GmNewLabel(tsLogin, "Label8", "Password:");
-    ebPassword = GmNewEdit(tsLogin, "ebPassword", true);
-    chkRememberPassword = new QCheckBox("&Remember GoldMine password", tsLogin);
-    chkRememberPassword->setObjectName("chkRememberPassword");
-    layout->addWidget(Label11);
-    layout->addSpacing(8);
-    GmLoginRows(tsLogin, layout, Label7, ebUsername, Label8, ebPassword, chkRememberPassword);
-  }
+  tsLogin = pagekit::NewSheet(pcMain, "tsLogin");
+  std::tie(Label11, Label7, ebUsername, Label8, ebPassword, chkRememberPassword) =
+      GmLoginSheet(tsLogin, {"Label11", "Please enter your GoldMine username and password.", "Label7", "ebUsername",
+                             "Label8", "ebPassword", "chkRememberPassword", "&Remember GoldMine password"});
 
-  tsSQLLogin = GmNewSheet(pcMain, "tsSQLLogin");
-  {
-    QVBoxLayout* layout = GmSheetLayout(tsSQLLogin);
-    Label12 = GmNewLabel(tsSQLLogin, "Label12", "This is an SQL database.  Please enter your SQL username and password.",
-                         true);
-    Label13 = GmNewLabel(tsSQLLogin, "Label13", "Username:");
-    ebSQLUsername = GmNewEdit(tsSQLLogin, "ebSQLUsername");
-    Label14 = GmNewLabel(tsSQLLogin, "Label14", "Password:");
-    ebSQLPassword = GmNewEdit(tsSQLLogin, "ebSQLPassword", true);
-    chkSQLRememberPassword = new QCheckBox("&Remember SQL password", tsSQLLogin);
-    chkSQLRememberPassword->setObjectName("chkSQLRememberPassword");
-    layout->addWidget(Label12);
-    layout->addSpacing(8);
-    GmLoginRows(tsSQLLogin, layout, Label13, ebSQLUsername, Label14, ebSQLPassword, chkSQLRememberPassword);
-  }
+  tsSQLLogin = pagekit::NewSheet(pcMain, "tsSQLLogin");
+  std::tie(Label12, Label13, ebSQLUsername, Label14, ebSQLPassword, chkSQLRememberPassword) = GmLoginSheet(
+      tsSQLLogin, {"Label12", "This is an SQL database.  Please enter your SQL username and password.", "Label13",
+                   "ebSQLUsername", "Label14", "ebSQLPassword", "chkSQLRememberPassword", "&Remember SQL password"});
 
-  tsFieldMapping = GmNewSheet(pcMain, "tsFieldMapping");
+  tsFieldMapping = pagekit::NewSheet(pcMain, "tsFieldMapping");
   {
-    QVBoxLayout* layout = GmSheetLayout(tsFieldMapping);
-    Label18 = GmNewLabel(tsFieldMapping, "Label18",
-                         "This step is optional, so you may ignore it if you wish and click Next.", true);
+    QVBoxLayout* layout = pagekit::NewSheetLayout(tsFieldMapping);
+    Label18 = pagekit::NewLabel(tsFieldMapping, "Label18",
+                                "This step is optional, so you may ignore it if you wish and click Next.", true);
     QFont bold = Label18->font();
     bold.setBold(true);
     Label18->setFont(bold);
-    Label17 = GmNewLabel(tsFieldMapping, "Label17",
-                         "If there are custom fields you would like to set values for, specify the values in the grid "
-                         "below.  All exported records will be given the values specified.",
-                         true);
+    Label17 =
+        pagekit::NewLabel(tsFieldMapping, "Label17",
+                          "If there are custom fields you would like to set values for, specify the values in the grid "
+                          "below.  All exported records will be given the values specified.",
+                          true);
     FieldMappingHeader = new QHeaderView(Qt::Horizontal, tsFieldMapping);
     FieldMappingHeader->setObjectName("FieldMappingHeader");
     auto* headerModel = new QStandardItemModel(0, 2, FieldMappingHeader);
@@ -255,8 +209,8 @@ TGoldmineSubwizard::TGoldmineSubwizard(QWidget* Owner) : TcxPageControlSubwizard
     rowsLayout->setSpacing(0);
     rowsLayout->addStretch(1);
     sbFieldMapping->setWidget(sbFieldMappingContents);
-    chkRememberCustomFieldsSetup = new QCheckBox("&Remember this for every export", tsFieldMapping);
-    chkRememberCustomFieldsSetup->setObjectName("chkRememberCustomFieldsSetup");
+    chkRememberCustomFieldsSetup =
+        pagekit::NewCheck(tsFieldMapping, "chkRememberCustomFieldsSetup", "&Remember this for every export");
     actClearAllCustom = new QAction("&Clear All", this);
     actClearAllCustom->setObjectName("actClearAllCustom");
     btnClearAll = new QPushButton(actClearAllCustom->text(), tsFieldMapping);
@@ -338,13 +292,13 @@ void TGoldmineSubwizard::LoadConfiguration(TConnectorConfiguration* Configuratio
 void TGoldmineSubwizard::SaveConfiguration(TConnectorConfiguration* Configuration) {
   auto* config = dynamic_cast<TGoldMineConfiguration*>(Configuration);
   if (!config) return;
-  config->SysPath->Value = GmTextOf(ebSystemPath);
+  config->SysPath->Value = TextOf(ebSystemPath);
   config->BasePath->Value = BasePath;
-  config->U->Value = GmTextOf(ebUsername);
-  config->P->Password = GmTextOf(ebPassword);
+  config->U->Value = TextOf(ebUsername);
+  config->P->Password = TextOf(ebPassword);
   config->P->Remember = chkRememberPassword->isChecked();
-  config->SU->Value = GmTextOf(ebSQLUsername);
-  config->SP->Password = GmTextOf(ebSQLPassword);
+  config->SU->Value = TextOf(ebSQLUsername);
+  config->SP->Password = TextOf(ebSQLPassword);
   config->SP->Remember = chkSQLRememberPassword->isChecked();
   config->ContactSet->Value = ContactSetPath;
   TGoldmineAliasNode* node = SelectedNode();
@@ -395,9 +349,9 @@ void TGoldmineSubwizard::PageLeave(QWidget* Page, bool GoingBack) {
 }
 
 void TGoldmineSubwizard::ResolveFocusControl(QWidget* Page, QWidget*& Control) {
-  if (Page == tsLogin && Control == ebUsername && IsNotBlank(GmTextOf(ebUsername))) Control = ebPassword;
+  if (Page == tsLogin && Control == ebUsername && IsNotBlank(TextOf(ebUsername))) Control = ebPassword;
   if (Page == tsAlias) Control = cbBaseDir;
-  if (Page == tsSQLLogin && Control == ebSQLUsername && IsNotBlank(GmTextOf(ebSQLUsername))) Control = ebSQLPassword;
+  if (Page == tsSQLLogin && Control == ebSQLUsername && IsNotBlank(TextOf(ebSQLUsername))) Control = ebSQLPassword;
 }
 
 bool TGoldmineSubwizard::CanAutoAdvance(QWidget* Page) {
@@ -408,16 +362,16 @@ bool TGoldmineSubwizard::CanAutoAdvance(QWidget* Page) {
 
 bool TGoldmineSubwizard::IsPageComplete(QWidget* Page) {
   // The folders are judged as Next takes them: a blank typed or pasted around one is no part of it.
-  if (Page == tsSystemPath) return IsValidSystemDir(Trim(GmTextOf(ebSystemPath)));
+  if (Page == tsSystemPath) return IsValidSystemDir(Trim(TextOf(ebSystemPath)));
   if (Page == tsAlias) {
     TGoldmineAliasNode* node = SelectedNode();
     if (!node) return false;
-    if (node->IsPlaceholder) return IsValidDatabaseDir(Trim(GmTextOf(cbBaseDir)));
+    if (node->IsPlaceholder) return IsValidDatabaseDir(Trim(TextOf(cbBaseDir)));
     return node->IsValid();
   }
   if (Page == tsContactSet) return SelectedContactSet() != nullptr;
-  if (Page == tsLogin) return IsNotBlank(GmTextOf(ebUsername));
-  if (Page == tsSQLLogin) return IsNotBlank(GmTextOf(ebSQLUsername));
+  if (Page == tsLogin) return IsNotBlank(TextOf(ebUsername));
+  if (Page == tsSQLLogin) return IsNotBlank(TextOf(ebSQLUsername));
   return true;
 }
 
@@ -435,12 +389,12 @@ std::string GmFolderReason(const std::string& Folder, const char* Kind, const ch
 std::string TGoldmineSubwizard::GetIncompleteReason(QWidget* Page) {
   using goldminepage::GmFolderReason;
   if (Page == tsSystemPath)
-    return GmFolderReason(Trim(GmTextOf(ebSystemPath)), "GoldMine System Directory",
+    return GmFolderReason(Trim(TextOf(ebSystemPath)), "GoldMine System Directory",
                           "license.dbf, license.bin or licenseGM.bin");
   if (Page == tsAlias) {
     TGoldmineAliasNode* node = SelectedNode();
     if (!node) return "Select a GoldMine database.";
-    const std::string folder = node->IsPlaceholder ? Trim(GmTextOf(cbBaseDir)) : node->Database();
+    const std::string folder = node->IsPlaceholder ? Trim(TextOf(cbBaseDir)) : node->Database();
     return GmFolderReason(folder, "GoldMine Base Directory", "CAL.DBF and SPFILES.DBF");
   }
   if (Page == tsContactSet) return "Select a GoldMine contact set.";
@@ -455,12 +409,12 @@ void TGoldmineSubwizard::NextPage() {
   if (page == tsSystemPath) {
     // The directory is looked up as typed: the registry of directories compares without case,
     // and an upper-cased path would name no folder here.
-    SysDir = GetSysDirParameter(Trim(GmTextOf(ebSystemPath)));
+    SysDir = GetSysDirParameter(Trim(TextOf(ebSystemPath)));
     if (SysDir && SysDir->IsValid()) GoToPage(tsAlias);
   } else if (page == tsAlias) {
     if (!node) return;
     if (node->IsPlaceholder) {
-      BasePath = Trim(GmTextOf(cbBaseDir));
+      BasePath = Trim(TextOf(cbBaseDir));
       node->SetDatabase(BasePath);
     }
     if (!node->IsValid()) return;
@@ -473,8 +427,8 @@ void TGoldmineSubwizard::NextPage() {
       FieldMappingOrFinish();
   } else if (page == tsLogin) {
     if (!node) return;
-    node->SetUserName(GmTextOf(ebUsername));
-    node->SetPassword(GmTextOf(ebPassword));
+    node->SetUserName(TextOf(ebUsername));
+    node->SetPassword(TextOf(ebPassword));
     if (node->IsLocal()) {
       TGoldMineContactSetNode* set = SelectedContactSet();
       if (set && set->IsSQL)
@@ -486,8 +440,8 @@ void TGoldmineSubwizard::NextPage() {
     }
   } else if (page == tsSQLLogin) {
     if (!node) return;
-    node->SetSQLUserName(GmTextOf(ebSQLUsername));
-    node->SetSQLPassword(GmTextOf(ebSQLPassword));
+    node->SetSQLUserName(TextOf(ebSQLUsername));
+    node->SetSQLPassword(TextOf(ebSQLPassword));
     if (node->IsLocal())
       FieldMappingOrFinish();
     else
@@ -512,7 +466,7 @@ TGoldMineContactSetNode* TGoldmineSubwizard::SelectedContactSet() const {
 }
 
 void TGoldmineSubwizard::FillSystemDirs() {
-  std::string text = GmTextOf(ebSystemPath);
+  std::string text = TextOf(ebSystemPath);
   TStringList items;
   FindGoldMineSystemDirs(items, text);
   goldminepage::GmSetItems(ebSystemPath, items);
@@ -720,7 +674,7 @@ std::string TGoldmineSubwizard::BrowseForFile(const std::string& FileName, const
 
 void TGoldmineSubwizard::btnSystemPathBrowseClick() {
   const std::string folder =
-      BrowseForFile("License.dbf", GmTextOf(ebSystemPath),
+      BrowseForFile("License.dbf", TextOf(ebSystemPath),
                     "Goldmine License File (License*.dbf License*.bin license*.dbf license*.bin LICENSE*.DBF "
                     "LICENSE*.BIN)");
   if (!folder.empty()) ebSystemPath->setEditText(ToQString(folder));
@@ -728,8 +682,7 @@ void TGoldmineSubwizard::btnSystemPathBrowseClick() {
 }
 
 void TGoldmineSubwizard::btnBaseDirBrowseClick() {
-  const std::string folder =
-      BrowseForFile("CAL.DBF", GmTextOf(cbBaseDir), "CAL.DBF (CAL.DBF cal.dbf Cal.dbf CAL.dbf)");
+  const std::string folder = BrowseForFile("CAL.DBF", TextOf(cbBaseDir), "CAL.DBF (CAL.DBF cal.dbf Cal.dbf CAL.dbf)");
   if (!folder.empty()) cbBaseDir->setEditText(ToQString(folder));
   UpdateButtons();
 }

@@ -12,59 +12,29 @@
 #include "components/base/settings/zanPersistent.h"
 #include "components/base/text/kvrStrUtils.h"
 #include "exporter/core/XELTTargetHooks.h"
+#include "exporter/forms/zanPageKit.h"
 #include "exporter/targets/crm/Tova_Maximizer.h"
 #include "exporter/targets/crm/pages/MaximizerPreQueryProgressFrm.h"
 #include "platform/ansicase.h"
 #include "platform/exception.h"
 #include "ui/uiStrings.h"
 
-namespace maximizer_page {
-
-QWidget* AddSheet(QStackedWidget* Pages, const char* Name) {
-  auto* sheet = new QWidget(Pages);
-  sheet->setObjectName(Name);
-  Pages->addWidget(sheet);
-  auto* layout = new QVBoxLayout(sheet);
-  layout->setContentsMargins(16, 12, 16, 12);
-  return sheet;
-}
-
-QLabel* NewLabel(QWidget* Parent, const char* Text, const char* Name, bool Wrap = false) {
-  auto* label = new QLabel(Text, Parent);
-  label->setObjectName(Name);
-  label->setWordWrap(Wrap);
-  return label;
-}
-
-template <class T>
-T* Named(T* Control, const char* Name) {
-  Control->setObjectName(Name);
-  return Control;
-}
-
-std::string TextOf(const QLineEdit* Edit) { return FromQString(Edit->text()); }
-
-}  // namespace maximizer_page
-
 TMaximizerSubwizard::TMaximizerSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
-  using namespace maximizer_page;
+  using namespace pagekit;
   setObjectName("MaximizerSubwizard");
   resize(523, 338);
-  pcMain = Named(new QStackedWidget(this), "pcMain");
-  auto* pageLayout = new QVBoxLayout(this);
-  pageLayout->setContentsMargins(0, 0, 0, 0);
-  pageLayout->addWidget(pcMain);
+  pcMain = AddPageControl(this);
 
   // "Login"
   tsLogin = AddSheet(pcMain, "tsLogin");
-  Label5 = NewLabel(tsLogin,
+  Label5 = NewLabel(tsLogin, "Label5",
                     "Please enter your Maximizer login information.  If security is not enabled in Maximizer, leave "
                     "this blank.",
-                    "Label5", true);
-  Label3 = NewLabel(tsLogin, "User &name:", "Label3");
+                    true);
+  Label3 = NewLabel(tsLogin, "Label3", "User &name:");
   ebUsername = Named(new QLineEdit(tsLogin), "ebUsername");
   Label3->setBuddy(ebUsername);
-  Label4 = NewLabel(tsLogin, "&Password:", "Label4");
+  Label4 = NewLabel(tsLogin, "Label4", "&Password:");
   ebPassword = Named(new QLineEdit(tsLogin), "ebPassword");
   ebPassword->setEchoMode(QLineEdit::Password);
   Label4->setBuddy(ebPassword);
@@ -85,15 +55,15 @@ TMaximizerSubwizard::TMaximizerSubwizard(QWidget* Owner) : TcxPageControlSubwiza
 
   // "SQL Login"
   tsSQLLogin = AddSheet(pcMain, "tsSQLLogin");
-  lblSQLLoginMessage = NewLabel(tsSQLLogin, "", "lblSQLLoginMessage", true);
+  lblSQLLoginMessage = NewLabel(tsSQLLogin, "lblSQLLoginMessage", "", true);
   pnlSQLSettings = Named(new QWidget(tsSQLLogin), "pnlSQLSettings");
   rbNTSecurity = Named(new QRadioButton("Use &Windows NT integrated security", pnlSQLSettings), "rbNTSecurity");
   rbUseSQLLogin = Named(new QRadioButton("&Use a specific user name and password", pnlSQLSettings), "rbUseSQLLogin");
   pnlSQLLogin = Named(new QWidget(pnlSQLSettings), "pnlSQLLogin");
-  lblSQLUsername = NewLabel(pnlSQLLogin, "User &name:", "lblSQLUsername");
+  lblSQLUsername = NewLabel(pnlSQLLogin, "lblSQLUsername", "User &name:");
   ebSQLUsername = Named(new QLineEdit(pnlSQLLogin), "ebSQLUsername");
   lblSQLUsername->setBuddy(ebSQLUsername);
-  lblSQLPassword = NewLabel(pnlSQLLogin, "&Password:", "lblSQLPassword");
+  lblSQLPassword = NewLabel(pnlSQLLogin, "lblSQLPassword", "&Password:");
   ebSQLPassword = Named(new QLineEdit(pnlSQLLogin), "ebSQLPassword");
   ebSQLPassword->setEchoMode(QLineEdit::Password);
   lblSQLPassword->setBuddy(ebSQLPassword);
@@ -121,8 +91,8 @@ TMaximizerSubwizard::TMaximizerSubwizard(QWidget* Owner) : TcxPageControlSubwiza
 
   // "Select Database"
   tsDatabase = AddSheet(pcMain, "tsDatabase");
-  Label2 = NewLabel(tsDatabase, "Please select which database you would like to export to.", "Label2", true);
-  Label1 = NewLabel(tsDatabase, "Select Maximizer database", "Label1");
+  Label2 = NewLabel(tsDatabase, "Label2", "Please select which database you would like to export to.", true);
+  Label1 = NewLabel(tsDatabase, "Label1", "Select Maximizer database");
   cbDatabase = Named(new QComboBox(tsDatabase), "cbDatabase");
   cbDatabase->setEditable(false);
   Label1->setBuddy(cbDatabase);
@@ -211,7 +181,7 @@ void TMaximizerSubwizard::AutoAdvance() {
   if (CurrentPage() == tsSQLLogin && CanAutoAdvance(tsSQLLogin) && IsPageComplete(tsSQLLogin)) NextPage();
   if (CurrentPage() == tsDatabase && IsPageComplete(tsDatabase)) NextPage();
   if (CurrentPage() == tsLogin && !Finished && chkAllowSavePassword->isChecked() &&
-      IsNotBlank(maximizer_page::TextOf(ebUsername)))
+      IsNotBlank(pagekit::TextOf(ebUsername)))
     Finish();
 }
 
@@ -229,7 +199,7 @@ void TMaximizerSubwizard::NextPage() {
 }
 
 bool TMaximizerSubwizard::IsPageComplete(QWidget* Page) {
-  if (Page == tsSQLLogin) return rbNTSecurity->isChecked() || IsNotBlank(maximizer_page::TextOf(ebSQLUsername));
+  if (Page == tsSQLLogin) return rbNTSecurity->isChecked() || IsNotBlank(pagekit::TextOf(ebSQLUsername));
   if (Page == tsDatabase) return cbDatabase->currentIndex() >= 0;
   return true;
 }
@@ -237,7 +207,7 @@ bool TMaximizerSubwizard::IsPageComplete(QWidget* Page) {
 bool TMaximizerSubwizard::CanAutoAdvance(QWidget* Page) {
   if (Page == tsSQLLogin)
     return rbNTSecurity->isChecked() ||
-           (chkSQLAllowSavePassword->isChecked() && IsNotBlank(maximizer_page::TextOf(ebSQLUsername)));
+           (chkSQLAllowSavePassword->isChecked() && IsNotBlank(pagekit::TextOf(ebSQLUsername)));
   return true;
 }
 
@@ -251,12 +221,12 @@ std::string TMaximizerSubwizard::GetStepDescription() {
 
 void TMaximizerSubwizard::ResolveFocusControl(QWidget* Page, QWidget*& Control) {
   if (Page == tsLogin) {
-    if (Control == ebUsername && IsNotBlank(maximizer_page::TextOf(ebUsername))) Control = ebPassword;
+    if (Control == ebUsername && IsNotBlank(pagekit::TextOf(ebUsername))) Control = ebPassword;
   } else if (Page == tsSQLLogin) {
     Control = nullptr;
     if (rbNTSecurity->isChecked())
       FocusControlLater(rbNTSecurity);
-    else if (IsBlank(maximizer_page::TextOf(ebSQLUsername)))
+    else if (IsBlank(pagekit::TextOf(ebSQLUsername)))
       FocusControlLater(ebSQLUsername);
     else
       FocusControlLater(ebSQLPassword);
@@ -291,8 +261,8 @@ void TMaximizerSubwizard::LoadLogin() {
 }
 
 void TMaximizerSubwizard::SaveLogin() {
-  Configuration->U->Value = maximizer_page::TextOf(ebUsername);
-  Configuration->P->Password = maximizer_page::TextOf(ebPassword);
+  Configuration->U->Value = pagekit::TextOf(ebUsername);
+  Configuration->P->Password = pagekit::TextOf(ebPassword);
   Configuration->P->Remember = chkAllowSavePassword->isChecked();
 }
 
@@ -318,8 +288,8 @@ void TMaximizerSubwizard::SaveSQLLogin() {
     Configuration->SP->Password.clear();
     Configuration->SP->Remember = false;
   } else {
-    Configuration->SU->Value = maximizer_page::TextOf(ebSQLUsername);
-    Configuration->SP->Password = maximizer_page::TextOf(ebSQLPassword);
+    Configuration->SU->Value = pagekit::TextOf(ebSQLUsername);
+    Configuration->SP->Password = pagekit::TextOf(ebSQLPassword);
     Configuration->SP->Remember = chkSQLAllowSavePassword->isChecked();
   }
 }

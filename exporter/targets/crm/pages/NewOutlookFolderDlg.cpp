@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "exporter/forms/zanPageKit.h"
 #include "ui/uiStrings.h"
 
 TdlgNewOutlookFolder::TdlgNewOutlookFolder(QWidget* Parent)
@@ -17,39 +18,22 @@ TdlgNewOutlookFolder::TdlgNewOutlookFolder(QWidget* Parent)
   setWindowTitle("Create New Outlook Contact Folder");
   auto* layout = new QVBoxLayout(this);
   layout->setSizeConstraint(QLayout::SetFixedSize);
-  Label1 = new QLabel("Enter name for new Outlook contact folder:", this);
-  Label1->setObjectName("Label1");
-  layout->addWidget(Label1);
-  ebFolderName = new QLineEdit(this);
-  ebFolderName->setObjectName("ebFolderName");
+  Label1 = pagekit::AddLabel(this, layout, "Label1", "Enter name for new Outlook contact folder:");
+  ebFolderName = pagekit::NewEdit(this, "ebFolderName");
   ebFolderName->setMinimumWidth(280);
   layout->addWidget(ebFolderName);
-  chkMakeSubFolder = new QCheckBox("[SubFolder]", this);
-  chkMakeSubFolder->setObjectName("chkMakeSubFolder");
-  layout->addWidget(chkMakeSubFolder);
+  chkMakeSubFolder = pagekit::AddCheck(this, layout, "chkMakeSubFolder", "[SubFolder]");
 
   actOK = new QAction("OK", this);
   actOK->setObjectName("actOK");
-  btnOK = new QPushButton(actOK->text(), this);
-  btnOK->setObjectName("btnOK");
-  btnOK->setDefault(true);
-  btnCancel = new QPushButton("Cancel", this);
-  btnCancel->setObjectName("btnCancel");
-  auto* buttons = new QHBoxLayout();
-  buttons->addStretch(1);
-  buttons->addWidget(btnOK);
-  buttons->addWidget(btnCancel);
-  layout->addLayout(buttons);
+  pagekit::AddOkCancelRow(this, layout, actOK, btnOK, btnCancel);
   // The name is first in the tab order.
   setTabOrder(ebFolderName, chkMakeSubFolder);
   setTabOrder(chkMakeSubFolder, btnOK);
   setTabOrder(btnOK, btnCancel);
   ebFolderName->setFocus();
 
-  connect(btnOK, &QPushButton::clicked, actOK, &QAction::trigger);
   connect(actOK, &QAction::triggered, this, [this] { actOKExecute(); });
-  connect(actOK, &QAction::changed, this, [this] { btnOK->setEnabled(actOK->isEnabled()); });
-  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(ebFolderName, &QLineEdit::textChanged, this, [this] { MainActionListUpdate(); });
   MainActionListUpdate();
 }

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "components/base/text/kvrStrUtils.h"
+#include "exporter/forms/zanPageKit.h"
 #include "ui/uiStrings.h"
 
 namespace {
@@ -33,8 +34,7 @@ void OncUpperCaseInput(QLineEdit* Edit) {
 }
 
 QLineEdit* OncCodeBox(QWidget* Parent, const char* Name) {
-  auto* edit = new QLineEdit(Parent);
-  edit->setObjectName(Name);
+  QLineEdit* edit = pagekit::NewEdit(Parent, Name);
   OncUpperCaseInput(edit);
   return edit;
 }
@@ -83,8 +83,7 @@ TOncontactNewCodeDialog::TOncontactNewCodeDialog(QWidget* Parent)
   auto* description = new QFormLayout();
   lblDescription = new QLabel("Description", this);
   lblDescription->setObjectName("lblDescription");
-  ebDescription = new QLineEdit(this);
-  ebDescription->setObjectName("ebDescription");
+  ebDescription = pagekit::NewEdit(this, "ebDescription");
   ebDescription->setMinimumWidth(240);
   lblDescription->setBuddy(ebDescription);
   description->addRow(lblDescription, ebDescription);

@@ -21,6 +21,7 @@
 #include "components/base/text/kvrStrUtils.h"
 #include "exporter/core/Tova_ConnectorBase.h"
 #include "exporter/forms/zanAsyncAnim.h"
+#include "exporter/forms/zanPageKit.h"
 #include "exporter/targets/crm/Tova_Oncontact.h"
 #include "exporter/targets/crm/pages/OncontactNewCodeFrm.h"
 #include "exporter/targets/crm/zanSQLServerUtils.h"
@@ -35,9 +36,6 @@ std::string OncPageUpper(std::string Text) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return Text;
 }
-
-std::string OncPageText(const QComboBox* Combo) { return FromQString(Combo->currentText()); }
-std::string OncPageText(const QLineEdit* Edit) { return FromQString(Edit->text()); }
 
 // The codes of a selection text: trimmed, upper-cased, empty pieces dropped.
 std::vector<std::string> OncPageSplit(const std::string& Text) {
@@ -61,41 +59,10 @@ std::string OncPageJoin(const std::vector<std::string>& Codes) {
 // Alphabetical, letter case aside.
 bool OncPageLess(const std::string& A, const std::string& B) { return OncPageUpper(A) < OncPageUpper(B); }
 
-QWidget* OncPageSheet(QStackedWidget* Pages, const char* Name) {
-  auto* sheet = new QWidget(Pages);
-  sheet->setObjectName(Name);
-  Pages->addWidget(sheet);
-  return sheet;
-}
-
-QLabel* OncPageLabel(QWidget* Parent, const char* Text) {
-  auto* label = new QLabel(Text, Parent);
-  label->setWordWrap(true);
-  return label;
-}
-
-QComboBox* OncPageCombo(QWidget* Parent, const char* Name, bool Editable) {
-  auto* combo = new QComboBox(Parent);
-  combo->setObjectName(Name);
-  combo->setEditable(Editable);
-  if (Editable) combo->setInsertPolicy(QComboBox::NoInsert);
-  combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  return combo;
-}
-
 QAction* OncPageAction(QObject* Parent, const char* Text, const char* Name) {
   auto* action = new QAction(Text, Parent);
   action->setObjectName(Name);
   return action;
-}
-
-// A button that runs the action and follows its enabled state.
-QPushButton* OncPageActionButton(QWidget* Parent, QAction* Action, const char* Name) {
-  auto* button = new QPushButton(Action->text(), Parent);
-  button->setObjectName(Name);
-  QObject::connect(button, &QPushButton::clicked, Action, &QAction::trigger);
-  QObject::connect(Action, &QAction::changed, button, [button, Action] { button->setEnabled(Action->isEnabled()); });
-  return button;
 }
 
 QListWidget* OncPageCheckList(QWidget* Parent, const char* Name) {
@@ -139,29 +106,21 @@ std::string OncontactCodeCaption(const std::string& Code, const std::string& Des
 TOncontactSubwizard::TOncontactSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
   setObjectName("OncontactSubwizard");
   resize(588, 298);
-  pcMain = new QStackedWidget(this);
-  pcMain->setObjectName("pcMain");
-  auto* pageLayout = new QVBoxLayout(this);
-  pageLayout->setContentsMargins(0, 0, 0, 0);
-  pageLayout->addWidget(pcMain);
+  pcMain = pagekit::AddPageControl(this);
 
-  tsLogin = OncPageSheet(pcMain, "tsLogin");
+  tsLogin = pagekit::NewSheet(pcMain, "tsLogin");
   {
-    auto* layout = new QVBoxLayout(tsLogin);
-    layout->setContentsMargins(16, 12, 16, 12);
-    layout->addWidget(OncPageLabel(tsLogin, "Please enter server and login information."));
+    auto* layout = pagekit::NewSheetLayout(tsLogin);
+    layout->addWidget(pagekit::NewLabel(tsLogin, nullptr, "Please enter server and login information.", true));
     auto* grid = new QGridLayout();
-    cbServer = OncPageCombo(tsLogin, "cbServer", true);
-    cbDatabaseName = OncPageCombo(tsLogin, "cbDatabaseName", true);
-    ebUsername = new QLineEdit(tsLogin);
-    ebUsername->setObjectName("ebUsername");
-    ebPassword = new QLineEdit(tsLogin);
-    ebPassword->setObjectName("ebPassword");
-    ebPassword->setEchoMode(QLineEdit::Password);
+    cbServer = pagekit::NewWideCombo(tsLogin, "cbServer", true);
+    cbDatabaseName = pagekit::NewWideCombo(tsLogin, "cbDatabaseName", true);
+    ebUsername = pagekit::NewEdit(tsLogin, "ebUsername");
+    ebPassword = pagekit::NewEdit(tsLogin, "ebPassword", true);
     const char* captions[4] = {"Server:", "Database Name:", "Oncontact Username:", "Password:"};
     QWidget* boxes[4] = {cbServer, cbDatabaseName, ebUsername, ebPassword};
     for (int row = 0; row < 4; row++) {
-      QLabel* label = OncPageLabel(tsLogin, captions[row]);
+      QLabel* label = pagekit::NewLabel(tsLogin, nullptr, captions[row], true);
       label->setWordWrap(false);
       label->setBuddy(boxes[row]);
       grid->addWidget(label, row, 0);
@@ -169,19 +128,17 @@ TOncontactSubwizard::TOncontactSubwizard(QWidget* Owner) : TcxPageControlSubwiza
     }
     grid->setColumnStretch(1, 1);
     layout->addLayout(grid);
-    chkRememberPassword = new QCheckBox("&Remember password", tsLogin);
-    chkRememberPassword->setObjectName("chkRememberPassword");
-    layout->addWidget(chkRememberPassword);
+    chkRememberPassword = pagekit::AddCheck(tsLogin, layout, "chkRememberPassword", "&Remember password");
     layout->addStretch(1);
   }
 
-  tsGroups = OncPageSheet(pcMain, "tsGroups");
+  tsGroups = pagekit::NewSheet(pcMain, "tsGroups");
   {
-    auto* layout = new QVBoxLayout(tsGroups);
-    layout->setContentsMargins(16, 12, 16, 12);
-    layout->addWidget(OncPageLabel(
-        tsGroups, "Select which sources, campaigns, and lists you would like the exported records to belong to."));
-    layout->addWidget(OncPageLabel(tsGroups, "You may select multiple items in each list."));
+    auto* layout = pagekit::NewSheetLayout(tsGroups);
+    layout->addWidget(pagekit::NewLabel(
+        tsGroups, nullptr,
+        "Select which sources, campaigns, and lists you would like the exported records to belong to.", true));
+    layout->addWidget(pagekit::NewLabel(tsGroups, nullptr, "You may select multiple items in each list.", true));
     auto* splitter = new QSplitter(Qt::Horizontal, tsGroups);
     splitter->setObjectName("splGroups");
     splitter->setChildrenCollapsible(false);
@@ -215,12 +172,12 @@ TOncontactSubwizard::TOncontactSubwizard(QWidget* Owner) : TcxPageControlSubwiza
       auto* column = new QWidget(splitter);
       auto* box = new QVBoxLayout(column);
       box->setContentsMargins(2, 0, 2, 0);
-      box->addWidget(OncPageLabel(column, c.Heading));
+      box->addWidget(pagekit::NewLabel(column, nullptr, c.Heading, true));
       *c.ListField = OncPageCheckList(column, c.List);
       box->addWidget(*c.ListField, 1);
       auto* buttons = new QHBoxLayout();
-      *c.NewField = OncPageActionButton(column, c.New, c.NewName);
-      *c.ClearField = OncPageActionButton(column, c.Clear, c.ClearName);
+      *c.NewField = pagekit::NewActionButton(column, c.New, c.NewName);
+      *c.ClearField = pagekit::NewActionButton(column, c.Clear, c.ClearName);
       buttons->addWidget(*c.NewField);
       buttons->addWidget(*c.ClearField);
       buttons->addStretch(1);
@@ -234,49 +191,45 @@ TOncontactSubwizard::TOncontactSubwizard(QWidget* Owner) : TcxPageControlSubwiza
     layout->addWidget(splitter, 1);
   }
 
-  tsPrimaryUser = OncPageSheet(pcMain, "tsPrimaryUser");
+  tsPrimaryUser = pagekit::NewSheet(pcMain, "tsPrimaryUser");
   {
-    auto* layout = new QVBoxLayout(tsPrimaryUser);
-    layout->setContentsMargins(16, 12, 16, 12);
-    layout->addWidget(OncPageLabel(tsPrimaryUser, "Select which user you would like the exported records to be assigned to."));
+    auto* layout = pagekit::NewSheetLayout(tsPrimaryUser);
+    layout->addWidget(pagekit::NewLabel(
+        tsPrimaryUser, nullptr, "Select which user you would like the exported records to be assigned to.", true));
     auto* row = new QHBoxLayout();
-    QLabel* label = OncPageLabel(tsPrimaryUser, "Primary user");
+    QLabel* label = pagekit::NewLabel(tsPrimaryUser, nullptr, "Primary user", true);
     label->setWordWrap(false);
-    cbPrimaryUser = OncPageCombo(tsPrimaryUser, "cbPrimaryUser", false);
+    cbPrimaryUser = pagekit::NewWideCombo(tsPrimaryUser, "cbPrimaryUser", false);
     label->setBuddy(cbPrimaryUser);
     row->addWidget(label);
     row->addWidget(cbPrimaryUser, 1);
     layout->addLayout(row);
-    chkSecondaryUsers = new QCheckBox("I would also like to assign secondary users (next step)", tsPrimaryUser);
-    chkSecondaryUsers->setObjectName("chkSecondaryUsers");
-    layout->addWidget(chkSecondaryUsers);
+    chkSecondaryUsers = pagekit::AddCheck(tsPrimaryUser, layout, "chkSecondaryUsers",
+                                          "I would also like to assign secondary users (next step)");
     layout->addStretch(1);
   }
 
-  tsUsers = OncPageSheet(pcMain, "tsUsers");
+  tsUsers = pagekit::NewSheet(pcMain, "tsUsers");
   {
-    auto* layout = new QVBoxLayout(tsUsers);
-    layout->setContentsMargins(16, 12, 16, 12);
-    layout->addWidget(OncPageLabel(tsUsers, "Select secondary users to assign records to."));
+    auto* layout = pagekit::NewSheetLayout(tsUsers);
+    layout->addWidget(pagekit::NewLabel(tsUsers, nullptr, "Select secondary users to assign records to.", true));
     lbUsers = OncPageCheckList(tsUsers, "lbUsers");
     layout->addWidget(lbUsers, 1);
     auto* row = new QHBoxLayout();
     btnResetUserList = new QPushButton("Reset", tsUsers);
     btnResetUserList->setObjectName("btnResetUserList");
-    chkRememberUsers = new QCheckBox("Remember", tsUsers);
-    chkRememberUsers->setObjectName("chkRememberUsers");
+    chkRememberUsers = pagekit::NewCheck(tsUsers, "chkRememberUsers", "Remember");
     row->addWidget(btnResetUserList);
     row->addWidget(chkRememberUsers);
     row->addStretch(1);
     layout->addLayout(row);
   }
 
-  tsOptions = OncPageSheet(pcMain, "tsOptions");
+  tsOptions = pagekit::NewSheet(pcMain, "tsOptions");
   {
-    auto* layout = new QVBoxLayout(tsOptions);
-    layout->setContentsMargins(16, 12, 16, 12);
-    QLabel* label = OncPageLabel(tsOptions, "Assign type to exported companies:");
-    cbCompanyType = OncPageCombo(tsOptions, "cbCompanyType", false);
+    auto* layout = pagekit::NewSheetLayout(tsOptions);
+    QLabel* label = pagekit::NewLabel(tsOptions, nullptr, "Assign type to exported companies:", true);
+    cbCompanyType = pagekit::NewWideCombo(tsOptions, "cbCompanyType", false);
     label->setBuddy(cbCompanyType);
     layout->addWidget(label);
     layout->addWidget(cbCompanyType);
@@ -320,7 +273,7 @@ void TOncontactSubwizard::FormCreate() {
   UserNames.Clear();
 }
 
-std::string TOncontactSubwizard::UserName() const { return OncPageUpper(OncPageText(ebUsername)); }
+std::string TOncontactSubwizard::UserName() const { return OncPageUpper(pagekit::TextOf(ebUsername)); }
 
 void TOncontactSubwizard::AfterLoaded() {
   TcxPageControlSubwizard::AfterLoaded();
@@ -387,8 +340,8 @@ void TOncontactSubwizard::AfterHistoryLoaded() {
 
 void TOncontactSubwizard::Start() {
   ResetPages();
-  if (IsBlank(OncPageText(cbServer))) ChooseDefaultServer();
-  if (IsBlank(OncPageText(cbDatabaseName)))
+  if (IsBlank(pagekit::TextOf(cbServer))) ChooseDefaultServer();
+  if (IsBlank(pagekit::TextOf(cbDatabaseName)))
     cbDatabaseName->setEditText(ToQString(ProfileDatabase.empty() ? std::string("oncontact") : ProfileDatabase));
   ShowPage(tsLogin);
 }
@@ -444,7 +397,8 @@ void TOncontactSubwizard::PageEnter(QWidget* Page, bool GoingBack) {
 
 bool TOncontactSubwizard::IsPageComplete(QWidget* Page) {
   if (Page == tsLogin)
-    return IsNotBlank(OncPageText(cbServer)) && IsNotBlank(UserName()) && IsNotBlank(OncPageText(cbDatabaseName));
+    return IsNotBlank(pagekit::TextOf(cbServer)) && IsNotBlank(UserName()) &&
+           IsNotBlank(pagekit::TextOf(cbDatabaseName));
   return true;
 }
 
@@ -469,7 +423,8 @@ std::string TOncontactSubwizard::GetStepDescription() {
 
 void TOncontactSubwizard::ResolveFocusControl(QWidget* Page, QWidget*& Control) {
   if (Page != tsLogin) return;
-  if (IsBlank(OncPageText(cbServer))) Control = cbServer;
+  if (IsBlank(pagekit::TextOf(cbServer)))
+    Control = cbServer;
   else if (IsBlank(UserName())) Control = ebUsername;
   else Control = ebPassword;
 }
@@ -480,14 +435,14 @@ void TOncontactSubwizard::Login() {
   TOncBusyScope busy(this);
   ebUsername->setText(ToQString(UserName()));
   const std::string user = UserName();
-  const std::string server = OncPageText(cbServer);
+  const std::string server = pagekit::TextOf(cbServer);
   TOnContactDatabase* database = nullptr;
   try {
-    database = GetOnContactDatabase(server, OncPageText(cbDatabaseName));
+    database = GetOnContactDatabase(server, pagekit::TextOf(cbDatabaseName));
   } catch (const std::exception& e) {
     throw ETovaConnector("An error occurred while attempting to connect to server " + server + ":\r\n" + e.what());
   }
-  if (!database->CheckLogin(user, OncPageText(ebPassword))) throw ETovaConnector("Incorrect username or password");
+  if (!database->CheckLogin(user, pagekit::TextOf(ebPassword))) throw ETovaConnector("Incorrect username or password");
   const TOnContactRights rights = database->GetUserRights(user);
   if ((rights & RightExport) == 0)
     throw ETovaConnector("Export rights for this user have been disabled.\r\nSee your system administrator.");
@@ -686,11 +641,11 @@ void TOncontactSubwizard::EditBoxKeyPress() { UpdateButtons(); }
 void TOncontactSubwizard::SaveConfiguration(TConnectorConfiguration* Configuration) {
   auto* config = dynamic_cast<TOnContactConfiguration*>(Configuration);
   if (!config) return;
-  config->Server->Value = OncPageText(cbServer);
-  config->DatabaseName->Value = OncPageText(cbDatabaseName);
+  config->Server->Value = pagekit::TextOf(cbServer);
+  config->DatabaseName->Value = pagekit::TextOf(cbDatabaseName);
   if (auto* login = dynamic_cast<TOnContactAuthenticatedConfiguration*>(config)) {
     login->U->Value = UserName();
-    login->P->Password = OncPageText(ebPassword);
+    login->P->Password = pagekit::TextOf(ebPassword);
     login->P->Remember = chkRememberPassword->isChecked();
   }
   if (auto* selections = dynamic_cast<TOnContactExportConfiguration*>(config)) {

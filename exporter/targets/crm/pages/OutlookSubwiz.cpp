@@ -21,6 +21,7 @@
 #include "components/base/process/kvrSysUtils.h"
 #include "components/base/text/kvrStrUtils.h"
 #include "exporter/core/XELTTargetHooks.h"
+#include "exporter/forms/zanPageKit.h"
 #include "exporter/targets/crm/pages/NewOutlookFolderDlg.h"
 #include "platform/automation/dispatch.h"
 #include "tovaconn/OutlookConstants.h"
@@ -231,15 +232,9 @@ QIcon OutlookFolderImage(int Index) { return QIcon(outlookpage::DrawImage(Index)
 TOutlookSubwizard::TOutlookSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
   setObjectName("OutlookSubwizard");
   resize(533, 311);
-  pcMain = new QStackedWidget(this);
-  pcMain->setObjectName("pcMain");
-  auto* formLayout = new QVBoxLayout(this);
-  formLayout->setContentsMargins(0, 0, 0, 0);
-  formLayout->addWidget(pcMain);
+  pcMain = pagekit::AddPageControl(this);
 
-  tsFolder = new QWidget(pcMain);
-  tsFolder->setObjectName("tsFolder");
-  pcMain->addWidget(tsFolder);
+  tsFolder = pagekit::NewSheet(pcMain, "tsFolder");
   auto* sheet = new QVBoxLayout(tsFolder);
   sheet->setContentsMargins(8, 8, 8, 0);
   sheet->setSpacing(0);
@@ -327,9 +322,7 @@ TOutlookSubwizard::TOutlookSubwizard(QWidget* Owner) : TcxPageControlSubwizard(O
   pnlFolderPath->setFixedHeight(36);
   auto* path = new QHBoxLayout(pnlFolderPath);
   path->setContentsMargins(0, 0, 0, 0);
-  lblFolderPathCaption = new QLabel("Folder:", pnlFolderPath);
-  lblFolderPathCaption->setObjectName("lblFolderPathCaption");
-  path->addWidget(lblFolderPathCaption);
+  lblFolderPathCaption = pagekit::AddLabel(pnlFolderPath, path, "lblFolderPathCaption", "Folder:");
   ebFolderPath = new QLineEdit("[path]", pnlFolderPath);
   ebFolderPath->setObjectName("ebFolderPath");
   ebFolderPath->setReadOnly(true);

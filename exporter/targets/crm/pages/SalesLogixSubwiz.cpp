@@ -11,34 +11,11 @@
 
 #include "components/base/text/kvrStrUtils.h"
 #include "exporter/forms/zanAsyncAnim.h"
+#include "exporter/forms/zanPageKit.h"
 #include "exporter/targets/crm/Tova_SalesLogix.h"
 #include "ui/uiStrings.h"
 
 namespace saleslogix_page {
-
-QWidget* AddPage(QStackedWidget* Pages, const char* Name, QVBoxLayout*& Layout) {
-  auto* page = new QWidget(Pages);
-  page->setObjectName(Name);
-  Pages->addWidget(page);
-  Layout = new QVBoxLayout(page);
-  Layout->setContentsMargins(16, 12, 16, 12);
-  return page;
-}
-
-QLabel* AddLabel(QWidget* Page, QVBoxLayout* Layout, const char* Name, const char* Caption) {
-  auto* label = new QLabel(Caption, Page);
-  label->setObjectName(Name);
-  Layout->addWidget(label);
-  return label;
-}
-
-QComboBox* AddList(QWidget* Page, QVBoxLayout* Layout, const char* Name) {
-  auto* combo = new QComboBox(Page);
-  combo->setObjectName(Name);
-  combo->setEditable(false);
-  Layout->addWidget(combo);
-  return combo;
-}
 
 bool SameText(const std::string& A, const std::string& B) { return UpperCase(A) == UpperCase(B); }
 
@@ -62,43 +39,28 @@ public:
 TSalesLogixSubwizard::TSalesLogixSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
   setObjectName("SalesLogixSubwizard");
   resize(502, 322);
-  pcMain = new QStackedWidget(this);
-  pcMain->setObjectName("pcMain");
-  auto* pageLayout = new QVBoxLayout(this);
-  pageLayout->setContentsMargins(0, 0, 0, 0);
-  pageLayout->addWidget(pcMain);
+  pcMain = pagekit::AddPageControl(this);
   QVBoxLayout* layout = nullptr;
 
-  tsConnection = saleslogix_page::AddPage(pcMain, "tsConnection", layout);
-  Label3 = saleslogix_page::AddLabel(tsConnection, layout, "Label3", "Connection");
-  cbConnection = saleslogix_page::AddList(tsConnection, layout, "cbConnection");
+  tsConnection = pagekit::AddSheet(pcMain, "tsConnection", layout);
+  Label3 = pagekit::AddLabel(tsConnection, layout, "Label3", "Connection");
+  cbConnection = pagekit::AddCombo(tsConnection, layout, "cbConnection", false);
   layout->addStretch(1);
 
-  tsLogin = saleslogix_page::AddPage(pcMain, "tsLogin", layout);
-  Label6 = saleslogix_page::AddLabel(tsLogin, layout, "Label6",
-                                     "Please enter your username and password for this database.");
+  tsLogin = pagekit::AddSheet(pcMain, "tsLogin", layout);
+  Label6 = pagekit::AddLabel(tsLogin, layout, "Label6", "Please enter your username and password for this database.");
   Label6->setWordWrap(true);
-  Label4 = saleslogix_page::AddLabel(tsLogin, layout, "Label4", "Username:");
-  ebUsername = new QLineEdit(tsLogin);
-  ebUsername->setObjectName("ebUsername");
-  layout->addWidget(ebUsername);
-  Label5 = saleslogix_page::AddLabel(tsLogin, layout, "Label5", "Password:");
-  ebPassword = new QLineEdit(tsLogin);
-  ebPassword->setObjectName("ebPassword");
-  ebPassword->setEchoMode(QLineEdit::Password);
-  layout->addWidget(ebPassword);
-  chkRememberPassword = new QCheckBox("&Remember password", tsLogin);
-  chkRememberPassword->setObjectName("chkRememberPassword");
-  layout->addWidget(chkRememberPassword);
+  std::tie(Label4, ebUsername, Label5, ebPassword, chkRememberPassword) =
+      pagekit::AddLoginColumn(tsLogin, layout, "Label4", "Label5");
   layout->addStretch(1);
 
-  tsGroup = saleslogix_page::AddPage(pcMain, "tsGroup", layout);
-  lblGroupName = saleslogix_page::AddLabel(tsGroup, layout, "lblGroupName", "Account Group Name");
-  cbGroup = saleslogix_page::AddList(tsGroup, layout, "cbGroup");
-  Label1 = saleslogix_page::AddLabel(tsGroup, layout, "Label1", "Owner");
-  cbRecordOwner = saleslogix_page::AddList(tsGroup, layout, "cbRecordOwner");
-  Label2 = saleslogix_page::AddLabel(tsGroup, layout, "Label2", "Account Manager");
-  cbAccountManager = saleslogix_page::AddList(tsGroup, layout, "cbAccountManager");
+  tsGroup = pagekit::AddSheet(pcMain, "tsGroup", layout);
+  lblGroupName = pagekit::AddLabel(tsGroup, layout, "lblGroupName", "Account Group Name");
+  cbGroup = pagekit::AddCombo(tsGroup, layout, "cbGroup", false);
+  Label1 = pagekit::AddLabel(tsGroup, layout, "Label1", "Owner");
+  cbRecordOwner = pagekit::AddCombo(tsGroup, layout, "cbRecordOwner", false);
+  Label2 = pagekit::AddLabel(tsGroup, layout, "Label2", "Account Manager");
+  cbAccountManager = pagekit::AddCombo(tsGroup, layout, "cbAccountManager", false);
   layout->addStretch(1);
 
   Label3->setBuddy(cbConnection);

@@ -7,6 +7,7 @@
 
 #include "components/base/settings/kvrMemIniFile.h"
 #include "components/base/text/kvrStrUtils.h"
+#include "exporter/forms/zanPageKit.h"
 #include "exporter/targets/files/Exporter_Eudora.h"
 #include "platform/fileutils.h"
 #include "platform/registry.h"
@@ -31,20 +32,12 @@ std::string LocateEudoraNicknameFolder() {
 
 TEudoraSubwizard::TEudoraSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
   setObjectName("EudoraSubwizard");
-  pcMain = new QStackedWidget(this);
-  pcMain->setObjectName("pcMain");
-  auto* pageLayout = new QVBoxLayout(this);
-  pageLayout->setContentsMargins(0, 0, 0, 0);
-  pageLayout->addWidget(pcMain);
-  tsPath = new QWidget(pcMain);
-  tsPath->setObjectName("tsPath");
-  pcMain->addWidget(tsPath);
+  pcMain = pagekit::AddPageControl(this);
+  tsPath = pagekit::NewSheet(pcMain, "tsPath");
   auto* sheet = new QVBoxLayout(tsPath);
   sheet->setContentsMargins(16, 16, 16, 16);
 
-  lblPath = new QLabel("Eudora Address Book Path", tsPath);
-  lblPath->setObjectName("lblPath");
-  sheet->addWidget(lblPath);
+  lblPath = pagekit::AddLabel(tsPath, sheet, "lblPath", "Eudora Address Book Path");
   cbPath = new TkvrFilenameCombo(tsPath);
   cbPath->setObjectName("cbPath");
   sheet->addWidget(cbPath);

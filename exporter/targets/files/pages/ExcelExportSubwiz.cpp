@@ -13,14 +13,13 @@
 
 #include "components/base/text/kvrStrUtils.h"
 #include "exporter/forms/zanAsyncAnim.h"
+#include "exporter/forms/zanPageKit.h"
 #include "exporter/targets/files/Exporter_Excel.h"
 #include "ui/uiStrings.h"
 
 TExcelExportSubwizard::TExcelExportSubwizard(QWidget* Owner) : TGridBasedExportSubwizard(Owner) {
   setObjectName("ExcelExportSubwizard");
-  tsExcelFile = new QWidget(pcMain);
-  tsExcelFile->setObjectName("tsExcelFile");
-  pcMain->addWidget(tsExcelFile);
+  tsExcelFile = pagekit::NewSheet(pcMain, "tsExcelFile");
   auto* sheet = new QVBoxLayout(tsExcelFile);
   sheet->setContentsMargins(16, 16, 16, 16);
   auto* question = new QLabel("Export to Excel directly, or to a file?", tsExcelFile);
@@ -40,15 +39,13 @@ TExcelExportSubwizard::TExcelExportSubwizard(QWidget* Owner) : TGridBasedExportS
   gbFilename = new QGroupBox("Filename", tsExcelFile);
   gbFilename->setObjectName("gbFilename");
   auto* file = new QGridLayout(gbFilename);
-  ebExcelFilename = new QLineEdit(gbFilename);
-  ebExcelFilename->setObjectName("ebExcelFilename");
+  ebExcelFilename = pagekit::NewEdit(gbFilename, "ebExcelFilename");
   ebExcelFilename->setReadOnly(true);
   file->addWidget(ebExcelFilename, 0, 0);
   btnBrowse = new QPushButton("&Browse...", gbFilename);
   btnBrowse->setObjectName("btnBrowse");
   file->addWidget(btnBrowse, 0, 1);
-  chkAutoOpen = new QCheckBox("Automatically open when finished", gbFilename);
-  chkAutoOpen->setObjectName("chkAutoOpen");
+  chkAutoOpen = pagekit::NewCheck(gbFilename, "chkAutoOpen", "Automatically open when finished");
   chkAutoOpen->setChecked(true);
   file->addWidget(chkAutoOpen, 1, 0, 1, 2);
   file->setColumnStretch(0, 1);

@@ -7,19 +7,14 @@
 #include <QVBoxLayout>
 
 #include "components/base/text/kvrStrUtils.h"
+#include "exporter/forms/zanPageKit.h"
 #include "exporter/targets/files/ExportGridColumns.h"
 #include "ui/kvrFileDialogs.h"
 #include "ui/uiStrings.h"
 
 TGridBasedExportSubwizard::TGridBasedExportSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
-  pcMain = new QStackedWidget(this);
-  pcMain->setObjectName("pcMain");
-  auto* pageLayout = new QVBoxLayout(this);
-  pageLayout->setContentsMargins(0, 0, 0, 0);
-  pageLayout->addWidget(pcMain);
-  tsGrid = new QWidget(pcMain);
-  tsGrid->setObjectName("tsGrid");
-  pcMain->addWidget(tsGrid);
+  pcMain = pagekit::AddPageControl(this);
+  tsGrid = pagekit::NewSheet(pcMain, "tsGrid");
   // Made with this page as owner, so this page is its host and it shares the wizard's parameters.
   GridConfig = TSubWizardForm::Create<TGridConfigSubwizardWithCustomFields>(this);
   auto* layout = new QVBoxLayout(tsGrid);

@@ -21,6 +21,7 @@
 #include "components/base/text/kvrStrUtils.h"
 #include "exporter/core/zanCSV.h"
 #include "exporter/forms/zanAsyncAnim.h"
+#include "exporter/forms/zanPageKit.h"
 #include "exporter/targets/files/ExportGridColumns.h"
 #include "platform/classes.h"
 #include "platform/stream.h"
@@ -121,17 +122,11 @@ void TGridLayoutTable::dropEvent(QDropEvent* Event) {
 TGridConfigSubwizard::TGridConfigSubwizard(QWidget* Owner)
     : TcxPageControlSubwizard(Owner), FDefaultLayout(BuiltInDefaultGridLayout) {
   setObjectName("GridConfigSubwizard");
-  pcMain = new QStackedWidget(this);
-  pcMain->setObjectName("pcMain");
-  auto* pageLayout = new QVBoxLayout(this);
-  pageLayout->setContentsMargins(0, 0, 0, 0);
-  pageLayout->addWidget(pcMain);
+  pcMain = pagekit::AddPageControl(this);
 
   // The catalogue and the columns share the width; the buttons beside the columns take what
   // their captions need.
-  tsGrid = new QWidget(pcMain);
-  tsGrid->setObjectName("tsGrid");
-  pcMain->addWidget(tsGrid);
+  tsGrid = pagekit::NewSheet(pcMain, "tsGrid");
   auto* gridSheet = new QGridLayout(tsGrid);
   gridSheet->setContentsMargins(8, 4, 8, 8);
   gridSheet->addWidget(new QLabel("Available Fields", tsGrid), 0, 0);
@@ -185,9 +180,7 @@ TGridConfigSubwizard::TGridConfigSubwizard(QWidget* Owner)
   gridLayout->addAction(actSaveLayout);
   gridLayout->setContextMenuPolicy(Qt::ActionsContextMenu);
 
-  tsOptions = new QWidget(pcMain);
-  tsOptions->setObjectName("tsOptions");
-  pcMain->addWidget(tsOptions);
+  tsOptions = pagekit::NewSheet(pcMain, "tsOptions");
   auto* optionsSheet = new QVBoxLayout(tsOptions);
   optionsSheet->setContentsMargins(16, 16, 16, 16);
   // A check box stands indented under the question it answers.
@@ -212,8 +205,8 @@ TGridConfigSubwizard::TGridConfigSubwizard(QWidget* Owner)
   lblAutoUse = new QLabel("Would you like to automatically use your grid settings in subsequent exports?", tsOptions);
   lblAutoUse->setWordWrap(true);
   optionsSheet->addWidget(lblAutoUse);
-  chkAutoUseSettings = new QCheckBox("Automatically &use grid settings in future exports", tsOptions);
-  chkAutoUseSettings->setObjectName("chkAutoUseSettings");
+  chkAutoUseSettings =
+      pagekit::NewCheck(tsOptions, "chkAutoUseSettings", "Automatically &use grid settings in future exports");
   indented(optionsSheet, chkAutoUseSettings);
   optionsSheet->addStretch(1);
 
@@ -685,33 +678,39 @@ void TGridConfigSubwizard::SaveLayoutFile(const std::string& FileName) const {
   SaveTextFile(FileName, text);
 }
 
-void TGridConfigSubwizard::LoadLayoutClick() {
-  QFileDialog dialog(this, "Load Layout");
-  dialog.setObjectName("OpenLayoutDialog");
+namespace {
+
+// The layout file to load (one that exists) or to save as; false when the user chose none.
+bool ChooseGridLayoutFile(QWidget* Parent, bool Save, std::string& FileName) {
+  QFileDialog dialog(Parent, Save ? "Save Layout As" : "Load Layout");
+  dialog.setObjectName(Save ? "SaveLayoutDialog" : "OpenLayoutDialog");
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setAcceptMode(Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   dialog.setDefaultSuffix(GridLayoutFileExtension);
   dialog.setNameFilter(ToQtFileFilter(GridLayoutFileFilter));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  FileName = FromQString(dialog.selectedFiles().first());
+  return true;
+}
+
+}  // namespace
+
+void TGridConfigSubwizard::LoadLayoutClick() {
+  std::string fileName;
+  if (!ChooseGridLayoutFile(this, false, fileName)) return;
   try {
-    LoadLayoutFile(FromQString(dialog.selectedFiles().first()));
+    LoadLayoutFile(fileName);
   } catch (const Exception& e) {
     ShowErrorMessage(e.Message);
   }
 }
 
 void TGridConfigSubwizard::SaveLayoutClick() {
-  QFileDialog dialog(this, "Save Layout As");
-  dialog.setObjectName("SaveLayoutDialog");
-  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setDefaultSuffix(GridLayoutFileExtension);
-  dialog.setNameFilter(ToQtFileFilter(GridLayoutFileFilter));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  std::string fileName;
+  if (!ChooseGridLayoutFile(this, true, fileName)) return;
   try {
-    SaveLayoutFile(FromQString(dialog.selectedFiles().first()));
+    SaveLayoutFile(fileName);
   } catch (const Exception& e) {
     ShowErrorMessage(e.Message);
   }

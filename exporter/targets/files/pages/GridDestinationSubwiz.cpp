@@ -13,6 +13,7 @@
 
 #include "components/base/text/kvrStrUtils.h"
 #include "exporter/forms/zanAsyncAnim.h"
+#include "exporter/forms/zanPageKit.h"
 #include "exporter/targets/files/ExportGridColumns.h"
 #include "exporter/targets/files/pages/GridConfigSubwiz.h"
 #include "ui/kvrFileDialogs.h"
@@ -21,21 +22,13 @@
 
 TGridDestinationSubwizard::TGridDestinationSubwizard(QWidget* Owner, const TDestinationTexts& Texts)
     : TcxPageControlSubwizard(Owner), FTexts(Texts) {
-  pcMain = new QStackedWidget(this);
-  pcMain->setObjectName("pcMain");
-  auto* pageLayout = new QVBoxLayout(this);
-  pageLayout->setContentsMargins(0, 0, 0, 0);
-  pageLayout->addWidget(pcMain);
+  pcMain = pagekit::AddPageControl(this);
 
-  tsGrid = new QWidget(pcMain);
-  tsGrid->setObjectName("tsGrid");
-  pcMain->addWidget(tsGrid);
+  tsGrid = pagekit::NewSheet(pcMain, "tsGrid");
   auto* gridLayout = new QVBoxLayout(tsGrid);
   gridLayout->setContentsMargins(0, 0, 0, 0);
 
-  tsDest = new QWidget(pcMain);
-  tsDest->setObjectName("tsDest");
-  pcMain->addWidget(tsDest);
+  tsDest = pagekit::NewSheet(pcMain, "tsDest");
   auto* sheet = new QVBoxLayout(tsDest);
   sheet->setContentsMargins(16, 16, 16, 16);
   Label1 = new QLabel(ToQString(Texts.Question), tsDest);
@@ -63,8 +56,7 @@ TGridDestinationSubwizard::TGridDestinationSubwizard(QWidget* Owner, const TDest
   ebFilename->SetBrowseButtonCaption("&Browse...");
   ebFilename->SetEmptySelectionText(DefaultEmptySelectionText);
   file->addWidget(ebFilename);
-  chkAutoOpen = new QCheckBox("Automatically open when finished", grpFilename);
-  chkAutoOpen->setObjectName("chkAutoOpen");
+  chkAutoOpen = pagekit::NewCheck(grpFilename, "chkAutoOpen", "Automatically open when finished");
   chkAutoOpen->setChecked(true);
   file->addWidget(chkAutoOpen);
 

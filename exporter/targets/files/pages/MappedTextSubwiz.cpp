@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "components/base/text/kvrStrUtils.h"
+#include "exporter/forms/zanPageKit.h"
 #include "exporter/targets/files/Exporter_CustomMap.h"
 #include "platform/fileutils.h"
 #include "platform/shell.h"
@@ -31,14 +32,8 @@ std::string CustomMapsFolder() {
 
 TMappedTextSubwizard::TMappedTextSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
   setObjectName("MappedTextSubwizard");
-  pcMain = new QStackedWidget(this);
-  pcMain->setObjectName("pcMain");
-  auto* pageLayout = new QVBoxLayout(this);
-  pageLayout->setContentsMargins(0, 0, 0, 0);
-  pageLayout->addWidget(pcMain);
-  tsPath = new QWidget(pcMain);
-  tsPath->setObjectName("tsPath");
-  pcMain->addWidget(tsPath);
+  pcMain = pagekit::AddPageControl(this);
+  tsPath = pagekit::NewSheet(pcMain, "tsPath");
   auto* sheet = new QVBoxLayout(tsPath);
   sheet->setContentsMargins(16, 16, 16, 16);
 
@@ -48,9 +43,7 @@ TMappedTextSubwizard::TMappedTextSubwizard(QWidget* Owner) : TcxPageControlSubwi
   SaveDialog->setFileMode(QFileDialog::AnyFile);
   SaveDialog->setOption(QFileDialog::DontUseNativeDialog, true);
 
-  Label1 = new QLabel("Map Definition File", tsPath);
-  Label1->setObjectName("Label1");
-  sheet->addWidget(Label1);
+  Label1 = pagekit::AddLabel(tsPath, sheet, "Label1", "Map Definition File");
   ebMapFile = new TkvrFilenameCombo(tsPath);
   ebMapFile->setObjectName("ebMapFile");
   sheet->addWidget(ebMapFile);

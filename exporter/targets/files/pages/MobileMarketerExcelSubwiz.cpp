@@ -6,21 +6,15 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "exporter/forms/zanPageKit.h"
 #include "exporter/targets/files/Exporter_MobileMarketerExcel.h"
 #include "ui/kvrFilenameCombo.h"
 
 TMobileMarketerExcelSubwizard::TMobileMarketerExcelSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
   setObjectName("MobileMarketerExcelSubwizard");
-  pcMain = new QStackedWidget(this);
-  pcMain->setObjectName("pcMain");
-  auto* pageLayout = new QVBoxLayout(this);
-  pageLayout->setContentsMargins(0, 0, 0, 0);
-  pageLayout->addWidget(pcMain);
-  tsCode = new QWidget(pcMain);
-  tsCode->setObjectName("tsCode");
-  pcMain->addWidget(tsCode);
-  auto* sheet = new QVBoxLayout(tsCode);
-  sheet->setContentsMargins(16, 12, 16, 12);
+  pcMain = pagekit::AddPageControl(this);
+  QVBoxLayout* sheet = nullptr;
+  tsCode = pagekit::AddSheet(pcMain, "tsCode", sheet);
 
   Label2 = new QLabel(
       "If you would like to tag all records exported with a specific code or set of keywords, you may specify "
@@ -29,26 +23,20 @@ TMobileMarketerExcelSubwizard::TMobileMarketerExcelSubwizard(QWidget* Owner) : T
   Label2->setObjectName("Label2");
   Label2->setWordWrap(true);
   sheet->addWidget(Label2);
-  Label1 = new QLabel("Code (optional):", tsCode);
-  Label1->setObjectName("Label1");
-  sheet->addWidget(Label1);
+  Label1 = pagekit::AddLabel(tsCode, sheet, "Label1", "Code (optional):");
   ebCode = new TkvrFilenameCombo(tsCode);
   ebCode->setObjectName("ebCode");
   ebCode->SetEmptySelectionText("");
   ebCode->btnBrowse->hide();
   sheet->addWidget(ebCode);
-  Label3 = new QLabel("Keywords (optional):", tsCode);
-  Label3->setObjectName("Label3");
-  sheet->addWidget(Label3);
+  Label3 = pagekit::AddLabel(tsCode, sheet, "Label3", "Keywords (optional):");
   ebKeywords = new TkvrFilenameCombo(tsCode);
   ebKeywords->setObjectName("ebKeywords");
   ebKeywords->SetEmptySelectionText("");
   ebKeywords->btnBrowse->hide();
   ebKeywords->OnFilenameChanged = [this](QObject*) { UpdateButtons(); };
   sheet->addWidget(ebKeywords);
-  chkRememberCode = new QCheckBox("&Remember this for every export", tsCode);
-  chkRememberCode->setObjectName("chkRememberCode");
-  sheet->addWidget(chkRememberCode);
+  chkRememberCode = pagekit::AddCheck(tsCode, sheet, "chkRememberCode", "&Remember this for every export");
   sheet->addStretch(1);
 }
 

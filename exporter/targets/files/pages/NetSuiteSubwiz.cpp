@@ -11,9 +11,10 @@
 
 #include <array>
 
-#include "components/base/text/kvrStrUtils.h"
 #include "components/base/process/kvrSysUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 #include "exporter/forms/zanAsyncAnim.h"
+#include "exporter/forms/zanPageKit.h"
 #include "exporter/targets/files/Exporter_NetSuite.h"
 #include "ui/kvrFileDialogs.h"
 #include "ui/kvrFilenameCombo.h"
@@ -25,13 +26,6 @@ const std::array<std::string, 2> Methods = {"Direct", "XLS"};
 const std::array<std::string, 3> Records = {"Customers", "Leads", "Prospects"};
 const std::array<std::string, 3> Mappings = {"Shipping", "Billing", "Both"};
 
-QWidget* AddTab(QStackedWidget* Pages, const char* Name) {
-  auto* tab = new QWidget(Pages);
-  tab->setObjectName(Name);
-  Pages->addWidget(tab);
-  return tab;
-}
-
 // A sheet's controls from the top down, the rest of the height left empty.
 QVBoxLayout* SheetLayout(QWidget* Sheet) {
   auto* sheet = new QVBoxLayout(Sheet);
@@ -39,12 +33,7 @@ QVBoxLayout* SheetLayout(QWidget* Sheet) {
   return sheet;
 }
 
-QLabel* AddLabel(QWidget* Parent, const char* Text) {
-  auto* label = new QLabel(Text, Parent);
-  label->setWordWrap(true);
-  static_cast<QVBoxLayout*>(Parent->layout())->addWidget(label);
-  return label;
-}
+QLabel* AddLabel(QWidget* Parent, const char* Text) { return pagekit::AddNote(Parent, Text); }
 
 int Index(const std::string& Text, std::span<const std::string> List, int Fallback) {
   const int i = IndexOfTextInArray(Text, List);
@@ -55,13 +44,9 @@ int Index(const std::string& Text, std::span<const std::string> List, int Fallba
 
 TNetSuiteSubwizard::TNetSuiteSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
   setObjectName("NetSuiteSubwizard");
-  pcMain = new QStackedWidget(this);
-  pcMain->setObjectName("pcMain");
-  auto* pageLayout = new QVBoxLayout(this);
-  pageLayout->setContentsMargins(0, 0, 0, 0);
-  pageLayout->addWidget(pcMain);
+  pcMain = pagekit::AddPageControl(this);
 
-  tsExportMethod = AddTab(pcMain, "tsExportMethod");
+  tsExportMethod = pagekit::NewSheet(pcMain, "tsExportMethod");
   QVBoxLayout* method = SheetLayout(tsExportMethod);
   auto* rgMethod = new QGroupBox("Export method", tsExportMethod);
   rgMethod->setObjectName("rgExportMethod");
@@ -76,7 +61,7 @@ TNetSuiteSubwizard::TNetSuiteSubwizard(QWidget* Owner) : TcxPageControlSubwizard
   method->addWidget(rgMethod);
   method->addStretch(1);
 
-  tsSpreadsheetFilename = AddTab(pcMain, "tsSpreadsheetFilename");
+  tsSpreadsheetFilename = pagekit::NewSheet(pcMain, "tsSpreadsheetFilename");
   QVBoxLayout* spreadsheet = SheetLayout(tsSpreadsheetFilename);
   AddLabel(tsSpreadsheetFilename, "Please select a filename for the spreadsheet.");
   AddLabel(tsSpreadsheetFilename, "&Filename");
@@ -87,12 +72,11 @@ TNetSuiteSubwizard::TNetSuiteSubwizard(QWidget* Owner) : TcxPageControlSubwizard
   cbExcelFilename->SaveDialog()->setDefaultSuffix("xls");
   cbExcelFilename->SaveDialog()->setNameFilter(ToQtFileFilter("Microsoft Excel spreadsheets (*.xls)|*.xls"));
   cbExcelFilename->OnFilenameChanged = [this](QObject*) { UpdateButtons(); };
-  chkAutoOpen = new QCheckBox("&Automatically open folder when finished", tsSpreadsheetFilename);
-  chkAutoOpen->setObjectName("chkAutoOpen");
-  spreadsheet->addWidget(chkAutoOpen);
+  chkAutoOpen =
+      pagekit::AddCheck(tsSpreadsheetFilename, spreadsheet, "chkAutoOpen", "&Automatically open folder when finished");
   spreadsheet->addStretch(1);
 
-  tsOptions = AddTab(pcMain, "tsOptions");
+  tsOptions = pagekit::NewSheet(pcMain, "tsOptions");
   QVBoxLayout* options = SheetLayout(tsOptions);
   auto* groups = new QHBoxLayout;
   auto* rgRecord = new QGroupBox("Classify companies as", tsOptions);
@@ -114,12 +98,10 @@ TNetSuiteSubwizard::TNetSuiteSubwizard(QWidget* Owner) : TcxPageControlSubwizard
   options->addLayout(groups);
   rbRecord[0]->setChecked(true);
   rbMapping[2]->setChecked(true);
-  chkPrivate = new QCheckBox("Make contacts private", tsOptions);
-  chkPrivate->setObjectName("chkPrivate");
-  options->addWidget(chkPrivate);
+  chkPrivate = pagekit::AddCheck(tsOptions, options, "chkPrivate", "Make contacts private");
   options->addStretch(1);
 
-  tsDescription = AddTab(pcMain, "tsDescription");
+  tsDescription = pagekit::NewSheet(pcMain, "tsDescription");
   QVBoxLayout* description = SheetLayout(tsDescription);
   AddLabel(tsDescription, "If you would like to enter a description of this export batch, you may do so here.");
   AddLabel(tsDescription, "&Description (optional):");
@@ -127,12 +109,10 @@ TNetSuiteSubwizard::TNetSuiteSubwizard(QWidget* Owner) : TcxPageControlSubwizard
   ebDescription->setObjectName("ebDescription");
   ebDescription->SetEmptySelectionText("");
   description->addWidget(ebDescription);
-  chkRemember = new QCheckBox("&Remember this for every export", tsDescription);
-  chkRemember->setObjectName("chkRemember");
-  description->addWidget(chkRemember);
+  chkRemember = pagekit::AddCheck(tsDescription, description, "chkRemember", "&Remember this for every export");
   description->addStretch(1);
 
-  tsWebService = AddTab(pcMain, "tsWebService");
+  tsWebService = pagekit::NewSheet(pcMain, "tsWebService");
 }
 
 bool TNetSuiteSubwizard::XLSChosen() const { return SpreadsheetOnly || rbXLS->isChecked(); }

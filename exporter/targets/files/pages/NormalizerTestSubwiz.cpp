@@ -9,74 +9,44 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include "components/base/text/kvrStrUtils.h"
 #include "components/base/process/kvrSysUtils.h"
+#include "components/base/text/kvrStrUtils.h"
+#include "exporter/forms/zanPageKit.h"
 #include "exporter/targets/files/Tova_NormalizerTest.h"
 #include "ui/kvrFileDialogs.h"
 #include "ui/kvrFilenameCombo.h"
 #include "ui/uiStrings.h"
 
-namespace {
-
-QGroupBox* NewRadioGroup(QWidget* Parent, const char* Name, const char* Caption, const char* First,
-                         const char* Second) {
-  auto* group = new QGroupBox(Caption, Parent);
-  group->setObjectName(Name);
-  auto* layout = new QVBoxLayout(group);
-  for (const char* text : {First, Second}) {
-    auto* button = new QRadioButton(text, group);
-    layout->addWidget(button);
-  }
-  TNormalizerTestSubwizard::SetItemIndex(group, 0);
-  return group;
-}
-
-}  // namespace
-
 TNormalizerTestSubwizard::TNormalizerTestSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
   setObjectName("NormalizerTestSubwizard");
-  pcMain = new QStackedWidget(this);
-  pcMain->setObjectName("pcMain");
-  auto* pageLayout = new QVBoxLayout(this);
-  pageLayout->setContentsMargins(0, 0, 0, 0);
-  pageLayout->addWidget(pcMain);
-  tsOptions = new QWidget(pcMain);
-  tsOptions->setObjectName("tsOptions");
-  pcMain->addWidget(tsOptions);
+  pcMain = pagekit::AddPageControl(this);
+  tsOptions = pagekit::NewSheet(pcMain, "tsOptions");
   auto* sheet = new QVBoxLayout(tsOptions);
   sheet->setContentsMargins(12, 8, 12, 8);
 
-  lblFilename = new QLabel("Filename", tsOptions);
-  lblFilename->setObjectName("lblFilename");
-  sheet->addWidget(lblFilename);
+  lblFilename = pagekit::AddLabel(tsOptions, sheet, "lblFilename", "Filename");
   cbFilename = new TkvrFilenameCombo(tsOptions);
   cbFilename->setObjectName("cbFilename");
   cbFilename->SetBrowseButtonCaption("&Browse...");
   cbFilename->SetEmptySelectionText("---Click Browse to specify a filename---");
   cbFilename->OnFilenameChanged = [this](QObject*) { UpdateButtons(); };
   sheet->addWidget(cbFilename);
-  chkAutoOpen = new QCheckBox("Auto open", tsOptions);
-  chkAutoOpen->setObjectName("chkAutoOpen");
-  sheet->addWidget(chkAutoOpen);
+  chkAutoOpen = pagekit::AddCheck(tsOptions, sheet, "chkAutoOpen", "Auto open");
 
   // Three choices side by side, then two.
   auto* firstRow = new QHBoxLayout;
-  rgOrientation = NewRadioGroup(tsOptions, "rgOrientation", "Orientation", "Rows", "Columns");
-  rgRecords = NewRadioGroup(tsOptions, "rgRecords", "Records", "All", "Changed only");
-  rgFields = NewRadioGroup(tsOptions, "rgFields", "Fields", "All", "Changed only");
+  rgOrientation = pagekit::NewRadioGroup(tsOptions, "rgOrientation", "Orientation", {"Rows", "Columns"}, 0);
+  rgRecords = pagekit::NewRadioGroup(tsOptions, "rgRecords", "Records", {"All", "Changed only"}, 0);
+  rgFields = pagekit::NewRadioGroup(tsOptions, "rgFields", "Fields", {"All", "Changed only"}, 0);
   for (QGroupBox* group : {rgOrientation, rgRecords, rgFields}) firstRow->addWidget(group, 1);
   sheet->addLayout(firstRow);
   auto* secondRow = new QHBoxLayout;
-  rgBeforeItems = NewRadioGroup(tsOptions, "rgBeforeItems", "Before items", "All", "Changed only");
-  rgAfterItems = NewRadioGroup(tsOptions, "rgAfterItems", "After items", "All", "Changed only");
+  rgBeforeItems = pagekit::NewRadioGroup(tsOptions, "rgBeforeItems", "Before items", {"All", "Changed only"}, 0);
+  rgAfterItems = pagekit::NewRadioGroup(tsOptions, "rgAfterItems", "After items", {"All", "Changed only"}, 0);
   for (QGroupBox* group : {rgBeforeItems, rgAfterItems}) secondRow->addWidget(group, 1);
   sheet->addLayout(secondRow);
-  chkShowChanged = new QCheckBox("Show changed flag", tsOptions);
-  chkShowChanged->setObjectName("chkShowChanged");
-  sheet->addWidget(chkShowChanged);
-  chkShowDeltas = new QCheckBox("Show deltas", tsOptions);
-  chkShowDeltas->setObjectName("chkShowDeltas");
-  sheet->addWidget(chkShowDeltas);
+  chkShowChanged = pagekit::AddCheck(tsOptions, sheet, "chkShowChanged", "Show changed flag");
+  chkShowDeltas = pagekit::AddCheck(tsOptions, sheet, "chkShowDeltas", "Show deltas");
   sheet->addStretch(1);
 }
 

@@ -10,6 +10,7 @@
 
 #include "components/base/text/kvrStrUtils.h"
 #include "exporter/forms/zanAsyncAnim.h"
+#include "exporter/forms/zanPageKit.h"
 #include "exporter/targets/files/Exporter_ProHire.h"
 #include "ui/kvrFileDialogs.h"
 #include "ui/kvrFilenameCombo.h"
@@ -23,21 +24,13 @@ const char* const ProHireFilter = "CSV (Comma delimited) (*.csv)|*.csv|Text file
 
 TProHireSubwizard::TProHireSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
   setObjectName("ProHireSubwizard");
-  pcMain = new QStackedWidget(this);
-  pcMain->setObjectName("pcMain");
-  auto* pageLayout = new QVBoxLayout(this);
-  pageLayout->setContentsMargins(0, 0, 0, 0);
-  pageLayout->addWidget(pcMain);
+  pcMain = pagekit::AddPageControl(this);
 
-  tsTemplate = new QWidget(pcMain);
-  tsTemplate->setObjectName("tsTemplate");
-  pcMain->addWidget(tsTemplate);
+  tsTemplate = pagekit::NewSheet(pcMain, "tsTemplate");
   auto* templates = new QVBoxLayout(tsTemplate);
   templates->setContentsMargins(16, 16, 16, 16);
-  lblTemplate = new QLabel("Which ProHire import template would you like to use?", tsTemplate);
-  lblTemplate->setObjectName("lblTemplate");
-  lblTemplate->setWordWrap(true);
-  templates->addWidget(lblTemplate);
+  lblTemplate = pagekit::AddLabel(tsTemplate, templates, "lblTemplate",
+                                  "Which ProHire import template would you like to use?", true);
   rgTemplate = new QGroupBox(tsTemplate);
   rgTemplate->setObjectName("rgTemplate");
   auto* choices = new QVBoxLayout(rgTemplate);
@@ -51,14 +44,10 @@ TProHireSubwizard::TProHireSubwizard(QWidget* Owner) : TcxPageControlSubwizard(O
   templates->addWidget(rgTemplate);
   templates->addStretch(1);
 
-  tsPath = new QWidget(pcMain);
-  tsPath->setObjectName("tsPath");
-  pcMain->addWidget(tsPath);
+  tsPath = pagekit::NewSheet(pcMain, "tsPath");
   auto* path = new QVBoxLayout(tsPath);
   path->setContentsMargins(16, 16, 16, 16);
-  lblFilename = new QLabel("Filename", tsPath);
-  lblFilename->setObjectName("lblFilename");
-  path->addWidget(lblFilename);
+  lblFilename = pagekit::AddLabel(tsPath, path, "lblFilename", "Filename");
   ebFilename = new TkvrFilenameCombo(tsPath);
   ebFilename->setObjectName("ebFilename");
   path->addWidget(ebFilename);

@@ -12,15 +12,14 @@
 
 #include "components/base/text/kvrStrUtils.h"
 #include "exporter/forms/zanAsyncAnim.h"
+#include "exporter/forms/zanPageKit.h"
 #include "exporter/targets/files/Exporter_TextFile.h"
 #include "ui/kvrFilenameCombo.h"
 #include "ui/uiStrings.h"
 
 TTextFileExportSubwizard::TTextFileExportSubwizard(QWidget* Owner) : TGridBasedExportSubwizard(Owner) {
   setObjectName("TextFileExportSubwizard");
-  tsDetails = new QWidget(pcMain);
-  tsDetails->setObjectName("tsDetails");
-  pcMain->addWidget(tsDetails);
+  tsDetails = pagekit::NewSheet(pcMain, "tsDetails");
   auto* sheet = new QVBoxLayout(tsDetails);
   sheet->setContentsMargins(16, 16, 16, 16);
   auto* lblFilename = new QLabel("Filename", tsDetails);
@@ -35,8 +34,7 @@ TTextFileExportSubwizard::TTextFileExportSubwizard(QWidget* Owner) : TGridBasedE
     Accept = false;
     BrowseForFile();
   };
-  chkFixedWidth = new QCheckBox("Fixed width", tsDetails);
-  chkFixedWidth->setObjectName("chkFixedWidth");
+  chkFixedWidth = pagekit::NewCheck(tsDetails, "chkFixedWidth", "Fixed width");
   chkFixedWidth->setChecked(true);
   sheet->addWidget(chkFixedWidth);
   gbDelimiter = new QGroupBox("Delimiter", tsDetails);

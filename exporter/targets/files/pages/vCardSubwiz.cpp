@@ -10,9 +10,10 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include "components/base/text/kvrStrUtils.h"
 #include "components/base/process/kvrSysUtils.h"
+#include "components/base/text/kvrStrUtils.h"
 #include "exporter/forms/zanAsyncAnim.h"
+#include "exporter/forms/zanPageKit.h"
 #include "exporter/targets/files/Exporter_vCard.h"
 #include "platform/ansicase.h"
 #include "platform/fileutils.h"
@@ -21,13 +22,6 @@
 #include "ui/uiStrings.h"
 
 namespace {
-
-QWidget* NewPage(QStackedWidget* Stack, const char* Name) {
-  auto* page = new QWidget(Stack);
-  page->setObjectName(Name);
-  Stack->addWidget(page);
-  return page;
-}
 
 // A sheet's controls from the top down, the rest of the height left empty.
 QVBoxLayout* NewSheetLayout(QWidget* Page) {
@@ -48,13 +42,9 @@ TkvrFilenameCombo* NewCombo(QWidget* Page, const char* Name) {
 
 TvCardSubwizard::TvCardSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
   setObjectName("vCardSubwizard");
-  pcMain = new QStackedWidget(this);
-  pcMain->setObjectName("pcMain");
-  auto* pageLayout = new QVBoxLayout(this);
-  pageLayout->setContentsMargins(0, 0, 0, 0);
-  pageLayout->addWidget(pcMain);
+  pcMain = pagekit::AddPageControl(this);
 
-  tsGrouping = NewPage(pcMain, "tsGrouping");
+  tsGrouping = pagekit::NewSheet(pcMain, "tsGrouping");
   QVBoxLayout* grouping = NewSheetLayout(tsGrouping);
   lblGroupingNote = new QLabel(
       "Note:  Many applications ignore all but the first contact in a .vcf file.  If you are using such an "
@@ -77,11 +67,9 @@ TvCardSubwizard::TvCardSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner
   grouping->addWidget(rgGrouping);
   grouping->addStretch(1);
 
-  tsDirectory = NewPage(pcMain, "tsDirectory");
+  tsDirectory = pagekit::NewSheet(pcMain, "tsDirectory");
   QVBoxLayout* directory = NewSheetLayout(tsDirectory);
-  lblDirectory = new QLabel("Directory to export to", tsDirectory);
-  lblDirectory->setObjectName("lblDirectory");
-  directory->addWidget(lblDirectory);
+  lblDirectory = pagekit::AddLabel(tsDirectory, directory, "lblDirectory", "Directory to export to");
   cbDirectory = NewCombo(tsDirectory, "cbDirectory");
   directory->addWidget(cbDirectory);
   // Next stays off while the folder is missing; this line says why.
@@ -104,11 +92,9 @@ TvCardSubwizard::TvCardSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner
     UpdateButtons();
   };
 
-  tsFile = NewPage(pcMain, "tsFile");
+  tsFile = pagekit::NewSheet(pcMain, "tsFile");
   QVBoxLayout* file = NewSheetLayout(tsFile);
-  lblFilename = new QLabel("Filename", tsFile);
-  lblFilename->setObjectName("lblFilename");
-  file->addWidget(lblFilename);
+  lblFilename = pagekit::AddLabel(tsFile, file, "lblFilename", "Filename");
   cbFilename = NewCombo(tsFile, "cbFilename");
   file->addWidget(cbFilename);
   file->addStretch(1);

@@ -7,64 +7,30 @@
 #include <QVBoxLayout>
 
 #include "exporter/core/Tova_ConnectorBase.h"
+#include "exporter/forms/zanPageKit.h"
 #include "exporter/targets/recruiting/Tova_CAPS.h"
 #include "ui/uiStrings.h"
 
-namespace caps_page {
-
-QWidget* AddCAPSPage(QStackedWidget* Pages, const char* Name, QVBoxLayout*& Layout) {
-  auto* page = new QWidget(Pages);
-  page->setObjectName(Name);
-  Pages->addWidget(page);
-  Layout = new QVBoxLayout(page);
-  Layout->setContentsMargins(16, 12, 16, 12);
-  return page;
-}
-
-QLabel* AddCAPSLabel(QWidget* Page, QVBoxLayout* Layout, const char* Name, const char* Caption) {
-  auto* label = new QLabel(Caption, Page);
-  label->setObjectName(Name);
-  Layout->addWidget(label);
-  return label;
-}
-
-QComboBox* AddCAPSCombo(QWidget* Page, QVBoxLayout* Layout, const char* Name) {
-  auto* combo = new QComboBox(Page);
-  combo->setObjectName(Name);
-  combo->setEditable(true);
-  combo->setInsertPolicy(QComboBox::NoInsert);
-  Layout->addWidget(combo);
-  return combo;
-}
-
-}  // namespace caps_page
-
 TCAPSSubwizard::TCAPSSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
-  using namespace caps_page;
+  using namespace pagekit;
   setObjectName("CAPSSubwizard");
   resize(502, 340);
-  pcMain = new QStackedWidget(this);
-  pcMain->setObjectName("pcMain");
-  auto* pageLayout = new QVBoxLayout(this);
-  pageLayout->setContentsMargins(0, 0, 0, 0);
-  pageLayout->addWidget(pcMain);
+  pcMain = pagekit::AddPageControl(this);
   QVBoxLayout* layout = nullptr;
 
-  tsUser = AddCAPSPage(pcMain, "tsUser", layout);
-  lblUser = AddCAPSLabel(tsUser, layout, "lblUser", "User:");
-  cboUser = AddCAPSCombo(tsUser, layout, "cboUser");
+  tsUser = AddSheet(pcMain, "tsUser", layout);
+  lblUser = AddLabel(tsUser, layout, "lblUser", "User:");
+  cboUser = AddCombo(tsUser, layout, "cboUser", true);
   layout->addStretch(1);
 
-  tsSearchCode = AddCAPSPage(pcMain, "tsSearchCode", layout);
-  lblSearchCodeNote = AddCAPSLabel(
-      tsSearchCode, layout, "lblSearchCodeNote",
-      "If you would like to tag all records exported with a specific search code, you may specify it here.");
+  tsSearchCode = AddSheet(pcMain, "tsSearchCode", layout);
+  lblSearchCodeNote =
+      AddLabel(tsSearchCode, layout, "lblSearchCodeNote",
+               "If you would like to tag all records exported with a specific search code, you may specify it here.");
   lblSearchCodeNote->setWordWrap(true);
-  lblSearchCode = AddCAPSLabel(tsSearchCode, layout, "lblSearchCode", "Search Code (optional):");
-  ebSearchCode = AddCAPSCombo(tsSearchCode, layout, "ebSearchCode");
-  chkRememberSearchCode = new QCheckBox("&Remember this for every export", tsSearchCode);
-  chkRememberSearchCode->setObjectName("chkRememberSearchCode");
-  layout->addWidget(chkRememberSearchCode);
+  lblSearchCode = AddLabel(tsSearchCode, layout, "lblSearchCode", "Search Code (optional):");
+  ebSearchCode = AddCombo(tsSearchCode, layout, "ebSearchCode", true);
+  chkRememberSearchCode = AddCheck(tsSearchCode, layout, "chkRememberSearchCode", "&Remember this for every export");
   layout->addStretch(1);
 
   lblUser->setBuddy(cboUser);

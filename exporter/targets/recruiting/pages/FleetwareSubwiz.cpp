@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QStackedWidget>
 
+#include "exporter/forms/zanPageKit.h"
 #include "exporter/targets/recruiting/Tova_Fleetware.h"
 
 TFleetwareSubwizard::TFleetwareSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
@@ -11,9 +12,7 @@ TFleetwareSubwizard::TFleetwareSubwizard(QWidget* Owner) : TcxPageControlSubwiza
   pcMain = new QStackedWidget(this);
   pcMain->setObjectName("pcMain");
   pcMain->setGeometry(0, 0, 440, 260);
-  tsFleetware = new QWidget(pcMain);
-  tsFleetware->setObjectName("tsFleetware");
-  pcMain->addWidget(tsFleetware);
+  tsFleetware = pagekit::NewSheet(pcMain, "tsFleetware");
   lblEndOfSupport = new QLabel("Fleetware has ended support for importing data from Velmora applications.", tsFleetware);
   lblEndOfSupport->setObjectName("lblEndOfSupport");
   lblEndOfSupport->setWordWrap(true);

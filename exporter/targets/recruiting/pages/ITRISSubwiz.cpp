@@ -9,69 +9,26 @@
 
 #include "components/base/text/kvrStrUtils.h"
 #include "exporter/core/Tova_ConnectorBase.h"
+#include "exporter/forms/zanPageKit.h"
 #include "exporter/targets/recruiting/Tova_ITRIS.h"
 #include "ui/uiStrings.h"
 
-namespace itris_page {
-
-QLabel* AddITRISLabel(QWidget* Page, QVBoxLayout* Layout, const char* Name, const char* Caption) {
-  auto* label = new QLabel(Caption, Page);
-  label->setObjectName(Name);
-  Layout->addWidget(label);
-  return label;
-}
-
-QComboBox* AddITRISCombo(QWidget* Page, QVBoxLayout* Layout, const char* Name) {
-  auto* combo = new QComboBox(Page);
-  combo->setObjectName(Name);
-  combo->setEditable(true);
-  combo->setInsertPolicy(QComboBox::NoInsert);
-  Layout->addWidget(combo);
-  return combo;
-}
-
-QLineEdit* AddITRISEdit(QWidget* Page, QVBoxLayout* Layout, const char* Name) {
-  auto* edit = new QLineEdit(Page);
-  edit->setObjectName(Name);
-  Layout->addWidget(edit);
-  return edit;
-}
-
-}  // namespace itris_page
-
 TITRISSubwizard::TITRISSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
-  using namespace itris_page;
+  using namespace pagekit;
   setObjectName("ITRISSubwizard");
   resize(502, 340);
-  pcMain = new QStackedWidget(this);
-  pcMain->setObjectName("pcMain");
-  auto* pageLayout = new QVBoxLayout(this);
-  pageLayout->setContentsMargins(0, 0, 0, 0);
-  pageLayout->addWidget(pcMain);
+  pcMain = pagekit::AddPageControl(this);
 
-  tsLogin = new QWidget(pcMain);
-  tsLogin->setObjectName("tsLogin");
-  pcMain->addWidget(tsLogin);
-  auto* layout = new QVBoxLayout(tsLogin);
-  layout->setContentsMargins(16, 12, 16, 12);
-  Label2 = AddITRISLabel(tsLogin, layout, "Label2", "Please select your database and enter your login credentials.");
+  QVBoxLayout* layout = nullptr;
+  tsLogin = AddSheet(pcMain, "tsLogin", layout);
+  Label2 = AddLabel(tsLogin, layout, "Label2", "Please select your database and enter your login credentials.");
   Label2->setWordWrap(true);
-  Label1 = AddITRISLabel(tsLogin, layout, "Label1", "Server Name:");
-  cbServerName = AddITRISCombo(tsLogin, layout, "cbServerName");
-  Label5 = AddITRISLabel(tsLogin, layout, "Label5", "Database:");
-  cbDatabase = AddITRISCombo(tsLogin, layout, "cbDatabase");
-  Label3 = AddITRISLabel(tsLogin, layout, "Label3", "Username:");
-  ebUsername = AddITRISEdit(tsLogin, layout, "ebUsername");
-  Label4 = AddITRISLabel(tsLogin, layout, "Label4", "Password:");
-  ebPassword = AddITRISEdit(tsLogin, layout, "ebPassword");
-  ebPassword->setEchoMode(QLineEdit::Password);
-  chkRememberPassword = new QCheckBox("&Remember password", tsLogin);
-  chkRememberPassword->setObjectName("chkRememberPassword");
-  layout->addWidget(chkRememberPassword);
+  std::tie(Label1, cbServerName, Label5, cbDatabase) = AddDatabaseChoice(
+      tsLogin, layout, {"Label1", "Server Name:", "cbServerName", "Label5", "Database:", "cbDatabase"});
+  std::tie(Label3, ebUsername, Label4, ebPassword, chkRememberPassword) =
+      AddLoginColumn(tsLogin, layout, "Label3", "Label4");
   layout->addStretch(1);
 
-  Label1->setBuddy(cbServerName);
-  Label5->setBuddy(cbDatabase);
   Label3->setBuddy(ebUsername);
   Label4->setBuddy(ebPassword);
   QWidget::setTabOrder(cbServerName, cbDatabase);

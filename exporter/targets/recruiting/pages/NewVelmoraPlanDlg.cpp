@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "exporter/forms/zanPageKit.h"
 #include "ui/uiStrings.h"
 
 TdlgNewVelmoraPlan::TdlgNewVelmoraPlan(QWidget* Parent)
@@ -18,42 +19,25 @@ TdlgNewVelmoraPlan::TdlgNewVelmoraPlan(QWidget* Parent)
   setWindowTitle("Create New Orvant Plan");
   auto* layout = new QVBoxLayout(this);
   layout->setSizeConstraint(QLayout::SetFixedSize);
-  lblPrompt = new QLabel("Enter name for new Orvant plan", this);
-  lblPrompt->setObjectName("lblPrompt");
-  layout->addWidget(lblPrompt);
-  ebPlanName = new QLineEdit(this);
-  ebPlanName->setObjectName("ebPlanName");
+  lblPrompt = pagekit::AddLabel(this, layout, "lblPrompt", "Enter name for new Orvant plan");
+  ebPlanName = pagekit::NewEdit(this, "ebPlanName");
   ebPlanName->setMinimumWidth(285);
   lblPrompt->setBuddy(ebPlanName);
   layout->addWidget(ebPlanName);
-  chkMakeSubFolder = new QCheckBox("[SubFolder]", this);
-  chkMakeSubFolder->setObjectName("chkMakeSubFolder");
-  layout->addWidget(chkMakeSubFolder);
+  chkMakeSubFolder = pagekit::AddCheck(this, layout, "chkMakeSubFolder", "[SubFolder]");
 
   MainActionList = new QObject(this);
   MainActionList->setObjectName("MainActionList");
   actOK = new QAction("OK", MainActionList);
   actOK->setObjectName("actOK");
-  btnOK = new QPushButton(actOK->text(), this);
-  btnOK->setObjectName("btnOK");
-  btnOK->setDefault(true);
+  pagekit::AddOkCancelRow(this, layout, actOK, btnOK, btnCancel);
   btnOK->setAutoDefault(true);
-  btnCancel = new QPushButton("Cancel", this);
-  btnCancel->setObjectName("btnCancel");
-  auto* buttons = new QHBoxLayout();
-  buttons->addStretch(1);
-  buttons->addWidget(btnOK);
-  buttons->addWidget(btnCancel);
-  layout->addLayout(buttons);
   // Tab order: the name, the box, OK, Cancel.
   setTabOrder(ebPlanName, chkMakeSubFolder);
   setTabOrder(chkMakeSubFolder, btnOK);
   setTabOrder(btnOK, btnCancel);
 
-  connect(btnOK, &QPushButton::clicked, actOK, &QAction::trigger);
   connect(actOK, &QAction::triggered, this, &TdlgNewVelmoraPlan::actOKExecute);
-  connect(actOK, &QAction::changed, this, [this] { btnOK->setEnabled(actOK->isEnabled()); });
-  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(ebPlanName, &QLineEdit::textChanged, this, &TdlgNewVelmoraPlan::MainActionListUpdate);
   MainActionListUpdate();
 }

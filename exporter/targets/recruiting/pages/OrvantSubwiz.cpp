@@ -15,6 +15,7 @@
 #include "components/base/text/kvrStrUtils.h"
 #include "exporter/core/Tova_ConnectorBase.h"
 #include "exporter/core/XELTTargetHooks.h"
+#include "exporter/forms/zanPageKit.h"
 #include "exporter/targets/recruiting/Tova_Orvant.h"
 #include "exporter/targets/recruiting/pages/NewVelmoraPlanDlg.h"
 #include "exporter/targets/recruiting/pages/TamrinSubwiz.h"
@@ -22,13 +23,6 @@
 #include "ui/uiStrings.h"
 
 namespace orvantpage {
-
-QWidget* OrvantNewSheet(QStackedWidget* Pages, const char* Name) {
-  auto* sheet = new QWidget(Pages);
-  sheet->setObjectName(Name);
-  Pages->addWidget(sheet);
-  return sheet;
-}
 
 // A radio group: the box with its items, numbered from 0, the first one checked.
 QButtonGroup* OrvantRadioItems(QGroupBox* Box, const std::vector<std::pair<const char*, const char*>>& Items) {
@@ -58,15 +52,10 @@ void TOrvantPlanTreeDelegate::initStyleOption(QStyleOptionViewItem* Option, cons
 TOrvantSubwizard::TOrvantSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
   using namespace orvantpage;
   setObjectName("OrvantSubwizard");
-  pcMain = new QStackedWidget(this);
-  pcMain->setObjectName("pcMain");
-  auto* pageLayout = new QVBoxLayout(this);
-  pageLayout->setContentsMargins(0, 0, 0, 0);
-  pageLayout->addWidget(pcMain);
+  pcMain = pagekit::AddPageControl(this);
 
-  tsVersion = OrvantNewSheet(pcMain, "tsVersion");
-  auto* version = new QVBoxLayout(tsVersion);
-  version->setContentsMargins(16, 12, 16, 12);
+  tsVersion = pagekit::NewSheet(pcMain, "tsVersion");
+  auto* version = pagekit::NewSheetLayout(tsVersion);
   Label2 = new QLabel(
       "You currently have more than one version of Velmora Orvant installed on your system. Which version "
       "would you like to export to?",
@@ -81,20 +70,10 @@ TOrvantSubwizard::TOrvantSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Own
   version->addWidget(rgrpOrvantVersion);
   version->addStretch(1);
 
-  tsPlan = OrvantNewSheet(pcMain, "tsPlan");
-  auto* plan = new QVBoxLayout(tsPlan);
-  plan->setContentsMargins(16, 12, 16, 12);
-  Label3 = new QLabel("Select Velmora Orvant plan", tsPlan);
-  Label3->setObjectName("Label3");
-  plan->addWidget(Label3);
-  treeFolders = new QTreeWidget(tsPlan);
-  treeFolders->setObjectName("treeFolders");
-  treeFolders->setColumnCount(1);
-  treeFolders->setHeaderHidden(true);
-  treeFolders->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  treeFolders->setSelectionMode(QAbstractItemView::SingleSelection);
-  treeFolders->setSortingEnabled(true);
-  treeFolders->sortByColumn(0, Qt::AscendingOrder);
+  tsPlan = pagekit::NewSheet(pcMain, "tsPlan");
+  auto* plan = pagekit::NewSheetLayout(tsPlan);
+  Label3 = pagekit::AddLabel(tsPlan, plan, "Label3", "Select Velmora Orvant plan");
+  treeFolders = TTamrinSubwizard::NewFolderTree(tsPlan);
   treeFoldersDrawing = new TOrvantPlanTreeDelegate(treeFolders);
   treeFolders->setItemDelegate(treeFoldersDrawing);
   Label3->setBuddy(treeFolders);
@@ -102,47 +81,26 @@ TOrvantSubwizard::TOrvantSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Own
   ImageList1 = TTamrinSubwizard::FolderImages();
   actCreateNew = new QAction("&Create New...", this);
   actCreateNew->setObjectName("actCreateNew");
-  btnCreateNewPlan = new QPushButton(actCreateNew->text(), tsPlan);
-  btnCreateNewPlan->setObjectName("btnCreateNewPlan");
+  btnCreateNewPlan = pagekit::NewActionButton(tsPlan, actCreateNew, "btnCreateNewPlan");
   auto* buttons = new QHBoxLayout();
   buttons->addWidget(btnCreateNewPlan);
   buttons->addStretch(1);
   plan->addLayout(buttons);
 
-  tsOptions = OrvantNewSheet(pcMain, "tsOptions");
-  auto* options = new QVBoxLayout(tsOptions);
-  options->setContentsMargins(16, 12, 16, 12);
-  Label1 = new QLabel("Which types of records do you want to export into Orvant?", tsOptions);
-  Label1->setObjectName("Label1");
-  Label1->setWordWrap(true);
-  options->addWidget(Label1);
+  tsOptions = pagekit::NewSheet(pcMain, "tsOptions");
+  auto* options = pagekit::NewSheetLayout(tsOptions);
+  Label1 = pagekit::AddLabel(tsOptions, options, "Label1", "Which types of records do you want to export into Orvant?",
+                             true);
   rgRecordsToExport = new QGroupBox(tsOptions);
   rgRecordsToExport->setObjectName("rgRecordsToExport");
   rgRecordsToExportItems = OrvantRadioItems(
       rgRecordsToExport, {{"rbCompaniesOnly", "Companies only"}, {"rbCompaniesAndContacts", "Companies and contacts"}});
   options->addWidget(rgRecordsToExport);
-  chkMergeDuplicateCompanies = new QCheckBox("Merge duplicate companies", tsOptions);
-  chkMergeDuplicateCompanies->setObjectName("chkMergeDuplicateCompanies");
-  options->addWidget(chkMergeDuplicateCompanies);
+  chkMergeDuplicateCompanies =
+      pagekit::AddCheck(tsOptions, options, "chkMergeDuplicateCompanies", "Merge duplicate companies");
   options->addStretch(1);
 
-  connect(btnCreateNewPlan, &QPushButton::clicked, actCreateNew, &QAction::trigger);
-  connect(actCreateNew, &QAction::changed, this, [this] { btnCreateNewPlan->setEnabled(actCreateNew->isEnabled()); });
-  connect(actCreateNew, &QAction::triggered, this, [this] {
-    // The wizard shows what went wrong; the tree stays as it was.
-    try {
-      actCreateNewExecute();
-    } catch (const EAbort&) {
-    } catch (const std::exception& e) {
-      ShowErrorBox(e.what());
-    }
-    UpdateButtons();
-  });
-  connect(treeFolders, &QTreeWidget::currentItemChanged, this, [this] {
-    actCreateNew->setEnabled(treeFolders->currentItem() != nullptr);
-    UpdateButtons();
-  });
-  actCreateNew->setEnabled(false);
+  TTamrinSubwizard::ConnectCreateNew(this, treeFolders, actCreateNew, [this] { actCreateNewExecute(); });
 }
 
 // ---- Small operations ---------------------------------------------------------------------------
@@ -321,10 +279,6 @@ void TOrvantSubwizard::CreateFolderAndSelect(TPlanFolder* Parent, const std::str
   TOrvantUserDatabaseCommon* database = VersionDatabase();
   TPlanFolder* parent = Parent ? Parent : database->RootFolder();
   TPlanFolder* folder = database->AddFolder(parent, Name);
-  QTreeWidgetItem* parentNode = FindNodeOfFolder(parent);
-  QTreeWidgetItem* node = AddFolderNode(parentNode, folder);
-  if (parentNode) parentNode->setExpanded(true);
-  treeFolders->setCurrentItem(node);
-  treeFolders->scrollToItem(node);
+  TTamrinSubwizard::ShowNewPlanFolder(treeFolders, parent, folder);
   UpdateButtons();
 }

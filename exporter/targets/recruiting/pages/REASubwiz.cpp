@@ -10,27 +10,12 @@
 #include "components/base/settings/zanPersistent.h"
 #include "components/base/text/kvrStrUtils.h"
 #include "exporter/core/Tova_ConnectorBase.h"
+#include "exporter/forms/zanPageKit.h"
 #include "exporter/targets/crm/zanSQLServerUtils.h"
 #include "platform/ansicase.h"
 #include "ui/uiStrings.h"
 
 namespace {
-
-QWidget* REAPageAdd(QStackedWidget* Pages, const char* Name, QVBoxLayout*& Layout) {
-  auto* page = new QWidget(Pages);
-  page->setObjectName(Name);
-  Pages->addWidget(page);
-  Layout = new QVBoxLayout(page);
-  Layout->setContentsMargins(16, 12, 16, 12);
-  return page;
-}
-
-QLabel* REAPageLabel(QWidget* Page, QVBoxLayout* Layout, const char* Name, const char* Caption) {
-  auto* label = new QLabel(Caption, Page);
-  label->setObjectName(Name);
-  Layout->addWidget(label);
-  return label;
-}
 
 bool REAPageEndsWith(const std::string& Text, const std::string& Tail) {
   return Text.size() >= Tail.size() && AnsiSameText(Text.substr(Text.size() - Tail.size()), Tail);
@@ -42,42 +27,21 @@ TREASubwizard::TREASubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
   setObjectName("REASubwizard");
   resize(502, 340);
   ServerList.SetCaseSensitive(false);
-  pcMain = new QStackedWidget(this);
-  pcMain->setObjectName("pcMain");
-  auto* pageLayout = new QVBoxLayout(this);
-  pageLayout->setContentsMargins(0, 0, 0, 0);
-  pageLayout->addWidget(pcMain);
+  pcMain = pagekit::AddPageControl(this);
   QVBoxLayout* layout = nullptr;
 
-  tsLogin = REAPageAdd(pcMain, "tsLogin", layout);
-  Label4 = REAPageLabel(tsLogin, layout, "Label4", "Please enter your login information.");
+  tsLogin = pagekit::AddSheet(pcMain, "tsLogin", layout);
+  Label4 = pagekit::AddLabel(tsLogin, layout, "Label4", "Please enter your login information.");
   Label4->setWordWrap(true);
-  Label2 = REAPageLabel(tsLogin, layout, "Label2", "Server Name:");
-  cbServerName = new QComboBox(tsLogin);
-  cbServerName->setObjectName("cbServerName");
-  cbServerName->setEditable(true);
-  cbServerName->setInsertPolicy(QComboBox::NoInsert);
-  layout->addWidget(cbServerName);
-  Label5 = REAPageLabel(tsLogin, layout, "Label5", "Username:");
-  ebUsername = new QLineEdit(tsLogin);
-  ebUsername->setObjectName("ebUsername");
-  layout->addWidget(ebUsername);
-  Label6 = REAPageLabel(tsLogin, layout, "Label6", "Password:");
-  ebPassword = new QLineEdit(tsLogin);
-  ebPassword->setObjectName("ebPassword");
-  ebPassword->setEchoMode(QLineEdit::Password);
-  layout->addWidget(ebPassword);
-  chkRememberPassword = new QCheckBox("&Remember password", tsLogin);
-  chkRememberPassword->setObjectName("chkRememberPassword");
-  layout->addWidget(chkRememberPassword);
+  Label2 = pagekit::AddLabel(tsLogin, layout, "Label2", "Server Name:");
+  cbServerName = pagekit::AddCombo(tsLogin, layout, "cbServerName", true);
+  std::tie(Label5, ebUsername, Label6, ebPassword, chkRememberPassword) =
+      pagekit::AddLoginColumn(tsLogin, layout, "Label5", "Label6");
   layout->addStretch(1);
 
-  tsTeam = REAPageAdd(pcMain, "tsTeam", layout);
-  cxLabel1 = REAPageLabel(tsTeam, layout, "cxLabel1", "Team:");
-  cbTeams = new QComboBox(tsTeam);
-  cbTeams->setObjectName("cbTeams");
-  cbTeams->setEditable(false);
-  layout->addWidget(cbTeams);
+  tsTeam = pagekit::AddSheet(pcMain, "tsTeam", layout);
+  cxLabel1 = pagekit::AddLabel(tsTeam, layout, "cxLabel1", "Team:");
+  cbTeams = pagekit::AddCombo(tsTeam, layout, "cbTeams", false);
   layout->addStretch(1);
 
   Label2->setBuddy(cbServerName);

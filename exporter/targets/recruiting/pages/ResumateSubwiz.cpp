@@ -45,10 +45,7 @@ std::string TResumateSubwizard::GetLoginLabel() { return "Login information (lea
 
 void TResumateSubwizard::CustomizeControls() {
   FileMustExist = true;
-  const int rise = lblPassword->y() - lblUsername->y();
+  // No user name: the password row takes the first row of the login block.
   lblUsername->hide();
   ebUsername->hide();
-  for (QWidget* w : {static_cast<QWidget*>(lblPassword), static_cast<QWidget*>(ebPassword),
-                     static_cast<QWidget*>(chkRememberPassword), static_cast<QWidget*>(lblLoginNote)})
-    w->move(w->x(), w->y() - rise);
 }

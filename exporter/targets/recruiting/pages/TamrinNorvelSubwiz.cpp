@@ -28,6 +28,7 @@
 #include "exporter/core/ExtendedFieldSupport.h"
 #include "exporter/core/Tova_ConnectorBase.h"
 #include "exporter/core/XELTTargetHooks.h"
+#include "exporter/forms/zanPageKit.h"
 #include "exporter/targets/files/Exporter_Excel.h"
 #include "exporter/targets/recruiting/Tova_Tamrin.h"
 #include "exporter/targets/recruiting/Tova_TamrinNorvel.h"
@@ -35,20 +36,6 @@
 #include "ui/uiStrings.h"
 
 namespace norvelpage {
-
-QWidget* NorvelNewSheet(QStackedWidget* Pages, const char* Name) {
-  auto* sheet = new QWidget(Pages);
-  sheet->setObjectName(Name);
-  Pages->addWidget(sheet);
-  return sheet;
-}
-
-QLabel* NorvelNewLabel(const char* Text, const char* Name, QWidget* Parent) {
-  auto* label = new QLabel(Text, Parent);
-  label->setObjectName(Name);
-  label->setWordWrap(true);
-  return label;
-}
 
 QDate NorvelToQDate(TNorvelDateTime Date) {
   int y = 0, m = 0, d = 0;
@@ -77,17 +64,14 @@ std::string NorvelCountStored(int Value) {
 TTamrinNorvelSubwizard::TTamrinNorvelSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
   using namespace norvelpage;
   setObjectName("TamrinNorvelSubwizard");
-  pcMain = new QStackedWidget(this);
-  pcMain->setObjectName("pcMain");
-  auto* pageLayout = new QVBoxLayout(this);
-  pageLayout->setContentsMargins(0, 0, 0, 0);
-  pageLayout->addWidget(pcMain);
+  pcMain = pagekit::AddPageControl(this);
 
   // The date page.
-  tsDateFilter = NorvelNewSheet(pcMain, "tsDateFilter");
+  tsDateFilter = pagekit::NewSheet(pcMain, "tsDateFilter");
   auto* date = new QGridLayout(tsDateFilter);
   date->setContentsMargins(16, 12, 16, 12);
-  lblDateFilter = NorvelNewLabel("How would you like to filter job postings by date?", "lblDateFilter", tsDateFilter);
+  lblDateFilter =
+      pagekit::NewLabel(tsDateFilter, "lblDateFilter", "How would you like to filter job postings by date?", true);
   date->addWidget(lblDateFilter, 0, 0, 1, 2);
   rbDateAny = new QRadioButton("All postings", tsDateFilter);
   rbDateAny->setObjectName("rbDateAny");
@@ -111,11 +95,10 @@ TTamrinNorvelSubwizard::TTamrinNorvelSubwizard(QWidget* Owner) : TcxPageControlS
   date->setRowStretch(4, 1);
 
   // The region page.
-  tsRegionFilter = NorvelNewSheet(pcMain, "tsRegionFilter");
-  auto* region = new QVBoxLayout(tsRegionFilter);
-  region->setContentsMargins(16, 12, 16, 12);
-  lblRegionFilter =
-      NorvelNewLabel("How would you like to filter job postings by region?", "lblRegionFilter", tsRegionFilter);
+  tsRegionFilter = pagekit::NewSheet(pcMain, "tsRegionFilter");
+  auto* region = pagekit::NewSheetLayout(tsRegionFilter);
+  lblRegionFilter = pagekit::NewLabel(tsRegionFilter, "lblRegionFilter",
+                                      "How would you like to filter job postings by region?", true);
   region->addWidget(lblRegionFilter);
   rbRegionAll = new QRadioButton("All postings", tsRegionFilter);
   rbRegionAll->setObjectName("rbRegionAll");
@@ -141,12 +124,13 @@ TTamrinNorvelSubwizard::TTamrinNorvelSubwizard(QWidget* Owner) : TcxPageControlS
   Panel4->installEventFilter(this);
 
   // The company page.
-  tsCompanyFilters = NorvelNewSheet(pcMain, "tsCompanyFilters");
+  tsCompanyFilters = pagekit::NewSheet(pcMain, "tsCompanyFilters");
   auto* company = new QGridLayout(tsCompanyFilters);
   company->setContentsMargins(16, 12, 16, 12);
-  lblCompanyFilters = NorvelNewLabel("How would you like to filter companies?", "lblCompanyFilters", tsCompanyFilters);
+  lblCompanyFilters =
+      pagekit::NewLabel(tsCompanyFilters, "lblCompanyFilters", "How would you like to filter companies?", true);
   company->addWidget(lblCompanyFilters, 0, 0, 1, 3);
-  lblMinimumPostings = NorvelNewLabel("Minimum posting count:", "lblMinimumPostings", tsCompanyFilters);
+  lblMinimumPostings = pagekit::NewLabel(tsCompanyFilters, "lblMinimumPostings", "Minimum posting count:", true);
   lblMinimumPostings->setWordWrap(false);
   company->addWidget(lblMinimumPostings, 1, 0);
   seMinimumPostings = new QSpinBox(tsCompanyFilters);
@@ -154,7 +138,7 @@ TTamrinNorvelSubwizard::TTamrinNorvelSubwizard(QWidget* Owner) : TcxPageControlS
   seMinimumPostings->setRange(0, 999999);
   lblMinimumPostings->setBuddy(seMinimumPostings);
   company->addWidget(seMinimumPostings, 1, 1);
-  lblMinimumContacts = NorvelNewLabel("Minimum contact count:", "lblMinimumContacts", tsCompanyFilters);
+  lblMinimumContacts = pagekit::NewLabel(tsCompanyFilters, "lblMinimumContacts", "Minimum contact count:", true);
   lblMinimumContacts->setWordWrap(false);
   company->addWidget(lblMinimumContacts, 2, 0);
   seMinimumContacts = new QSpinBox(tsCompanyFilters);
@@ -166,15 +150,13 @@ TTamrinNorvelSubwizard::TTamrinNorvelSubwizard(QWidget* Owner) : TcxPageControlS
   company->setRowStretch(3, 1);
 
   // The file page.
-  tsOutputFile = NorvelNewSheet(pcMain, "tsOutputFile");
-  auto* file = new QVBoxLayout(tsOutputFile);
-  file->setContentsMargins(16, 12, 16, 12);
-  lblOutputFile = NorvelNewLabel("Would you like to specify an optional filename to export the data to?",
-                                 "lblOutputFile", tsOutputFile);
-  file->addWidget(lblOutputFile);
-  lblOutputFileNote = NorvelNewLabel("You may skip this step if you plan on saving your work later from within Excel.",
-                                     "lblOutputFileNote", tsOutputFile);
-  file->addWidget(lblOutputFileNote);
+  tsOutputFile = pagekit::NewSheet(pcMain, "tsOutputFile");
+  auto* file = pagekit::NewSheetLayout(tsOutputFile);
+  lblOutputFile = pagekit::AddLabel(tsOutputFile, file, "lblOutputFile",
+                                    "Would you like to specify an optional filename to export the data to?", true);
+  lblOutputFileNote =
+      pagekit::AddLabel(tsOutputFile, file, "lblOutputFileNote",
+                        "You may skip this step if you plan on saving your work later from within Excel.", true);
   rbFilenameNo = new QRadioButton("No, I'll choose one later (recommended).", tsOutputFile);
   rbFilenameNo->setObjectName("rbFilenameNo");
   rbFilenameNo->setChecked(true);
@@ -186,8 +168,7 @@ TTamrinNorvelSubwizard::TTamrinNorvelSubwizard(QWidget* Owner) : TcxPageControlS
   grpFilename->setObjectName("grpFilename");
   auto* group = new QVBoxLayout(grpFilename);
   auto* nameRow = new QHBoxLayout();
-  ebFilename = new QLineEdit(grpFilename);
-  ebFilename->setObjectName("ebFilename");
+  ebFilename = pagekit::NewEdit(grpFilename, "ebFilename");
   nameRow->addWidget(ebFilename, 1);
   actFileBrowse = new QAction("&Browse...", this);
   actFileBrowse->setObjectName("actFileBrowse");
@@ -195,8 +176,7 @@ TTamrinNorvelSubwizard::TTamrinNorvelSubwizard(QWidget* Owner) : TcxPageControlS
   btnFileBrowse->setObjectName("btnFileBrowse");
   nameRow->addWidget(btnFileBrowse);
   group->addLayout(nameRow);
-  chkAutoOpen = new QCheckBox("Automatically open when finished", grpFilename);
-  chkAutoOpen->setObjectName("chkAutoOpen");
+  chkAutoOpen = pagekit::NewCheck(grpFilename, "chkAutoOpen", "Automatically open when finished");
   chkAutoOpen->setChecked(true);
   group->addWidget(chkAutoOpen);
   file->addWidget(grpFilename);

@@ -14,19 +14,13 @@
 
 #include "exporter/core/Tova_ConnectorBase.h"
 #include "exporter/core/XELTTargetHooks.h"
+#include "exporter/forms/zanPageKit.h"
 #include "exporter/targets/recruiting/Tova_Tamrin.h"
 #include "exporter/targets/recruiting/pages/NewVelmoraPlanDlg.h"
 #include "platform/exception.h"
 #include "ui/uiStrings.h"
 
 namespace tamrinpage {
-
-QWidget* NewSheet(QStackedWidget* Pages, const char* Name) {
-  auto* sheet = new QWidget(Pages);
-  sheet->setObjectName(Name);
-  Pages->addWidget(sheet);
-  return sheet;
-}
 
 // Nodes sort by their text without regard to letter case, as the product's own tree does.
 class TFolderNode : public QTreeWidgetItem {
@@ -63,78 +57,75 @@ QIcon TTamrinSubwizard::FolderImage(int Index) {
   return QIcon(pixmap);
 }
 
+QTreeWidget* TTamrinSubwizard::NewFolderTree(QWidget* Sheet) {
+  auto* tree = new QTreeWidget(Sheet);
+  tree->setObjectName("treeFolders");
+  tree->setColumnCount(1);
+  tree->setHeaderHidden(true);
+  tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  tree->setSelectionMode(QAbstractItemView::SingleSelection);
+  tree->setSortingEnabled(true);
+  tree->sortByColumn(0, Qt::AscendingOrder);
+  return tree;
+}
+
+void TTamrinSubwizard::ConnectCreateNew(TSubWizardForm* Page, QTreeWidget* Tree, QAction* CreateNew,
+                                        const std::function<void()>& Create) {
+  QObject::connect(CreateNew, &QAction::triggered, Page, [Page, Create] {
+    try {
+      Create();
+    } catch (const EAbort&) {
+    } catch (const std::exception& e) {
+      ShowErrorBox(e.what());
+    }
+    Page->UpdateButtons();
+  });
+  QObject::connect(Tree, &QTreeWidget::currentItemChanged, Page, [Page, Tree, CreateNew] {
+    CreateNew->setEnabled(Tree->currentItem() != nullptr);
+    Page->UpdateButtons();
+  });
+  CreateNew->setEnabled(false);
+}
+
+void TTamrinSubwizard::ShowNewPlanFolder(QTreeWidget* Tree, TPlanFolder* Parent, TPlanFolder* Folder) {
+  QTreeWidgetItem* parentNode = FindPlanFolderNode(Tree, Parent);
+  QTreeWidgetItem* node = AddPlanFolderNode(Tree, parentNode, Folder);
+  if (parentNode) parentNode->setExpanded(true);
+  Tree->setCurrentItem(node);
+  Tree->scrollToItem(node);
+}
+
 TTamrinSubwizard::TTamrinSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
   using namespace tamrinpage;
   setObjectName("TamrinSubwizard");
-  pcMain = new QStackedWidget(this);
-  pcMain->setObjectName("pcMain");
-  auto* pageLayout = new QVBoxLayout(this);
-  pageLayout->setContentsMargins(0, 0, 0, 0);
-  pageLayout->addWidget(pcMain);
+  pcMain = pagekit::AddPageControl(this);
 
-  tsFolder = NewSheet(pcMain, "tsFolder");
-  auto* folder = new QVBoxLayout(tsFolder);
-  folder->setContentsMargins(16, 12, 16, 12);
-  Label1 = new QLabel("Select Tamrin folder", tsFolder);
-  Label1->setObjectName("Label1");
-  folder->addWidget(Label1);
-  treeFolders = new QTreeWidget(tsFolder);
-  treeFolders->setObjectName("treeFolders");
-  treeFolders->setColumnCount(1);
-  treeFolders->setHeaderHidden(true);
-  treeFolders->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  treeFolders->setSelectionMode(QAbstractItemView::SingleSelection);
-  treeFolders->setSortingEnabled(true);
-  treeFolders->sortByColumn(0, Qt::AscendingOrder);
+  tsFolder = pagekit::NewSheet(pcMain, "tsFolder");
+  auto* folder = pagekit::NewSheetLayout(tsFolder);
+  Label1 = pagekit::AddLabel(tsFolder, folder, "Label1", "Select Tamrin folder");
+  treeFolders = NewFolderTree(tsFolder);
   Label1->setBuddy(treeFolders);
   folder->addWidget(treeFolders, 1);
   ImageList1 = FolderImages();
   actCreateNew = new QAction("&Create New...", this);
   actCreateNew->setObjectName("actCreateNew");
-  btnCreateNewPlan = new QPushButton(actCreateNew->text(), tsFolder);
-  btnCreateNewPlan->setObjectName("btnCreateNewPlan");
+  btnCreateNewPlan = pagekit::NewActionButton(tsFolder, actCreateNew, "btnCreateNewPlan");
   auto* buttons = new QHBoxLayout();
   buttons->addWidget(btnCreateNewPlan);
   buttons->addStretch(1);
   folder->addLayout(buttons);
 
-  tsOptions = NewSheet(pcMain, "tsOptions");
-  auto* options = new QVBoxLayout(tsOptions);
-  options->setContentsMargins(16, 12, 16, 12);
-  Label2 = new QLabel("Additional keywords (optional)", tsOptions);
-  Label2->setObjectName("Label2");
-  options->addWidget(Label2);
-  cbKeywords = new QComboBox(tsOptions);
-  cbKeywords->setObjectName("cbKeywords");
-  cbKeywords->setEditable(true);
-  cbKeywords->setInsertPolicy(QComboBox::NoInsert);
+  tsOptions = pagekit::NewSheet(pcMain, "tsOptions");
+  auto* options = pagekit::NewSheetLayout(tsOptions);
+  Label2 = pagekit::AddLabel(tsOptions, options, "Label2", "Additional keywords (optional)");
+  cbKeywords = pagekit::NewCombo(tsOptions, "cbKeywords", true);
   Label2->setBuddy(cbKeywords);
   options->addWidget(cbKeywords);
-  chkExportCityState = new QCheckBox("Export city and state", tsOptions);
-  chkExportCityState->setObjectName("chkExportCityState");
-  options->addWidget(chkExportCityState);
-  chkKeywordsOnlyInTitle = new QCheckBox("Keywords only in title", tsOptions);
-  chkKeywordsOnlyInTitle->setObjectName("chkKeywordsOnlyInTitle");
-  options->addWidget(chkKeywordsOnlyInTitle);
+  chkExportCityState = pagekit::AddCheck(tsOptions, options, "chkExportCityState", "Export city and state");
+  chkKeywordsOnlyInTitle = pagekit::AddCheck(tsOptions, options, "chkKeywordsOnlyInTitle", "Keywords only in title");
   options->addStretch(1);
 
-  connect(btnCreateNewPlan, &QPushButton::clicked, actCreateNew, &QAction::trigger);
-  connect(actCreateNew, &QAction::changed, this, [this] { btnCreateNewPlan->setEnabled(actCreateNew->isEnabled()); });
-  connect(actCreateNew, &QAction::triggered, this, [this] {
-    // The wizard shows what went wrong; the tree stays as it was.
-    try {
-      actCreateNewExecute();
-    } catch (const EAbort&) {
-    } catch (const std::exception& e) {
-      ShowErrorBox(e.what());
-    }
-    UpdateButtons();
-  });
-  connect(treeFolders, &QTreeWidget::currentItemChanged, this, [this] {
-    actCreateNew->setEnabled(treeFolders->currentItem() != nullptr);
-    UpdateButtons();
-  });
-  actCreateNew->setEnabled(false);
+  ConnectCreateNew(this, treeFolders, actCreateNew, [this] { actCreateNewExecute(); });
 }
 
 // ---- Steps --------------------------------------------------------------------------------------
@@ -286,10 +277,6 @@ void TTamrinSubwizard::CreateFolderAndSelect(TPlanFolder* Parent, const std::str
   TTamrinDatabase* database = Database();
   TPlanFolder* parent = Parent ? Parent : database->RootFolder();
   TPlanFolder* folder = database->AddFolder(parent, Name);
-  QTreeWidgetItem* parentNode = FindNodeOfFolder(parent);
-  QTreeWidgetItem* node = AddFolderNode(parentNode, folder);
-  if (parentNode) parentNode->setExpanded(true);
-  treeFolders->setCurrentItem(node);
-  treeFolders->scrollToItem(node);
+  ShowNewPlanFolder(treeFolders, parent, folder);
   UpdateButtons();
 }

@@ -8,6 +8,7 @@
 #include <QIcon>
 
 #include <array>
+#include <functional>
 #include <string>
 
 #include "exporter/forms/WizardBase_cxPC.h"
@@ -80,10 +81,21 @@ public:
   static QIcon FolderImage(int Index);
   // Both images, made once: the icons of every such tree's nodes.
   static const std::array<QIcon, 2>& FolderImages();
+  // The folder tree of the plan pages, named "treeFolders": one column, no header, one
+  // item chosen at a time, sorted by name.
+  static QTreeWidget* NewFolderTree(QWidget* Sheet);
   // Those trees, shared with the Orvant page: a node for Folder under ParentNode (at the top of
   // Tree when none), then its children, expanded and sorted by name without regard to case; the
   // folder a node stands for; the node of a folder (none when it is not in the tree).
   static QTreeWidgetItem* AddPlanFolderNode(QTreeWidget* Tree, QTreeWidgetItem* ParentNode, TPlanFolder* Folder);
   static TPlanFolder* PlanFolderOfNode(const QTreeWidgetItem* Node);
   static QTreeWidgetItem* FindPlanFolderNode(QTreeWidget* Tree, const TPlanFolder* Folder);
+  // The "Create New..." action of those pages: it runs Create, the wizard showing what went
+  // wrong (the tree stays as it was), and the page's buttons follow; it is enabled while a node
+  // is chosen in Tree.
+  static void ConnectCreateNew(TSubWizardForm* Page, QTreeWidget* Tree, QAction* CreateNew,
+                               const std::function<void()>& Create);
+  // The node of a folder just added under Parent's node in Tree: its parent opened, the node
+  // chosen and shown.
+  static void ShowNewPlanFolder(QTreeWidget* Tree, TPlanFolder* Parent, TPlanFolder* Folder);
 };

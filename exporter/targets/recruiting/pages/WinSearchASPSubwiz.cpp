@@ -4,8 +4,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
+#include <QVBoxLayout>
 
 #include "components/base/text/kvrStrUtils.h"
+#include "exporter/forms/zanPageKit.h"
 #include "exporter/targets/recruiting/Tova_WinSearchASP.h"
 #include "ui/uiStrings.h"
 
@@ -19,26 +21,25 @@ constexpr int kDescriptionLength = 32;
 
 TWinSearchASPSubwizard::TWinSearchASPSubwizard(QWidget* Owner) : TSimpleLoginSubwizard(Owner) {
   setObjectName("WinSearchASPSubwizard");
+  // The panel fills the room above the proxy block.
   Panel1 = new QWidget(pnlProxyContainer);
   Panel1->setObjectName("Panel1");
-  Panel1->setGeometry(0, 0, pnlProxyContainer->width(), 12);
+  Panel1->setFixedHeight(12);
+  auto* proxyLayout = static_cast<QVBoxLayout*>(pnlProxyContainer->layout());
+  proxyLayout->setContentsMargins(0, 0, 0, 0);
+  proxyLayout->insertWidget(0, Panel1);
 
-  tsExtraParams = new QWidget(pcMain);
-  tsExtraParams->setObjectName("tsExtraParams");
-  pcMain->addWidget(tsExtraParams);
+  QVBoxLayout* layout = nullptr;
+  tsExtraParams = pagekit::AddSheet(pcMain, "tsExtraParams", layout);
   lblDescriptionNote =
-      new QLabel("If you would like to enter a description of this export batch, you may do so here.", tsExtraParams);
-  lblDescriptionNote->setObjectName("lblDescriptionNote");
-  lblDescriptionNote->setWordWrap(true);
-  lblDescriptionNote->setGeometry(16, 12, 408, 36);
-  lblDescription = new QLabel("Description", tsExtraParams);
-  lblDescription->setObjectName("lblDescription");
-  lblDescription->setGeometry(16, 58, 408, 16);
-  ebBatchDescription = new QComboBox(tsExtraParams);
-  ebBatchDescription->setObjectName("ebBatchDescription");
-  ebBatchDescription->setEditable(true);
-  ebBatchDescription->setInsertPolicy(QComboBox::NoInsert);
-  ebBatchDescription->setGeometry(16, 78, 300, 22);
+      pagekit::AddLabel(tsExtraParams, layout, "lblDescriptionNote",
+                        "If you would like to enter a description of this export batch, you may do so here.", true);
+  layout->addSpacing(6);
+  lblDescription = pagekit::AddLabel(tsExtraParams, layout, "lblDescription", "Description");
+  ebBatchDescription = pagekit::NewCombo(tsExtraParams, "ebBatchDescription", true);
+  ebBatchDescription->setMinimumWidth(300);
+  layout->addWidget(ebBatchDescription, 0, Qt::AlignLeft);
+  layout->addStretch(1);
   lblDescription->setBuddy(ebBatchDescription);
 }
 
@@ -89,5 +90,5 @@ void TWinSearchASPSubwizard::SaveConfiguration(TConnectorConfiguration* Configur
   config->U->Value = GetUsername();
   config->P->Password = GetPassword();
   config->P->Remember = GetRememberPassword();
-  config->BatchDescription->Value = FromQString(ebBatchDescription->currentText());
+  config->BatchDescription->Value = pagekit::TextOf(ebBatchDescription);
 }

@@ -15,6 +15,7 @@
 #include "components/base/settings/zanPersistent.h"
 #include "components/base/text/kvrStrUtils.h"
 #include "exporter/core/Tova_ConnectorBase.h"
+#include "exporter/forms/zanPageKit.h"
 #include "exporter/targets/crm/zanSQLServerUtils.h"
 #include "exporter/targets/recruiting/Tova_WinSearch.h"
 #include "platform/ansicase.h"
@@ -22,31 +23,6 @@
 #include "ui/uiStrings.h"
 
 namespace winsearch_page {
-
-QWidget* AddPage(QStackedWidget* Pages, const char* Name, QVBoxLayout*& Layout) {
-  auto* page = new QWidget(Pages);
-  page->setObjectName(Name);
-  Pages->addWidget(page);
-  Layout = new QVBoxLayout(page);
-  Layout->setContentsMargins(16, 12, 16, 12);
-  return page;
-}
-
-QLabel* AddLabel(QWidget* Page, QVBoxLayout* Layout, const char* Name, const char* Caption) {
-  auto* label = new QLabel(Caption, Page);
-  label->setObjectName(Name);
-  Layout->addWidget(label);
-  return label;
-}
-
-QComboBox* AddCombo(QWidget* Page, QVBoxLayout* Layout, const char* Name, bool Editable) {
-  auto* combo = new QComboBox(Page);
-  combo->setObjectName(Name);
-  combo->setEditable(Editable);
-  if (Editable) combo->setInsertPolicy(QComboBox::NoInsert);
-  Layout->addWidget(combo);
-  return combo;
-}
 
 // Brings back the cursor on every way out.
 class TCursorScope {
@@ -89,37 +65,22 @@ void FillCombo(QComboBox* Combo, const TWinSearchCodeList& Nodes, bool BlankFirs
 
 TWinSearchSubwizard::TWinSearchSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
   using namespace winsearch_page;
+  using namespace pagekit;
   setObjectName("WinSearchSubwizard");
   resize(502, 340);
-  pcMain = new QStackedWidget(this);
-  pcMain->setObjectName("pcMain");
-  auto* pageLayout = new QVBoxLayout(this);
-  pageLayout->setContentsMargins(0, 0, 0, 0);
-  pageLayout->addWidget(pcMain);
+  pcMain = pagekit::AddPageControl(this);
   QVBoxLayout* layout = nullptr;
 
-  tsLogin = AddPage(pcMain, "tsLogin", layout);
+  tsLogin = AddSheet(pcMain, "tsLogin", layout);
   lblLoginNote = AddLabel(tsLogin, layout, "lblLoginNote", "Please enter server and login information.");
   lblLoginNote->setWordWrap(true);
-  lblServer = AddLabel(tsLogin, layout, "lblServer", "Server:");
-  cbServer = AddCombo(tsLogin, layout, "cbServer", true);
-  lblDatabaseName = AddLabel(tsLogin, layout, "lblDatabaseName", "Database Name:");
-  cbDatabaseName = AddCombo(tsLogin, layout, "cbDatabaseName", true);
-  lblUsername = AddLabel(tsLogin, layout, "lblUsername", "Username:");
-  ebUsername = new QLineEdit(tsLogin);
-  ebUsername->setObjectName("ebUsername");
-  layout->addWidget(ebUsername);
-  lblPassword = AddLabel(tsLogin, layout, "lblPassword", "Password:");
-  ebPassword = new QLineEdit(tsLogin);
-  ebPassword->setObjectName("ebPassword");
-  ebPassword->setEchoMode(QLineEdit::Password);
-  layout->addWidget(ebPassword);
-  chkRememberPassword = new QCheckBox("&Remember password", tsLogin);
-  chkRememberPassword->setObjectName("chkRememberPassword");
-  layout->addWidget(chkRememberPassword);
+  std::tie(lblServer, cbServer, lblDatabaseName, cbDatabaseName) = AddDatabaseChoice(
+      tsLogin, layout, {"lblServer", "Server:", "cbServer", "lblDatabaseName", "Database Name:", "cbDatabaseName"});
+  std::tie(lblUsername, ebUsername, lblPassword, ebPassword, chkRememberPassword) =
+      AddLoginColumn(tsLogin, layout, "lblUsername", "lblPassword");
   layout->addStretch(1);
 
-  tsCategories = AddPage(pcMain, "tsCategories", layout);
+  tsCategories = AddSheet(pcMain, "tsCategories", layout);
   lblPersonCategory = AddLabel(tsCategories, layout, "lblPersonCategory", "Person Category");
   cboPersonCategory = AddCombo(tsCategories, layout, "cboPersonCategory", false);
   lblPersonSource = AddLabel(tsCategories, layout, "lblPersonSource", "Person Source");
@@ -130,12 +91,11 @@ TWinSearchSubwizard::TWinSearchSubwizard(QWidget* Owner) : TcxPageControlSubwiza
   cboPersonClass = AddCombo(tsCategories, layout, "cboPersonClass", false);
   lblCompanyStatus = AddLabel(tsCategories, layout, "lblCompanyStatus", "Company Status");
   cboCompanyStatus = AddCombo(tsCategories, layout, "cboCompanyStatus", false);
-  chkRememberCategories = new QCheckBox("Remember these for every export", tsCategories);
-  chkRememberCategories->setObjectName("chkRememberCategories");
-  layout->addWidget(chkRememberCategories);
+  chkRememberCategories =
+      pagekit::AddCheck(tsCategories, layout, "chkRememberCategories", "Remember these for every export");
   layout->addStretch(1);
 
-  tsDuplicates = AddPage(pcMain, "tsDuplicates", layout);
+  tsDuplicates = AddSheet(pcMain, "tsDuplicates", layout);
   rgDuplicates = new QGroupBox("How would you like duplicate records to be handled?", tsDuplicates);
   rgDuplicates->setObjectName("rgDuplicates");
   auto* radios = new QVBoxLayout(rgDuplicates);
@@ -145,8 +105,6 @@ TWinSearchSubwizard::TWinSearchSubwizard(QWidget* Owner) : TcxPageControlSubwiza
   layout->addStretch(1);
   SetDuplicatesIndex(1);
 
-  lblServer->setBuddy(cbServer);
-  lblDatabaseName->setBuddy(cbDatabaseName);
   lblUsername->setBuddy(ebUsername);
   lblPassword->setBuddy(ebPassword);
   lblPersonCategory->setBuddy(cboPersonCategory);

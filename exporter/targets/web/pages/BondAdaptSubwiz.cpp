@@ -10,42 +10,18 @@
 #include <QVBoxLayout>
 
 #include "components/base/text/kvrStrUtils.h"
+#include "exporter/forms/zanPageKit.h"
 #include "exporter/targets/web/Tova_BondAdapt.h"
 #include "ui/uiStrings.h"
 
 namespace bondadapt_page {
 
-QWidget* AddSheet(QStackedWidget* Pages, const char* Name) {
-  auto* sheet = new QWidget(Pages);
-  sheet->setObjectName(Name);
-  Pages->addWidget(sheet);
-  auto* layout = new QVBoxLayout(sheet);
-  layout->setContentsMargins(16, 12, 16, 12);
-  return sheet;
-}
-
-template <class T>
-T* Place(QWidget* Sheet, T* Control, const char* Name) {
-  Control->setObjectName(Name);
-  Sheet->layout()->addWidget(Control);
-  return Control;
-}
-
-void Label(QWidget* Sheet, const char* Text) {
-  auto* label = new QLabel(Text, Sheet);
-  label->setWordWrap(true);
-  Sheet->layout()->addWidget(label);
-}
-
 QGroupBox* Group(QWidget* Sheet, const char* Caption, const char* Name, std::initializer_list<const char*> Items) {
-  auto* group = Place(Sheet, new QGroupBox(Caption, Sheet), Name);
+  auto* group = pagekit::AddNamed(Sheet, new QGroupBox(Caption, Sheet), Name);
   auto* layout = new QVBoxLayout(group);
   for (const char* item : Items) layout->addWidget(new QRadioButton(item, group));
   return group;
 }
-
-std::string TextOf(const QComboBox* Combo) { return FromQString(Combo->currentText()); }
-std::string TextOf(const QLineEdit* Edit) { return FromQString(Edit->text()); }
 
 // Ends the host's busy state on every way out.
 class TBusyScope {
@@ -64,34 +40,26 @@ private:
 TBondAdaptSubwizard::TBondAdaptSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
   using namespace bondadapt_page;
   setObjectName("BondAdaptSubwizard");
-  pcMain = new QStackedWidget(this);
-  pcMain->setObjectName("pcMain");
-  auto* pageLayout = new QVBoxLayout(this);
-  pageLayout->setContentsMargins(0, 0, 0, 0);
-  pageLayout->addWidget(pcMain);
+  pcMain = pagekit::AddPageControl(this);
 
-  tsLogin = AddSheet(pcMain, "tsLogin");
-  Label(tsLogin, "Please enter your Adapt login information.");
-  Label(tsLogin, "URL:");
-  ebURL = Place(tsLogin, new QComboBox(tsLogin), "ebURL");
+  tsLogin = pagekit::AddSheet(pcMain, "tsLogin");
+  pagekit::AddNote(tsLogin, "Please enter your Adapt login information.");
+  pagekit::AddNote(tsLogin, "URL:");
+  ebURL = pagekit::AddNamed(tsLogin, new QComboBox(tsLogin), "ebURL");
   ebURL->setEditable(true);
   ebURL->setInsertPolicy(QComboBox::NoInsert);
-  Label(tsLogin, "API version:");
-  cbAPIVersion = Place(tsLogin, new QComboBox(tsLogin), "cbAPIVersion");
+  pagekit::AddNote(tsLogin, "API version:");
+  cbAPIVersion = pagekit::AddNamed(tsLogin, new QComboBox(tsLogin), "cbAPIVersion");
   cbAPIVersion->addItems({"Adapt 11", "Adapt 11.6.4"});
   cbAPIVersion->setCurrentIndex(0);
-  Label(tsLogin, "Adapt domain:");
-  ebDomainID = Place(tsLogin, new QLineEdit(tsLogin), "ebDomainID");
-  Label(tsLogin, "Username:");
-  ebUsername = Place(tsLogin, new QLineEdit(tsLogin), "ebUsername");
-  Label(tsLogin, "Password:");
-  ebPassword = Place(tsLogin, new QLineEdit(tsLogin), "ebPassword");
-  ebPassword->setEchoMode(QLineEdit::Password);
-  chkRememberPassword = Place(tsLogin, new QCheckBox("&Remember password", tsLogin), "chkRememberPassword");
+  pagekit::AddNote(tsLogin, "Adapt domain:");
+  ebDomainID = pagekit::AddNamed(tsLogin, new QLineEdit(tsLogin), "ebDomainID");
+  std::tie(std::ignore, ebUsername, std::ignore, ebPassword, chkRememberPassword) =
+      pagekit::AddLoginColumn(tsLogin, pagekit::SheetLayout(tsLogin), nullptr, nullptr, "&Remember password", true);
   static_cast<QVBoxLayout*>(tsLogin->layout())->addStretch(1);
 
-  tsDuplicates = AddSheet(pcMain, "tsDuplicates");
-  Label(tsDuplicates, "How would you like duplicates to be handled?");
+  tsDuplicates = pagekit::AddSheet(pcMain, "tsDuplicates");
+  pagekit::AddNote(tsDuplicates, "How would you like duplicates to be handled?");
   rgDuplicateActionContacts = Group(tsDuplicates, "Duplicate action (Contacts)", "rgDuplicateActionContacts",
                                     {"Update", "Add", "Skip"});
   rgDuplicateActionCompanies =
@@ -146,9 +114,10 @@ void TBondAdaptSubwizard::NextPage() {
 }
 
 bool TBondAdaptSubwizard::IsPageComplete(QWidget* Page) {
-  using bondadapt_page::TextOf;
+  using pagekit::TextOf;
   if (Page != tsLogin) return true;
-  return IsNotBlank(TextOf(ebURL)) && IsNotBlank(TextOf(ebDomainID)) && IsNotBlank(TextOf(ebUsername));
+  return IsNotBlank(pagekit::TextOf(ebURL)) && IsNotBlank(pagekit::TextOf(ebDomainID)) &&
+         IsNotBlank(pagekit::TextOf(ebUsername));
 }
 
 std::string TBondAdaptSubwizard::GetStepDescription() {
@@ -158,25 +127,25 @@ std::string TBondAdaptSubwizard::GetStepDescription() {
 }
 
 void TBondAdaptSubwizard::ResolveFocusControl(QWidget* Page, QWidget*& Control) {
-  using bondadapt_page::TextOf;
+  using pagekit::TextOf;
   if (Page != tsLogin) return;
-  if (IsBlank(TextOf(ebURL)))
+  if (IsBlank(pagekit::TextOf(ebURL)))
     Control = ebURL;
-  else if (IsBlank(TextOf(ebDomainID)))
+  else if (IsBlank(pagekit::TextOf(ebDomainID)))
     Control = ebDomainID;
-  else if (IsBlank(TextOf(ebUsername)))
+  else if (IsBlank(pagekit::TextOf(ebUsername)))
     Control = ebUsername;
   else
     Control = ebPassword;
 }
 
 void TBondAdaptSubwizard::Login() {
-  using bondadapt_page::TextOf;
+  using pagekit::TextOf;
   bondadapt_page::TBusyScope busy(this, "Logging in...");
   TBondAdaptConnection* connection =
-      GetBondAdaptConnection(TextOf(ebURL), TextOf(ebDomainID), cbAPIVersion->currentIndex() == 1);
-  connection->SetUserName(TextOf(ebUsername));
-  connection->SetPassword(TextOf(ebPassword));
+      GetBondAdaptConnection(pagekit::TextOf(ebURL), pagekit::TextOf(ebDomainID), cbAPIVersion->currentIndex() == 1);
+  connection->SetUserName(pagekit::TextOf(ebUsername));
+  connection->SetPassword(pagekit::TextOf(ebPassword));
   connection->Authenticate();
 }
 
@@ -198,14 +167,14 @@ void TBondAdaptSubwizard::LoadConfiguration(TConnectorConfiguration* Configurati
 }
 
 void TBondAdaptSubwizard::SaveConfiguration(TConnectorConfiguration* Configuration) {
-  using bondadapt_page::TextOf;
+  using pagekit::TextOf;
   auto* config = dynamic_cast<TBondAdaptWebServiceConfiguration*>(Configuration);
   if (!config) return;
   RegisterBondAdaptEnums();
-  config->URL->Value = TextOf(ebURL);
-  config->U->Value = TextOf(ebUsername);
-  config->AdaptDomain->Value = Trim(TextOf(ebDomainID));
-  config->P->Password = TextOf(ebPassword);
+  config->URL->Value = pagekit::TextOf(ebURL);
+  config->U->Value = pagekit::TextOf(ebUsername);
+  config->AdaptDomain->Value = Trim(pagekit::TextOf(ebDomainID));
+  config->P->Password = pagekit::TextOf(ebPassword);
   config->P->Remember = chkRememberPassword->isChecked();
   config->APIVersion->Value = cbAPIVersion->currentIndex() == 1 ? seBondAdapt1164 : seBondAdapt11;
   if (auto* exportConfig = dynamic_cast<TBondAdaptExportConfiguration*>(config)) {

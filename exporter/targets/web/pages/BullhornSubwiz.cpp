@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "components/base/text/kvrStrUtils.h"
+#include "exporter/forms/zanPageKit.h"
 #include "exporter/targets/web/Tova_Bullhorn.h"
 #include "ui/GlobalProxySettingsFrm.h"
 #include "ui/kvrFilenameCombo.h"
@@ -18,23 +19,10 @@
 
 namespace bullhorn_page {
 
-QWidget* AddPage(QStackedWidget* Pages, const char* Name, QVBoxLayout*& Layout) {
-  auto* page = new QWidget(Pages);
-  page->setObjectName(Name);
-  Pages->addWidget(page);
-  Layout = new QVBoxLayout(page);
-  Layout->setContentsMargins(16, 12, 16, 12);
-  return page;
-}
-
 QGroupBox* AddRadioGroup(QWidget* Page, QVBoxLayout* Layout, const char* Name, const char* Caption,
                          std::initializer_list<const char*> Items) {
-  auto* group = new QGroupBox(Caption, Page);
-  group->setObjectName(Name);
-  auto* items = new QVBoxLayout(group);
-  for (const char* text : Items) items->addWidget(new QRadioButton(text, group));
+  QGroupBox* group = pagekit::NewRadioGroup(Page, Name, Caption, Items, 0);
   Layout->addWidget(group);
-  TBullhornSubwizard::SetItemIndex(group, 0);
   return group;
 }
 
@@ -43,20 +31,16 @@ QGroupBox* AddRadioGroup(QWidget* Page, QVBoxLayout* Layout, const char* Name, c
 TBullhornSubwizard::TBullhornSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
   setObjectName("BullhornSubwizard");
   resize(520, 341);
-  pcMain = new QStackedWidget(this);
-  pcMain->setObjectName("pcMain");
-  auto* pageLayout = new QVBoxLayout(this);
-  pageLayout->setContentsMargins(0, 0, 0, 0);
-  pageLayout->addWidget(pcMain);
+  pcMain = pagekit::AddPageControl(this);
   QVBoxLayout* layout = nullptr;
 
-  tsMode = bullhorn_page::AddPage(pcMain, "tsMode", layout);
+  tsMode = pagekit::AddSheet(pcMain, "tsMode", layout);
   rgExportMode = bullhorn_page::AddRadioGroup(tsMode, layout, "rgExportMode", "Select Export Method",
                                               {"&Manual (save locally to a CSV file for manual upload later)",
                                                "&Automatic (upload directly to Bullhorn)"});
   layout->addStretch(1);
 
-  tsCSV = bullhorn_page::AddPage(pcMain, "tsCSV", layout);
+  tsCSV = pagekit::AddSheet(pcMain, "tsCSV", layout);
   layout->addWidget(new QLabel("Filename", tsCSV));
   bfcFilename = new TkvrFilenameCombo(tsCSV);
   bfcFilename->setObjectName("bfcFilename");
@@ -70,58 +54,40 @@ TBullhornSubwizard::TBullhornSubwizard(QWidget* Owner) : TcxPageControlSubwizard
   layout->addWidget(bfcFilename);
   layout->addStretch(1);
 
-  tsRecordType = bullhorn_page::AddPage(pcMain, "tsRecordType", layout);
+  tsRecordType = pagekit::AddSheet(pcMain, "tsRecordType", layout);
   rgRecordType = bullhorn_page::AddRadioGroup(tsRecordType, layout, "rgRecordType", "Select Record Type",
                                               {"&Client Contacts", "C&andidates"});
   layout->addStretch(1);
 
-  tsLogin = bullhorn_page::AddPage(pcMain, "tsLogin", layout);
+  tsLogin = pagekit::AddSheet(pcMain, "tsLogin", layout);
   layout->addWidget(new QLabel("Please enter your Bullhorn username and password.", tsLogin));
-  layout->addWidget(new QLabel("Username:", tsLogin));
-  ebUsername = new QLineEdit(tsLogin);
-  ebUsername->setObjectName("ebUsername");
-  layout->addWidget(ebUsername);
-  layout->addWidget(new QLabel("Password:", tsLogin));
-  ebPassword = new QLineEdit(tsLogin);
-  ebPassword->setObjectName("ebPassword");
-  ebPassword->setEchoMode(QLineEdit::Password);
-  layout->addWidget(ebPassword);
-  chkRememberPassword = new QCheckBox("&Remember password", tsLogin);
-  chkRememberPassword->setObjectName("chkRememberPassword");
-  layout->addWidget(chkRememberPassword);
+  std::tie(std::ignore, ebUsername, std::ignore, ebPassword, chkRememberPassword) =
+      pagekit::AddLoginColumn(tsLogin, layout, nullptr, nullptr);
   layout->addStretch(1);
   pnlProxy = new QWidget(tsLogin);
   pnlProxy->setObjectName("pnlProxy");
   layout->addWidget(pnlProxy);
   AddProxySettingsPanel(pnlProxy);
 
-  tsPrivateLabelID = bullhorn_page::AddPage(pcMain, "tsPrivateLabelID", layout);
+  tsPrivateLabelID = pagekit::AddSheet(pcMain, "tsPrivateLabelID", layout);
   layout->addWidget(new QLabel("Enter your Private Label ID for Bullhorn.", tsPrivateLabelID));
   layout->addWidget(new QLabel("If you do not know, please contact Bullhorn support.", tsPrivateLabelID));
   layout->addWidget(new QLabel("Private Label ID:", tsPrivateLabelID));
-  ebPrivateLabelID = new QLineEdit(tsPrivateLabelID);
-  ebPrivateLabelID->setObjectName("ebPrivateLabelID");
-  layout->addWidget(ebPrivateLabelID);
+  ebPrivateLabelID = pagekit::AddEdit(tsPrivateLabelID, layout, "ebPrivateLabelID");
   layout->addStretch(1);
 
-  tsBatchDesc = bullhorn_page::AddPage(pcMain, "tsBatchDesc", layout);
+  tsBatchDesc = pagekit::AddSheet(pcMain, "tsBatchDesc", layout);
   auto* intro = new QLabel("If you would like to enter a description of this export batch, you may do so here.", tsBatchDesc);
   intro->setWordWrap(true);
   layout->addWidget(intro);
   layout->addWidget(new QLabel("Description (optional, 30 characters max)", tsBatchDesc));
-  ebBatchDescription = new QComboBox(tsBatchDesc);
-  ebBatchDescription->setObjectName("ebBatchDescription");
-  ebBatchDescription->setEditable(true);
-  ebBatchDescription->setInsertPolicy(QComboBox::NoInsert);
-  layout->addWidget(ebBatchDescription);
-  chkRememberBatchDescription = new QCheckBox("&Remember this for every export", tsBatchDesc);
-  chkRememberBatchDescription->setObjectName("chkRememberBatchDescription");
-  layout->addWidget(chkRememberBatchDescription);
+  ebBatchDescription = pagekit::AddCombo(tsBatchDesc, layout, "ebBatchDescription", true);
+  chkRememberBatchDescription =
+      pagekit::AddCheck(tsBatchDesc, layout, "chkRememberBatchDescription", "&Remember this for every export");
   layout->addStretch(1);
 
-  tsGeneralOptions = bullhorn_page::AddPage(pcMain, "tsGeneralOptions", layout);
-  chkExportCompanies = new QCheckBox("Include company records in export", tsGeneralOptions);
-  chkExportCompanies->setObjectName("chkExportCompanies");
+  tsGeneralOptions = pagekit::AddSheet(pcMain, "tsGeneralOptions", layout);
+  chkExportCompanies = pagekit::NewCheck(tsGeneralOptions, "chkExportCompanies", "Include company records in export");
   chkExportCompanies->setChecked(true);
   layout->addWidget(chkExportCompanies);
   layout->addStretch(1);

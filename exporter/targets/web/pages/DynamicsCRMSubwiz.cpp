@@ -23,6 +23,7 @@
 
 #include "components/base/text/kvrStrUtils.h"
 #include "exporter/core/Tova_ConnectorBase.h"
+#include "exporter/forms/zanPageKit.h"
 #include "exporter/targets/web/Tova_WindowsLiveID.h"
 #include "exporter/targets/web/pages/DynamicsCrmNewListFrm.h"
 #include "ui/uiStrings.h"
@@ -33,40 +34,15 @@ constexpr int kHistoryCount = 24;
 const char* const kPermissionText =
     "Your account does not have sufficient permission to do this.\r\nPlease check with your administrator.";
 
-QWidget* AddSheet(QStackedWidget* Pages, const char* Name) {
-  auto* sheet = new QWidget(Pages);
-  sheet->setObjectName(Name);
-  Pages->addWidget(sheet);
-  auto* layout = new QVBoxLayout(sheet);
-  layout->setContentsMargins(16, 12, 16, 12);
-  return sheet;
-}
-
-QVBoxLayout* LayoutOf(QWidget* W) { return static_cast<QVBoxLayout*>(W->layout()); }
-
-QLabel* AddLabel(QWidget* Sheet, const QString& Text) {
-  auto* label = new QLabel(Text, Sheet);
-  label->setWordWrap(true);
-  LayoutOf(Sheet)->addWidget(label);
-  return label;
-}
-
-template <class T>
-T* AddControl(QWidget* Parent, T* Control, const char* Name) {
-  Control->setObjectName(Name);
-  LayoutOf(Parent)->addWidget(Control);
-  return Control;
-}
-
 QComboBox* HistoryCombo(QWidget* Parent, const char* Name) {
-  auto* combo = AddControl(Parent, new QComboBox(Parent), Name);
+  auto* combo = pagekit::AddNamed(Parent, new QComboBox(Parent), Name);
   combo->setEditable(true);
   combo->setInsertPolicy(QComboBox::NoInsert);
   return combo;
 }
 
 QComboBox* FixedCombo(QWidget* Parent, const char* Name) {
-  auto* combo = AddControl(Parent, new QComboBox(Parent), Name);
+  auto* combo = pagekit::AddNamed(Parent, new QComboBox(Parent), Name);
   combo->setEditable(false);
   return combo;
 }
@@ -74,13 +50,13 @@ QComboBox* FixedCombo(QWidget* Parent, const char* Name) {
 // A titled group of radio buttons, ids in order from 0.
 QGroupBox* RadioGroup(QWidget* Sheet, const char* Name, const char* Title, std::initializer_list<const char*> Items,
                       QButtonGroup*& Group) {
-  auto* box = AddControl(Sheet, new QGroupBox(Title, Sheet), Name);
+  auto* box = pagekit::AddNamed(Sheet, new QGroupBox(Title, Sheet), Name);
   new QVBoxLayout(box);
   Group = new QButtonGroup(box);
   int id = 0;
   for (const char* item : Items) {
     auto* button = new QRadioButton(item, box);
-    LayoutOf(box)->addWidget(button);
+    pagekit::SheetLayout(box)->addWidget(button);
     Group->addButton(button, id++);
   }
   Group->button(0)->setChecked(true);
@@ -88,7 +64,7 @@ QGroupBox* RadioGroup(QWidget* Sheet, const char* Name, const char* Title, std::
 }
 
 QGroupBox* OptionsGroup(QWidget* Sheet, const char* Name, const char* Title) {
-  auto* box = AddControl(Sheet, new QGroupBox(Title, Sheet), Name);
+  auto* box = pagekit::AddNamed(Sheet, new QGroupBox(Title, Sheet), Name);
   new QVBoxLayout(box);
   return box;
 }
@@ -104,7 +80,7 @@ QAction* AddAction(QWidget* Owner, QHBoxLayout* Row, const char* Name, const cha
 }
 
 QTreeWidget* AddTree(QWidget* Sheet, const char* Name, QStringList Headers, int HiddenColumn) {
-  auto* tree = AddControl(Sheet, new QTreeWidget(Sheet), Name);
+  auto* tree = pagekit::AddNamed(Sheet, new QTreeWidget(Sheet), Name);
   tree->setColumnCount(Headers.size());
   tree->setHeaderLabels(Headers);
   tree->setRootIsDecorated(false);
@@ -171,107 +147,99 @@ QIcon TDynamicsCRMSubwizard::TreeIcon(int Index) {
 
 TDynamicsCRMSubwizard::TDynamicsCRMSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
   setObjectName("DynamicsCRMSubwizard");
-  pcMain = new QStackedWidget(this);
-  pcMain->setObjectName("pcMain");
-  auto* pageLayout = new QVBoxLayout(this);
-  pageLayout->setContentsMargins(0, 0, 0, 0);
-  pageLayout->addWidget(pcMain);
+  pcMain = pagekit::AddPageControl(this);
 
-  tsLogin = dynamicscrmpage::AddSheet(pcMain, "tsLogin");
-  dynamicscrmpage::AddLabel(tsLogin, "Please enter your login information.");
-  dynamicscrmpage::AddLabel(tsLogin, "Authentication method:");
+  tsLogin = pagekit::AddSheet(pcMain, "tsLogin");
+  pagekit::AddNote(tsLogin, "Please enter your login information.");
+  pagekit::AddNote(tsLogin, "Authentication method:");
   cbAuthMethod = dynamicscrmpage::FixedCombo(tsLogin, "cbAuthMethod");
-  dynamicscrmpage::AddLabel(tsLogin, "Server URL:");
+  pagekit::AddNote(tsLogin, "Server URL:");
   ebServerURL = dynamicscrmpage::HistoryCombo(tsLogin, "ebServerURL");
-  dynamicscrmpage::AddLabel(tsLogin, "Username:");
-  ebUsername = dynamicscrmpage::AddControl(tsLogin, new QLineEdit(tsLogin), "ebUsername");
-  dynamicscrmpage::AddLabel(tsLogin, "Password:");
-  ebPassword = dynamicscrmpage::AddControl(tsLogin, new QLineEdit(tsLogin), "ebPassword");
-  ebPassword->setEchoMode(QLineEdit::Password);
-  chkRememberPassword = dynamicscrmpage::AddControl(tsLogin, new QCheckBox("&Remember password", tsLogin), "chkRememberPassword");
-  dynamicscrmpage::LayoutOf(tsLogin)->addStretch(1);
+  std::tie(std::ignore, ebUsername, std::ignore, ebPassword, chkRememberPassword) =
+      pagekit::AddLoginColumn(tsLogin, pagekit::SheetLayout(tsLogin), nullptr, nullptr, "&Remember password", true);
+  pagekit::SheetLayout(tsLogin)->addStretch(1);
 
-  tsOrganization = dynamicscrmpage::AddSheet(pcMain, "tsOrganization");
-  dynamicscrmpage::AddLabel(tsOrganization, "Select your organization from this list.");
+  tsOrganization = pagekit::AddSheet(pcMain, "tsOrganization");
+  pagekit::AddNote(tsOrganization, "Select your organization from this list.");
   cbOrganization = dynamicscrmpage::FixedCombo(tsOrganization, "cbOrganization");
-  dynamicscrmpage::LayoutOf(tsOrganization)->addStretch(1);
+  pagekit::SheetLayout(tsOrganization)->addStretch(1);
 
-  tsDestination = dynamicscrmpage::AddSheet(pcMain, "tsDestination");
+  tsDestination = pagekit::AddSheet(pcMain, "tsDestination");
   rgDestination = dynamicscrmpage::RadioGroup(tsDestination, "rgDestination", "Destination",
                              {"Standard Dynamics CRM export", "Dynamics CRM Orvant Plan"}, bgDestination);
-  dynamicscrmpage::LayoutOf(tsDestination)->addStretch(1);
+  pagekit::SheetLayout(tsDestination)->addStretch(1);
 
-  tsPeople = dynamicscrmpage::AddSheet(pcMain, "tsPeople");
-  dynamicscrmpage::AddLabel(tsPeople, "What would you like exported person records to be created as?");
+  tsPeople = pagekit::AddSheet(pcMain, "tsPeople");
+  pagekit::AddNote(tsPeople, "What would you like exported person records to be created as?");
   rgContactExportMode = dynamicscrmpage::RadioGroup(tsPeople, "rgContactExportMode", "Contact Export Mode",
                                    {"Contacts", "Leads", "Automatic"}, bgContactExportMode);
-  dynamicscrmpage::AddLabel(tsPeople, "With Automatic, the exporter decides for each record whether it becomes a contact or a lead.");
+  pagekit::AddNote(tsPeople,
+                   "With Automatic, the exporter decides for each record whether it becomes a contact or a lead.");
   gbLeadOptions = dynamicscrmpage::OptionsGroup(tsPeople, "gbLeadOptions", "Lead Options");
-  dynamicscrmpage::AddLabel(gbLeadOptions, "When creating leads, use the following topic:");
+  pagekit::AddNote(gbLeadOptions, "When creating leads, use the following topic:");
   ebLeadTopic = dynamicscrmpage::HistoryCombo(gbLeadOptions, "ebLeadTopic");
-  dynamicscrmpage::LayoutOf(tsPeople)->addStretch(1);
+  pagekit::SheetLayout(tsPeople)->addStretch(1);
 
-  tsCompanies = dynamicscrmpage::AddSheet(pcMain, "tsCompanies");
-  chkCreateOpportunities = dynamicscrmpage::AddControl(
-      tsCompanies, new QCheckBox("Create opportunities for new company records", tsCompanies), "chkCreateOpportunities");
+  tsCompanies = pagekit::AddSheet(pcMain, "tsCompanies");
+  chkCreateOpportunities =
+      pagekit::AddNamed(tsCompanies, new QCheckBox("Create opportunities for new company records", tsCompanies),
+                        "chkCreateOpportunities");
   gbOpportunityOptions = dynamicscrmpage::OptionsGroup(tsCompanies, "gbOpportunityOptions", "Opportunity Options");
-  dynamicscrmpage::AddLabel(gbOpportunityOptions, "When creating opportunities, use the following topic:");
+  pagekit::AddNote(gbOpportunityOptions, "When creating opportunities, use the following topic:");
   ebOpportunityTopic = dynamicscrmpage::HistoryCombo(gbOpportunityOptions, "ebOpportunityTopic");
-  dynamicscrmpage::LayoutOf(tsCompanies)->addStretch(1);
+  pagekit::SheetLayout(tsCompanies)->addStretch(1);
 
-  tsMarketingLists = dynamicscrmpage::AddSheet(pcMain, "tsMarketingLists");
-  dynamicscrmpage::AddLabel(tsMarketingLists,
-           "Select which marketing lists below you would like the exported records to belong to.\n"
-           "You may select multiple items.");
+  tsMarketingLists = pagekit::AddSheet(pcMain, "tsMarketingLists");
+  pagekit::AddNote(tsMarketingLists,
+                   "Select which marketing lists below you would like the exported records to belong to.\n"
+                   "You may select multiple items.");
   treeMarketingLists = dynamicscrmpage::AddTree(tsMarketingLists, "treeMarketingLists", {"", "Name", "Id"}, 2);
   auto* listButtons = new QHBoxLayout();
   actRefreshLists = dynamicscrmpage::AddAction(tsMarketingLists, listButtons, "actRefreshLists", "Refresh");
   actCreateNewList = dynamicscrmpage::AddAction(tsMarketingLists, listButtons, "actCreateNewList", "Create New List...");
   actClearSelection = dynamicscrmpage::AddAction(tsMarketingLists, listButtons, "actClearSelection", "Clear Selection");
   listButtons->addStretch(1);
-  chkRememberLists = new QCheckBox("Remember", tsMarketingLists);
-  chkRememberLists->setObjectName("chkRememberLists");
-  listButtons->addWidget(chkRememberLists);
-  dynamicscrmpage::LayoutOf(tsMarketingLists)->addLayout(listButtons);
+  chkRememberLists = pagekit::AddCheck(tsMarketingLists, listButtons, "chkRememberLists", "Remember");
+  pagekit::SheetLayout(tsMarketingLists)->addLayout(listButtons);
 
-  tsMergePolicy = dynamicscrmpage::AddSheet(pcMain, "tsMergePolicy");
-  dynamicscrmpage::AddLabel(tsMergePolicy, "When a record being exported appears to exist already in Dynamics CRM:");
+  tsMergePolicy = pagekit::AddSheet(pcMain, "tsMergePolicy");
+  pagekit::AddNote(tsMergePolicy, "When a record being exported appears to exist already in Dynamics CRM:");
   bgMergePolicy = new QButtonGroup(tsMergePolicy);
-  rbCreateNew = dynamicscrmpage::AddControl(tsMergePolicy, new QRadioButton("Create a new, separate record.", tsMergePolicy),
-                           "rbCreateNew");
-  rbMergeKeepExisting = dynamicscrmpage::AddControl(
+  rbCreateNew = pagekit::AddNamed(tsMergePolicy, new QRadioButton("Create a new, separate record.", tsMergePolicy),
+                                  "rbCreateNew");
+  rbMergeKeepExisting = pagekit::AddNamed(
       tsMergePolicy, new QRadioButton("Merge records, but do not overwrite existing data.", tsMergePolicy),
       "rbMergeKeepExisting");
-  rbMergeOverwrite = dynamicscrmpage::AddControl(
+  rbMergeOverwrite = pagekit::AddNamed(
       tsMergePolicy, new QRadioButton("Merge records, and update with new data.", tsMergePolicy), "rbMergeOverwrite");
-  dynamicscrmpage::AddLabel(tsMergePolicy, "Or, select the following to disable the check:");
-  rbNoCheck = dynamicscrmpage::AddControl(
+  pagekit::AddNote(tsMergePolicy, "Or, select the following to disable the check:");
+  rbNoCheck = pagekit::AddNamed(
       tsMergePolicy, new QRadioButton("Do not check for existing records.  Always create a new record.", tsMergePolicy),
       "rbNoCheck");
-  dynamicscrmpage::AddLabel(tsMergePolicy, "Checking for existing records takes longer, as every record is first searched for.");
+  pagekit::AddNote(tsMergePolicy, "Checking for existing records takes longer, as every record is first searched for.");
   for (QRadioButton* b : {rbCreateNew, rbMergeKeepExisting, rbMergeOverwrite, rbNoCheck}) bgMergePolicy->addButton(b);
   rbCreateNew->setChecked(true);
-  dynamicscrmpage::LayoutOf(tsMergePolicy)->addStretch(1);
+  pagekit::SheetLayout(tsMergePolicy)->addStretch(1);
 
-  tsGeneralOptions = dynamicscrmpage::AddSheet(pcMain, "tsGeneralOptions");
-  dynamicscrmpage::AddLabel(tsGeneralOptions, "Select default currency to use for new records");
+  tsGeneralOptions = pagekit::AddSheet(pcMain, "tsGeneralOptions");
+  pagekit::AddNote(tsGeneralOptions, "Select default currency to use for new records");
   cbDefaultCurrency = dynamicscrmpage::FixedCombo(tsGeneralOptions, "cbDefaultCurrency");
-  dynamicscrmpage::LayoutOf(tsGeneralOptions)->addStretch(1);
+  pagekit::SheetLayout(tsGeneralOptions)->addStretch(1);
 
-  tsOrvantPluginPlan = dynamicscrmpage::AddSheet(pcMain, "tsOrvantPluginPlan");
-  dynamicscrmpage::AddLabel(tsOrvantPluginPlan, "Select which Orvant plan you would like to export your data to.");
+  tsOrvantPluginPlan = pagekit::AddSheet(pcMain, "tsOrvantPluginPlan");
+  pagekit::AddNote(tsOrvantPluginPlan, "Select which Orvant plan you would like to export your data to.");
   treeOrvantPlans = dynamicscrmpage::AddTree(tsOrvantPluginPlan, "treeOrvantPlans", {"Plan", "Id"}, 1);
   auto* planButtons = new QHBoxLayout();
   actRefreshPlans = dynamicscrmpage::AddAction(tsOrvantPluginPlan, planButtons, "actRefreshPlans", "Refresh");
   actCreateNewPlan = dynamicscrmpage::AddAction(tsOrvantPluginPlan, planButtons, "actCreateNewPlan", "Create New Plan...");
   planButtons->addStretch(1);
-  dynamicscrmpage::LayoutOf(tsOrvantPluginPlan)->addLayout(planButtons);
+  pagekit::SheetLayout(tsOrvantPluginPlan)->addLayout(planButtons);
 
-  tsOrvantPluginOptions = dynamicscrmpage::AddSheet(pcMain, "tsOrvantPluginOptions");
-  dynamicscrmpage::AddLabel(tsOrvantPluginOptions, "Which types of records do you want to export into the Orvant plan?");
+  tsOrvantPluginOptions = pagekit::AddSheet(pcMain, "tsOrvantPluginOptions");
+  pagekit::AddNote(tsOrvantPluginOptions, "Which types of records do you want to export into the Orvant plan?");
   rgOrvantRecordsToExport = dynamicscrmpage::RadioGroup(tsOrvantPluginOptions, "rgOrvantRecordsToExport", "",
                                        {"Companies only", "Companies and contacts"}, bgOrvantRecordsToExport);
-  dynamicscrmpage::LayoutOf(tsOrvantPluginOptions)->addStretch(1);
+  pagekit::SheetLayout(tsOrvantPluginOptions)->addStretch(1);
 
   auto update = [this] { UpdateButtons(); };
   connect(ebServerURL, &QComboBox::editTextChanged, this, update);

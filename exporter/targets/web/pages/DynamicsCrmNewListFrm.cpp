@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "components/base/text/kvrStrUtils.h"
+#include "exporter/forms/zanPageKit.h"
 #include "ui/uiStrings.h"
 
 TDynamicsCrmNewListForm::TDynamicsCrmNewListForm(QWidget* Parent)
@@ -21,8 +22,7 @@ TDynamicsCrmNewListForm::TDynamicsCrmNewListForm(QWidget* Parent)
   auto* layout = new QVBoxLayout(this);
   layout->setSizeConstraint(QLayout::SetFixedSize);
   auto* required = new QFormLayout();
-  ebListName = new QLineEdit(this);
-  ebListName->setObjectName("ebListName");
+  ebListName = pagekit::NewEdit(this, "ebListName");
   required->addRow("Name:", ebListName);
   cbMemberType = new QComboBox(this);
   cbMemberType->setObjectName("cbMemberType");
@@ -31,34 +31,19 @@ TDynamicsCrmNewListForm::TDynamicsCrmNewListForm(QWidget* Parent)
   layout->addLayout(required);
   layout->addWidget(new QLabel("The following items are optional:", this));
   auto* optional = new QFormLayout();
-  ebPurpose = new QLineEdit(this);
-  ebPurpose->setObjectName("ebPurpose");
+  ebPurpose = pagekit::NewEdit(this, "ebPurpose");
   optional->addRow("Purpose:", ebPurpose);
-  ebSource = new QLineEdit(this);
-  ebSource->setObjectName("ebSource");
+  ebSource = pagekit::NewEdit(this, "ebSource");
   optional->addRow("Source:", ebSource);
-  ebDescription = new QLineEdit(this);
-  ebDescription->setObjectName("ebDescription");
+  ebDescription = pagekit::NewEdit(this, "ebDescription");
   optional->addRow("Description:", ebDescription);
   layout->addLayout(optional);
 
   actOK = new QAction("&OK", this);
   actOK->setObjectName("actOK");
-  btnOK = new QPushButton(actOK->text(), this);
-  btnOK->setObjectName("btnOK");
-  btnOK->setDefault(true);
-  btnCancel = new QPushButton("Cancel", this);
-  btnCancel->setObjectName("btnCancel");
-  auto* buttons = new QHBoxLayout();
-  buttons->addStretch(1);
-  buttons->addWidget(btnOK);
-  buttons->addWidget(btnCancel);
-  layout->addLayout(buttons);
+  pagekit::AddOkCancelRow(this, layout, actOK, btnOK, btnCancel);
 
-  connect(btnOK, &QPushButton::clicked, actOK, &QAction::trigger);
   connect(actOK, &QAction::triggered, this, &QDialog::accept);
-  connect(actOK, &QAction::changed, this, [this] { btnOK->setEnabled(actOK->isEnabled()); });
-  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(ebListName, &QLineEdit::textChanged, this, &TDynamicsCrmNewListForm::UpdateActions);
   UpdateActions();
 }

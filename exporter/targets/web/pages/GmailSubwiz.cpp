@@ -23,17 +23,11 @@
 #include "components/base/text/kvrStrUtils.h"
 #include "exporter/core/Tova_ConnectorBase.h"
 #include "exporter/core/XELTTargetHooks.h"
+#include "exporter/forms/zanPageKit.h"
 #include "platform/http.h"
 #include "ui/uiStrings.h"
 
 namespace gmailpage {
-
-QWidget* NewSheet(QStackedWidget* Pages, const char* Name) {
-  auto* sheet = new QWidget(Pages);
-  sheet->setObjectName(Name);
-  Pages->addWidget(sheet);
-  return sheet;
-}
 
 // The two group images, drawn here: a round badge for a user group, a square one for a system
 // group.
@@ -58,28 +52,18 @@ QIcon GroupImage(bool System) {
 TGmailSubwizard::TGmailSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
   using namespace gmailpage;
   setObjectName("GmailSubwizard");
-  pcMain = new QStackedWidget(this);
-  pcMain->setObjectName("pcMain");
-  auto* pageLayout = new QVBoxLayout(this);
-  pageLayout->setContentsMargins(0, 0, 0, 0);
-  pageLayout->addWidget(pcMain);
+  pcMain = pagekit::AddPageControl(this);
 
-  tsLogin = NewSheet(pcMain, "tsLogin");
-  auto* login = new QVBoxLayout(tsLogin);
-  login->setContentsMargins(16, 12, 16, 12);
+  tsLogin = pagekit::NewSheet(pcMain, "tsLogin");
+  auto* login = pagekit::NewSheetLayout(tsLogin);
   login->addWidget(new QLabel("Please enter your Gmail login information.", tsLogin));
   auto* loginForm = new QFormLayout();
-  ebUsername = new QLineEdit(tsLogin);
-  ebUsername->setObjectName("ebUsername");
+  ebUsername = pagekit::NewEdit(tsLogin, "ebUsername");
   loginForm->addRow("Email address:", ebUsername);
-  ebPassword = new QLineEdit(tsLogin);
-  ebPassword->setObjectName("ebPassword");
-  ebPassword->setEchoMode(QLineEdit::Password);
+  ebPassword = pagekit::NewEdit(tsLogin, "ebPassword", true);
   loginForm->addRow("Password:", ebPassword);
   login->addLayout(loginForm);
-  chkRememberPassword = new QCheckBox("&Remember password", tsLogin);
-  chkRememberPassword->setObjectName("chkRememberPassword");
-  login->addWidget(chkRememberPassword);
+  chkRememberPassword = pagekit::AddCheck(tsLogin, login, "chkRememberPassword", "&Remember password");
   auto* accounts = new QHBoxLayout();
   auto* note = new QLabel("To sign up for an account or do other account maintenance, go to the ", tsLogin);
   note->setWordWrap(true);
@@ -91,9 +75,8 @@ TGmailSubwizard::TGmailSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner
   login->addLayout(accounts);
   login->addStretch(1);
 
-  tsCaptcha = NewSheet(pcMain, "tsCaptcha");
-  auto* captcha = new QVBoxLayout(tsCaptcha);
-  captcha->setContentsMargins(16, 12, 16, 12);
+  tsCaptcha = pagekit::NewSheet(pcMain, "tsCaptcha");
+  auto* captcha = pagekit::NewSheetLayout(tsCaptcha);
   CaptchaBrowser = new QLabel(tsCaptcha);
   CaptchaBrowser->setObjectName("CaptchaBrowser");
   CaptchaBrowser->setAlignment(Qt::AlignCenter);
@@ -103,13 +86,10 @@ TGmailSubwizard::TGmailSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner
   CaptchaBrowser->setMinimumHeight(80);
   captcha->addWidget(CaptchaBrowser, 1);
   captcha->addWidget(new QLabel("Please enter the text you see above", tsCaptcha));
-  ebCaptchaAnswer = new QLineEdit(tsCaptcha);
-  ebCaptchaAnswer->setObjectName("ebCaptchaAnswer");
-  captcha->addWidget(ebCaptchaAnswer);
+  ebCaptchaAnswer = pagekit::AddEdit(tsCaptcha, captcha, "ebCaptchaAnswer");
 
-  tsGroups = NewSheet(pcMain, "tsGroups");
-  auto* groups = new QVBoxLayout(tsGroups);
-  groups->setContentsMargins(16, 12, 16, 12);
+  tsGroups = pagekit::NewSheet(pcMain, "tsGroups");
+  auto* groups = pagekit::NewSheetLayout(tsGroups);
   for (const char* line : {"Select which contact groups below you would like the exported records to belong to.",
                            "You may select multiple items."}) {
     auto* text = new QLabel(line, tsGroups);

@@ -19,61 +19,34 @@
 #include "exporter/core/Tova_ConnectorBase.h"
 #include "exporter/core/Tova_ConnectorConfig.h"
 #include "exporter/core/XELTTargetHooks.h"
+#include "exporter/forms/zanPageKit.h"
 #include "exporter/targets/web/Tova_GoogleCoop.h"
 #include "ui/uiStrings.h"
 
 namespace google_coop_page {
 
-QWidget* NewCoopSheet(QStackedWidget* Pages, const char* Name) {
-  auto* sheet = new QWidget(Pages);
-  sheet->setObjectName(Name);
-  Pages->addWidget(sheet);
-  auto* layout = new QVBoxLayout(sheet);
-  layout->setContentsMargins(16, 12, 16, 12);
-  return sheet;
-}
-
-QVBoxLayout* CoopSheetLayout(QWidget* Sheet) { return static_cast<QVBoxLayout*>(Sheet->layout()); }
-
-QLabel* AddCoopLabel(QWidget* Sheet, const char* Text) {
-  auto* label = new QLabel(Text, Sheet);
-  label->setWordWrap(true);
-  CoopSheetLayout(Sheet)->addWidget(label);
-  return label;
-}
-
 QLineEdit* AddCoopEdit(QWidget* Sheet, const char* Caption, const char* Name) {
-  AddCoopLabel(Sheet, Caption);
-  auto* edit = new QLineEdit(Sheet);
-  edit->setObjectName(Name);
-  CoopSheetLayout(Sheet)->addWidget(edit);
-  return edit;
+  pagekit::AddNote(Sheet, Caption);
+  return pagekit::AddEdit(Sheet, pagekit::SheetLayout(Sheet), Name);
 }
-
-std::string CoopTextOf(const QLineEdit* Edit) { return FromQString(Edit->text()); }
 
 }  // namespace google_coop_page
 
 TGoogleCoopSubwizard::TGoogleCoopSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
   using namespace google_coop_page;
   setObjectName("GoogleCoopSubwizard");
-  pcMain = new QStackedWidget(this);
-  pcMain->setObjectName("pcMain");
-  auto* pageLayout = new QVBoxLayout(this);
-  pageLayout->setContentsMargins(0, 0, 0, 0);
-  pageLayout->addWidget(pcMain);
+  pcMain = pagekit::AddPageControl(this);
 
-  tsLogin = NewCoopSheet(pcMain, "tsLogin");
-  AddCoopLabel(tsLogin, "Please enter your username and password.");
+  tsLogin = pagekit::AddSheet(pcMain, "tsLogin");
+  pagekit::AddNote(tsLogin, "Please enter your username and password.");
   ebUsername = AddCoopEdit(tsLogin, "Username:", "ebUsername");
   ebPassword = AddCoopEdit(tsLogin, "Password:", "ebPassword");
   ebPassword->setEchoMode(QLineEdit::Password);
-  chkRememberPassword = new QCheckBox("&Remember password", tsLogin);
-  chkRememberPassword->setObjectName("chkRememberPassword");
-  CoopSheetLayout(tsLogin)->addWidget(chkRememberPassword);
-  CoopSheetLayout(tsLogin)->addStretch(1);
+  chkRememberPassword = pagekit::NewCheck(tsLogin, "chkRememberPassword", "&Remember password");
+  pagekit::SheetLayout(tsLogin)->addWidget(chkRememberPassword);
+  pagekit::SheetLayout(tsLogin)->addStretch(1);
 
-  tsEngine = NewCoopSheet(pcMain, "tsEngine");
+  tsEngine = pagekit::AddSheet(pcMain, "tsEngine");
   auto* rgEngine = new QGroupBox(tsEngine);
   rgEngine->setObjectName("rgEngine");
   auto* choices = new QVBoxLayout(rgEngine);
@@ -82,34 +55,31 @@ TGoogleCoopSubwizard::TGoogleCoopSubwizard(QWidget* Owner) : TcxPageControlSubwi
   rbNewEngine->setChecked(true);
   choices->addWidget(rbNewEngine);
   choices->addWidget(rbExistingEngine);
-  CoopSheetLayout(tsEngine)->addWidget(rgEngine);
-  CoopSheetLayout(tsEngine)->addStretch(1);
+  pagekit::SheetLayout(tsEngine)->addWidget(rgEngine);
+  pagekit::SheetLayout(tsEngine)->addStretch(1);
 
-  tsNewEngine = NewCoopSheet(pcMain, "tsNewEngine");
-  AddCoopLabel(tsNewEngine, "Please enter the following information for your new search engine:");
+  tsNewEngine = pagekit::AddSheet(pcMain, "tsNewEngine");
+  pagekit::AddNote(tsNewEngine, "Please enter the following information for your new search engine:");
   ebNewEngineName = AddCoopEdit(tsNewEngine, "Engine name", "ebNewEngineName");
   ebNewEngineDesc = AddCoopEdit(tsNewEngine, "Description", "ebNewEngineDesc");
   ebNewEngineKeywords = AddCoopEdit(tsNewEngine, "Keywords", "ebNewEngineKeywords");
-  CoopSheetLayout(tsNewEngine)->addStretch(1);
+  pagekit::SheetLayout(tsNewEngine)->addStretch(1);
 
-  tsExistingEngine = NewCoopSheet(pcMain, "tsExistingEngine");
-  AddCoopLabel(tsExistingEngine, "Engine name");
-  cbEngineName = new QComboBox(tsExistingEngine);
-  cbEngineName->setObjectName("cbEngineName");
-  cbEngineName->setEditable(true);
-  cbEngineName->setInsertPolicy(QComboBox::NoInsert);
-  CoopSheetLayout(tsExistingEngine)->addWidget(cbEngineName);
-  CoopSheetLayout(tsExistingEngine)->addStretch(1);
+  tsExistingEngine = pagekit::AddSheet(pcMain, "tsExistingEngine");
+  pagekit::AddNote(tsExistingEngine, "Engine name");
+  cbEngineName = pagekit::NewCombo(tsExistingEngine, "cbEngineName", true);
+  pagekit::SheetLayout(tsExistingEngine)->addWidget(cbEngineName);
+  pagekit::SheetLayout(tsExistingEngine)->addStretch(1);
 
-  tsTermsOfService = NewCoopSheet(pcMain, "tsTermsOfService");
+  tsTermsOfService = pagekit::AddSheet(pcMain, "tsTermsOfService");
   lblTermsOfServiceURL = new QLabel("<a href=\"#\">View Google Custom Search Engine Terms of Service</a>",
                                     tsTermsOfService);
   lblTermsOfServiceURL->setObjectName("lblTermsOfServiceURL");
-  CoopSheetLayout(tsTermsOfService)->addWidget(lblTermsOfServiceURL);
-  chkAgreeToTerms = new QCheckBox("I have read and agree to the Terms of Service", tsTermsOfService);
-  chkAgreeToTerms->setObjectName("chkAgreeToTerms");
-  CoopSheetLayout(tsTermsOfService)->addWidget(chkAgreeToTerms);
-  CoopSheetLayout(tsTermsOfService)->addStretch(1);
+  pagekit::SheetLayout(tsTermsOfService)->addWidget(lblTermsOfServiceURL);
+  chkAgreeToTerms =
+      pagekit::NewCheck(tsTermsOfService, "chkAgreeToTerms", "I have read and agree to the Terms of Service");
+  pagekit::SheetLayout(tsTermsOfService)->addWidget(chkAgreeToTerms);
+  pagekit::SheetLayout(tsTermsOfService)->addStretch(1);
 
   for (QLineEdit* edit : {ebUsername, ebPassword, ebNewEngineName})
     connect(edit, &QLineEdit::textChanged, this, [this] { UpdateButtons(); });
@@ -142,9 +112,9 @@ void TGoogleCoopSubwizard::NextPage() {
 }
 
 bool TGoogleCoopSubwizard::IsPageComplete(QWidget* Page) {
-  using google_coop_page::CoopTextOf;
-  if (Page == tsLogin) return IsNotBlank(CoopTextOf(ebUsername));
-  if (Page == tsNewEngine) return IsNotBlank(CoopTextOf(ebNewEngineName));
+  using pagekit::TextOf;
+  if (Page == tsLogin) return IsNotBlank(pagekit::TextOf(ebUsername));
+  if (Page == tsNewEngine) return IsNotBlank(pagekit::TextOf(ebNewEngineName));
   if (Page == tsExistingEngine) return IsNotBlank(FromQString(cbEngineName->currentText()));
   if (Page == tsTermsOfService) return chkAgreeToTerms->isChecked();
   return true;
@@ -166,9 +136,9 @@ void TGoogleCoopSubwizard::PageEnter(QWidget* Page, bool GoingBack) {
 }
 
 void TGoogleCoopSubwizard::FillEngineNames() {
-  using google_coop_page::CoopTextOf;
+  using pagekit::TextOf;
   // A failed sign-in raises here, before the sheet changes.
-  TGoogleCoopConnection* connection = GetGoogleCoopConnection(CoopTextOf(ebUsername), CoopTextOf(ebPassword));
+  TGoogleCoopConnection* connection = GetGoogleCoopConnection(pagekit::TextOf(ebUsername), pagekit::TextOf(ebPassword));
   std::vector<std::string> names;
   for (int i = 0; i < connection->EngineCount(); ++i) {
     const std::string name = Trim(connection->GetEngineName(i));
@@ -200,17 +170,17 @@ void TGoogleCoopSubwizard::LoadConfiguration(TConnectorConfiguration* Configurat
 }
 
 void TGoogleCoopSubwizard::SaveConfiguration(TConnectorConfiguration* Configuration) {
-  using google_coop_page::CoopTextOf;
+  using pagekit::TextOf;
   TcxPageControlSubwizard::SaveConfiguration(Configuration);
   auto* config = dynamic_cast<TGoogleCoopExportConfiguration*>(Configuration);
   if (!config) return;
-  config->U->Value = CoopTextOf(ebUsername);
-  config->P->Password = CoopTextOf(ebPassword);
+  config->U->Value = pagekit::TextOf(ebUsername);
+  config->P->Password = pagekit::TextOf(ebPassword);
   config->P->Remember = chkRememberPassword->isChecked();
   if (EngineChoice() == 0) {
-    config->EngineName->Value = CoopTextOf(ebNewEngineName);
-    config->Description = CoopTextOf(ebNewEngineDesc);
-    config->Keywords = CoopTextOf(ebNewEngineKeywords);
+    config->EngineName->Value = pagekit::TextOf(ebNewEngineName);
+    config->Description = pagekit::TextOf(ebNewEngineDesc);
+    config->Keywords = pagekit::TextOf(ebNewEngineKeywords);
   } else {
     config->EngineName->Value = FromQString(cbEngineName->currentText());
     config->Description.clear();

@@ -17,30 +17,13 @@
 #include "components/base/text/kvrStrUtils.h"
 #include "exporter/core/Tova_ConnectorBase.h"
 #include "exporter/core/Tova_ConnectorConfig.h"
+#include "exporter/forms/zanPageKit.h"
 #include "exporter/targets/web/Tova_InfusionCRM.h"
 #include "ui/uiStrings.h"
 
 namespace infusion_page {
 
 constexpr int kIdRole = Qt::UserRole;
-
-QWidget* NewInfusionSheet(QStackedWidget* Pages, const char* Name) {
-  auto* sheet = new QWidget(Pages);
-  sheet->setObjectName(Name);
-  Pages->addWidget(sheet);
-  auto* layout = new QVBoxLayout(sheet);
-  layout->setContentsMargins(16, 12, 16, 12);
-  return sheet;
-}
-
-QVBoxLayout* InfusionSheetLayout(QWidget* Sheet) { return static_cast<QVBoxLayout*>(Sheet->layout()); }
-
-QLabel* AddInfusionLabel(QWidget* Sheet, const char* Text) {
-  auto* label = new QLabel(Text, Sheet);
-  label->setWordWrap(true);
-  InfusionSheetLayout(Sheet)->addWidget(label);
-  return label;
-}
 
 // One column of the groups sheet: caption, sorted check list, Clear and Remember.
 QListWidget* AddCheckListColumn(QHBoxLayout* Row, QWidget* Parent, const char* Caption, const char* ListName,
@@ -99,28 +82,20 @@ std::string InfusionTextOf(const QLineEdit* Edit) { return FromQString(Edit->tex
 TInfusionSubwizard::TInfusionSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
   using namespace infusion_page;
   setObjectName("InfusionSubwizard");
-  pcMain = new QStackedWidget(this);
-  pcMain->setObjectName("pcMain");
-  auto* pageLayout = new QVBoxLayout(this);
-  pageLayout->setContentsMargins(0, 0, 0, 0);
-  pageLayout->addWidget(pcMain);
+  pcMain = pagekit::AddPageControl(this);
 
-  tsURL = NewInfusionSheet(pcMain, "tsURL");
-  AddInfusionLabel(tsURL, "URL:");
-  ebURL = new QLineEdit(tsURL);
-  ebURL->setObjectName("ebURL");
-  InfusionSheetLayout(tsURL)->addWidget(ebURL);
-  AddInfusionLabel(tsURL, "API Key:");
-  ebAPIKey = new QLineEdit(tsURL);
-  ebAPIKey->setObjectName("ebAPIKey");
-  ebAPIKey->setEchoMode(QLineEdit::Password);
-  InfusionSheetLayout(tsURL)->addWidget(ebAPIKey);
-  chkRememberAPIKey = new QCheckBox("&Remember API key", tsURL);
-  chkRememberAPIKey->setObjectName("chkRememberAPIKey");
-  InfusionSheetLayout(tsURL)->addWidget(chkRememberAPIKey);
-  InfusionSheetLayout(tsURL)->addStretch(1);
+  tsURL = pagekit::AddSheet(pcMain, "tsURL");
+  pagekit::AddNote(tsURL, "URL:");
+  ebURL = pagekit::NewEdit(tsURL, "ebURL");
+  pagekit::SheetLayout(tsURL)->addWidget(ebURL);
+  pagekit::AddNote(tsURL, "API Key:");
+  ebAPIKey = pagekit::NewEdit(tsURL, "ebAPIKey", true);
+  pagekit::SheetLayout(tsURL)->addWidget(ebAPIKey);
+  chkRememberAPIKey = pagekit::NewCheck(tsURL, "chkRememberAPIKey", "&Remember API key");
+  pagekit::SheetLayout(tsURL)->addWidget(chkRememberAPIKey);
+  pagekit::SheetLayout(tsURL)->addStretch(1);
 
-  tsContactType = NewInfusionSheet(pcMain, "tsContactType");
+  tsContactType = pagekit::AddSheet(pcMain, "tsContactType");
   rgContactType = new QGroupBox("Contact Type", tsContactType);
   rgContactType->setObjectName("rgContactType");
   auto* types = new QVBoxLayout(rgContactType);
@@ -133,13 +108,13 @@ TInfusionSubwizard::TInfusionSubwizard(QWidget* Owner) : TcxPageControlSubwizard
     button->setProperty("itemData", 0);
     types->addWidget(button);
   }
-  InfusionSheetLayout(tsContactType)->addWidget(rgContactType);
-  InfusionSheetLayout(tsContactType)->addStretch(1);
+  pagekit::SheetLayout(tsContactType)->addWidget(rgContactType);
+  pagekit::SheetLayout(tsContactType)->addStretch(1);
 
-  tsGroups = NewInfusionSheet(pcMain, "tsGroups");
-  AddInfusionLabel(tsGroups,
+  tsGroups = pagekit::AddSheet(pcMain, "tsGroups");
+  pagekit::AddNote(tsGroups,
                    "Select which contact groups and campaigns you would like the exported records to belong to.");
-  AddInfusionLabel(tsGroups, "You may select multiple items in each list.");
+  pagekit::AddNote(tsGroups, "You may select multiple items in each list.");
   actClearContactGroups = new QAction("Clear", this);
   actClearContactGroups->setObjectName("actClearContactGroups");
   actClearCampaigns = new QAction("Clear", this);
@@ -149,7 +124,7 @@ TInfusionSubwizard::TInfusionSubwizard(QWidget* Owner) : TcxPageControlSubwizard
                                        chkRememberContactGroups, "chkRememberContactGroups");
   lbCampaigns = AddCheckListColumn(row, tsGroups, "Campaigns", "lbCampaigns", actClearCampaigns, chkRememberCampaigns,
                                    "chkRememberCampaigns");
-  InfusionSheetLayout(tsGroups)->addLayout(row, 1);
+  pagekit::SheetLayout(tsGroups)->addLayout(row, 1);
 
   connect(ebURL, &QLineEdit::textChanged, this, [this] { UpdateButtons(); });
   connect(ebAPIKey, &QLineEdit::textChanged, this, [this] { UpdateButtons(); });

@@ -9,6 +9,7 @@
 
 #include "components/base/text/kvrStrUtils.h"
 #include "exporter/core/Tova_ConnectorConfig.h"
+#include "exporter/forms/zanPageKit.h"
 #include "exporter/targets/web/Tova_PCRASP.h"
 #include "ui/GlobalProxySettingsFrm.h"
 #include "ui/uiStrings.h"
@@ -17,80 +18,38 @@ namespace pcrasp_page {
 
 constexpr int kHistoryCount = 24;
 
-QWidget* NewSheet(QStackedWidget* Pages, const char* Name) {
-  auto* sheet = new QWidget(Pages);
-  sheet->setObjectName(Name);
-  Pages->addWidget(sheet);
-  auto* layout = new QVBoxLayout(sheet);
-  layout->setContentsMargins(16, 12, 16, 12);
-  return sheet;
-}
-
-QVBoxLayout* SheetLayout(QWidget* Sheet) { return static_cast<QVBoxLayout*>(Sheet->layout()); }
-
-void AddLabel(QWidget* Sheet, const char* Text) {
-  auto* label = new QLabel(Text, Sheet);
-  label->setWordWrap(true);
-  SheetLayout(Sheet)->addWidget(label);
-}
-
-template <class T>
-T* AddNamed(QWidget* Sheet, T* Control, const char* Name) {
-  Control->setObjectName(Name);
-  SheetLayout(Sheet)->addWidget(Control);
-  return Control;
-}
-
-QComboBox* NewHistoryCombo(QWidget* Parent) {
-  auto* combo = new QComboBox(Parent);
-  combo->setEditable(true);
-  combo->setInsertPolicy(QComboBox::NoInsert);
-  return combo;
-}
-
-std::string TextOf(const QLineEdit* Edit) { return FromQString(Edit->text()); }
-std::string TextOf(const QComboBox* Combo) { return FromQString(Combo->currentText()); }
-
 }  // namespace pcrasp_page
 
 TPCRASPSubwizard::TPCRASPSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
   using namespace pcrasp_page;
+  using namespace pagekit;
   setObjectName("PCRASPSubwizard");
-  pcMain = new QStackedWidget(this);
-  pcMain->setObjectName("pcMain");
-  auto* pageLayout = new QVBoxLayout(this);
-  pageLayout->setContentsMargins(0, 0, 0, 0);
-  pageLayout->addWidget(pcMain);
+  pcMain = pagekit::AddPageControl(this);
 
-  tsURL = NewSheet(pcMain, "tsURL");
-  AddLabel(tsURL, "Please enter the URL you use to access PCRecruiter.");
-  AddLabel(tsURL, "URL:");
+  tsURL = AddSheet(pcMain, "tsURL");
+  AddNote(tsURL, "Please enter the URL you use to access PCRecruiter.");
+  AddNote(tsURL, "URL:");
   ebURL = AddNamed(tsURL, NewHistoryCombo(tsURL), "ebURL");
   SheetLayout(tsURL)->addStretch(1);
   pnlProxy = AddNamed(tsURL, new QWidget(tsURL), "pnlProxy");
 
-  tsLogin = NewSheet(pcMain, "tsLogin");
-  AddLabel(tsLogin, "Please select your database and enter your login credentials.");
-  AddLabel(tsLogin, "Database:");
+  tsLogin = AddSheet(pcMain, "tsLogin");
+  AddNote(tsLogin, "Please select your database and enter your login credentials.");
+  AddNote(tsLogin, "Database:");
   cbDatabaseName = AddNamed(tsLogin, new QComboBox(tsLogin), "cbDatabaseName");
-  AddLabel(tsLogin, "Username:");
-  ebUsername = AddNamed(tsLogin, new QLineEdit(tsLogin), "ebUsername");
-  AddLabel(tsLogin, "Password:");
-  ebPassword = AddNamed(tsLogin, new QLineEdit(tsLogin), "ebPassword");
-  ebPassword->setEchoMode(QLineEdit::Password);
-  chkRememberPassword = AddNamed(tsLogin, new QCheckBox("&Remember password", tsLogin), "chkRememberPassword");
+  std::tie(std::ignore, ebUsername, std::ignore, ebPassword, chkRememberPassword) =
+      pagekit::AddLoginColumn(tsLogin, pagekit::SheetLayout(tsLogin), nullptr, nullptr, "&Remember password", true);
   SheetLayout(tsLogin)->addStretch(1);
 
-  tsDescription = NewSheet(pcMain, "tsDescription");
-  AddLabel(tsDescription,
-           "If you would like to enter a description of this export batch, you may do so here.");
-  AddLabel(tsDescription, "Description (optional, 255 characters max):");
+  tsDescription = AddSheet(pcMain, "tsDescription");
+  AddNote(tsDescription, "If you would like to enter a description of this export batch, you may do so here.");
+  AddNote(tsDescription, "Description (optional, 255 characters max):");
   ebDescription = AddNamed(tsDescription, NewHistoryCombo(tsDescription), "ebDescription");
   chkRememberDescription = AddNamed(
       tsDescription, new QCheckBox("&Remember this for every export", tsDescription), "chkRememberDescription");
   SheetLayout(tsDescription)->addStretch(1);
 
-  tsProxy = NewSheet(pcMain, "tsProxy");
+  tsProxy = AddSheet(pcMain, "tsProxy");
 
   connect(ebURL, &QComboBox::editTextChanged, this, [this] { UpdateButtons(); });
   connect(ebUsername, &QLineEdit::textChanged, this, [this] { UpdateButtons(); });
@@ -127,7 +86,7 @@ void TPCRASPSubwizard::NextPage() {
 }
 
 bool TPCRASPSubwizard::IsPageComplete(QWidget* Page) {
-  using pcrasp_page::TextOf;
+  using pagekit::TextOf;
   if (Page == tsURL) return IsNotBlank(TextOf(ebURL));
   if (Page == tsLogin) return IsNotBlank(TextOf(ebUsername));
   return true;
@@ -143,7 +102,7 @@ std::string TPCRASPSubwizard::GetStepDescription() {
 
 void TPCRASPSubwizard::ResolveFocusControl(QWidget* Page, QWidget*& Control) {
   TcxPageControlSubwizard::ResolveFocusControl(Page, Control);
-  if (Page == tsLogin && Control == ebUsername && IsNotBlank(pcrasp_page::TextOf(ebUsername))) Control = ebPassword;
+  if (Page == tsLogin && Control == ebUsername && IsNotBlank(pagekit::TextOf(ebUsername))) Control = ebPassword;
 }
 
 void TPCRASPSubwizard::AfterLoaded() {
@@ -165,7 +124,7 @@ void TPCRASPSubwizard::PageLeave(QWidget* Page, bool GoingBack) {
 void TPCRASPSubwizard::LoadDatabaseList() {
   TStringList databases;
   int32_t selected = -1;
-  GetPCRDatabaseList(pcrasp_page::TextOf(ebURL), databases, selected);
+  GetPCRDatabaseList(pagekit::TextOf(ebURL), databases, selected);
   int chosen = -1;
   for (int i = 0; i < databases.Count() && chosen < 0; ++i)
     if (!SelectedDatabase.empty() && SameText(databases.Strings(i), SelectedDatabase)) chosen = i;
@@ -177,7 +136,7 @@ void TPCRASPSubwizard::LoadDatabaseList() {
 }
 
 void TPCRASPSubwizard::StoreSelectedDatabase(bool GoingBack) {
-  using pcrasp_page::TextOf;
+  using pagekit::TextOf;
   SelectedDatabase = cbDatabaseName->currentIndex() >= 0 ? TextOf(cbDatabaseName) : std::string();
   if (!GoingBack) VerifyPCRLogin(TextOf(ebURL), SelectedDatabase, TextOf(ebUsername), TextOf(ebPassword));
 }
@@ -195,7 +154,7 @@ void TPCRASPSubwizard::LoadConfiguration(TConnectorConfiguration* Configuration)
 }
 
 void TPCRASPSubwizard::SaveConfiguration(TConnectorConfiguration* Configuration) {
-  using pcrasp_page::TextOf;
+  using pagekit::TextOf;
   auto* config = dynamic_cast<TPCRASPConfiguration*>(Configuration);
   if (!config) return;
   config->SelectedDatabase->Value = SelectedDatabase;

@@ -9,44 +9,23 @@
 #include <QVBoxLayout>
 
 #include "components/base/text/kvrStrUtils.h"
+#include "exporter/forms/zanPageKit.h"
 #include "exporter/targets/web/Tova_Salesforce.h"
 #include "ui/uiStrings.h"
 
 TSalesForceEnterpriseSubwizard::TSalesForceEnterpriseSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
   setObjectName("SalesForceEnterpriseSubwizard");
-  pcMain = new QStackedWidget(this);
-  pcMain->setObjectName("pcMain");
-  auto* pageLayout = new QVBoxLayout(this);
-  pageLayout->setContentsMargins(0, 0, 0, 0);
-  pageLayout->addWidget(pcMain);
+  pcMain = pagekit::AddPageControl(this);
 
-  tsLogin = new QWidget(pcMain);
-  tsLogin->setObjectName("tsLogin");
-  pcMain->addWidget(tsLogin);
-  auto* login = new QVBoxLayout(tsLogin);
-  login->setContentsMargins(16, 12, 16, 12);
-  lblPrompt = new QLabel("Please enter your username and password.", tsLogin);
-  lblPrompt->setObjectName("lblPrompt");
-  login->addWidget(lblPrompt);
-  login->addWidget(new QLabel("Username:", tsLogin));
-  ebUsername = new QLineEdit(tsLogin);
-  ebUsername->setObjectName("ebUsername");
-  login->addWidget(ebUsername);
-  login->addWidget(new QLabel("Password:", tsLogin));
-  ebPassword = new QLineEdit(tsLogin);
-  ebPassword->setObjectName("ebPassword");
-  ebPassword->setEchoMode(QLineEdit::Password);
-  login->addWidget(ebPassword);
-  chkRememberPassword = new QCheckBox("&Remember password", tsLogin);
-  chkRememberPassword->setObjectName("chkRememberPassword");
-  login->addWidget(chkRememberPassword);
+  QVBoxLayout* login = nullptr;
+  tsLogin = pagekit::AddSheet(pcMain, "tsLogin", login);
+  lblPrompt = pagekit::AddLabel(tsLogin, login, "lblPrompt", "Please enter your username and password.");
+  std::tie(std::ignore, ebUsername, std::ignore, ebPassword, chkRememberPassword) =
+      pagekit::AddLoginColumn(tsLogin, login, nullptr, nullptr);
   login->addStretch(1);
 
-  tsPeople = new QWidget(pcMain);
-  tsPeople->setObjectName("tsPeople");
-  pcMain->addWidget(tsPeople);
-  auto* people = new QVBoxLayout(tsPeople);
-  people->setContentsMargins(16, 12, 16, 12);
+  QVBoxLayout* people = nullptr;
+  tsPeople = pagekit::AddSheet(pcMain, "tsPeople", people);
   people->addWidget(new QLabel("What would you like exported person records to be created as?", tsPeople));
   rgContactExportMode = new QGroupBox("Contact Export Mode", tsPeople);
   rgContactExportMode->setObjectName("rgContactExportMode");

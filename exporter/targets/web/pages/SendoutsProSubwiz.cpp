@@ -13,6 +13,7 @@
 
 #include "components/base/text/kvrStrUtils.h"
 #include "exporter/core/Tova_ConnectorConfig.h"
+#include "exporter/forms/zanPageKit.h"
 #include "exporter/targets/web/Tova_SendoutsPro.h"
 #include "ui/uiStrings.h"
 
@@ -20,96 +21,40 @@ namespace sendouts_page {
 
 constexpr int kHistoryCount = 24;
 
-QWidget* NewSheet(QStackedWidget* Pages, const char* Name) {
-  auto* sheet = new QWidget(Pages);
-  sheet->setObjectName(Name);
-  Pages->addWidget(sheet);
-  auto* layout = new QVBoxLayout(sheet);
-  layout->setContentsMargins(16, 12, 16, 12);
-  return sheet;
-}
-
-QVBoxLayout* SheetLayout(QWidget* Sheet) { return static_cast<QVBoxLayout*>(Sheet->layout()); }
-
-QLabel* AddLabel(QWidget* Sheet, const char* Text) {
-  auto* label = new QLabel(Text, Sheet);
-  label->setWordWrap(true);
-  SheetLayout(Sheet)->addWidget(label);
-  return label;
-}
-
-template <class T>
-T* AddNamed(QWidget* Sheet, T* Control, const char* Name) {
-  Control->setObjectName(Name);
-  SheetLayout(Sheet)->addWidget(Control);
-  return Control;
-}
-
-QComboBox* NewHistoryCombo(QWidget* Parent) {
-  auto* combo = new QComboBox(Parent);
-  combo->setEditable(true);
-  combo->setInsertPolicy(QComboBox::NoInsert);
-  return combo;
-}
-
-QGroupBox* NewRadioGroup(QWidget* Parent, const char* Name, const char* Caption, std::initializer_list<const char*> Items,
-                         int Preset) {
-  auto* group = new QGroupBox(Caption, Parent);
-  group->setObjectName(Name);
-  auto* layout = new QVBoxLayout(group);
-  int i = 0;
-  for (const char* item : Items) {
-    auto* button = new QRadioButton(item, group);
-    button->setChecked(i++ == Preset);
-    layout->addWidget(button);
-  }
-  return group;
-}
-
-std::string TextOf(const QLineEdit* Edit) { return FromQString(Edit->text()); }
-std::string TextOf(const QComboBox* Combo) { return FromQString(Combo->currentText()); }
-
 }  // namespace sendouts_page
 
 TSendoutsProSubwizard::TSendoutsProSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
   using namespace sendouts_page;
+  using namespace pagekit;
   setObjectName("SendoutsProSubwizard");
-  pcMain = new QStackedWidget(this);
-  pcMain->setObjectName("pcMain");
-  auto* pageLayout = new QVBoxLayout(this);
-  pageLayout->setContentsMargins(0, 0, 0, 0);
-  pageLayout->addWidget(pcMain);
+  pcMain = pagekit::AddPageControl(this);
 
-  tsLogin = NewSheet(pcMain, "tsLogin");
-  AddLabel(tsLogin, "Please enter your Sendouts Pro login information.");
-  AddLabel(tsLogin, "Client ID:");
+  tsLogin = AddSheet(pcMain, "tsLogin");
+  AddNote(tsLogin, "Please enter your Sendouts Pro login information.");
+  AddNote(tsLogin, "Client ID:");
   ebClientID = AddNamed(tsLogin, new QLineEdit(tsLogin), "ebClientID");
-  AddLabel(tsLogin, "Username:");
-  ebUsername = AddNamed(tsLogin, new QLineEdit(tsLogin), "ebUsername");
-  AddLabel(tsLogin, "Password:");
-  ebPassword = AddNamed(tsLogin, new QLineEdit(tsLogin), "ebPassword");
-  ebPassword->setEchoMode(QLineEdit::Password);
-  chkRememberPassword = AddNamed(tsLogin, new QCheckBox("&Remember password", tsLogin), "chkRememberPassword");
+  std::tie(std::ignore, ebUsername, std::ignore, ebPassword, chkRememberPassword) =
+      pagekit::AddLoginColumn(tsLogin, pagekit::SheetLayout(tsLogin), nullptr, nullptr, "&Remember password", true);
   SheetLayout(tsLogin)->addStretch(1);
 
-  tsRecordType = NewSheet(pcMain, "tsRecordType");
-  AddLabel(tsRecordType, "What is the type of data you are exporting?");
+  tsRecordType = AddSheet(pcMain, "tsRecordType");
+  AddNote(tsRecordType, "What is the type of data you are exporting?");
   rgRecordType = NewRadioGroup(tsRecordType, "rgRecordType", "The contacts being exported are:",
                                {"&Hiring Managers / Companies", "C&andidates"}, 0);
   SheetLayout(tsRecordType)->addWidget(rgRecordType);
   SheetLayout(tsRecordType)->addStretch(1);
 
-  tsBatchDesc = NewSheet(pcMain, "tsBatchDesc");
-  AddLabel(tsBatchDesc, "If you would like to enter a description of this export batch, you may do so here.");
-  AddLabel(tsBatchDesc, "Description");
+  tsBatchDesc = AddSheet(pcMain, "tsBatchDesc");
+  AddNote(tsBatchDesc, "If you would like to enter a description of this export batch, you may do so here.");
+  AddNote(tsBatchDesc, "Description");
   ebBatchDescription = AddNamed(tsBatchDesc, NewHistoryCombo(tsBatchDesc), "ebBatchDescription");
   chkRememberBatchDescription = AddNamed(
       tsBatchDesc, new QCheckBox("&Remember this for every export", tsBatchDesc), "chkRememberBatchDescription");
-  AddLabel(tsBatchDesc, "Template Name");
+  AddNote(tsBatchDesc, "Template Name");
   ebTemplateName = AddNamed(tsBatchDesc, NewHistoryCombo(tsBatchDesc), "ebTemplateName");
   SheetLayout(tsBatchDesc)->addStretch(1);
 
-  tsDuplicateChecking = NewSheet(pcMain, "tsDuplicateChecking");
+  tsDuplicateChecking = AddSheet(pcMain, "tsDuplicateChecking");
   lblDuplicateChecking = AddNamed(tsDuplicateChecking, new QLabel(tsDuplicateChecking), "lblDuplicateChecking");
   rgDuplicateFields = NewRadioGroup(tsDuplicateChecking, "rgDuplicateFields", "Fields to base duplicate checking on",
                                     {"Last Name", "Last Name, First Name", "Last Name, Email Address",
@@ -129,13 +74,13 @@ TSendoutsProSubwizard::TSendoutsProSubwizard(QWidget* Owner) : TcxPageControlSub
   company->addWidget(rgCompanyDuplicateAction);
   SheetLayout(tsDuplicateChecking)->addStretch(1);
 
-  tsNotice = NewSheet(pcMain, "tsNotice");
-  AddLabel(tsNotice,
-           "As a user of Sendouts, you may import a maximum of 100 records per day at no cost.  However, for each "
-           "record imported that exceeds this daily limit, your company will be charged $0.05 per record.");
-  AddLabel(tsNotice,
-           "If you have any questions about these charges, please talk to your account manager at Sendouts before "
-           "importing any data.");
+  tsNotice = AddSheet(pcMain, "tsNotice");
+  AddNote(tsNotice,
+          "As a user of Sendouts, you may import a maximum of 100 records per day at no cost.  However, for each "
+          "record imported that exceeds this daily limit, your company will be charged $0.05 per record.");
+  AddNote(tsNotice,
+          "If you have any questions about these charges, please talk to your account manager at Sendouts before "
+          "importing any data.");
   chkAgree = AddNamed(tsNotice, new QCheckBox("I agree to the above terms", tsNotice), "chkAgree");
   SheetLayout(tsNotice)->addStretch(1);
 
@@ -191,7 +136,7 @@ void TSendoutsProSubwizard::Start() {
 void TSendoutsProSubwizard::AutoAdvance() {}
 
 void TSendoutsProSubwizard::NextPage() {
-  using sendouts_page::TextOf;
+  using pagekit::TextOf;
   QWidget* page = CurrentPage();
   if (page == tsLogin) {
     // A refused or failed test raises: the wizard shows it and the login step stays.
@@ -209,7 +154,7 @@ void TSendoutsProSubwizard::NextPage() {
 }
 
 bool TSendoutsProSubwizard::IsPageComplete(QWidget* Page) {
-  using sendouts_page::TextOf;
+  using pagekit::TextOf;
   if (Page == tsLogin) return IsNotBlank(TextOf(ebUsername)) && IsNotBlank(TextOf(ebClientID));
   if (Page == tsNotice) return chkAgree->isChecked();
   return true;
@@ -226,7 +171,7 @@ std::string TSendoutsProSubwizard::GetStepDescription() {
 }
 
 void TSendoutsProSubwizard::ResolveFocusControl(QWidget* Page, QWidget*& Control) {
-  using sendouts_page::TextOf;
+  using pagekit::TextOf;
   TcxPageControlSubwizard::ResolveFocusControl(Page, Control);
   if (Page != tsLogin) return;
   if (IsBlank(TextOf(ebClientID))) Control = ebClientID;
@@ -303,7 +248,7 @@ void TSendoutsProSubwizard::LoadConfiguration(TConnectorConfiguration* Configura
 }
 
 void TSendoutsProSubwizard::SaveConfiguration(TConnectorConfiguration* Configuration) {
-  using sendouts_page::TextOf;
+  using pagekit::TextOf;
   auto* config = dynamic_cast<TSendoutsProExportConfiguration*>(Configuration);
   if (!config) return;
   EnsureDupSettings();

@@ -15,63 +15,36 @@
 #include <vector>
 
 #include "components/base/text/kvrStrUtils.h"
+#include "exporter/forms/zanPageKit.h"
 #include "ui/uiStrings.h"
 
 namespace smartsearchpage {
 
 const char* const kNoneSelected = "(none selected)";
 
-QWidget* NewSheet(QStackedWidget* Pages, const char* Name) {
-  auto* sheet = new QWidget(Pages);
-  sheet->setObjectName(Name);
-  Pages->addWidget(sheet);
-  return sheet;
-}
-
-QComboBox* NewCombo(QWidget* Parent, const char* Name, bool Editable) {
-  auto* combo = new QComboBox(Parent);
-  combo->setObjectName(Name);
-  combo->setEditable(Editable);
-  // Typed text is matched against the items, never added to them.
-  if (Editable) combo->setInsertPolicy(QComboBox::NoInsert);
-  return combo;
-}
-
 }  // namespace smartsearchpage
 
 TSmartSearchSubwizard::TSmartSearchSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
   using namespace smartsearchpage;
   setObjectName("SmartSearchSubwizard");
-  pcMain = new QStackedWidget(this);
-  pcMain->setObjectName("pcMain");
-  auto* pageLayout = new QVBoxLayout(this);
-  pageLayout->setContentsMargins(0, 0, 0, 0);
-  pageLayout->addWidget(pcMain);
+  pcMain = pagekit::AddPageControl(this);
 
-  tsLogin = NewSheet(pcMain, "tsLogin");
-  auto* login = new QVBoxLayout(tsLogin);
-  login->setContentsMargins(16, 12, 16, 12);
+  tsLogin = pagekit::NewSheet(pcMain, "tsLogin");
+  auto* login = pagekit::NewSheetLayout(tsLogin);
   login->addWidget(new QLabel("Please enter your SmartSearch login information.", tsLogin));
   auto* loginForm = new QFormLayout();
-  ebClientNumber = new QLineEdit(tsLogin);
-  ebClientNumber->setObjectName("ebClientNumber");
+  ebClientNumber = pagekit::NewEdit(tsLogin, "ebClientNumber");
   loginForm->addRow("Client Number:", ebClientNumber);
-  ebUsername = new QLineEdit(tsLogin);
-  ebUsername->setObjectName("ebUsername");
+  ebUsername = pagekit::NewEdit(tsLogin, "ebUsername");
   loginForm->addRow("Username:", ebUsername);
-  ebPassword = new QLineEdit(tsLogin);
-  ebPassword->setObjectName("ebPassword");
-  ebPassword->setEchoMode(QLineEdit::Password);
+  ebPassword = pagekit::NewEdit(tsLogin, "ebPassword", true);
   loginForm->addRow("Password:", ebPassword);
   login->addLayout(loginForm);
-  chkRememberPassword = new QCheckBox("&Remember password", tsLogin);
-  chkRememberPassword->setObjectName("chkRememberPassword");
-  login->addWidget(chkRememberPassword);
+  chkRememberPassword = pagekit::AddCheck(tsLogin, login, "chkRememberPassword", "&Remember password");
   login->addStretch(1);
 
-  tsRecordType = NewSheet(pcMain, "tsRecordType");
-  auto* recordType = new QVBoxLayout(tsRecordType);
-  recordType->setContentsMargins(16, 12, 16, 12);
+  tsRecordType = pagekit::NewSheet(pcMain, "tsRecordType");
+  auto* recordType = pagekit::NewSheetLayout(tsRecordType);
   recordType->addWidget(new QLabel("Please select type for exported person records.", tsRecordType));
   rgrpPersonType = new QGroupBox("Record Type", tsRecordType);
   rgrpPersonType->setObjectName("rgrpPersonType");
@@ -83,9 +56,8 @@ TSmartSearchSubwizard::TSmartSearchSubwizard(QWidget* Owner) : TcxPageControlSub
   recordType->addStretch(1);
   rbPersonType[0]->setChecked(true);
 
-  tsGroups = NewSheet(pcMain, "tsGroups");
-  auto* groups = new QVBoxLayout(tsGroups);
-  groups->setContentsMargins(16, 12, 16, 12);
+  tsGroups = pagekit::NewSheet(pcMain, "tsGroups");
+  auto* groups = pagekit::NewSheetLayout(tsGroups);
   groups->addWidget(new QLabel("The following values will be applied to all exported records.", tsGroups));
   grpContactGroups = new QGroupBox("Contacts", tsGroups);
   grpContactGroups->setObjectName("grpContactGroups");
@@ -94,31 +66,31 @@ TSmartSearchSubwizard::TSmartSearchSubwizard(QWidget* Owner) : TcxPageControlSub
   pcPersonCodes = new QStackedWidget(grpContactGroups);
   pcPersonCodes->setObjectName("pcPersonCodes");
   personBox->addWidget(pcPersonCodes);
-  tsContactCodes = NewSheet(pcPersonCodes, "tsContactCodes");
+  tsContactCodes = pagekit::NewSheet(pcPersonCodes, "tsContactCodes");
   auto* contactForm = new QFormLayout(tsContactCodes);
-  cbContactSource = NewCombo(tsContactCodes, "cbContactSource", true);
+  cbContactSource = pagekit::NewCombo(tsContactCodes, "cbContactSource", true);
   contactForm->addRow("Source:", cbContactSource);
-  cbContactStatus = NewCombo(tsContactCodes, "cbContactStatus", false);
+  cbContactStatus = pagekit::NewCombo(tsContactCodes, "cbContactStatus", false);
   contactForm->addRow("Status:", cbContactStatus);
-  tsCandidateCodes = NewSheet(pcPersonCodes, "tsCandidateCodes");
+  tsCandidateCodes = pagekit::NewSheet(pcPersonCodes, "tsCandidateCodes");
   auto* candidateForm = new QFormLayout(tsCandidateCodes);
-  cbCandidateSource = NewCombo(tsCandidateCodes, "cbCandidateSource", false);
+  cbCandidateSource = pagekit::NewCombo(tsCandidateCodes, "cbCandidateSource", false);
   candidateForm->addRow("Source:", cbCandidateSource);
-  cbCandidateSubsource = NewCombo(tsCandidateCodes, "cbCandidateSubsource", false);
+  cbCandidateSubsource = pagekit::NewCombo(tsCandidateCodes, "cbCandidateSubsource", false);
   candidateForm->addRow("Subsource:", cbCandidateSubsource);
-  cbCandidateStatus = NewCombo(tsCandidateCodes, "cbCandidateStatus", false);
+  cbCandidateStatus = pagekit::NewCombo(tsCandidateCodes, "cbCandidateStatus", false);
   candidateForm->addRow("Status:", cbCandidateStatus);
   auto* folderForm = new QFormLayout();
-  cbFolder = NewCombo(grpContactGroups, "cbFolder", true);
+  cbFolder = pagekit::NewCombo(grpContactGroups, "cbFolder", true);
   folderForm->addRow("Folder:", cbFolder);
   personBox->addLayout(folderForm);
   groups->addWidget(grpContactGroups);
   grpBusinessGroups = new QGroupBox("Businesses", tsGroups);
   grpBusinessGroups->setObjectName("grpBusinessGroups");
   auto* businessForm = new QFormLayout(grpBusinessGroups);
-  cbBusinessSource = NewCombo(grpBusinessGroups, "cbBusinessSource", true);
+  cbBusinessSource = pagekit::NewCombo(grpBusinessGroups, "cbBusinessSource", true);
   businessForm->addRow("Source:", cbBusinessSource);
-  cbBusinessStatus = NewCombo(grpBusinessGroups, "cbBusinessStatus", false);
+  cbBusinessStatus = pagekit::NewCombo(grpBusinessGroups, "cbBusinessStatus", false);
   businessForm->addRow("Status:", cbBusinessStatus);
   groups->addWidget(grpBusinessGroups);
   groups->addStretch(1);

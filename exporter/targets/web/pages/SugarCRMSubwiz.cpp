@@ -26,6 +26,7 @@
 #include "exporter/core/Tova_ConnectorBase.h"
 #include "exporter/core/Tova_ConnectorConfig.h"
 #include "exporter/core/XELTTargetHooks.h"
+#include "exporter/forms/zanPageKit.h"
 #include "exporter/targets/web/Tova_SugarCRM.h"
 #include "exporter/targets/web/Tova_SugarCRMProspectLists.h"
 #include "platform/mainthread.h"
@@ -42,55 +43,26 @@ constexpr int kLabelWidth = 32;
 constexpr int kValueWidth = 64;
 const char* const kOptionalStep = "This step is optional, so you may ignore it if you wish and click Next.";
 
+// These sheets keep a narrower margin on the left and right.
 QWidget* AddTab(QStackedWidget* Pages, const char* Name) {
-  auto* tab = new QWidget(Pages);
-  tab->setObjectName(Name);
-  Pages->addWidget(tab);
-  auto* layout = new QVBoxLayout(tab);
-  layout->setContentsMargins(12, 12, 12, 12);
+  QWidget* tab = pagekit::AddSheet(Pages, Name);
+  tab->layout()->setContentsMargins(12, 12, 12, 12);
   return tab;
 }
 
-QVBoxLayout* LayoutOf(QWidget* Sheet) { return static_cast<QVBoxLayout*>(Sheet->layout()); }
-
 QLabel* AddLabel(QWidget* Sheet, const char* Text, bool Bold = false) {
-  auto* label = new QLabel(Text, Sheet);
-  label->setWordWrap(true);
+  QLabel* label = pagekit::AddNote(Sheet, Text);
   if (Bold) {
     QFont font = label->font();
     font.setBold(true);
     label->setFont(font);
   }
-  LayoutOf(Sheet)->addWidget(label);
   return label;
-}
-
-template <class T>
-T* Add(QWidget* Sheet, T* Control, const char* Name) {
-  Control->setObjectName(Name);
-  LayoutOf(Sheet)->addWidget(Control);
-  return Control;
-}
-
-QComboBox* HistoryCombo(QWidget* Parent) {
-  auto* combo = new QComboBox(Parent);
-  combo->setEditable(true);
-  combo->setInsertPolicy(QComboBox::NoInsert);
-  return combo;
 }
 
 QGroupBox* RadioGroup(QWidget* Sheet, const char* Name, const char* Caption, std::initializer_list<const char*> Items,
                       QRadioButton** Buttons, int Preset) {
-  auto* group = Add(Sheet, new QGroupBox(Caption, Sheet), Name);
-  auto* layout = new QVBoxLayout(group);
-  int i = 0;
-  for (const char* item : Items) {
-    Buttons[i] = new QRadioButton(item, group);
-    layout->addWidget(Buttons[i]);
-    ++i;
-  }
-  Buttons[Preset]->setChecked(true);
-  return group;
+  return pagekit::AddNamed(Sheet, pagekit::NewRadioGroup(Sheet, Name, Caption, Items, Preset, Buttons), Name);
 }
 
 int CheckedIndex(QRadioButton* const* Buttons, int Count) {
@@ -98,9 +70,6 @@ int CheckedIndex(QRadioButton* const* Buttons, int Count) {
     if (Buttons[i]->isChecked()) return i;
   return -1;
 }
-
-std::string Text(const QComboBox* Combo) { return FromQString(Combo->currentText()); }
-std::string Text(const QLineEdit* Edit) { return FromQString(Edit->text()); }
 
 // The grid's field label is shown only; the value takes edits.
 class TCustomFieldsModel : public TMemTableModel {
@@ -150,51 +119,44 @@ public:
 
 TSugarCRMSubwizard::TSugarCRMSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
   setObjectName("SugarCRMSubwizard");
-  pcMain = new QStackedWidget(this);
-  pcMain->setObjectName("pcMain");
-  auto* pageLayout = new QVBoxLayout(this);
-  pageLayout->setContentsMargins(0, 0, 0, 0);
-  pageLayout->addWidget(pcMain);
+  pcMain = pagekit::AddPageControl(this);
 
   tsLogin = AddTab(pcMain, "tsLogin");
   AddLabel(tsLogin, "Please enter the URL you use to access SugarCRM, and your username and password.");
   AddLabel(tsLogin, "URL:");
-  ebURL = Add(tsLogin, HistoryCombo(tsLogin), "ebURL");
-  AddLabel(tsLogin, "Username:");
-  ebUsername = Add(tsLogin, new QLineEdit(tsLogin), "ebUsername");
-  AddLabel(tsLogin, "Password:");
-  ebPassword = Add(tsLogin, new QLineEdit(tsLogin), "ebPassword");
-  ebPassword->setEchoMode(QLineEdit::Password);
-  chkRememberPassword = Add(tsLogin, new QCheckBox("&Remember password", tsLogin), "chkRememberPassword");
+  ebURL = pagekit::AddNamed(tsLogin, pagekit::NewHistoryCombo(tsLogin), "ebURL");
+  std::tie(std::ignore, ebUsername, std::ignore, ebPassword, chkRememberPassword) =
+      pagekit::AddLoginColumn(tsLogin, pagekit::SheetLayout(tsLogin), nullptr, nullptr, "&Remember password", true);
   actTestConnection = new QAction("Test Connection", this);
   actTestConnection->setObjectName("actTestConnection");
-  btnTestConnection = Add(tsLogin, new QPushButton(actTestConnection->text(), tsLogin), "btnTestConnection");
-  LayoutOf(tsLogin)->addStretch(1);
+  btnTestConnection =
+      pagekit::AddNamed(tsLogin, new QPushButton(actTestConnection->text(), tsLogin), "btnTestConnection");
+  pagekit::SheetLayout(tsLogin)->addStretch(1);
 
   tsModule = AddTab(pcMain, "tsModule");
   AddLabel(tsModule, "Select module to export to:");
-  cbModule = Add(tsModule, new QComboBox(tsModule), "cbModule");
-  LayoutOf(tsModule)->addStretch(1);
+  cbModule = pagekit::AddNamed(tsModule, new QComboBox(tsModule), "cbModule");
+  pagekit::SheetLayout(tsModule)->addStretch(1);
 
   tsLeadOptions = AddTab(pcMain, "tsLeadOptions");
   rgLeadCreateOptions = RadioGroup(tsLeadOptions, "rgLeadCreateOptions", "Create records for:",
                                    {"Leads and accounts", "Leads only"}, rbLeadCreate, 0);
-  LayoutOf(tsLeadOptions)->addStretch(1);
+  pagekit::SheetLayout(tsLeadOptions)->addStretch(1);
 
   tsDescription = AddTab(pcMain, "tsDescription");
   AddLabel(tsDescription, "If you would like to enter a description of this export batch, you may do so here.");
   AddLabel(tsDescription, "Description (optional):");
-  ebDescription = Add(tsDescription, HistoryCombo(tsDescription), "ebDescription");
-  chkRememberDescription =
-      Add(tsDescription, new QCheckBox("&Remember this for every export", tsDescription), "chkRememberDescription");
-  LayoutOf(tsDescription)->addStretch(1);
+  ebDescription = pagekit::AddNamed(tsDescription, pagekit::NewHistoryCombo(tsDescription), "ebDescription");
+  chkRememberDescription = pagekit::AddNamed(
+      tsDescription, new QCheckBox("&Remember this for every export", tsDescription), "chkRememberDescription");
+  pagekit::SheetLayout(tsDescription)->addStretch(1);
 
   tsOptions = AddTab(pcMain, "tsOptions");
   rgCompanyAddress = RadioGroup(tsOptions, "rgCompanyAddress", "Account addresses get mapped to:",
                                 {"Shipping Address", "Billing Address", "Both"}, rbCompanyAddress, 2);
   rgDuplicateCheckLevel = RadioGroup(tsOptions, "rgDuplicateCheckLevel", "Duplicate checking level",
                                      {"Standard (recommended)", "Minimal"}, rbDuplicateCheckLevel, 0);
-  LayoutOf(tsOptions)->addStretch(1);
+  pagekit::SheetLayout(tsOptions)->addStretch(1);
 
   tsCustomFields = AddTab(pcMain, "tsCustomFields");
   AddLabel(tsCustomFields, kOptionalStep, true);
@@ -210,7 +172,7 @@ TSugarCRMSubwizard::TSugarCRMSubwizard(QWidget* Owner) : TcxPageControlSubwizard
   CustomFieldsModel->setHeaderData(0, Qt::Horizontal, "Field Name");
   CustomFieldsModel->setHeaderData(1, Qt::Horizontal, "Value");
   CustomFieldsModel->SetEditable(true);
-  gridCustomFields = Add(tsCustomFields, new QTableView(tsCustomFields), "gridCustomFields");
+  gridCustomFields = pagekit::AddNamed(tsCustomFields, new QTableView(tsCustomFields), "gridCustomFields");
   gridCustomFields->setModel(CustomFieldsModel);
   gridCustomFields->setItemDelegateForColumn(1, new TValueDelegate(this, gridCustomFields));
   gridCustomFields->setSortingEnabled(false);
@@ -220,29 +182,32 @@ TSugarCRMSubwizard::TSugarCRMSubwizard(QWidget* Owner) : TcxPageControlSubwizard
   gridCustomFields->setSelectionBehavior(QAbstractItemView::SelectRows);
   gridCustomFields->setSelectionMode(QAbstractItemView::SingleSelection);
   gridCustomFields->setEditTriggers(QAbstractItemView::AllEditTriggers);
-  chkRememberCustomFieldsSetup = Add(tsCustomFields, new QCheckBox("&Remember this for every export", tsCustomFields),
-                                     "chkRememberCustomFieldsSetup");
+  chkRememberCustomFieldsSetup = pagekit::AddNamed(
+      tsCustomFields, new QCheckBox("&Remember this for every export", tsCustomFields), "chkRememberCustomFieldsSetup");
   actClearAllCustom = new QAction("&Clear All", this);
   actClearAllCustom->setObjectName("actClearAllCustom");
-  btnClearAllCustom = Add(tsCustomFields, new QPushButton(actClearAllCustom->text(), tsCustomFields), "btnClearAllCustom");
+  btnClearAllCustom = pagekit::AddNamed(tsCustomFields, new QPushButton(actClearAllCustom->text(), tsCustomFields),
+                                        "btnClearAllCustom");
 
   tsTargetLists = AddTab(pcMain, "tsTargetLists");
   AddLabel(tsTargetLists, kOptionalStep, true);
   AddLabel(tsTargetLists,
            "Please select any Target Lists you would like to assign your items to.  You may select multiple Target "
            "Lists.  Click \"Refresh\" to fetch the available lists from your server.");
-  chkTargetListsMineOnly = Add(tsTargetLists, new QCheckBox("Show only my items", tsTargetLists), "chkTargetListsMineOnly");
-  lbTargetLists = Add(tsTargetLists, new QListWidget(tsTargetLists), "lbTargetLists");
+  chkTargetListsMineOnly =
+      pagekit::AddNamed(tsTargetLists, new QCheckBox("Show only my items", tsTargetLists), "chkTargetListsMineOnly");
+  lbTargetLists = pagekit::AddNamed(tsTargetLists, new QListWidget(tsTargetLists), "lbTargetLists");
   lbTargetLists->setSelectionMode(QAbstractItemView::MultiSelection);
   auto* buttons = new QHBoxLayout;
   btnTargetListsRefresh = new QPushButton("R&efresh", tsTargetLists);
   btnTargetListsClear = new QPushButton("&Clear Selection", tsTargetLists);
   btnTargetListsCreateNew = new QPushButton("Create &New...", tsTargetLists);
   for (QPushButton* b : {btnTargetListsRefresh, btnTargetListsClear, btnTargetListsCreateNew}) buttons->addWidget(b);
-  LayoutOf(tsTargetLists)->addLayout(buttons);
-  lblTargetListsStatus = Add(tsTargetLists, new QLabel("No items selected", tsTargetLists), "lblTargetListsStatus");
-  chkRememberTargetLists =
-      Add(tsTargetLists, new QCheckBox("&Remember this for every export", tsTargetLists), "chkRememberTargetLists");
+  pagekit::SheetLayout(tsTargetLists)->addLayout(buttons);
+  lblTargetListsStatus =
+      pagekit::AddNamed(tsTargetLists, new QLabel("No items selected", tsTargetLists), "lblTargetListsStatus");
+  chkRememberTargetLists = pagekit::AddNamed(
+      tsTargetLists, new QCheckBox("&Remember this for every export", tsTargetLists), "chkRememberTargetLists");
 
   // A button's error is the user's to see; it must not leave the event loop.
   auto guarded = [](auto Handler) {
@@ -320,7 +285,7 @@ void TSugarCRMSubwizard::Start() {
 }
 
 bool TSugarCRMSubwizard::IsPageComplete(QWidget* Page) {
-  if (Page == tsLogin) return IsNotBlank(Text(ebURL)) && IsNotBlank(Text(ebUsername));
+  if (Page == tsLogin) return IsNotBlank(pagekit::TextOf(ebURL)) && IsNotBlank(pagekit::TextOf(ebUsername));
   if (Page == tsModule) return cbModule->currentIndex() >= 0;
   return true;
 }
@@ -345,7 +310,7 @@ void TSugarCRMSubwizard::NextPage() {
     OpenTargetListCache();
     GoToPage(tsModule);
   } else if (page == tsModule) {
-    GoToPage(Text(cbModule) == "Leads" ? tsLeadOptions : tsDescription);
+    GoToPage(pagekit::TextOf(cbModule) == "Leads" ? tsLeadOptions : tsDescription);
   } else if (page == tsLeadOptions) {
     GoToPage(tsDescription);
   } else if (page == tsDescription || page == tsTargetLists) {
@@ -371,9 +336,9 @@ void TSugarCRMSubwizard::AutoAdvance() {
   }
   GoToPage(tsModule);
   if (cbModule->currentIndex() < 0) return;
-  if (Text(cbModule) == "Leads") GoToPage(tsLeadOptions);
+  if (pagekit::TextOf(cbModule) == "Leads") GoToPage(tsLeadOptions);
   GoToPage(tsDescription);
-  if (!chkRememberDescription->isChecked() && !IsBlank(Text(ebDescription))) return;
+  if (!chkRememberDescription->isChecked() && !IsBlank(pagekit::TextOf(ebDescription))) return;
   GoToPage(tsOptions);
   FillCustomFieldGrid();
   if (!FHasCustomFields) {
@@ -393,7 +358,7 @@ void TSugarCRMSubwizard::PageLeave(QWidget* Page, bool GoingBack) {
   TcxPageControlSubwizard::PageLeave(Page, GoingBack);
   if (!GoingBack) return;
   if (Page == tsModule) {
-    if (!Text(cbModule).empty()) FChosenModule = Text(cbModule);
+    if (!pagekit::TextOf(cbModule).empty()) FChosenModule = pagekit::TextOf(cbModule);
     // The next visit signs in with whatever the login step then holds.
     FSession = nullptr;
   } else if (Page == tsCustomFields) {
@@ -404,8 +369,8 @@ void TSugarCRMSubwizard::PageLeave(QWidget* Page, bool GoingBack) {
 void TSugarCRMSubwizard::ResolveFocusControl(QWidget* Page, QWidget*& Control) {
   TcxPageControlSubwizard::ResolveFocusControl(Page, Control);
   if (Page == tsLogin) {
-    if (Control == ebURL && IsNotBlank(Text(ebURL)))
-      Control = IsNotBlank(Text(ebUsername)) ? static_cast<QWidget*>(ebPassword) : ebUsername;
+    if (Control == ebURL && IsNotBlank(pagekit::TextOf(ebURL)))
+      Control = IsNotBlank(pagekit::TextOf(ebUsername)) ? static_cast<QWidget*>(ebPassword) : ebUsername;
   } else if (Page == tsCustomFields) {
     Control = nullptr;
     FocusControlLater(gridCustomFields);
@@ -428,7 +393,8 @@ void TSugarCRMSubwizard::FocusValueColumn() {
 // ---- Session and lists ----------------------------------------------------------------------------
 
 TSugarCRMSession* TSugarCRMSubwizard::GetSession() {
-  if (!FSession) FSession = GetSugarCRMSession(Text(ebURL), Text(ebUsername), Text(ebPassword));
+  if (!FSession)
+    FSession = GetSugarCRMSession(pagekit::TextOf(ebURL), pagekit::TextOf(ebUsername), pagekit::TextOf(ebPassword));
   return FSession;
 }
 
@@ -460,7 +426,7 @@ TCustomFieldHistoryNode* TSugarCRMSubwizard::FieldHistory(const std::string& Key
 }
 
 void TSugarCRMSubwizard::FillCustomFieldGrid() {
-  const std::string moduleKey = UpperCase(Text(cbModule));
+  const std::string moduleKey = UpperCase(pagekit::TextOf(cbModule));
   tblCustomFields.EmptyTable();
   struct TRow {
     std::string Key, Label;
@@ -600,15 +566,15 @@ void TSugarCRMSubwizard::LoadConfiguration(TConnectorConfiguration* Configuratio
 void TSugarCRMSubwizard::SaveConfiguration(TConnectorConfiguration* Configuration) {
   auto* config = dynamic_cast<TSugarCRMConfiguration*>(Configuration);
   if (!config) return;
-  config->URL->Value = Text(ebURL);
-  config->U->Value = Text(ebUsername);
-  config->P->Password = Text(ebPassword);
+  config->URL->Value = pagekit::TextOf(ebURL);
+  config->U->Value = pagekit::TextOf(ebUsername);
+  config->P->Password = pagekit::TextOf(ebPassword);
   config->P->Remember = chkRememberPassword->isChecked();
   auto* exportConfig = dynamic_cast<TSugarCRMExportConfiguration*>(Configuration);
   if (!exportConfig) return;
-  exportConfig->BatchDescription->Text = Text(ebDescription);
+  exportConfig->BatchDescription->Text = pagekit::TextOf(ebDescription);
   exportConfig->BatchDescription->Remember = chkRememberDescription->isChecked();
-  exportConfig->TargetModule->Value = Text(cbModule);
+  exportConfig->TargetModule->Value = pagekit::TextOf(cbModule);
   const char* const addresses[] = {"Shipping", "Billing", "Both"};
   exportConfig->CompanyAddressTarget->Value = addresses[std::max(0, CheckedIndex(rbCompanyAddress, 3))];
   if (FHasCustomFields) exportConfig->CustomFields->Items.Assign(&FCustomValues);
@@ -622,9 +588,9 @@ void TSugarCRMSubwizard::SaveConfiguration(TConnectorConfiguration* Configuratio
 
 void TSugarCRMSubwizard::actTestConnectionExecute() {
   auto context = std::make_shared<TConnectionTestContext>();
-  context->URL = Text(ebURL);
-  context->UserName = Text(ebUsername);
-  context->Password = Text(ebPassword);
+  context->URL = pagekit::TextOf(ebURL);
+  context->UserName = pagekit::TextOf(ebUsername);
+  context->Password = pagekit::TextOf(ebPassword);
   std::string error;
   const uint8_t status = RunAsyncModalMethod(
       context, 0, "Testing connection",

@@ -4,8 +4,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
+#include <QVBoxLayout>
 
 #include "components/base/text/kvrStrUtils.h"
+#include "exporter/forms/zanPageKit.h"
 #include "exporter/targets/web/ExportPlugin_VispenQueue.h"
 #include "ui/uiStrings.h"
 
@@ -17,17 +19,11 @@ constexpr int kSubjectHistoryCount = 24;
 
 TVispenQueueSubwizard::TVispenQueueSubwizard(QWidget* Owner) : TSimpleLoginSubwizard(Owner) {
   setObjectName("VispenQueueSubwizard");
-  tsOptions = new QWidget(pcMain);
-  tsOptions->setObjectName("tsOptions");
-  pcMain->addWidget(tsOptions);
-  lblSubject = new QLabel("Subject (optional):", tsOptions);
-  lblSubject->setObjectName("lblSubject");
-  lblSubject->setGeometry(16, 12, 408, 16);
-  cbSubject = new QComboBox(tsOptions);
-  cbSubject->setObjectName("cbSubject");
-  cbSubject->setEditable(true);
-  cbSubject->setInsertPolicy(QComboBox::NoInsert);
-  cbSubject->setGeometry(16, 32, 408, 22);
+  QVBoxLayout* layout = nullptr;
+  tsOptions = pagekit::AddSheet(pcMain, "tsOptions", layout);
+  lblSubject = pagekit::AddLabel(tsOptions, layout, "lblSubject", "Subject (optional):");
+  cbSubject = pagekit::AddCombo(tsOptions, layout, "cbSubject", true);
+  layout->addStretch(1);
   connect(cbSubject, &QComboBox::editTextChanged, this, [this] { UpdateButtons(); });
 }
 
@@ -77,5 +73,5 @@ void TVispenQueueSubwizard::SaveConfiguration(TConnectorConfiguration* Configura
   config->U->Value = GetUsername();
   config->P->Password = GetPassword();
   config->P->Remember = GetRememberPassword();
-  config->Subject->Value = FromQString(cbSubject->currentText());
+  config->Subject->Value = pagekit::TextOf(cbSubject);
 }

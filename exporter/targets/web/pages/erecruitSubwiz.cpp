@@ -9,6 +9,7 @@
 
 #include "components/base/text/kvrStrUtils.h"
 #include "exporter/core/Tova_ConnectorBase.h"
+#include "exporter/forms/zanPageKit.h"
 #include "exporter/targets/web/Tova_erecruit.h"
 #include "ui/uiStrings.h"
 
@@ -16,61 +17,28 @@ namespace erecruitpage {
 
 constexpr int kBaseURLHistoryCount = 24;
 
-QWidget* AddSheet(QStackedWidget* Pages, const char* Name) {
-  auto* sheet = new QWidget(Pages);
-  sheet->setObjectName(Name);
-  Pages->addWidget(sheet);
-  auto* layout = new QVBoxLayout(sheet);
-  layout->setContentsMargins(16, 12, 16, 12);
-  return sheet;
-}
-
-QVBoxLayout* SheetLayout(QWidget* Sheet) { return static_cast<QVBoxLayout*>(Sheet->layout()); }
-
-void AddLabel(QWidget* Sheet, const char* Text) {
-  auto* label = new QLabel(Text, Sheet);
-  label->setWordWrap(true);
-  SheetLayout(Sheet)->addWidget(label);
-}
-
-template <class T>
-T* AddControl(QWidget* Sheet, T* Control, const char* Name) {
-  Control->setObjectName(Name);
-  SheetLayout(Sheet)->addWidget(Control);
-  return Control;
-}
-
 }  // namespace erecruitpage
 
 TerecruitSubwizard::TerecruitSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
   setObjectName("erecruitSubwizard");
-  pcMain = new QStackedWidget(this);
-  pcMain->setObjectName("pcMain");
-  auto* pageLayout = new QVBoxLayout(this);
-  pageLayout->setContentsMargins(0, 0, 0, 0);
-  pageLayout->addWidget(pcMain);
+  pcMain = pagekit::AddPageControl(this);
 
-  tsLogin = erecruitpage::AddSheet(pcMain, "tsLogin");
-  erecruitpage::AddLabel(tsLogin, "Please enter your login information.");
-  erecruitpage::AddLabel(tsLogin, "Base URL:");
-  cbBaseURL = erecruitpage::AddControl(tsLogin, new QComboBox(tsLogin), "cbBaseURL");
+  tsLogin = pagekit::AddSheet(pcMain, "tsLogin");
+  pagekit::AddNote(tsLogin, "Please enter your login information.");
+  pagekit::AddNote(tsLogin, "Base URL:");
+  cbBaseURL = pagekit::AddNamed(tsLogin, new QComboBox(tsLogin), "cbBaseURL");
   cbBaseURL->setEditable(true);
   cbBaseURL->setInsertPolicy(QComboBox::NoInsert);
-  erecruitpage::AddLabel(tsLogin, "Username:");
-  ebUsername = erecruitpage::AddControl(tsLogin, new QLineEdit(tsLogin), "ebUsername");
-  erecruitpage::AddLabel(tsLogin, "Password:");
-  ebPassword = erecruitpage::AddControl(tsLogin, new QLineEdit(tsLogin), "ebPassword");
-  ebPassword->setEchoMode(QLineEdit::Password);
-  chkRememberPassword =
-      erecruitpage::AddControl(tsLogin, new QCheckBox("&Remember password", tsLogin), "chkRememberPassword");
-  erecruitpage::SheetLayout(tsLogin)->addStretch(1);
+  std::tie(std::ignore, ebUsername, std::ignore, ebPassword, chkRememberPassword) =
+      pagekit::AddLoginColumn(tsLogin, pagekit::SheetLayout(tsLogin), nullptr, nullptr, "&Remember password", true);
+  pagekit::SheetLayout(tsLogin)->addStretch(1);
 
-  tsEntity = erecruitpage::AddSheet(pcMain, "tsEntity");
-  erecruitpage::AddLabel(tsEntity, "Which entity do you want to export to?");
-  erecruitpage::AddLabel(tsEntity, "Entity:");
-  cbEntities = erecruitpage::AddControl(tsEntity, new QComboBox(tsEntity), "cbEntities");
+  tsEntity = pagekit::AddSheet(pcMain, "tsEntity");
+  pagekit::AddNote(tsEntity, "Which entity do you want to export to?");
+  pagekit::AddNote(tsEntity, "Entity:");
+  cbEntities = pagekit::AddNamed(tsEntity, new QComboBox(tsEntity), "cbEntities");
   cbEntities->setEditable(false);
-  erecruitpage::SheetLayout(tsEntity)->addStretch(1);
+  pagekit::SheetLayout(tsEntity)->addStretch(1);
 
   connect(cbBaseURL, &QComboBox::editTextChanged, this, &TerecruitSubwizard::EditBoxChange);
   connect(ebUsername, &QLineEdit::textChanged, this, &TerecruitSubwizard::EditBoxChange);

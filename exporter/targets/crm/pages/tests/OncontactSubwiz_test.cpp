@@ -130,19 +130,7 @@ protected:
     page->Start();
   }
   // The message box a call shows, answered with OK.
-  std::string MessageOf(const std::function<void()>& Call) {
-    std::string text;
-    testsupport::WhenModalShows(
-        [&](QWidget* w) {
-          auto* box = qobject_cast<QMessageBox*>(w);
-          ASSERT_NE(box, nullptr);
-          text = FromQString(box->text());
-          box->accept();
-        },
-        "QMessageBox");
-    Call();
-    return text;
-  }
+  std::string MessageOf(const std::function<void()>& Call) { return FromQString(testsupport::MessageBoxTextOf(Call)); }
   // The message Next fails with; empty when it moves on.
   std::string NextFails() {
     try {

@@ -59,19 +59,7 @@ protected:
     ASSERT_EQ(page->CurrentPage(), page->tsGroup);
   }
   // The message a call shows, answered with OK.
-  std::string MessageOf(const std::function<void()>& Call) {
-    std::string text;
-    testsupport::WhenModalShows(
-        [&](QWidget* w) {
-          auto* box = qobject_cast<QMessageBox*>(w);
-          ASSERT_NE(box, nullptr);
-          text = FromQString(box->text());
-          box->accept();
-        },
-        "QMessageBox");
-    Call();
-    return text;
-  }
+  std::string MessageOf(const std::function<void()>& Call) { return FromQString(testsupport::MessageBoxTextOf(Call)); }
 
   slxtarget::TScriptedWriters writers;
   std::unique_ptr<TSalesLogixExportConfiguration> settings;

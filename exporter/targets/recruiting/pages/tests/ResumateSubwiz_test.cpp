@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRect>
 
 #include <fstream>
 #include <string>
@@ -109,12 +110,23 @@ TEST_F(ResumatePage, OnlyThePasswordRowIsShownBelowTheFile) {
   EXPECT_TRUE(page->ebUsername->isHidden());
   EXPECT_FALSE(page->ebPassword->isHidden());
   EXPECT_EQ(page->ebPassword->echoMode(), QLineEdit::Password);
-  // The password row stands where the user name row stood.
-  EXPECT_EQ(page->lblPassword->geometry(), plain->lblUsername->geometry());
-  EXPECT_EQ(page->ebPassword->geometry(), plain->ebUsername->geometry());
-  const int rise = plain->lblPassword->y() - plain->lblUsername->y();
+  // The password row takes the place of the user name row: the login block closes up, in the
+  // same order, with nothing left where the user name stood.
+  ASSERT_TRUE(testsupport::PumpEventsUntil([&] { return page->lblLoginNote->isVisible(); }));
+  EXPECT_EQ(page->ebPassword->y(), plain->ebUsername->y());
+  EXPECT_EQ(page->ebPassword->x(), plain->ebUsername->x());
+  EXPECT_EQ(page->lblPassword->x(), plain->lblUsername->x());
+  EXPECT_GE(page->ebPassword->y(), page->lblLogin->geometry().bottom());
+  EXPECT_GT(page->chkRememberPassword->y(), page->ebPassword->geometry().bottom());
+  EXPECT_GE(page->lblLoginNote->y(), page->chkRememberPassword->geometry().bottom());
+  const int rise = plain->ebPassword->y() - plain->ebUsername->y();
+  EXPECT_GT(rise, 0);
   EXPECT_EQ(page->chkRememberPassword->y(), plain->chkRememberPassword->y() - rise);
   EXPECT_EQ(page->lblLoginNote->y(), plain->lblLoginNote->y() - rise);
+  // The label stands beside its box.
+  EXPECT_TRUE(page->lblPassword->geometry().intersects(
+      QRect(0, page->ebPassword->y(), page->width(), page->ebPassword->height())));
+  EXPECT_LE(page->lblPassword->geometry().right(), page->ebPassword->x());
 }
 
 TEST_F(ResumatePage, StartProposesTheRecordedDatabaseOnlyWhenItExists) {
