@@ -3,8 +3,10 @@
 
 #include "components/base/process/kvrStartup.h"
 #include "testing/scratchRegistry.h"
+#include "testing/tsanCloneShim.h"
 
 int main(int argc, char** argv) {
+  KeepTsanCloneShim();
   TScratchRegistry registry;
   InitFoundation();
   ::testing::InitGoogleTest(&argc, argv);

@@ -13,6 +13,7 @@
 #include "components/base/process/kvrStartup.h"
 #include "testing/qt/desktopTestSupport.h"
 #include "testing/scratchRegistry.h"
+#include "testing/tsanCloneShim.h"
 #include "testing/support/xvfbserver.h"
 
 namespace {
@@ -25,6 +26,7 @@ const std::string& DesktopDisplay() { return DesktopDisplayName; }
 }  // namespace testsupport
 
 int main(int argc, char** argv) {
+  KeepTsanCloneShim();
   testsupport::InitDesktopThreads();
   TScratchRegistry registry;
   InitFoundation();

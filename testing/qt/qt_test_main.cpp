@@ -7,8 +7,10 @@
 
 #include "components/base/process/kvrStartup.h"
 #include "testing/scratchRegistry.h"
+#include "testing/tsanCloneShim.h"
 
 int main(int argc, char** argv) {
+  KeepTsanCloneShim();
   TScratchRegistry registry;
   InitFoundation();
   // CTest sets the platform; a test binary started by hand (or listed by test discovery)

@@ -66,6 +66,7 @@
 #include "platform/registry.h"
 #include "platform/sysobjects.h"
 #include "ui/QtClipboard.h"
+#include "ui/QtMainThreadPump.h"
 
 bool FindCmdLineSwitch(const std::vector<std::string>& Args, std::string_view Name) {
   for (size_t i = 1; i < Args.size(); ++i) {
@@ -269,9 +270,7 @@ int LumivoxMain(int argc, char** argv) {
   if (int status = 0; RunRegistration(argc, argv, args, status)) return status;
   QApplication app(argc, argv);
   mainthread::InitMainThread();
-  mainthread::SetWakeUpHandler([] {
-    QMetaObject::invokeMethod(qApp, [] { mainthread::ProcessPending(); }, Qt::QueuedConnection);
-  });
+  InstallQtMainThreadWakeUp();
   InitProgramUnits(argc, argv);
   // The registry's reports (settings that cannot be saved, a damaged hive replaced) go to the
   // error output at once and into a box once the loop runs, never holding up the access.

@@ -333,7 +333,9 @@ void TvCardExportConnector::SaveRecord() {
     FRunFile->Flush();
     return;
   }
-  WriteStringToFile(GetCardFileName(), RenderCard());
+  // The card is made first: making it is what finds the name its file is called by.
+  const std::string card = RenderCard();
+  WriteStringToFile(GetCardFileName(), card);
 }
 
 void TvCardExportConnector::EndContacts() {

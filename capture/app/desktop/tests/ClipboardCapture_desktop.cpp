@@ -51,6 +51,7 @@
 #include "testing/support/os_test_helpers.h"
 #include "ui/QtClipboard.h"
 #include "ui/kvrMemTableModel.h"
+#include "ui/QtMainThreadPump.h"
 
 // Last: Xlib's macros would clash with the names of the headers above.
 #include <X11/Xlib.h>
@@ -95,9 +96,7 @@ public:
   void SetUp() override {
     if (testsupport::DesktopDisplay().empty()) return;
     mainthread::InitMainThread();
-    mainthread::SetWakeUpHandler([] {
-      QMetaObject::invokeMethod(qApp, [] { mainthread::ProcessPending(); }, Qt::QueuedConnection);
-    });
+    InstallQtMainThreadWakeUp();
     static char name[] = "capture_desktop_tests";
     static char* args[] = {name, nullptr};
     InitProgramUnits(1, args);

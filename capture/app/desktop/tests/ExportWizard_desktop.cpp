@@ -63,6 +63,7 @@
 #include "testing/support/missingpackage.h"
 #include "testing/support/os_test_helpers.h"
 #include "testing/support/privatebus.h"
+#include "ui/QtMainThreadPump.h"
 
 // Last: Xlib's macros would clash with the names of the headers above.
 #include <X11/keysym.h>
@@ -135,9 +136,7 @@ public:
     SetXELTClientBus(Client.get());
 
     mainthread::InitMainThread();
-    mainthread::SetWakeUpHandler([] {
-      QMetaObject::invokeMethod(qApp, [] { mainthread::ProcessPending(); }, Qt::QueuedConnection);
-    });
+    InstallQtMainThreadWakeUp();
     static char name[] = "capture_export_desktop_tests";
     static char* args[] = {name, nullptr};
     InitProgramUnits(1, args);

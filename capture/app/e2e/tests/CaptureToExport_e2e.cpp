@@ -41,6 +41,8 @@
 #include "platform/mainthread.h"
 #include "platform/registry.h"
 #include "ui/kvrMemTableModel.h"
+#include "testing/tsanCloneShim.h"
+#include "ui/QtMainThreadPump.h"
 
 namespace {
 
@@ -246,11 +248,10 @@ TEST_F(CaptureToExport, SignatureThroughTheGridToTheExporter) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  KeepTsanCloneShim();
   QApplication app(argc, argv);
   mainthread::InitMainThread();
-  mainthread::SetWakeUpHandler([] {
-    QMetaObject::invokeMethod(qApp, [] { mainthread::ProcessPending(); }, Qt::QueuedConnection);
-  });
+  InstallQtMainThreadWakeUp();
   InitProgramUnits(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
