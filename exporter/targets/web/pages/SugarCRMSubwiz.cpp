@@ -428,7 +428,11 @@ void TSugarCRMSubwizard::FocusValueColumn() {
 // ---- Session and lists ----------------------------------------------------------------------------
 
 TSugarCRMSession* TSugarCRMSubwizard::GetSession() {
-  if (!FSession) FSession = GetSugarCRMSession(Text(ebURL), Text(ebUsername), Text(ebPassword));
+  if (FSession) return FSession;
+  const std::string url = Text(ebURL), userName = Text(ebUsername), password = Text(ebPassword);
+  TSugarCRMSession* session = nullptr;
+  WaitForServer("Logging in...", [&] { session = GetSugarCRMSession(url, userName, password); });
+  FSession = session;
   return FSession;
 }
 

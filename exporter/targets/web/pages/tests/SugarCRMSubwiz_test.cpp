@@ -5,10 +5,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -354,15 +357,88 @@ TEST_F(SugarCRMPage, ACancelledConnectionTestShowsNothingAndOutlivesThePage) {
   EXPECT_EQ(Raised([&] { page->actTestConnectionExecute(); }), "(no error)");
   EXPECT_TRUE(stalled);
   EXPECT_TRUE(shown.empty());
-  // The wizard closes while the worker still waits for the server.
+  // The wizard closes right after the Cancel.
   delete page;
   page = nullptr;
-  s.Release();
-  EXPECT_TRUE(testsupport::PumpEventsUntil([&] {
+  // Cancel also ended the worker's request: the sign-in, which holds the connection cache until
+  // it returns, lets go of it without the server ever answering, and keeps no session.
+  {
     TConnectionCacheLock cache;
-    return cache->Find(MakeCacheKey4("SugarCRM", s.Url(), "ann", "secret")) != nullptr;
-  }));
+    EXPECT_EQ(cache->Find(MakeCacheKey4("SugarCRM", s.Url(), "ann", "secret")), nullptr);
+  }
+  s.Release();
   EXPECT_TRUE(shown.empty());
+}
+
+// While the connection test waits for a server that does not answer, the main thread goes on
+// running its timers and painting; Cancel in the wait box ends the wait and the request.
+TEST_F(SugarCRMPage, TheConnectionTestKeepsTheMainThreadRunningUntilCancel) {
+  s.StallOn = {"login"};
+  page->ebURL->setEditText(ToQString(s.Url()));
+  page->ebUsername->setText("ann");
+  page->ebPassword->setText("secret");
+  int ticks = 0;
+  int paintsSeen = 0;
+  bool cancelled = false;
+  QTimer timer;
+  timer.setInterval(20);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    ++ticks;
+    // The wait box repaints its running bar meanwhile.
+    auto* dialog = qobject_cast<TAsyncModalDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    dialog->WaitingGradient->repaint();
+    ++paintsSeen;
+    if (ticks >= 10 && !cancelled && s.WaitUntilStalled()) {
+      cancelled = true;
+      dialog->btnCancel->click();
+    }
+  });
+  timer.start();
+  EXPECT_EQ(Raised([&] { page->actTestConnectionExecute(); }), "(no error)");
+  timer.stop();
+  EXPECT_TRUE(cancelled);
+  EXPECT_GE(ticks, 10);
+  EXPECT_GE(paintsSeen, 5);
+  EXPECT_TRUE(shown.empty());
+  {
+    TConnectionCacheLock cache;
+    EXPECT_EQ(cache->Find(MakeCacheKey4("SugarCRM", s.Url(), "ann", "secret")), nullptr);
+  }
+  s.Release();
+}
+
+// The sign-in of the login step waits for the server in a box with Cancel while the main thread
+// goes on; Cancel leaves the user on the login step with nothing signed in.
+TEST_F(SugarCRMPage, TheLoginStepSignsInBehindAWaitBoxWithCancel) {
+  page->LoadConfiguration(Settings().get());
+  page->Start();
+  s.StallOn = {"login"};
+  int ticks = 0;
+  std::string boxText;
+  bool cancelled = false;
+  QTimer timer;
+  timer.setInterval(20);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    ++ticks;
+    auto* dialog = qobject_cast<TAsyncModalDialog*>(QApplication::activeModalWidget());
+    if (!dialog || cancelled || ticks < 10 || !s.WaitUntilStalled()) return;
+    boxText = FromQString(dialog->lblMessage->text());
+    cancelled = true;
+    dialog->btnCancel->click();
+  });
+  timer.start();
+  EXPECT_EQ(Raised([&] { page->NextPage(); }), "Operation aborted");
+  timer.stop();
+  EXPECT_TRUE(cancelled);
+  EXPECT_GE(ticks, 10);
+  EXPECT_EQ(boxText, "Logging in...");
+  EXPECT_EQ(page->CurrentPage(), page->tsLogin);
+  {
+    TConnectionCacheLock cache;
+    EXPECT_EQ(cache->Find(MakeCacheKey4("SugarCRM", s.Url(), "ann", "secret")), nullptr);
+  }
+  s.Release();
 }
 
 }  // namespace
