@@ -370,41 +370,54 @@ TEST_F(SugarCRMPage, ACancelledConnectionTestShowsNothingAndOutlivesThePage) {
   EXPECT_TRUE(shown.empty());
 }
 
+// Stands for the user while a wait box shows: a timer of the main thread that counts its ticks,
+// repaints the box's running bar each time, and once ten ticks have passed and the stand-in
+// holds the sign-in, presses the box's Cancel and keeps the box's text.
+class TWaitBoxUser {
+public:
+  explicit TWaitBoxUser(TSugarSoapStandIn& Server) {
+    FTimer.setInterval(20);
+    QObject::connect(&FTimer, &QTimer::timeout, [this, &Server] {
+      ++Ticks;
+      auto* box = qobject_cast<TAsyncModalDialog*>(QApplication::activeModalWidget());
+      if (!box) return;
+      box->WaitingGradient->repaint();
+      ++Paints;
+      if (Ticks < 10 || Cancelled || !Server.WaitUntilStalled()) return;
+      BoxText = FromQString(box->lblMessage->text());
+      Cancelled = true;
+      box->btnCancel->click();
+    });
+    FTimer.start();
+  }
+  int Ticks = 0;
+  int Paints = 0;
+  bool Cancelled = false;
+  std::string BoxText;
+
+private:
+  QTimer FTimer;
+};
+
+bool SessionCached(const TSugarSoapStandIn& Server) {
+  // Taking the cache waits for a sign-in still under way.
+  TConnectionCacheLock cache;
+  return cache->Find(MakeCacheKey4("SugarCRM", Server.Url(), "ann", "secret")) != nullptr;
+}
+
 // While the connection test waits for a server that does not answer, the main thread goes on
 // running its timers and painting; Cancel in the wait box ends the wait and the request.
 TEST_F(SugarCRMPage, TheConnectionTestKeepsTheMainThreadRunningUntilCancel) {
   s.StallOn = {"login"};
-  page->ebURL->setEditText(ToQString(s.Url()));
-  page->ebUsername->setText("ann");
-  page->ebPassword->setText("secret");
-  int ticks = 0;
-  int paintsSeen = 0;
-  bool cancelled = false;
-  QTimer timer;
-  timer.setInterval(20);
-  QObject::connect(&timer, &QTimer::timeout, [&] {
-    ++ticks;
-    // The wait box repaints its running bar meanwhile.
-    auto* dialog = qobject_cast<TAsyncModalDialog*>(QApplication::activeModalWidget());
-    if (!dialog) return;
-    dialog->WaitingGradient->repaint();
-    ++paintsSeen;
-    if (ticks >= 10 && !cancelled && s.WaitUntilStalled()) {
-      cancelled = true;
-      dialog->btnCancel->click();
-    }
-  });
-  timer.start();
+  page->LoadConfiguration(Settings().get());
+  TWaitBoxUser user(s);
   EXPECT_EQ(Raised([&] { page->actTestConnectionExecute(); }), "(no error)");
-  timer.stop();
-  EXPECT_TRUE(cancelled);
-  EXPECT_GE(ticks, 10);
-  EXPECT_GE(paintsSeen, 5);
+  EXPECT_TRUE(user.Cancelled);
+  EXPECT_GE(user.Ticks, 10);
+  EXPECT_GE(user.Paints, 5);
+  EXPECT_EQ(user.BoxText, "Testing connection");
   EXPECT_TRUE(shown.empty());
-  {
-    TConnectionCacheLock cache;
-    EXPECT_EQ(cache->Find(MakeCacheKey4("SugarCRM", s.Url(), "ann", "secret")), nullptr);
-  }
+  EXPECT_FALSE(SessionCached(s));
   s.Release();
 }
 
@@ -414,30 +427,14 @@ TEST_F(SugarCRMPage, TheLoginStepSignsInBehindAWaitBoxWithCancel) {
   page->LoadConfiguration(Settings().get());
   page->Start();
   s.StallOn = {"login"};
-  int ticks = 0;
-  std::string boxText;
-  bool cancelled = false;
-  QTimer timer;
-  timer.setInterval(20);
-  QObject::connect(&timer, &QTimer::timeout, [&] {
-    ++ticks;
-    auto* dialog = qobject_cast<TAsyncModalDialog*>(QApplication::activeModalWidget());
-    if (!dialog || cancelled || ticks < 10 || !s.WaitUntilStalled()) return;
-    boxText = FromQString(dialog->lblMessage->text());
-    cancelled = true;
-    dialog->btnCancel->click();
-  });
-  timer.start();
+  TWaitBoxUser user(s);
   EXPECT_EQ(Raised([&] { page->NextPage(); }), "Operation aborted");
-  timer.stop();
-  EXPECT_TRUE(cancelled);
-  EXPECT_GE(ticks, 10);
-  EXPECT_EQ(boxText, "Logging in...");
+  EXPECT_TRUE(user.Cancelled);
+  EXPECT_GE(user.Ticks, 10);
+  EXPECT_GE(user.Paints, 5);
+  EXPECT_EQ(user.BoxText, "Logging in...");
   EXPECT_EQ(page->CurrentPage(), page->tsLogin);
-  {
-    TConnectionCacheLock cache;
-    EXPECT_EQ(cache->Find(MakeCacheKey4("SugarCRM", s.Url(), "ann", "secret")), nullptr);
-  }
+  EXPECT_FALSE(SessionCached(s));
   s.Release();
 }
 
