@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <exception>
-#include <memory>
 #include <thread>
 
 #include "platform/http.h"
@@ -16,11 +15,7 @@ namespace {
 // end wakes it earlier.
 constexpr int kWaitSliceMs = 200;
 
-int waitDepth = 0;  // main thread only
-
 }  // namespace
-
-bool Waiting() { return mainthread::IsMainThread() && waitDepth > 0; }
 
 void Run(const std::function<void()>& Call, const TWait& Wait) {
   if (!mainthread::IsMainThread()) {
@@ -31,11 +26,6 @@ void Run(const std::function<void()>& Call, const TWait& Wait) {
   std::atomic<bool> cancel{false};
   std::atomic<bool> done{false};
   std::exception_ptr error;
-
-  ++waitDepth;
-  struct TDepth {
-    ~TDepth() { --waitDepth; }
-  } depth;
 
   std::thread worker([&] {
     {

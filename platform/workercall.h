@@ -37,7 +37,4 @@ T RunFor(F&& Call, const TWait& Wait = {}) {
   return std::move(*result);
 }
 
-// True while a call of Run waits on this (main) thread; nested waits count once each.
-bool Waiting();
-
 }  // namespace workercall

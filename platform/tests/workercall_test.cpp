@@ -52,30 +52,15 @@ TEST_F(WorkerCallTest, RunsOnAnotherThreadAndHandsBackTheResult) {
   });
   EXPECT_EQ(value, 42);
   EXPECT_NE(ran, caller);
-  EXPECT_FALSE(workercall::Waiting());
 }
 
 TEST_F(WorkerCallTest, TheMainThreadServesWhatTheWorkerSendsWhileItWaits) {
   // The worker cannot end before the main thread has run its call: a wait that blocked the main
   // thread would never return.
   bool ranOnMain = false;
-  bool waitingSeen = false;
-  int pumps = 0;
-  workercall::Run(
-      [&] {
-        mainthread::Send([&] {
-          ranOnMain = mainthread::IsMainThread();
-          waitingSeen = workercall::Waiting();
-        });
-      },
-      {[&] {
-         ++pumps;
-         mainthread::WaitForPending(200);
-       },
-       {}});
+  workercall::Run([&] { mainthread::Send([&] { ranOnMain = mainthread::IsMainThread(); }); },
+                  {[] { mainthread::WaitForPending(200); }, {}});
   EXPECT_TRUE(ranOnMain);
-  EXPECT_TRUE(waitingSeen);
-  EXPECT_FALSE(workercall::Waiting());
 }
 
 TEST_F(WorkerCallTest, TheWorkersExceptionIsRaisedAgainOnTheMainThread) {
