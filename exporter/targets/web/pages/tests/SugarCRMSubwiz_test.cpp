@@ -399,6 +399,14 @@ private:
   QTimer FTimer;
 };
 
+// The user waited with the main thread running, watching the box with Text, then cancelled.
+void ExpectCancelledWaitBox(const TWaitBoxUser& User, const std::string& Text) {
+  EXPECT_TRUE(User.Cancelled);
+  EXPECT_GE(User.Ticks, 10);
+  EXPECT_GE(User.Paints, 5);
+  EXPECT_EQ(User.BoxText, Text);
+}
+
 bool SessionCached(const TSugarSoapStandIn& Server) {
   // Taking the cache waits for a sign-in still under way.
   TConnectionCacheLock cache;
@@ -412,10 +420,7 @@ TEST_F(SugarCRMPage, TheConnectionTestKeepsTheMainThreadRunningUntilCancel) {
   page->LoadConfiguration(Settings().get());
   TWaitBoxUser user(s);
   EXPECT_EQ(Raised([&] { page->actTestConnectionExecute(); }), "(no error)");
-  EXPECT_TRUE(user.Cancelled);
-  EXPECT_GE(user.Ticks, 10);
-  EXPECT_GE(user.Paints, 5);
-  EXPECT_EQ(user.BoxText, "Testing connection");
+  ExpectCancelledWaitBox(user, "Testing connection");
   EXPECT_TRUE(shown.empty());
   EXPECT_FALSE(SessionCached(s));
   s.Release();
@@ -429,10 +434,7 @@ TEST_F(SugarCRMPage, TheLoginStepSignsInBehindAWaitBoxWithCancel) {
   s.StallOn = {"login"};
   TWaitBoxUser user(s);
   EXPECT_EQ(Raised([&] { page->NextPage(); }), "Operation aborted");
-  EXPECT_TRUE(user.Cancelled);
-  EXPECT_GE(user.Ticks, 10);
-  EXPECT_GE(user.Paints, 5);
-  EXPECT_EQ(user.BoxText, "Logging in...");
+  ExpectCancelledWaitBox(user, "Logging in...");
   EXPECT_EQ(page->CurrentPage(), page->tsLogin);
   EXPECT_FALSE(SessionCached(s));
   s.Release();
