@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/exception.h"
+#include "platform/http.h"
 #include "ui/uiStrings.h"
 
 // ---- TAsyncModalThreadBase ------------------------------------------------------------------
@@ -67,6 +68,9 @@ TAsyncModalThread::TAsyncModalThread(TAsyncModalProc Proc, std::shared_ptr<TObje
     : FProc(Proc), FMethod(std::move(Method)), FContext(std::move(Context)), FArgument(Argument) {}
 
 void TAsyncModalThread::Execute() {
+  // Cancel also stops a web request the operation has in flight, instead of leaving it to
+  // wait for a silent server until its time-out.
+  http::CancelScope cancel([this] { return Terminated(); });
   // The message is in place before the status says 2, so a reader that sees 2 sees it too.
   try {
     Run();

@@ -4,7 +4,8 @@
 // the operation finished (0), was cancelled (1) or failed (2, with the exception's message).
 //
 // Cancel returns at once; the worker is never killed but left to finish the operation on its
-// own, after which it drops the outcome and frees itself. It keeps the context alive until
+// own, after which it drops the outcome and frees itself. A web request (platform/http) the
+// operation has in flight on the worker ends as cancelled within about a quarter second. It keeps the context alive until
 // then, so an operation must reach the caller's objects only through the context (or objects
 // it owns a share of), never through references to the caller's stack or a closing form.
 

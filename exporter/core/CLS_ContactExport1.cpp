@@ -1,9 +1,11 @@
 #include "exporter/core/CLS_ContactExport1.h"
 
+#include <atomic>
 #include <utility>
 #include <vector>
 
 #include "components/base/process/kvrExportSession.h"
+#include "components/base/settings/Tova_AdvConfig.h"
 #include "components/base/text/kvrStrUtils.h"
 #include "components/contacts/Tova_Contact.h"
 #include "components/contacts/Tova_FieldIDs.h"
@@ -19,8 +21,11 @@
 #include "exporter/core/XELTInputDelivery.h"
 #include "exporter/core/XELTTargetHooks.h"
 #include "exporter/core/XELTXMLReader.h"
+#include "exporter/core/Tova_ConnectorConfig.h"
 #include "platform/classes.h"
+#include "platform/http.h"
 #include "platform/registry.h"
+#include "platform/workercall.h"
 
 namespace XELT {
 
@@ -98,6 +103,21 @@ void TContactExport1::CheckNotRunning() const {
   if (FRunning) throw EExportInProgress(BusyMessage);
 }
 
+namespace {
+// The objects whose run (an export or a wizard) is under way, in the whole process.
+std::atomic<int> gRunningObjects{0};
+}  // namespace
+
+void TContactExport1::CheckNoOtherRun() const {
+  if (!FRunning && gRunningObjects.load(std::memory_order_acquire) > 0) throw EExportInProgress(OtherRunMessage);
+}
+
+void TContactExport1::SetRunning(bool Value) {
+  if (FRunning == Value) return;
+  FRunning = Value;
+  gRunningObjects.fetch_add(Value ? 1 : -1, std::memory_order_acq_rel);
+}
+
 bool TContactExport1::TargetDisabled(int32_t TargetID) const {
   return TargetID >= 0 && TargetID < DisabledTargetCount && FDisabledTargets[static_cast<size_t>(TargetID)];
 }
@@ -135,6 +155,7 @@ void TContactExport1::Reset() {
 
 void TContactExport1::Export() {
   CheckNotRunning();
+  CheckNoOtherRun();
   DoExport();
 }
 
@@ -265,9 +286,50 @@ void TContactExport1::PrepareTarget() {
   } else {
     FConfiguration->CurrentTarget = FExportTargetID;
     if (StatusMarkExists(FailureKeyPath(), FExportTargetID)) RunChooseTargetWizard(FExportTargetID);
-    else if (FResellerMode || FConfiguration->NeedsWizard(FExportTargetID)) RunTargetWizard();
+    else if (FResellerMode || TargetNeedsWizard()) RunTargetWizard();
   }
   FExportTargetID = FConfiguration->CurrentTarget;
+}
+
+bool TContactExport1::RunWhileServing(const std::function<void()>& Step) {
+  // The step's requests end after the advanced setting's idle time-out, as the export's do.
+  http::SetDefaultIdleTimeout(AdvWebIdleTimeoutSeconds());
+  bool cancelled = false;
+  workercall::TWait wait;
+  wait.Pump = [] { WaitForExporterMessages(); };
+  wait.Cancel = [this, &cancelled] {
+    cancelled = cancelled || (FProgress && FProgress->IsCancelVisible() && FProgress->CancelRequested());
+    return cancelled;
+  };
+  try {
+    workercall::Run(Step, wait);
+  } catch (const ECancelExport&) {
+    throw;
+  } catch (const std::exception&) {
+    if (cancelled) throw ECancelExport("Export canceled");
+    throw;
+  }
+  return cancelled;
+}
+
+bool TContactExport1::TargetNeedsWizard() {
+  const TConnectorConfiguration* config = FConfiguration->Find(FExportTargetID);
+  if (!config || !config->IsCompleteSignsIn()) return FConfiguration->NeedsWizard(FExportTargetID);
+  bool needs = true;
+  const int32_t target = FExportTargetID;
+  // A sign-in the user stopped says nothing about the settings: the run ends instead of showing
+  // the wizard.
+  if (RunWhileServing([this, target, &needs] { needs = FConfiguration->NeedsWizard(target); }))
+    throw ECancelExport("Export canceled");
+  return needs;
+}
+
+void TContactExport1::BeginExportWhileServing(TExporterBase& Exporter) {
+  if (!Exporter.CanBeginThreaded()) {
+    Exporter.RunBeginExport();
+    return;
+  }
+  RunWhileServing([&Exporter] { Exporter.RunBeginExport(); });
 }
 
 void TContactExport1::DoExport() {
@@ -285,11 +347,11 @@ void TContactExport1::DoExport() {
         // Reseller logging never changes the outcome of a run.
       }
       EndExportSession();
-      Self->FRunning = false;
+      Self->SetRunning(false);
       if (Counted) Self->_Release();
     }
   };
-  FRunning = true;
+  SetRunning(true);
   FCanceledByUser = false;
   BeginExportSession();
   TRunEnd runEnd{this, counted};
@@ -336,7 +398,7 @@ void TContactExport1::DoExport() {
       }
 
       try {
-        exporter->RunBeginExport();
+        BeginExportWhileServing(*exporter);
         exporter->OnProgress = [this](TObject*, int32_t Position, int32_t) { ExportProgress(Position); };
         exporter->OnStage = [this](TObject*, uint8_t Stage, bool CanCancel) { ExportStage(Stage, CanCancel); };
         exporter->OnContinue = [this](TObject*, bool& Continue) { ExportContinue(Continue); };

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,6 +28,7 @@ class IExportWizard;
 class IXELT1Adapter_ContactList;
 class TExportConfiguration;
 class TExportTargetInfo;
+class TExporterBase;
 class TInputDelivery;
 class TStringList;
 class TTargetSelectHookManager;
@@ -99,6 +101,8 @@ public:
   static constexpr int32_t VelmoraTargetID = 20;
   static constexpr const char* BusyMessage =
       "An export of this object is running; the call is refused until the export has finished";
+  static constexpr const char* OtherRunMessage =
+      "Another export is running; the call is refused until that export has finished";
   static constexpr const char* SettingsKey = "Software\\Velmora Technologies\\Exporter\\Settings";
 
   TContactExport1();
@@ -200,6 +204,21 @@ protected:
 
   // Refuses a call that would change what a running export uses.
   void CheckNotRunning() const;
+  // Refuses a run (an export or a wizard) while another object's run is under way: a waiting run
+  // keeps serving clients, and two runs must never share the main thread's stack and settings.
+  void CheckNoOtherRun() const;
+  // Marks this object's run as started or ended; the process counts the running objects.
+  void SetRunning(bool Value);
+  // A step that may wait for a server (a sign-in, a first request), run on a worker while this
+  // thread goes on serving the windows and the clients. Cancel in the progress window stops the
+  // step's requests; a step that then fails ends the run as cancelled. Answers whether Cancel
+  // was pressed.
+  bool RunWhileServing(const std::function<void()>& Step);
+  // NeedsWizard of the chosen target, through RunWhileServing when its check signs in; a Cancel
+  // meanwhile ends the run as cancelled.
+  bool TargetNeedsWizard();
+  // The exporter's RunBeginExport, through RunWhileServing where the exporter allows it.
+  void BeginExportWhileServing(TExporterBase& Exporter);
 
   int32_t FExportTargetID = 0;
   std::string FSourceName;

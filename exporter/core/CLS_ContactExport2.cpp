@@ -51,17 +51,18 @@ bool TContactExport2::WizardCall(void (TContactExport2::*Run)()) {
   // refused, a second wizard or an Export of the object included. The object lives on until the
   // wizard has closed, even when the client lets go of it meanwhile.
   CheckNotRunning();
+  CheckNoOtherRun();
   const bool counted = RefCount() > 0;
   if (counted) _AddRef();
   struct TCallEnd {
     TContactExport2* Self;
     bool Counted;
     ~TCallEnd() {
-      Self->FRunning = false;
+      Self->SetRunning(false);
       if (Counted) Self->_Release();
     }
   };
-  FRunning = true;
+  SetRunning(true);
   TCallEnd callEnd{this, counted};
   try {
     (this->*Run)();
@@ -105,7 +106,7 @@ void TContactExport2::RunAutoWizard() {
   }
   FConfiguration->CurrentTarget = FExportTargetID;
   if (StatusMarkExists(FailureKeyPath(), FExportTargetID)) RunChooseTargetWizardEx();
-  else if (FResellerMode || FConfiguration->NeedsWizard(FExportTargetID)) RunTargetWizardEx();
+  else if (FResellerMode || TargetNeedsWizard()) RunTargetWizardEx();
   // Otherwise no wizard is needed: the target and the done mark stay as they are.
 }
 

@@ -54,6 +54,7 @@ TExportPluginWrapper::TExportPluginWrapper(std::unique_ptr<TExportPluginBase> AP
 TExportPluginWrapper::~TExportPluginWrapper() = default;
 
 void TExportPluginWrapper::BeginExport() { Plugin->BeginExport(); }
+bool TExportPluginWrapper::CanBeginThreaded() { return Plugin->CanBeginThreaded(); }
 void TExportPluginWrapper::Cleanup() { Plugin->FinishExport(); }
 
 void TExportPluginWrapper::ExportError(const std::string& ClassName, const std::string& Message) {

@@ -97,6 +97,8 @@ public:
   virtual void SetAdapterList(IXELT1Adapter_ContactList* List);
   virtual bool UsesAdapterList() { return false; }
   virtual void BeginExport() {}
+  // As the exporter's CanBeginThreaded: BeginExport may run on a worker. False in the base.
+  virtual bool CanBeginThreaded() { return false; }
   virtual void FinishExport() {}
   // The export body; on the stage thread in a threaded run.
   virtual void Execute() {}
@@ -142,6 +144,7 @@ public:
   ~TExportPluginWrapper() override;
 
   void BeginExport() override;
+  bool CanBeginThreaded() override;
   void Cleanup() override;
   void ExportError(const std::string& ClassName, const std::string& Message) override;
   void SetContactTree(TTovaContactTree* Tree) override;

@@ -297,11 +297,13 @@ void RunReported(TExporterBase& Exporter, Slot slot) {
 // The web requests of a slot end when nothing has moved for the advanced setting's idle
 // time-out, and a request in flight asks the run whether to go on, so that Cancel interrupts
 // it. A slot that fails after Cancel stopped one of its requests ends as cancelled, whatever
-// the target made of the interrupted request.
+// the target made of the interrupted request. A scope the slot itself runs in (the wait of a
+// slot run on a worker, with the Cancel of its window) is asked too.
 template <class Slot>
 void RunAskingContinue(TExporterBase& Exporter, Slot slot) {
   http::SetDefaultIdleTimeout(AdvWebIdleTimeoutSeconds());
-  http::CancelScope cancel([&Exporter] { return !Exporter.CheckContinue(); });
+  http::CancelScope* const outer = http::CancelScope::Current();
+  http::CancelScope cancel([&Exporter, outer] { return !Exporter.CheckContinue() || (outer && outer->Ask()); });
   try {
     slot();
   } catch (const ECancelExport&) {

@@ -1,6 +1,7 @@
 #include "exporter/forms/zanSubwizard.h"
 
 #include <QBoxLayout>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -11,7 +12,11 @@
 
 #include "exporter/core/Tova_ConnectorConfig.h"
 #include "platform/classes.h"
+#include "platform/exception.h"
+#include "platform/mainthread.h"
 #include "platform/registry.h"
+#include "platform/workercall.h"
+#include "ui/kvrAsyncModal.h"
 #include "ui/IHistoryListControl.h"
 #include "ui/uiStrings.h"
 
@@ -62,6 +67,38 @@ void TSubWizardForm::BeginBusy(const std::string& Text) {
 
 void TSubWizardForm::EndBusy() {
   if (Host) Host->EndBusy();
+}
+
+void TSubWizardForm::WaitForServer(const std::string& Text, const std::function<void()>& Call) {
+  // The host shows its busy state as for any step that takes a while.
+  BeginBusy(Text);
+  struct TBusyEnd {
+    TSubWizardForm* Page;
+    ~TBusyEnd() { Page->EndBusy(); }
+  } busyEnd{this};
+  TAsyncModalDialog box(nullptr, window());
+  box.SetMessage(Text);
+  box.setWindowModality(Qt::ApplicationModal);
+  bool cancelled = false;
+  connect(&box, &QDialog::rejected, &box, [&cancelled] { cancelled = true; });
+  box.show();
+  workercall::TWait wait;
+  // The worker's end and its questions come through the main thread's queue; window events and
+  // bus calls are handled at most a few milliseconds late.
+  wait.Pump = [] {
+    QCoreApplication::processEvents();
+    mainthread::WaitForPending(20);
+  };
+  wait.Cancel = [&cancelled] { return cancelled; };
+  try {
+    workercall::Run(Call, wait);
+  } catch (...) {
+    box.hide();
+    if (cancelled) throw EAbort();
+    throw;
+  }
+  box.hide();
+  if (cancelled) throw EAbort();
 }
 
 // ---- history --------------------------------------------------------------------------------

@@ -13,6 +13,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -83,6 +85,12 @@ public:
   void BeginBusy(const std::string& Text) override;
   void EndBusy() override;
   using TWizardHostForm::RequestNext;
+  // A sign-in or another call that waits for a server, run on a worker (platform/workercall)
+  // while the windows keep painting and the program serves its clients. Meanwhile the host is
+  // busy with Text (BeginBusy) and a modal "Please wait..." box shows Text with Cancel; Cancel stops the call's web requests and ends
+  // the wait with EAbort, leaving the user on the page. The call's own error is raised again.
+  // The call must not touch the page's controls: it runs off the main thread.
+  void WaitForServer(const std::string& Text, const std::function<void()>& Call);
 
   // ---- history of combo boxes and other controls ----
   // A plain combo box: its current text and its items, true; any other control false.

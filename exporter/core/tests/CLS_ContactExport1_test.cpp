@@ -7,10 +7,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "components/base/process/kvrExportSession.h"
 #include "components/contacts/Tova_Contact.h"
@@ -29,6 +34,7 @@
 #include "exporter/core/XELTInputDelivery.h"
 #include "exporter/core/XELTTargetHooks.h"
 #include "platform/classes.h"
+#include "platform/http.h"
 #include "platform/mainthread.h"
 #include "platform/registry.h"
 #include "testing/support/os_test_helpers.h"
@@ -132,6 +138,88 @@ public:
     }
   }
 };
+
+// ---- a target that signs in --------------------------------------------------------------------
+
+// What the sign-in of the settings check and of BeginExport do, on whatever thread they run.
+struct TSignInScript {
+  std::function<void()> InCheck;  // inside IsComplete(false)
+  std::function<void()> InBegin;  // inside BeginExport
+};
+struct TSignInSeen {
+  int Checks = 0;
+  bool CheckOnMainThread = true;
+  bool BeginOnMainThread = true;
+  bool ExportOnMainThread = true;
+};
+TSignInScript SignInScript;
+TSignInSeen SignInSeen;
+
+// Complete when "Ready" is filled in and its sign-in does not fail, as a web target's check.
+class TSignInConfiguration : public TRunConfiguration {
+public:
+  VELMORA_NEW_INSTANCE(TSignInConfiguration)
+  bool IsCompleteSignsIn() const override { return true; }
+  bool IsComplete(bool ForReuse) const override {
+    if (ForReuse || Ready->IsBlank()) return TRunConfiguration::IsComplete(ForReuse);
+    ++SignInSeen.Checks;
+    SignInSeen.CheckOnMainThread = mainthread::IsMainThread();
+    try {
+      if (SignInScript.InCheck) SignInScript.InCheck();
+      return true;
+    } catch (...) {
+      return false;
+    }
+  }
+};
+
+class TSignInExporter : public TXELT1_ExporterBase {
+public:
+  bool CanBeginThreaded() override { return true; }
+  void BeginExport() override {
+    SignInSeen.BeginOnMainThread = mainthread::IsMainThread();
+    if (SignInScript.InBegin) SignInScript.InBegin();
+  }
+  void Export() override {
+    SignInSeen.ExportOnMainThread = mainthread::IsMainThread();
+    for (int i = 0; i < ContactTree->Count(); ++i)
+      if (!ContactTree->GetContact(i)->IsCompany) ++PeopleExported;
+  }
+};
+
+// A port on 127.0.0.1 that takes connections (the system's backlog completes them) and never
+// answers: a server that is silent after the connect.
+class TSilentPort {
+public:
+  TSilentPort() {
+    FSocket = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    if (FSocket < 0 || bind(FSocket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+        listen(FSocket, 16) != 0 || getsockname(FSocket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+      throw std::runtime_error("no loopback port");
+    FPort = ntohs(address.sin_port);
+  }
+  ~TSilentPort() { close(FSocket); }
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(FPort) + "/login"; }
+
+private:
+  int FSocket = -1;
+  int FPort = 0;
+};
+
+// A sign-in to the silent port: raises the request's error, as a target's login does.
+void SignInTo(const TSilentPort& Port) {
+  http::Request request;
+  request.Url = Port.Url();
+  const http::Response answer = http::Get(request);
+  if (!answer.Ok()) throw ETovaConnector(answer.ErrorText);
+}
+
+// Set from another thread: the user presses Cancel in the progress window.
+std::atomic<bool> CancelPressed{false};
 
 // ---- the fake windows -------------------------------------------------------------------------
 
@@ -281,7 +369,9 @@ public:
   }
   void SetCancelVisible(bool Visible) override { ProgressLog.CancelVisible = Visible; }
   bool IsCancelVisible() override { return ProgressLog.CancelVisible; }
-  bool CancelRequested() override { return ProgressLog.CancelAt > 0 && ProgressLog.Position >= ProgressLog.CancelAt; }
+  bool CancelRequested() override {
+    return CancelPressed || (ProgressLog.CancelAt > 0 && ProgressLog.Position >= ProgressLog.CancelAt);
+  }
   void SetTimeEstimate(int64_t Seconds) override { ProgressLog.Estimates.push_back(Seconds); }
   void ShowWindow() override { ProgressLog.Visible = true; }
   void HideWindow() override { ProgressLog.Visible = false; }
@@ -322,6 +412,8 @@ protected:
     factory.RegisterExporter(20, ConfigurationClassOf<TRunConfiguration>(), nullptr, "Velmora", nullptr,
                              ExporterClassOf<TFakeExporter>());
     // Registered with settings but without an exporter.
+    factory.RegisterExporter(41, ConfigurationClassOf<TSignInConfiguration>(), nullptr, "SignIn", nullptr,
+                             ExporterClassOf<TSignInExporter>());
     factory.RegisterExporter(12, ConfigurationClassOf<TRunConfiguration>(), nullptr, "Pending", nullptr,
                              TExporterClass{});
     SetExporterFactoryLookup({[this](int32_t id) { return factory.GetExporterClass(id); },
@@ -351,6 +443,9 @@ protected:
     WizardLog = {};
     ProgressLog = {};
     Pumps = 0;
+    SignInScript = {};
+    SignInSeen = {};
+    CancelPressed = false;
     RenderTree = false;
     FakeClock = 0;
     InForeground = false;
@@ -833,6 +928,105 @@ TEST_F(ContactExport1Test, TheMainThreadSleepsUntilTheExportThreadHandsSomething
   EXPECT_EQ(object->Get_PeopleExported(), 20);
   ASSERT_GE(pumpsBefore, 0);
   EXPECT_LE(pumpsAfter - pumpsBefore, 5);
+}
+
+// ---- sign-ins that wait for a server -----------------------------------------------------------
+
+// The settings check that signs in and BeginExport run on a worker; meanwhile the main thread
+// serves the calls of clients: reads are answered, an Export of the running object is refused,
+// and so is an Export of any other object, since a second run would nest inside this one.
+TEST_F(ContactExport1Test, SignInsRunOnAWorkerWhileTheMainThreadServesOrRefusesCalls) {
+  AddContacts();
+  StoreSettings(41, true, true);
+  TContactExport1* other = new TContactExport1();
+  TInterfaceRef<XELT::IContactExport1> otherRef(other);
+  other->Set_ExportTargetID(5);
+  std::vector<std::string> answers;
+  auto callsFromClients = [&] {
+    // The worker waits here until the main thread has served the calls.
+    mainthread::Send([&] {
+      answers.push_back(mainthread::IsMainThread() ? "main" : "not main");
+      for (IDispatch* dispatch : {static_cast<IDispatch*>(ref.Get()), static_cast<IDispatch*>(otherRef.Get())}) {
+        try {
+          DispCall(dispatch, "Export");
+          answers.push_back("exported");
+        } catch (const EOleException& e) {
+          answers.push_back(e.Message);
+        }
+      }
+      answers.push_back(DispGet(ref.Get(), "ExportTargetString").AsString());
+    });
+  };
+  SignInScript.InCheck = callsFromClients;
+  SignInScript.InBegin = callsFromClients;
+  object->Set_ExportTargetID(41);
+  object->Export();
+
+  EXPECT_EQ(object->Get_ErrorMessage(), "Success");
+  EXPECT_EQ(object->Get_PeopleExported(), 2);
+  EXPECT_EQ(SignInSeen.Checks, 1);
+  EXPECT_FALSE(SignInSeen.CheckOnMainThread);
+  EXPECT_FALSE(SignInSeen.BeginOnMainThread);
+  EXPECT_EQ(WizardLog.Made, 0);
+  const std::string targetString = GetExportTargets()->FindTarget(41) ? GetExportTargets()->FindTarget(41)->ShortLabel : "";
+  const std::vector<std::string> once = {"main", TContactExport1::BusyMessage, TContactExport1::OtherRunMessage,
+                                         targetString};
+  std::vector<std::string> twice = once;
+  twice.insert(twice.end(), once.begin(), once.end());
+  EXPECT_EQ(answers, twice);
+  EXPECT_EQ(Seen.Runs, 0);  // the other object exported nothing
+  EXPECT_TRUE(ProgressLog.AllOnMainThread);
+  // Once the run has ended the other object exports again.
+  other->Get_ContactList()->AddPersonEx("Cy Dee");
+  StoreSettings(5, true, true);
+  other->Export();
+  EXPECT_EQ(other->Get_ErrorMessage(), "Success");
+}
+
+TEST_F(ContactExport1Test, AFailureOfTheWorkersSignInReachesTheRun) {
+  AddContacts();
+  StoreSettings(41, true, true);
+  // The settings check that fails shows the page; a failing BeginExport ends the run with its
+  // error and the failure mark.
+  SignInScript.InCheck = [] { throw ETovaConnector("Invalid login"); };
+  SignInScript.InBegin = [] { throw ETovaConnector("Cannot connect to the target"); };
+  object->Set_ExportTargetID(41);
+  object->Export();
+  EXPECT_EQ(WizardLog.Run, "RunToEnd(41,open)");
+  EXPECT_EQ(object->Get_ErrorCode(), ecExportError);
+  EXPECT_EQ(object->Get_ErrorMessage(), "Cannot connect to the target");
+  EXPECT_TRUE(Failure(41));
+}
+
+// Cancel in the progress window, pressed while a sign-in waits for a server that never answers,
+// ends the run as cancelled at once, in the settings check as in BeginExport; the wizard does
+// not show for a check the user stopped.
+TEST_F(ContactExport1Test, CancelInTheProgressWindowStopsASignInToASilentServer) {
+  TSilentPort silent;
+  for (const bool inCheck : {true, false}) {
+    SCOPED_TRACE(inCheck ? "settings check" : "BeginExport");
+    Fresh();
+    AddContacts();
+    StoreSettings(41, true, true);
+    ProgressLog.CancelVisible = true;  // the window offers Cancel while it connects
+    (inCheck ? SignInScript.InCheck : SignInScript.InBegin) = [&silent] { SignInTo(silent); };
+    std::thread user([] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      CancelPressed = true;
+      mainthread::Post([] {});  // the click reaches the main thread's wait
+    });
+    const auto start = std::chrono::steady_clock::now();
+    object->Set_ExportTargetID(41);
+    object->Export();
+    const auto took = std::chrono::steady_clock::now() - start;
+    user.join();
+    EXPECT_EQ(object->Get_ErrorCode(), ecExportCanceled);
+    EXPECT_EQ(object->Get_ErrorMessage(), "Export canceled");
+    EXPECT_EQ(WizardLog.Made, 0);
+    EXPECT_EQ(object->Get_PeopleExported(), 0);
+    // Far below the idle time-out of two minutes.
+    EXPECT_LT(took, std::chrono::seconds(30));
+  }
 }
 
 // ---- the command interpreter ------------------------------------------------------------------

@@ -264,6 +264,7 @@ public:
   ~TDynamicsCrmExporter() override;
 
   void BeginExport() override;
+  bool CanBeginThreaded() override { return true; }
   void FinishExport() override;
   void Execute() override;
 

@@ -68,6 +68,7 @@ public:
 class TSalesforceEnterpriseExporter : public TExportPluginBase_XELT1 {
 public:
   void BeginExport() override;
+  bool CanBeginThreaded() override { return true; }
   void FinishExport() override;
   void Execute() override;
 

@@ -42,6 +42,7 @@ public:
   ~TSugarCRMExporterBase() override;
 
   void BeginExport() override;
+  bool CanBeginThreaded() override { return true; }
   void FinishExport() override;
   // The record loop; then the accounts the server refused are named: in ETovaConnector after a
   // run that went through, and after the message of a failure that ended the run.

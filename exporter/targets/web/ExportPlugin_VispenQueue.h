@@ -129,6 +129,7 @@ class TVispenQueueExportPlugin : public TExportPluginBase {
 public:
   // Logs in (or takes the cached login) and takes the subject.
   void BeginExport() override;
+  bool CanBeginThreaded() override { return true; }
   void Execute() override;
 
   TVispenQueueSession* Session = nullptr;  // owned by the connection cache

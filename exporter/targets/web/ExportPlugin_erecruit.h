@@ -38,6 +38,7 @@ public:
   void ExportError(const std::string& ClassName, const std::string& Message) override;
   // Takes the configuration and opens the session (the login, when none is cached).
   void BeginExport() override;
+  bool CanBeginThreaded() override { return true; }
   void FinishExport() override;
   void Execute() override;
 

@@ -11,6 +11,7 @@ class TBigBillerExportConnector;
 class TBigBillerExporter : public TGroupedContactExporter {
 public:
   void BeginExport() override;
+  bool CanBeginThreaded() override { return true; }
   void Export() override;
   void Cleanup() override;
 

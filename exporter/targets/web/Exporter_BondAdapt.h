@@ -52,6 +52,7 @@ public:
   ~TBondAdaptExporter() override;
 
   void BeginExport() override;
+  bool CanBeginThreaded() override { return true; }
   void SetContactTree(TTovaContactTree* Tree) override;
   void Export() override;
 

@@ -20,6 +20,7 @@ public:
   // The connector of the mode, configured (the CSV one with the privileges file's batch size)
   // and opened.
   void BeginExport() override;
+  bool CanBeginThreaded() override { return true; }
   void Cleanup() override;
   // "ERROR: (" + class name + ") " + message in the Bullhorn log, then the base's report.
   void ExportError(const std::string& ClassName, const std::string& Message) override;

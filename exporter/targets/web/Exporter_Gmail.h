@@ -41,6 +41,7 @@ public:
   // The connection (a new one signs in), the groups the account still has, the membership
   // text, the node list.
   void BeginExport() override;
+  bool CanBeginThreaded() override { return true; }
   void Export() override;
   void Cleanup() override;
 

@@ -24,6 +24,7 @@ class TGoogleCoopExporter : public TXELT1_ExporterBase {
 public:
   // The account, engine and new-engine texts of the configuration; the cached connection.
   void BeginExport() override;
+  bool CanBeginThreaded() override { return true; }
   void Export() override;
   void Cleanup() override;
 

@@ -26,6 +26,7 @@ class TInfusionCRMExporter : public TXELT1_ExporterBase {
 public:
   // The cached connection with the key, the contact type, the selections that still exist.
   void BeginExport() override;
+  bool CanBeginThreaded() override { return true; }
   void Export() override;
   void Cleanup() override;
 

@@ -44,6 +44,7 @@ public:
 
   // The debug report, the settings, the login check, then the contact list.
   void BeginExport() override;
+  bool CanBeginThreaded() override { return true; }
   // The report notice when the report is on, then the records.
   void Export() override;
   void Cleanup() override;

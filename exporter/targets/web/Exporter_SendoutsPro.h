@@ -50,6 +50,7 @@ public:
 
   // Debug settings, the record kind, the login test, then the node list.
   void BeginExport() override;
+  bool CanBeginThreaded() override { return true; }
   // The debug notice when saving, then the batches.
   void Export() override;
   void Cleanup() override;

@@ -38,6 +38,7 @@ public:
   // The log, the connection (a new one logs in and loads the folders), the valid codes of the
   // mode, the intermediate list.
   void BeginExport() override;
+  bool CanBeginThreaded() override { return true; }
   void Export() override;
   void Cleanup() override;
 

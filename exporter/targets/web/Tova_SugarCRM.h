@@ -248,6 +248,8 @@ public:
   // Remembered password; then reusable; then nothing the page must ask again; then a server
   // that accepts the login (its session is cached).
   bool IsComplete(bool ForReuse) const override;
+  // IsComplete signs in to check the stored login.
+  bool IsCompleteSignsIn() const override { return true; }
   // The eight export settings from another export configuration, then the base copy.
   void Assign(const TPersistent* Source) override;
 

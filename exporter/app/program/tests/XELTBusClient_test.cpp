@@ -2,11 +2,15 @@
 // the exporter as the server on a private bus.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <functional>
+#include <iostream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include <sys/wait.h>
@@ -14,13 +18,20 @@
 
 #include <QtWidgets/QApplication>
 
+#include "exporter/app/XELTExporterRegistry.h"
 #include "exporter/app/XELTProgram.h"
 #include "exporter/core/CLS_ContactExport1.h"
 #include "exporter/core/CLS_ContactExport2.h"
 #include "exporter/core/CLS_ContactExport3.h"
 #include "exporter/core/CLS_Contact.h"
+#include "exporter/core/XELTAdvConfig.h"
+#include "exporter/core/XELTExportConfig.h"
+#include "exporter/targets/web/Tova_Salesforce.h"
+#include "exporter/targets/web/Tova_SugarCRM.h"
 #include "platform/automation/guid.h"
 #include "platform/dbus/AutomationBus.h"
+#include "platform/registry.h"
+#include "testing/support/loopbackhttp.h"
 #include "testing/support/malformedbuscalls.h"
 #include "testing/support/privatebus.h"
 
@@ -319,6 +330,162 @@ TEST_F(XELTBusClientTest, CallsOfTheWrongShapeFailAndTheServerServesOn) {
   QDBusConnection::disconnectFromBus(QStringLiteral("raw"));
   EXPECT_EQ(waitpid(server, nullptr, WNOHANG), 0) << "the server ended";
   EXPECT_EQ(DispGet(kept.Get(), "SourceName").AsString(), "Kept");
+}
+
+// ---- other clients are served while a web target waits for its server ------------------------
+
+// A second client on a connection of its own that asks the server for a new object every 100 ms
+// until stopped, and keeps the longest time an answer took.
+class TPingingClient {
+public:
+  explicit TPingingClient(const std::string& Address) {
+    FThread = std::thread([this, Address] { Run(Address); });
+  }
+  ~TPingingClient() { Stop(); }
+  void Stop() {
+    FStop = true;
+    if (FThread.joinable()) FThread.join();
+  }
+  int Calls = 0;
+  std::vector<std::string> Failures;
+  std::chrono::milliseconds Longest{0};
+
+private:
+  void Run(const std::string& Address) {
+    {
+      QDBusConnection connection = QDBusConnection::connectToBus(QString::fromStdString(Address), QStringLiteral("pinger"));
+      while (!FStop) {
+        const auto start = std::chrono::steady_clock::now();
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            QString::fromLatin1(XELTServiceName), QString::fromLatin1(automationbus::FactoryPath),
+            QString::fromLatin1(automationbus::FactoryInterface), QStringLiteral("CreateObject"));
+        call.setArguments({QStringLiteral("XELT.Environment")});
+        // Far longer than the second the answer may take, so that a late one is measured, not lost.
+        const QDBusMessage reply = connection.call(call, QDBus::Block, 60000);
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        ++Calls;
+        if (reply.type() != QDBusMessage::ReplyMessage) Failures.push_back(reply.errorMessage().toStdString());
+        if (took > Longest) Longest = took;
+        std::this_thread::sleep_until(start + std::chrono::milliseconds(100));
+      }
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("pinger"));
+  }
+  std::atomic<bool> FStop{false};
+  std::thread FThread;
+};
+
+// Advanced settings of the exporter, in the shared settings while the object lives.
+class TStoredAdvancedSettings {
+public:
+  explicit TStoredAdvancedSettings(std::vector<std::pair<std::string, std::string>> Values)
+      : FValues(std::move(Values)) {
+    TRegistry reg;
+    EXPECT_TRUE(reg.OpenKey(TXELT_AdvancedConfig::RegistryKey, true));
+    for (const auto& [name, value] : FValues) reg.WriteString(name, value);
+  }
+  ~TStoredAdvancedSettings() {
+    TRegistry reg;
+    if (reg.OpenKey(TXELT_AdvancedConfig::RegistryKey, false))
+      for (const auto& value : FValues) reg.DeleteValue(value.first);
+  }
+
+private:
+  std::vector<std::pair<std::string, std::string>> FValues;
+};
+
+// Stores the settings of a web target in a profile, as the wizard stores them.
+template <class TSettings>
+void StoreWebProfile(const std::string& Profile, int32_t TargetID, const std::function<void(TSettings&)>& Fill) {
+  InitXELTExporters();
+  TExportConfiguration configuration;
+  auto* settings = dynamic_cast<TSettings*>(configuration.Find(TargetID));
+  ASSERT_NE(settings, nullptr) << TargetID;
+  Fill(*settings);
+  configuration.CurrentTarget = TargetID;
+  configuration.Save(Profile, true);
+}
+
+// An Export whose web target waits for a server that takes the connection and never answers:
+// all the while another client is answered within a second, and the run ends with the message
+// of its step once the short idle time-out has ended the requests.
+struct TSilentServerCase {
+  const char* Name;
+  const char* Profile;
+  int32_t TargetID;
+  std::function<void(const std::string& Url)> Store;
+  std::vector<std::pair<std::string, std::string>> Settings;  // besides the idle time-out
+  int32_t ErrorCode;
+  const char* MessagePart;
+  int Connections;  // the connections the server took, at least
+};
+
+TEST_F(XELTBusClientTest, OtherClientsAreAnsweredWhileAWebTargetWaitsForASilentServer) {
+  const TSilentServerCase cases[] = {
+      // The stored sign-in is checked before the run (it fails: the page shows, and its own sign-in
+      // fails too); the wizard closes by itself.
+      {"SugarCRM", "Silent SugarCRM", 48,
+       [](const std::string& Url) {
+         StoreWebProfile<TSugarCRMExportConfiguration>("Silent SugarCRM", 48, [&](TSugarCRMExportConfiguration& s) {
+           s.URL->Value = Url;
+           s.U->Value = "ann";
+           s.P->Password = "secret";
+           s.P->Remember = true;
+         });
+       },
+       {}, ecExportCanceled, "Export canceled", 1},
+      // The sign-in of the run itself.
+      {"Salesforce", "Silent Salesforce", 29,
+       [](const std::string&) {
+         StoreWebProfile<TSalesForceEnterpriseExportConfiguration>(
+             "Silent Salesforce", 29, [](TSalesForceEnterpriseExportConfiguration& s) {
+               s.U->Value = "ann@example.com";
+               s.P->Password = "secret";
+               s.P->Remember = true;
+             });
+       },
+       {{SalesforceLoginURLKey, "services/Soap/c/9.0"}}, ecExportError,
+       "Nothing came from the server for 2 seconds", 1},
+  };
+  // Keeps the server up between the cases: it ends with its last object.
+  auto keeper = Create("XELT.Environment");
+  for (const TSilentServerCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    // It serves one connection at a time: the first one holds it, the others wait unanswered.
+    testsupport::TRawHttpServer silent;
+    silent.AddStep("", std::chrono::hours(1));
+    silent.Start();
+    const std::string url = silent.Url("/");
+    c.Store(url);
+    // An address setting names a path on the silent server.
+    auto settings = c.Settings;
+    for (auto& setting : settings) setting.second = url + setting.second;
+    settings.emplace_back("Web.Request.IdleTimeoutSeconds", "2");
+    TStoredAdvancedSettings stored(settings);
+
+    auto exporter = Create();
+    DispPut(exporter.Get(), "SourceName", c.Profile);
+    DispCall(exporter.Get(), "Command", {"LoadFromXMLString", kDocument});
+    DispPut(exporter.Get(), "ExportTargetID", c.TargetID);
+    TPingingClient other(bus.Address());
+    const auto start = std::chrono::steady_clock::now();
+    DispCall(exporter.Get(), "Export");
+    const auto took = std::chrono::steady_clock::now() - start;
+    other.Stop();
+
+    EXPECT_EQ(DispGet(exporter.Get(), "ErrorCode").AsInteger(), c.ErrorCode);
+    EXPECT_NE(DispGet(exporter.Get(), "ErrorMessage").AsString().find(c.MessagePart), std::string::npos)
+        << DispGet(exporter.Get(), "ErrorMessage").AsString();
+    EXPECT_GE(silent.ConnectionCount(), c.Connections);
+    std::cout << c.Name << ": " << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms, "
+              << other.Calls << " calls, the longest " << other.Longest.count() << " ms, "
+              << silent.ConnectionCount() << " connections\n";
+    // The run waited for its server for seconds, and the other client was answered throughout.
+    EXPECT_GE(took, std::chrono::seconds(2));
+    EXPECT_GE(other.Calls, 10);
+    EXPECT_TRUE(other.Failures.empty()) << other.Failures.front();
+    EXPECT_LT(other.Longest, std::chrono::milliseconds(1000));
+  }
 }
 
 }  // namespace

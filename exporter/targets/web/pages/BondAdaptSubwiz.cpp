@@ -23,17 +23,6 @@ QGroupBox* Group(QWidget* Sheet, const char* Caption, const char* Name, std::ini
   return group;
 }
 
-// Ends the host's busy state on every way out.
-class TBusyScope {
-public:
-  TBusyScope(TSubWizardForm* Page, const std::string& Text) : FPage(Page) { FPage->BeginBusy(Text); }
-  ~TBusyScope() { FPage->EndBusy(); }
-  TBusyScope(const TBusyScope&) = delete;
-  TBusyScope& operator=(const TBusyScope&) = delete;
-
-private:
-  TSubWizardForm* FPage;
-};
 
 }  // namespace bondadapt_page
 
@@ -141,12 +130,15 @@ void TBondAdaptSubwizard::ResolveFocusControl(QWidget* Page, QWidget*& Control) 
 
 void TBondAdaptSubwizard::Login() {
   using pagekit::TextOf;
-  bondadapt_page::TBusyScope busy(this, "Logging in...");
-  TBondAdaptConnection* connection =
-      GetBondAdaptConnection(pagekit::TextOf(ebURL), pagekit::TextOf(ebDomainID), cbAPIVersion->currentIndex() == 1);
-  connection->SetUserName(pagekit::TextOf(ebUsername));
-  connection->SetPassword(pagekit::TextOf(ebPassword));
-  connection->Authenticate();
+  const std::string url = TextOf(ebURL), domain = TextOf(ebDomainID), userName = TextOf(ebUsername),
+                    password = TextOf(ebPassword);
+  const bool is1164 = cbAPIVersion->currentIndex() == 1;
+  WaitForServer("Logging in...", [&] {
+    TBondAdaptConnection* connection = GetBondAdaptConnection(url, domain, is1164);
+    connection->SetUserName(userName);
+    connection->SetPassword(password);
+    connection->Authenticate();
+  });
 }
 
 void TBondAdaptSubwizard::LoadConfiguration(TConnectorConfiguration* Configuration) {

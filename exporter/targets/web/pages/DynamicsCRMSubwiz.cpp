@@ -416,13 +416,15 @@ void TDynamicsCRMSubwizard::Login() {
 }
 
 void TDynamicsCRMSubwizard::SignIn() {
-  BeginBusy("Logging in...");
-  struct TBusyEnd {
-    TDynamicsCRMSubwizard* page;
-    ~TBusyEnd() { page->EndBusy(); }
-  } busyEnd{this};
+  const TDynamicsCrmAuthMethodMeta* mode = SelectedAuthMethod();
+  const std::string url = FromQString(ebServerURL->currentText()), userName = FromQString(ebUsername->text()),
+                    password = FromQString(ebPassword->text()),
+                    method = mode && mode->AuthMethod ? mode->AuthMethod->Text : std::string();
   TDynamicsCrmConnection* connection = nullptr;
   try {
+    // The sign-in waits for the server off the main thread; the page then finds the connection
+    // it made in the cache.
+    WaitForServer("Logging in...", [&] { GetDynamicsCrmConnection(url, userName, password, method); });
     connection = GetConnection();
   } catch (const EAbort&) {
     throw;

@@ -189,14 +189,8 @@ void TGmailSubwizard::SignIn() {
     name = Trim(name) + "@" + RequireVendorAddress(GmailMailDomainKey);
     ebUsername->setText(ToQString(name));
   }
-  BeginBusy("Logging in...");
-  try {
-    Connection = GetGoogleContactsConnection(name, FromQString(ebPassword->text()));
-  } catch (...) {
-    EndBusy();
-    throw;
-  }
-  EndBusy();
+  const std::string password = FromQString(ebPassword->text());
+  WaitForServer("Logging in...", [&] { Connection = GetGoogleContactsConnection(name, password); });
   if (Connection->IsSignedIn()) {
     GoToPage(tsGroups);
   } else if (Connection->NeedsCaptcha()) {
@@ -206,16 +200,13 @@ void TGmailSubwizard::SignIn() {
 }
 
 void TGmailSubwizard::AnswerCaptcha() {
-  BeginBusy("Logging in...");
-  try {
-    Connection = GetGoogleContactsConnection(FromQString(ebUsername->text()), FromQString(ebPassword->text()));
-    Connection->CaptchaAnswer = FromQString(ebCaptchaAnswer->text());
+  const std::string userName = FromQString(ebUsername->text()), password = FromQString(ebPassword->text()),
+                    answer = FromQString(ebCaptchaAnswer->text());
+  WaitForServer("Logging in...", [&] {
+    Connection = GetGoogleContactsConnection(userName, password);
+    Connection->CaptchaAnswer = answer;
     Connection->Login();
-  } catch (...) {
-    EndBusy();
-    throw;
-  }
-  EndBusy();
+  });
   if (Connection->IsSignedIn())
     GoToPage(tsGroups);
   else if (Connection->NeedsCaptcha())

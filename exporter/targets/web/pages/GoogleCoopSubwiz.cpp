@@ -138,12 +138,15 @@ void TGoogleCoopSubwizard::PageEnter(QWidget* Page, bool GoingBack) {
 void TGoogleCoopSubwizard::FillEngineNames() {
   using pagekit::TextOf;
   // A failed sign-in raises here, before the sheet changes.
-  TGoogleCoopConnection* connection = GetGoogleCoopConnection(pagekit::TextOf(ebUsername), pagekit::TextOf(ebPassword));
+  const std::string userName = pagekit::TextOf(ebUsername), password = pagekit::TextOf(ebPassword);
   std::vector<std::string> names;
-  for (int i = 0; i < connection->EngineCount(); ++i) {
-    const std::string name = Trim(connection->GetEngineName(i));
-    if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
-  }
+  WaitForServer("Logging in...", [&] {
+    TGoogleCoopConnection* connection = GetGoogleCoopConnection(userName, password);
+    for (int i = 0; i < connection->EngineCount(); ++i) {
+      const std::string name = Trim(connection->GetEngineName(i));
+      if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    }
+  });
   std::sort(names.begin(), names.end());
   cbEngineName->clear();
   for (const std::string& name : names) cbEngineName->addItem(ToQString(name));

@@ -153,7 +153,7 @@ void TInfusionSubwizard::Start() {
 
 void TInfusionSubwizard::LeaveURLPage() {
   ConnectPage();
-  Connection->EnsureListsLoaded();
+  LoadListsOfServer();
 }
 
 void TInfusionSubwizard::NextPage() {
@@ -215,9 +215,14 @@ void TInfusionSubwizard::ConnectPage() {
   }
 }
 
+void TInfusionSubwizard::LoadListsOfServer() {
+  TInfusionCRMConnection* connection = Connection;
+  WaitForServer("Loading lists...", [connection] { connection->EnsureListsLoaded(); });
+}
+
 void TInfusionSubwizard::FillLists() {
   ConnectPage();
-  Connection->EnsureListsLoaded();
+  LoadListsOfServer();
   infusion_page::FillCheckList(lbContactGroups, Connection->ContactGroups(), ContactGroupIds);
   infusion_page::FillCheckList(lbCampaigns, Connection->Campaigns(), CampaignIds);
 }

@@ -64,6 +64,8 @@ public:
   // The connection for the URL (made and checked once), given the key; any failure raises
   // ETovaConnector with the message that asks to check the URL.
   void ConnectPage();
+  // The campaigns and groups of the server, loaded once, behind the wait box.
+  void LoadListsOfServer();
   void FillLists();
   void CollectSelections();
 

@@ -138,7 +138,10 @@ void TPCRASPSubwizard::LoadDatabaseList() {
 void TPCRASPSubwizard::StoreSelectedDatabase(bool GoingBack) {
   using pagekit::TextOf;
   SelectedDatabase = cbDatabaseName->currentIndex() >= 0 ? TextOf(cbDatabaseName) : std::string();
-  if (!GoingBack) VerifyPCRLogin(TextOf(ebURL), SelectedDatabase, TextOf(ebUsername), TextOf(ebPassword));
+  if (GoingBack) return;
+  const std::string url = TextOf(ebURL), database = SelectedDatabase, userName = TextOf(ebUsername),
+                    password = TextOf(ebPassword);
+  WaitForServer("Logging in...", [&] { VerifyPCRLogin(url, database, userName, password); });
 }
 
 void TPCRASPSubwizard::LoadConfiguration(TConnectorConfiguration* Configuration) {

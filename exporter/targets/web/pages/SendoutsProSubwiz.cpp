@@ -140,7 +140,8 @@ void TSendoutsProSubwizard::NextPage() {
   QWidget* page = CurrentPage();
   if (page == tsLogin) {
     // A refused or failed test raises: the wizard shows it and the login step stays.
-    CheckSendoutsLogin(TextOf(ebClientID), TextOf(ebUsername), TextOf(ebPassword));
+    const std::string clientID = TextOf(ebClientID), userName = TextOf(ebUsername), password = TextOf(ebPassword);
+    WaitForServer("Logging in...", [&] { CheckSendoutsLogin(clientID, userName, password); });
     GoToPage(tsRecordType);
   } else if (page == tsRecordType) {
     GoToPage(tsBatchDesc);

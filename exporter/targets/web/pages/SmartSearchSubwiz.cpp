@@ -187,14 +187,9 @@ TSmartSearchConnection* TSmartSearchSubwizard::Connection() {
 }
 
 void TSmartSearchSubwizard::LoginNow() {
-  BeginBusy("Logging in...");
-  try {
-    Connection();
-  } catch (...) {
-    EndBusy();
-    throw;
-  }
-  EndBusy();
+  const std::string client = Trim(FromQString(ebClientNumber->text())), userName = FromQString(ebUsername->text()),
+                    password = FromQString(ebPassword->text());
+  WaitForServer("Logging in...", [&] { GetSmartSearchConnection(client, userName, password); });
 }
 
 // ---- Code lists -----------------------------------------------------------------------------------

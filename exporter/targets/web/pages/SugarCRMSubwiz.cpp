@@ -393,8 +393,11 @@ void TSugarCRMSubwizard::FocusValueColumn() {
 // ---- Session and lists ----------------------------------------------------------------------------
 
 TSugarCRMSession* TSugarCRMSubwizard::GetSession() {
-  if (!FSession)
-    FSession = GetSugarCRMSession(pagekit::TextOf(ebURL), pagekit::TextOf(ebUsername), pagekit::TextOf(ebPassword));
+  if (FSession) return FSession;
+  const std::string url = pagekit::TextOf(ebURL), userName = pagekit::TextOf(ebUsername), password = pagekit::TextOf(ebPassword);
+  TSugarCRMSession* session = nullptr;
+  WaitForServer("Logging in...", [&] { session = GetSugarCRMSession(url, userName, password); });
+  FSession = session;
   return FSession;
 }
 

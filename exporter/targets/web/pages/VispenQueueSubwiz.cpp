@@ -55,7 +55,8 @@ void TVispenQueueSubwizard::NextPage() {
 }
 
 void TVispenQueueSubwizard::CheckLogin() {
-  GetVispenSession({GetUsername(), GetPassword()}, kVispenSessionMinutes);
+  const std::string userName = GetUsername(), password = GetPassword();
+  WaitForServer("Logging in...", [&] { GetVispenSession({userName, password}, kVispenSessionMinutes); });
 }
 
 void TVispenQueueSubwizard::LoadConfiguration(TConnectorConfiguration* Configuration) {

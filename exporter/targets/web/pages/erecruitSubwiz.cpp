@@ -85,27 +85,24 @@ TerecruitUserEntity* TerecruitSubwizard::EntityAt(int Index) const {
 }
 
 void TerecruitSubwizard::Login() {
-  BeginBusy("Logging in...");
-  try {
-    TerecruitServices* services = GetErecruitServices(FromQString(cbBaseURL->currentText()));
-    TerecruitUserAccess* access = services->GetInternalEntityIDList()->GetUserAccess(
-        FromQString(ebUsername->text()), FromQString(ebPassword->text()));
-    TerecruitUserEntityList* entities = access->GetEntities();
-    cbEntities->clear();
-    FEntities.clear();
-    int chosen = -1;
-    for (const auto& entity : entities->Items) {
-      if (chosen < 0 && entity->Hash == EntityHash) chosen = static_cast<int>(FEntities.size());
-      FEntities.push_back(entity.get());
-      cbEntities->addItem(ToQString(entity->Name));
-    }
-    if (chosen < 0 && !FEntities.empty()) chosen = 0;
-    cbEntities->setCurrentIndex(chosen);
-  } catch (...) {
-    EndBusy();
-    throw;
+  const std::string baseURL = FromQString(cbBaseURL->currentText()), userName = FromQString(ebUsername->text()),
+                    password = FromQString(ebPassword->text());
+  TerecruitUserEntityList* entities = nullptr;
+  WaitForServer("Logging in...", [&] {
+    TerecruitServices* services = GetErecruitServices(baseURL);
+    TerecruitUserAccess* access = services->GetInternalEntityIDList()->GetUserAccess(userName, password);
+    entities = access->GetEntities();
+  });
+  cbEntities->clear();
+  FEntities.clear();
+  int chosen = -1;
+  for (const auto& entity : entities->Items) {
+    if (chosen < 0 && entity->Hash == EntityHash) chosen = static_cast<int>(FEntities.size());
+    FEntities.push_back(entity.get());
+    cbEntities->addItem(ToQString(entity->Name));
   }
-  EndBusy();
+  if (chosen < 0 && !FEntities.empty()) chosen = 0;
+  cbEntities->setCurrentIndex(chosen);
   GoToPage(tsEntity);
 }
 

@@ -5,10 +5,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -354,15 +357,87 @@ TEST_F(SugarCRMPage, ACancelledConnectionTestShowsNothingAndOutlivesThePage) {
   EXPECT_EQ(Raised([&] { page->actTestConnectionExecute(); }), "(no error)");
   EXPECT_TRUE(stalled);
   EXPECT_TRUE(shown.empty());
-  // The wizard closes while the worker still waits for the server.
+  // The wizard closes right after the Cancel.
   delete page;
   page = nullptr;
-  s.Release();
-  EXPECT_TRUE(testsupport::PumpEventsUntil([&] {
+  // Cancel also ended the worker's request: the sign-in, which holds the connection cache until
+  // it returns, lets go of it without the server ever answering, and keeps no session.
+  {
     TConnectionCacheLock cache;
-    return cache->Find(MakeCacheKey4("SugarCRM", s.Url(), "ann", "secret")) != nullptr;
-  }));
+    EXPECT_EQ(cache->Find(MakeCacheKey4("SugarCRM", s.Url(), "ann", "secret")), nullptr);
+  }
+  s.Release();
   EXPECT_TRUE(shown.empty());
+}
+
+// Stands for the user while a wait box shows: a timer of the main thread that counts its ticks,
+// repaints the box's running bar each time, and once ten ticks have passed and the stand-in
+// holds the sign-in, presses the box's Cancel and keeps the box's text.
+class TWaitBoxUser {
+public:
+  explicit TWaitBoxUser(TSugarSoapStandIn& Server) {
+    FTimer.setInterval(20);
+    QObject::connect(&FTimer, &QTimer::timeout, [this, &Server] {
+      ++Ticks;
+      auto* box = qobject_cast<TAsyncModalDialog*>(QApplication::activeModalWidget());
+      if (!box) return;
+      box->WaitingGradient->repaint();
+      ++Paints;
+      if (Ticks < 10 || Cancelled || !Server.WaitUntilStalled()) return;
+      BoxText = FromQString(box->lblMessage->text());
+      Cancelled = true;
+      box->btnCancel->click();
+    });
+    FTimer.start();
+  }
+  int Ticks = 0;
+  int Paints = 0;
+  bool Cancelled = false;
+  std::string BoxText;
+
+private:
+  QTimer FTimer;
+};
+
+// The user waited with the main thread running, watching the box with Text, then cancelled.
+void ExpectCancelledWaitBox(const TWaitBoxUser& User, const std::string& Text) {
+  EXPECT_TRUE(User.Cancelled);
+  EXPECT_GE(User.Ticks, 10);
+  EXPECT_GE(User.Paints, 5);
+  EXPECT_EQ(User.BoxText, Text);
+}
+
+bool SessionCached(const TSugarSoapStandIn& Server) {
+  // Taking the cache waits for a sign-in still under way.
+  TConnectionCacheLock cache;
+  return cache->Find(MakeCacheKey4("SugarCRM", Server.Url(), "ann", "secret")) != nullptr;
+}
+
+// While the connection test waits for a server that does not answer, the main thread goes on
+// running its timers and painting; Cancel in the wait box ends the wait and the request.
+TEST_F(SugarCRMPage, TheConnectionTestKeepsTheMainThreadRunningUntilCancel) {
+  s.StallOn = {"login"};
+  page->LoadConfiguration(Settings().get());
+  TWaitBoxUser user(s);
+  EXPECT_EQ(Raised([&] { page->actTestConnectionExecute(); }), "(no error)");
+  ExpectCancelledWaitBox(user, "Testing connection");
+  EXPECT_TRUE(shown.empty());
+  EXPECT_FALSE(SessionCached(s));
+  s.Release();
+}
+
+// The sign-in of the login step waits for the server in a box with Cancel while the main thread
+// goes on; Cancel leaves the user on the login step with nothing signed in.
+TEST_F(SugarCRMPage, TheLoginStepSignsInBehindAWaitBoxWithCancel) {
+  page->LoadConfiguration(Settings().get());
+  page->Start();
+  s.StallOn = {"login"};
+  TWaitBoxUser user(s);
+  EXPECT_EQ(Raised([&] { page->NextPage(); }), "Operation aborted");
+  ExpectCancelledWaitBox(user, "Logging in...");
+  EXPECT_EQ(page->CurrentPage(), page->tsLogin);
+  EXPECT_FALSE(SessionCached(s));
+  s.Release();
 }
 
 }  // namespace
