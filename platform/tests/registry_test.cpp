@@ -312,6 +312,10 @@ void Registry::CheckConcurrentWriters(HKEY root, const char* file, int perChild)
   ostest::Gate start;
   auto writer = [&](int id) {
     return [&start, id, root, perChild] {
+      // What is tested here is that two writers lose nothing of each other's, not how long a
+      // writer waits for a lock: on a loaded machine one commit of the other may take longer
+      // than the program's own wait.
+      SetRegistryBusyTimeout(60000);
       start.Wait();
       for (int i = 0; i < perChild; ++i) {
         TRegistry reg;  // every write opens (and may create) the path anew
