@@ -164,7 +164,7 @@ int32_t TWinSearchASPExporter::AddContactRow(IXELT1Adapter_Contact* Contact, IXE
   }
   TCSVLineWriter writer(false, ",");
   for (const std::string& value : f) writer.WriteField(CleanField(value));
-  Rows.push_back({writer.GetString(), Link});
+  Rows.push_back({writer.GetString(), Link, IsCompany});
   return static_cast<int32_t>(Rows.size()) - 1;
 }
 
@@ -183,14 +183,12 @@ void TWinSearchASPExporter::Export() {
       TInterfaceRef<IXELT1Adapter_ContactList> children = company->ContactList();
       const int32_t people = children ? children->Count() : 0;
       const int32_t companyRow = AddContactRow(company.Get(), nullptr, -(people + 1), companyNumber, true);
-      ++CompaniesExported;
       DoProgress(++counter, ProgressKindRecords);
       for (int32_t j = 0; j < people; ++j) {
         IXELT1Adapter_ContactRef person;
         children->Item(j, person);
         if (!person) continue;
         AddContactRow(person.Get(), company.Get(), companyRow, companyNumber, false);
-        ++PeopleExported;
         DoProgress(++counter, ProgressKindRecords);
       }
     }
@@ -199,7 +197,6 @@ void TWinSearchASPExporter::Export() {
       AdapterList->Item(i, person);
       if (!person || person->Get_ContactType() != 0) continue;
       AddContactRow(person.Get(), nullptr, -1, 0, false);
-      ++PeopleExported;
       DoProgress(++counter, ProgressKindRecords);
     }
     DoStage(esUploading, false);
@@ -225,10 +222,12 @@ void TWinSearchASPExporter::UploadBatches() {
   int dataLines = 0;
   std::size_t firstRowOfBatch = 0;  // every row before it went out in an earlier batch
   std::vector<int32_t> repeated;    // company rows repeated in the batch in hand
+  int32_t companies = 0, people = 0;  // the data rows of the batch in hand
   auto startBatch = [&](std::size_t nextRow) {
     lines.assign(1, HeaderLine);
     size = static_cast<int64_t>(HeaderLine.size());
     dataLines = 0;
+    companies = people = 0;
     repeated.clear();
     firstRowOfBatch = nextRow;
   };
@@ -236,6 +235,9 @@ void TWinSearchASPExporter::UploadBatches() {
     if (dataLines == 0) return;
     ++batchNumber;
     SendBatch(batchNumber == 1 ? base : base + "-" + std::to_string(batchNumber), lines);
+    // Counted only now that the service took them: a refused or lost batch counts nothing.
+    CompaniesExported += companies;
+    PeopleExported += people;
     startBatch(nextRow);
   };
 
@@ -254,6 +256,7 @@ void TWinSearchASPExporter::UploadBatches() {
     }
     lines.push_back(row.Text);
     ++dataLines;
+    ++(row.IsCompany ? companies : people);
     size += static_cast<int64_t>(row.Text.size());
     if (dataLines > kMaxDataLines || size > maxBytes) sendBatchIfAny(i + 1);
   }

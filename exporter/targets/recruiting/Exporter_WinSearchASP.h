@@ -34,6 +34,7 @@ public:
     // A company row: minus (its number of people + 1); a person under a company: the index of
     // its company's row; a person without a company: -1.
     int32_t Link = -1;
+    bool IsCompany = false;
   };
 
   // Keeps the configuration and gets the connection (a new one pings the service).
@@ -48,7 +49,9 @@ public:
   // company's Number, or without one: Company null, Number 0); its index in Rows.
   int32_t AddContactRow(IXELT1Adapter_Contact* Contact, IXELT1Adapter_Contact* Company, int32_t Link, int32_t Number,
                         bool IsCompany);
-  // Cuts Rows into batches and sends each; the time stamp of the names is taken once.
+  // Cuts Rows into batches and sends each; the time stamp of the names is taken once. The rows
+  // of a batch count as exported once the service took it (a repeated company row counts with
+  // the batch that first carried it).
   void UploadBatches();
   // The lines, each followed by CR LF, to the service under Name.
   void SendBatch(const std::string& Name, const std::vector<std::string>& Lines);

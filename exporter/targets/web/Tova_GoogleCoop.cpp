@@ -12,6 +12,7 @@
 #include "exporter/core/Tova_ConnectorBase.h"
 #include "exporter/targets/web/Tova_ProxyHelper.h"
 #include "platform/ansicase.h"
+#include "platform/codepage.h"
 
 namespace google_coop {
 
@@ -47,6 +48,8 @@ std::string FormAction(const std::string& Page) {
   const size_t close = Page.find('"', at);
   return DecodeHtmlAttribute(Page.substr(at, close == std::string::npos ? std::string::npos : close - at));
 }
+
+const char* const kAnnotationContentType = "text/json; charset=utf-8";
 
 // The batch interface answers in JSON; anything else (a sign-in page that came with status 200,
 // a proxy's notice) did not take the sites.
@@ -147,7 +150,9 @@ std::string GoogleCoopAnnotationBody(const std::string& Creator, const std::stri
              GoogleCoopJSONString(Label) + "}],\"AdditionalData\":[{\"attribute\":\"original_url\",\"value\":" + site +
              "}],\"about\":" + site + "}";
   }
-  return "{\"Add\":{\"Annotations\":{\"Annotation\":[" + items + "]}}}";
+  // JSON travels as UTF-8 (its content type says so): the program's Windows-1252 text is
+  // converted, so "Zo\xEB" arrives as the letter it is and not as a byte no reader takes.
+  return codepage::Cp1252ToUtf8("{\"Add\":{\"Annotations\":{\"Annotation\":[" + items + "]}}}");
 }
 
 std::string GoogleCoopHrefBefore(const std::string& Text, const std::string& Marker) {
@@ -369,7 +374,8 @@ void TGoogleCoopConnection::UploadAnnotations(const std::string& EngineName, con
       batchSites.push_back(Sites[work.back()]);
       work.pop_back();
     }
-    const http::Response reply = PostReply(batch, GoogleCoopAnnotationBody(creator, label, batchSites), "text/json");
+    const http::Response reply = PostReply(batch, GoogleCoopAnnotationBody(creator, label, batchSites),
+                                          google_coop::kAnnotationContentType);
     if (!IsJsonReply(reply.Body)) RaiseCoopError(UnexpectedReplyMessage(reply.Status, reply.StatusLine, reply.Body));
     if (OnSent) OnSent(taken);
   }

@@ -78,7 +78,7 @@ public:
 std::string EncodeURLPathSegment(const std::string& Text);
 // A JSON string literal of the text, quotes included: '"', '\' and bytes below 32 escaped.
 std::string GoogleCoopJSONString(const std::string& Text);
-// The compact JSON body of one annotation POST: the sites in the order given.
+// The compact JSON body of one annotation POST, in UTF-8: the sites in the order given.
 std::string GoogleCoopAnnotationBody(const std::string& Creator, const std::string& Label,
                                      const std::vector<std::string>& Sites);
 // The href of the last tag before the first Marker of Text, its references resolved; raises

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "WinSearchASPStandIn.h"
+#include "exporter/targets/web/tests/AwkwardContacts.h"
 #include "components/base/codecs/zanEncoding.h"
 #include "components/contacts/Tova_Contact.h"
 #include "exporter/core/LegacyTypes.h"
@@ -22,6 +24,8 @@
 #include "platform/http.h"
 #include "testing/support/advsettings.h"
 #include "testing/support/os_test_helpers.h"
+#include "testing/support/soapmock.h"
+#include "testing/support/stallgate.h"
 
 namespace winsearchasp_export_test {
 
@@ -80,6 +84,7 @@ protected:
   std::unique_ptr<TWinSearchASPExportConfiguration> config =
       TPersistentConfiguration::Create<TWinSearchASPExportConfiguration>();
   bool started = false;
+  std::atomic<bool> cancelPressed{false};
 
   void SetUp() override {
     tzset();
@@ -105,11 +110,23 @@ protected:
     keys.Values["WinSearchASP.Overrides.URL"] = ws.Url();
   }
 
+  // Points the export at a stand-in of its own, under a new account (the connection of the
+  // last account points at the last server); its answers are set before.
+  void StartOwn(TWinSearchASPStandIn& server) {
+    const std::string user = winsearchasptest::FreshUser();
+    server.HTTPUser = "WINSEARCHASP\\" + user;
+    server.StartTls(certs.CertFile, certs.KeyFile);
+    keys.Values["WinSearchASP.Overrides.URL"] = server.Url();
+    started = true;
+    config->U->Value = user;
+  }
+
   Outcome Run(TTovaContactTree& tree) {
     Start();
     TExporterPtr exporter(new TWinSearchASPExporter());
     exporter->TargetConfiguration = config.get();
     exporter->SetAdapterList(BuildAdapterContactList(tree).Get());
+    exporter->OnContinue = [this](TObject*, bool& go) { go = !cancelPressed; };
     Outcome o;
     try {
       exporter->RunBeginExport();
@@ -232,13 +249,7 @@ TEST_F(WinSearchASPExport, PeopleWithoutCompaniesGoInBatchesOf1001LinesNamedByDe
   for (const Case& c : cases) {
     SCOPED_TRACE(c.description);
     TWinSearchASPStandIn server;
-    // A new account each time: the connection of the last one points at the last server.
-    const std::string user = winsearchasptest::FreshUser();
-    server.HTTPUser = "WINSEARCHASP\\" + user;
-    server.StartTls(certs.CertFile, certs.KeyFile);
-    keys.Values["WinSearchASP.Overrides.URL"] = server.Url();
-    started = true;
-    config->U->Value = user;
+    StartOwn(server);
     config->BatchDescription->Value = c.description;
     const Outcome o = Run(sketch);
     EXPECT_EQ(o.Error, "");
@@ -312,26 +323,23 @@ TEST_F(WinSearchASPExport, TheReplyDecidesBatchByBatch) {
     std::map<int, std::string> replies;
     std::string error;
     int sent;
+    int people;  // those of the batches taken
   };
   const Case cases[] = {
-      {{{1, "ok"}, {2, "Ok"}, {3, "OK"}}, "", 3},
-      {{{2, "Error: bad file"}}, "Winsearch ASP error:  Error: bad file", 2},
-      {{{1, " OK "}}, "Winsearch ASP error:   OK ", 1},
+      {{{1, "ok"}, {2, "Ok"}, {3, "OK"}}, "", 3, 2500},
+      {{{2, "Error: bad file"}}, "Winsearch ASP error:  Error: bad file", 2, 1001},
+      {{{1, " OK "}}, "Winsearch ASP error:   OK ", 1, 0},
   };
   const std::string sketch = People(2500);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);
     TWinSearchASPStandIn server;
-    const std::string user = winsearchasptest::FreshUser();
-    server.HTTPUser = "WINSEARCHASP\\" + user;
     server.Replies = c.replies;
-    server.StartTls(certs.CertFile, certs.KeyFile);
-    keys.Values["WinSearchASP.Overrides.URL"] = server.Url();
-    started = true;
-    config->U->Value = user;
+    StartOwn(server);
     const Outcome o = Run(sketch);
     EXPECT_EQ(o.Error, c.error);
     EXPECT_EQ(server.CountOf("SubmitFile"), c.sent);
+    EXPECT_EQ(o.People, c.people);
   }
 }
 
@@ -409,10 +417,123 @@ TEST_F(WinSearchASPExport, ARefusedLoginFailsTheExportWithoutThePassword) {
   const Outcome o = Run("person Ann Smith\n");
   EXPECT_NE(o.Error, "");
   EXPECT_EQ(o.Error.find(config->P->Password), std::string::npos) << o.Error;
+  EXPECT_EQ(o.Error, "HTTP status 401 (Unauthorized)");
+  EXPECT_EQ(o.People, 0);
   EXPECT_EQ(ws.CountOf("Ping"), 0);
   // Nothing was kept: the right password connects afterwards.
   config->P->Password = ws.Password;
   EXPECT_EQ(Run("person Ann Smith\n").Error, "");
+}
+
+// In place of the third answer (of three batches of 1001, 1001 and 498 people): the service's
+// Fault, an HTML page with 500 or 200, or an answer cut short. The export ends with the Fault's
+// text, the status (and for 200 the start of the page) or the failed transfer, and counts the
+// people of the two batches the service took.
+TEST_F(WinSearchASPExport, AFailedThirdAnswerCountsWhatTheServiceTook) {
+  const auto answer = [](int status, const std::string& body, const std::string& type, long cut = -1) {
+    testsupport::HttpTestResponse r;
+    r.Status = status;
+    r.Body = body;
+    r.ContentType = type;
+    r.CutAfter = cut;
+    return r;
+  };
+  const std::string ok = testsupport::SoapResultEnvelope(
+      "<SubmitFileResponse xmlns=\"" + std::string(winsearchasptest::kNamespace) +
+      "\"><SubmitFileResult>OK</SubmitFileResult></SubmitFileResponse>");
+  const struct {
+    const char* name;
+    testsupport::HttpTestResponse third;
+    const char* error;  // "": a failed transfer, whatever its words
+  } cases[] = {
+      {"the service's Fault", answer(500, testsupport::SoapFaultEnvelope("soap:Server", "Import queue is full"),
+                                     "text/xml; charset=utf-8"),
+       "Import queue is full"},
+      {"an HTML page with 500",
+       answer(500, "<html><head><title>Runtime Error</title></head><body>Server Error in '/' Application.</body></html>",
+              "text/html"),
+       "HTTP status 500 (Internal Server Error)"},
+      {"an HTML page with 200",
+       answer(200, "<html><head><title>Down for maintenance</title></head><body>Back soon</body></html>", "text/html"),
+       "Unexpected response from the server (HTTP status 200 (OK)): Down for maintenance"},
+      {"a cut answer", answer(200, ok, "text/xml; charset=utf-8", 40), ""},
+      {"an answer cut after its head", answer(200, ok, "text/xml; charset=utf-8", 0), ""},
+  };
+  const std::string sketch = People(2500);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TWinSearchASPStandIn server;
+    server.Answers[3] = c.third;
+    StartOwn(server);
+    const Outcome o = Run(sketch);
+    if (*c.error) {
+      EXPECT_EQ(o.Error, c.error);
+    } else {
+      EXPECT_NE(o.Error, "");
+      EXPECT_EQ(o.Error.find("Winsearch ASP error"), std::string::npos) << o.Error;
+    }
+    EXPECT_EQ(server.CountOf("SubmitFile"), 3);
+    int taken = 0;
+    for (const auto& call : server.Submitted()) taken += call.Taken ? static_cast<int>(LinesOf(call.File).size()) - 1 : 0;
+    EXPECT_EQ(taken, 2002);
+    EXPECT_EQ(o.People, taken);
+    EXPECT_EQ(o.Companies, 0);
+  }
+}
+
+// A batch the service never answers: Cancel, pressed once the call is held, ends the run as
+// cancelled within two seconds (the idle time-out is 120 s), nothing counted.
+TEST_F(WinSearchASPExport, CancelDuringABatchTheServiceNeverAnswersEndsTheRunAtOnce) {
+  ws.StallOn = "SubmitFile";
+  testsupport::TCancelWhenHeld user(ws.Stall, cancelPressed);
+  const Outcome o = Run("company Acme\n  person Ann Smith\nperson Bob Ray\n");
+  user.ExpectCancelledSoon(o.Error, std::chrono::steady_clock::now());
+  EXPECT_EQ(ws.CountOf("SubmitFile"), 1);
+  EXPECT_EQ(o.Companies, 0);
+  EXPECT_EQ(o.People, 0);
+}
+
+// Contacts with accents, markup characters, quotes, a long note and empty fields: the SOAP
+// request read back by Python's xml.etree (the description, with its accent, as the text it
+// was), and its file, decoded from base64, read by Python's csv as the Windows-1252 text the
+// service takes, each value in its column.
+TEST_F(WinSearchASPExport, AwkwardContactsReadBackByPythonsXmlAndCsvReaders) {
+  config->BatchDescription->Value = "Fr\xFCh & <Q>";
+  TTovaContactTree tree;
+  awkward::Fill(tree);
+  const Outcome o = Run(tree);
+  EXPECT_EQ(o.Error, "");
+  EXPECT_EQ(o.Companies, 1);
+  EXPECT_EQ(o.People, 3);
+  std::string request;
+  for (const auto& r : ws.Recorded())
+    if (r.Body.find("SubmitFile") != std::string::npos) request = r.Body;
+  ASSERT_FALSE(request.empty());
+  ostest::TempDir out;
+  ostest::WriteFile(out / "request", request);
+  awkward::ExpectReadBack(out.path(), R"py(
+import base64, csv, io, sys, xml.etree.ElementTree as ET
+NS = "{http://winsearch.test/FileImport/}"
+with open(sys.argv[1], "rb") as f:
+    envelope = ET.fromstring(f.read())
+submit = envelope.find(".//" + NS + "SubmitFile")
+check("description", submit.find(NS + "fileDescription").text, "Fr\u00fch & <Q>-03-05-2024-140709")
+text = base64.b64decode(submit.find(NS + "inputFile").text, validate=True).decode("cp1252")
+rows = list(csv.DictReader(io.StringIO(text, newline="")))
+check("rows", len(rows), 4)
+company, zoe, ann, lone = rows
+check("company", (company["COMNAME"], company["COMNOTES"], company["COMUDF Web Site"], company["COMADDRESS_1"],
+                  company["COMADDRESS_2"], company["COMCITY"], company["COMSIC"]),
+      (COMPANY, NOTE, COMPANY_SITE, COMPANY_LINE1, "", COMPANY_CITY, "5812"))
+check("zoe", (zoe["FIRSTNAME"], zoe["LASTNAME"], zoe["TITLE"], zoe["COMNAME"], zoe["NOTES"], zoe["RESTEXT"],
+              zoe["UDF Website"], zoe["EMAILADDRESS"]),
+      (FIRST, LAST, TITLE, COMPANY, NOTE, BIOGRAPHY, ZOE_SITE, "zoe@zoe.example"))
+check("ann", (ann["FIRSTNAME"], ann["LASTNAME"], ann["TITLE"], ann["NOTES"], ann["UDF Website"], ann["COMCITY"]),
+      ("Ann", "", "", "", COMPANY_SITE, COMPANY_CITY))
+check("lone", (lone["KVTempIDContact"], lone["FIRSTNAME"], lone["LASTNAME"], lone["COMNAME"], lone["UDF Website"]),
+      ("", LONE_FIRST, LONE_LAST, "", LONE_SITE))
+finish()
+)py", {out / "request"}, "the request is read back with xml.etree and csv");
 }
 
 TEST(WinSearchASPService, TheDefaultEndpointAndNamespaceLieUnderInvalid) {

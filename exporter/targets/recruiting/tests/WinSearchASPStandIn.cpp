@@ -1,11 +1,11 @@
 #include "WinSearchASPStandIn.h"
 
 #include <atomic>
-#include <chrono>
 #include <memory>
 
 #include "components/base/codecs/zanEncoding.h"
 #include "components/base/settings/zanSimpleXML.h"
+#include "components/base/text/kvrStrUtils.h"
 #include "testing/support/soapmock.h"
 
 namespace winsearchasptest {
@@ -13,11 +13,7 @@ namespace winsearchasptest {
 TWinSearchASPStandIn::TWinSearchASPStandIn() = default;
 
 TWinSearchASPStandIn::~TWinSearchASPStandIn() {
-  {
-    std::lock_guard<std::mutex> g(lock_);
-    stopping_ = true;
-  }
-  released_.notify_all();
+  Stall.Open();
   server_.Stop();
 }
 
@@ -80,16 +76,23 @@ void TWinSearchASPStandIn::Answer(const testsupport::HttpTestRequest& Request, t
     return;
   }
   if (StallOn == call.Operation) {
-    released_.wait_for(g, std::chrono::seconds(30), [this] { return stopping_; });
+    g.unlock();
+    Stall.Hold();
     return;
   }
   std::string result;
   if (call.Operation == "Ping") {
     // An empty response.
   } else if (call.Operation == "SubmitFile") {
+    if (auto answer = Answers.find(submits_ + 1); answer != Answers.end()) {
+      ++submits_;
+      Response = answer->second;
+      return;
+    }
     auto set = Replies.find(++submits_);
-    result = "<SubmitFileResult>" + EncodeXMLText(set == Replies.end() ? std::string("OK") : set->second) +
-             "</SubmitFileResult>";
+    const std::string reply = set == Replies.end() ? std::string("OK") : set->second;
+    calls_.back().Taken = UpperCase(reply) == "OK";
+    result = "<SubmitFileResult>" + EncodeXMLText(reply) + "</SubmitFileResult>";
   } else {
     Response.Status = 500;
     Response.Body = testsupport::SoapFaultEnvelope("soap:Client", "No operation " + EncodeXMLText(call.Operation));

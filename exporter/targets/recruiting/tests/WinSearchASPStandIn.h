@@ -8,13 +8,13 @@
 //
 // Set everything up before Start; the handlers run on the server's threads.
 
-#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "testing/support/loopbackhttp.h"
+#include "testing/support/stallgate.h"
 
 namespace winsearchasptest {
 
@@ -27,6 +27,7 @@ struct Call {
   std::string Description; // fileDescription
   std::string File;        // inputFile, decoded
   bool Decoded = false;    // inputFile was valid base64
+  bool Taken = false;      // a SubmitFile answered "OK" (any letter case)
 };
 
 class TWinSearchASPStandIn {
@@ -41,8 +42,12 @@ public:
   int SignInMethods = testsupport::kBasicSignIn | testsupport::kDigestSignIn;
   // The reply of the n-th SubmitFile call (from 1); others "OK".
   std::map<int, std::string> Replies;
-  // This operation waits until the stand-in is freed (or 30 s) and answers nothing.
+  // The whole answer of the n-th SubmitFile call (from 1) in place of the service's: a Fault, a
+  // page, or an answer cut after CutAfter bytes of its body. The file is not taken.
+  std::map<int, testsupport::HttpTestResponse> Answers;
+  // This operation is held at Stall until the stand-in is freed and answers nothing.
   std::string StallOn;
+  testsupport::TStallGate Stall;
 
   int StartTls(const std::string& CertFile, const std::string& KeyFile);
   std::string Url() const;
@@ -58,8 +63,6 @@ private:
 
   testsupport::TLoopbackHttpServer server_;
   mutable std::mutex lock_;
-  std::condition_variable released_;
-  bool stopping_ = false;
   std::vector<Call> calls_;
   int submits_ = 0;
 };

@@ -22,7 +22,7 @@ bool ReadsAsOk(std::string Text) {
 }  // namespace
 
 TBigBillerStandIn::TBigBillerStandIn() = default;
-TBigBillerStandIn::~TBigBillerStandIn() { server_.Stop(); }
+TBigBillerStandIn::~TBigBillerStandIn() { Stop(); }
 
 void TBigBillerStandIn::Install() {
   server_.Post(kStandInImportPath, [this](const testsupport::HttpTestRequest& req, testsupport::HttpTestResponse& res) {
@@ -35,8 +35,13 @@ void TBigBillerStandIn::Install() {
       TPostedDocument doc;
       doc.ContentType = req.Header("Content-Type");
       doc.Body = req.Body;
-      doc.Accepted = answer.Status / 100 == 2 && !answer.Cut && answer.StallMs == 0 && ReadsAsOk(answer.Body);
+      doc.Accepted = answer.Status / 100 == 2 && !answer.Cut && answer.StallMs == 0 && !answer.Held &&
+                     ReadsAsOk(answer.Body);
       documents_.push_back(doc);
+    }
+    if (answer.Held) {
+      Stall.Hold();
+      return;
     }
     if (answer.StallMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(answer.StallMs));
     res.Status = answer.Status;
@@ -63,7 +68,10 @@ int TBigBillerStandIn::StartTls(const std::string& CertFile, const std::string& 
   return server_.StartTls(CertFile, KeyFile);
 }
 
-void TBigBillerStandIn::Stop() { server_.Stop(); }
+void TBigBillerStandIn::Stop() {
+  Stall.Open();
+  server_.Stop();
+}
 
 std::string TBigBillerStandIn::HostAndPort() const { return "127.0.0.1:" + std::to_string(server_.Port()); }
 

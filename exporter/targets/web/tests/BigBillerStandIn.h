@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "testing/support/loopbackhttp.h"
+#include "testing/support/stallgate.h"
 
 namespace bigbillertest {
 
@@ -17,6 +18,7 @@ struct TImportAnswer {
   int Status = 200;
   int StallMs = 0;   // wait this long before answering
   bool Cut = false;  // the head declares the body, the connection closes before it
+  bool Held = false;  // held at the stand-in's Stall: no answer until it stops
 };
 
 struct TPostedDocument {
@@ -31,6 +33,7 @@ public:
   ~TBigBillerStandIn();
 
   std::map<int, TImportAnswer> Answers;  // by document number from 1; set before Start
+  testsupport::TStallGate Stall;
 
   // Serves over http, or https with the certificate files; the port.
   int Start();

@@ -94,6 +94,18 @@ std::vector<std::string> TBondAdaptStandIn::Imports() const {
   return out;
 }
 
+std::vector<std::string> TBondAdaptStandIn::ImportEnvelopes() const {
+  std::vector<std::string> out;
+  for (const Call& c : Calls())
+    if (c.String1 == "US_Velmora_XELT_Import") out.push_back(c.Envelope);
+  return out;
+}
+
+int TBondAdaptStandIn::KeptRecords() const {
+  std::lock_guard<std::mutex> g(lock_);
+  return kept_;
+}
+
 std::string TBondAdaptStandIn::Envelope(const std::string& Operation, const std::string& Result) const {
   if (LowerCaseReplies)
     return std::string("<ns2:envelope xmlns:ns2=\"") + kEnvelopeNs + "\"><ns2:body><ns2:" + LowerCase(Operation) +
@@ -187,10 +199,15 @@ std::string TBondAdaptStandIn::Answer(const std::string& Text, int& Status, long
     released_.wait_for(g, std::chrono::seconds(30), [this] { return stopping_; });
     return Envelope("executeBOMessage", ResultDocument("<Results/>"));
   }
-  if (Contains(CutOn, number)) CutAfter = 20;
+  const bool cut = Contains(CutOn, number);
+  if (cut) CutAfter = CutBytes;
   if (auto page = PageOn.find(number); page != PageOn.end()) {
     Status = page->second.first;
     return page->second.second;
+  }
+  if (auto fault = FaultOn.find(number); fault != FaultOn.end()) {
+    Status = 500;
+    return testsupport::SoapFaultEnvelope("soapenv:Server", EncodeXMLText(fault->second));
   }
   if (!domainOk || !call.HashAccepted) return Envelope("executeBOMessage", failed("Not logged in"));
   if (Contains(NoVelmoraOn, number))
@@ -215,6 +232,7 @@ std::string TBondAdaptStandIn::Answer(const std::string& Text, int& Status, long
     } else {
       text = "REF-" + std::to_string(nextReference_++);
     }
+    if (status == OkStatus && !cut) ++kept_;
     results.push_back("<Status>" + status + "</Status><Message>" + EncodeXMLText(text) + "</Message>");
   }
   std::vector<int> indexes;

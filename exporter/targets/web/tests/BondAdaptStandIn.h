@@ -60,10 +60,14 @@ public:
   // Import number -> a reply whose Integration holds no Velmora.
   std::vector<int> NoVelmoraOn;
   // Import number -> stalls until the stand-in is freed (or 30 s); -> cut after a few bytes.
+  // Neither keeps anything: the server failed before it committed the records.
   std::vector<int> StallOn;
   std::vector<int> CutOn;
+  long CutBytes = 20;  // of the cut answer's body, sent before the connection closes
   // Import number -> this status and page (HTML, say) in place of an envelope; nothing is kept.
   std::map<int, std::pair<int, std::string>> PageOn;
+  // Import number -> a SOAP Fault with this faultstring (status 500); nothing is kept.
+  std::map<int, std::string> FaultOn;
 
   int Start();
   // The endpoint, "http://127.0.0.1:port/WebApp/bowebservice".
@@ -74,6 +78,10 @@ public:
   int CountOf(const std::string& Operation) const;
   // The String_3 texts of the Import calls, in order.
   std::vector<std::string> Imports() const;
+  // The envelopes of the Import calls as they arrived, in order.
+  std::vector<std::string> ImportEnvelopes() const;
+  // How many records the Imports kept (answered with the success status and not cut).
+  int KeptRecords() const;
   testsupport::TLoopbackHttpServer& Server() { return server_; }
 
 private:
@@ -87,6 +95,7 @@ private:
   bool stopping_ = false;
   std::vector<Call> calls_;
   int imports_ = 0;
+  int kept_ = 0;
   int nextReference_ = 1;
 };
 

@@ -292,7 +292,7 @@ bool CrmStandIn::Mishapped(ServiceCall& Call, HttpTestResponse& Res, std::unique
         break;
       case Mishap::Cut:
         Res.Body = testsupport::SoapResultEnvelope(std::string(200, ' '));
-        Res.CutAfter = 40;
+        Res.CutAfter = m.CutAfter;
         break;
       case Mishap::Page:
         Res.Status = m.Status;

@@ -76,6 +76,7 @@ struct MishapRule {
   Mishap Kind = Mishap::Fault;
   std::string Description;  // the fault detail's description; a page's body
   int Status = 200;         // of a page
+  long CutAfter = 40;       // of a cut answer: the body's bytes sent before the connection closes
 };
 
 class CrmStandIn {

@@ -145,6 +145,16 @@ StandInAnswer TErecruitStandIn::Answer(const std::string& Method, const std::str
   return a;
 }
 
+TErecruitStandIn::~TErecruitStandIn() {
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    stopping_ = true;
+  }
+  released_.notify_all();
+  if (raw_) raw_->Stop();
+  if (server_) server_->Stop();
+}
+
 std::string TErecruitStandIn::Start(bool tls, const std::string& certFile, const std::string& keyFile) {
   tls_ = tls;
   if (!tls) {
@@ -152,6 +162,11 @@ std::string TErecruitStandIn::Start(bool tls, const std::string& certFile, const
     raw_->SetResponder([this](const testsupport::RecordedRequest& r) {
       StandInAnswer a = Answer(r.Method, r.Path, r.Header("Cookie"), r.Body, r.Header("Content-Type"));
       if (a.StallMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(a.StallMs));
+      if (a.Silent) {
+        std::unique_lock<std::mutex> guard(lock_);
+        released_.wait_for(guard, std::chrono::seconds(30), [this] { return stopping_; });
+        return std::string();
+      }
       std::string body = a.Gzip ? Gzip(a.Body) : a.Body;
       std::string head = "HTTP/1.1 " + std::to_string(a.Status) + (a.Status == 200 ? " OK" : " Failed") +
                          "\r\nContent-Type: text/xml\r\nConnection: close\r\nContent-Length: " +

@@ -4,6 +4,7 @@
 // cookie. Over http it runs on the raw server, so every import body is kept as it arrived and
 // read back into its three fields; over https on the loopback server (without import bodies).
 
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -31,6 +32,7 @@ struct StandInAnswer {
   bool Gzip = false;
   int CutTo = -1;   // send only this many body bytes of the declared length
   int StallMs = 0;  // wait this long before answering
+  bool Silent = false;  // no answer at all until the stand-in is freed (or 30 s)
 };
 
 class TErecruitStandIn {
@@ -48,6 +50,11 @@ public:
   static constexpr const char* kCookie = "ersid";
   static constexpr const char* kCookieValue = "s-42";
 
+  TErecruitStandIn() = default;
+  ~TErecruitStandIn();  // frees a silent answer, then stops
+  TErecruitStandIn(const TErecruitStandIn&) = delete;
+  TErecruitStandIn& operator=(const TErecruitStandIn&) = delete;
+
   // Serves over http (tls false) or https; the Base URL of the service.
   std::string Start(bool tls = false, const std::string& certFile = {}, const std::string& keyFile = {});
 
@@ -63,6 +70,8 @@ private:
   std::vector<AuthCall> auths_;
   std::vector<ImportCall> imports_;
   bool tls_ = false;
+  std::condition_variable released_;
+  bool stopping_ = false;
   std::unique_ptr<testsupport::TRawHttpServer> raw_;
   std::unique_ptr<testsupport::TLoopbackHttpServer> server_;
 };

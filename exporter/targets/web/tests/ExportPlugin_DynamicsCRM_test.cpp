@@ -3,13 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <clocale>
 #include <cstdlib>
+#include <functional>
 #include <locale>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "AwkwardValues.h"
+#include "CancelPress.h"
 #include "DynamicsCrmStandIn.h"
 
 #include "components/base/settings/zanSimpleXML.h"
@@ -354,6 +358,7 @@ protected:
   std::unique_ptr<TDynamicsCrmExportConfiguration> config =
       TPersistentConfiguration::Create<TDynamicsCrmExportConfiguration>();
   bool muteLog = false;  // the session log as a muted writer
+  std::function<bool()> goOnCheck;  // when set, answers the cancel checks in place of Continues
 
   void SetUp() override {
     RegisterTovaContactFields();
@@ -389,7 +394,12 @@ protected:
     exporter->SetContactTree(&tree);
     exporter->SetAdapterList(BuildAdapterContactList(tree).Get());
     std::size_t asked = 0;
-    exporter->OnContinue = [&](TObject*, bool& goOn) { goOn = asked < Continues.size() ? Continues[asked++] : true; };
+    exporter->OnContinue = [&](TObject*, bool& goOn) {
+      if (goOnCheck)
+        goOn = goOnCheck();
+      else
+        goOn = asked < Continues.size() ? Continues[asked++] : true;
+    };
     exporter->OnProgress = [&](TObject*, int32_t position, int32_t) { o.Positions.push_back(position); };
     try {
       exporter->RunBeginExport();
@@ -526,10 +536,10 @@ TEST_F(DynamicsCrmExport, AFaultOnTheThirdRecordEndsTheExportWithTheCrmsDescript
   EXPECT_EQ(IndexOf(o.Log, "\t\tContact: 2"), statistics + 3) << Joined(o.Log);
 }
 
-// A page, or an envelope without the new record's id, in place of the answer to the third
-// Create: the export ends with the status (and, with 200, the start of the text) and counts the
-// two records the CRM stored.
-TEST_F(DynamicsCrmExport, APageInPlaceOfTheThirdCreatesAnswerCountsWhatTheCrmStored) {
+// A page, an envelope without the new record's id, or an answer cut short, in place of the
+// answer to the third Create: the export ends with the status (and, with 200, the start of the
+// text) or the transfer's failure, and counts the two records the CRM stored.
+TEST_F(DynamicsCrmExport, APageOrACutInPlaceOfTheThirdCreatesAnswerCountsWhatTheCrmStored) {
   const std::string noId = testsupport::SoapResultEnvelope(
       "<CreateResponse xmlns=\"http://schemas.microsoft.com/crm/2007/WebServices\"><Note>Queued</Note>"
       "</CreateResponse>");
@@ -537,26 +547,133 @@ TEST_F(DynamicsCrmExport, APageInPlaceOfTheThirdCreatesAnswerCountsWhatTheCrmSto
     const char* name;
     int status;
     std::string page;
-    const char* error;
+    const char* error;  // the whole message; of a cut answer its start
+    Mishap kind;
+    long cutAfter = 40;
   } cases[] = {
       {"an HTML page with 200", 200, "<html><head><title>Sign in to your account</title></head></html>",
-       "Unexpected response from the server (HTTP status 200 (OK)): Sign in to your account"},
+       "Unexpected response from the server (HTTP status 200 (OK)): Sign in to your account", Mishap::Page},
       {"an HTML page with 500", 500, "<HTML><BODY><H2>Runtime Error</H2></BODY></HTML>",
-       "HTTP status 500 (Internal Server Error)"},
-      {"an envelope without the id", 200, noId, "Unexpected response from the server (HTTP status 200 (OK)): Queued"},
+       "HTTP status 500 (Internal Server Error)", Mishap::Page},
+      {"an envelope without the id", 200, noId, "Unexpected response from the server (HTTP status 200 (OK)): Queued",
+       Mishap::Page},
+      {"an answer cut half-way", 200, "", "transfer closed with ", Mishap::Cut},
+      {"an answer cut after its head", 200, "", "transfer closed with ", Mishap::Cut, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     CrmStandIn crm;
-    crm.mishaps.push_back({"Create", "contact", 3, Mishap::Page, c.page, c.status});
+    crm.mishaps.push_back({"Create", "contact", 3, c.kind, c.page, c.status, c.cutAfter});
     Configure(crm, "Contacts", "CreateNew");
     TTovaContactTree tree;
     for (const char* last : {"One", "Two", "Three", "Four"}) AddPerson(tree, nullptr, "P", last);
     const Outcome o = Run(tree);
-    EXPECT_EQ(o.Error, c.error);
+    if (c.kind == Mishap::Cut)
+      EXPECT_EQ(o.Error.rfind(c.error, 0), 0u) << o.Error;
+    else
+      EXPECT_EQ(o.Error, c.error);
     EXPECT_EQ(crm.Stored("contact").size(), 2u);
     EXPECT_EQ(o.People, 2);
   }
+}
+
+// A wrong password: in AD mode the discovery probe's 401 is the refusal the user is told of; in
+// IFD mode the discovery service's own 401 reaches the user as its status. Nothing is written.
+TEST_F(DynamicsCrmExport, ARefusedSignInWritesAndCountsNothing) {
+  const struct {
+    const char* mode;
+    const char* error;
+  } cases[] = {{"AD", "Invalid username or password"}, {"IFD", "HTTP status 401 (Unauthorized)"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    CrmStandIn crm;
+    Configure(crm, "Contacts", "NoCheck");
+    config->AuthMethod->SetAsString(c.mode);
+    config->P->Password = "wrong";
+    TTovaContactTree tree;
+    AddPerson(tree, AddCompany(tree, "Acme Corp"), "Ann", "Smith");
+    const Outcome o = Run(tree);
+    EXPECT_EQ(o.Error, c.error);
+    EXPECT_EQ(o.Companies, 0);
+    EXPECT_EQ(o.People, 0);
+    EXPECT_TRUE(crm.Stored("account").empty());
+    EXPECT_TRUE(crm.Stored("contact").empty());
+  }
+}
+
+// The CRM never answers the third Create of a contact; Cancel pressed while it waits ends the
+// export as cancelled within two seconds, with the two people stored counted.
+TEST_F(DynamicsCrmExport, CancelDuringASilentCreateEndsTheExportSoon) {
+  CrmStandIn crm;
+  crm.mishaps.push_back({"Create", "contact", 3, Mishap::Stall, ""});
+  Configure(crm, "Contacts", "NoCheck");
+  TTovaContactTree tree;
+  for (const char* last : {"One", "Two", "Three", "Four"}) AddPerson(tree, nullptr, "P", last);
+  webtest::TCancelPress press([&crm] {
+    int creates = 0;
+    for (const ServiceCall& c : crm.Calls()) creates += c.Operation == "Create" && c.Entity == "contact";
+    return creates == 3;
+  });
+  goOnCheck = [&] { return press.GoOn(); };
+  const Outcome o = Run(tree);
+  const auto end = std::chrono::steady_clock::now();
+  press.Join();
+  ASSERT_TRUE(press.Pressed()) << o.Error;
+  EXPECT_EQ(o.Error, "Export canceled");
+  EXPECT_LT(press.SincePress(end), std::chrono::seconds(2));
+  EXPECT_EQ(crm.Stored("contact").size(), 2u);
+  EXPECT_EQ(o.People, 2);
+}
+
+// Accents, markup characters, quotes, a long biography (cut at the description's 2,000
+// characters) and empty fields, read back from the Create requests as they arrived with
+// Python's xml.etree: every property holds the text as typed.
+TEST_F(DynamicsCrmExport, AwkwardValuesReadBackByPythonsXmlParserAsTyped) {
+  using namespace awkwardvalues;
+  CrmStandIn crm;
+  Configure(crm, "Contacts", "NoCheck");
+  TTovaContactTree tree;
+  TTovaContact* company = AddCompany(tree, "");
+  FillCompany(*company);
+  TTovaContact* person = AddPerson(tree, company, "", "");
+  FillPerson(*person);
+  person->Biography = LongNote();
+  const Outcome o = Run(tree);
+  EXPECT_EQ(o.Error, "");
+  std::vector<std::string> bodies;
+  for (const auto& r : crm.ServiceRequests())
+    if (r.Body.find("<Create ") != std::string::npos &&
+        (r.Body.find("Name=\"account\"") != std::string::npos || r.Body.find("Name=\"contact\"") != std::string::npos))
+      bodies.push_back(r.Body);
+  ASSERT_EQ(bodies.size(), 2u);
+  ExpectPythonReadsBack(bodies, R"py(
+import xml.etree.ElementTree as ET
+def entity(path):
+    with open(path, "rb") as f:
+        envelope = ET.fromstring(f.read())
+    found = [e for e in envelope.iter() if e.tag.split("}")[-1] == "entity"]
+    expect("entities in " + path, str(len(found)), "1")
+    values = {}
+    for p in found[0].iter():
+        if p.tag.split("}")[-1] == "Property":
+            value = next((v for v in p if v.tag.split("}")[-1] == "Value"), None)
+            values[p.get("Name")] = None if value is None else value.text
+    return found[0].get("Name"), values
+(kind1, account), (kind2, contact) = entity(sys.argv[1]), entity(sys.argv[2])
+expect("first entity", kind1, "account")
+expect("name", account.get("name"), COMPANY)
+expect("address1_line1", account.get("address1_line1"), STREET)
+expect("address1_city", account.get("address1_city"), CITY)
+expect_empty("address1_postalcode", account.get("address1_postalcode"))
+expect("second entity", kind2, "contact")
+expect("firstname", contact.get("firstname"), FIRST)
+expect("lastname", contact.get("lastname"), LAST)
+expect_empty("middlename", contact.get("middlename"))
+expect("jobtitle", contact.get("jobtitle"), TITLE)
+expect("emailaddress1", contact.get("emailaddress1"), EMAIL)
+expect("description", contact.get("description"), NOTE[:2000])
+finish()
+)py");
 }
 
 TEST_F(DynamicsCrmExport, AStalledOrCutFetchEndsTheExportAndKeepsWhatWasWritten) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "AwkwardValues.h"
+#include "CancelPress.h"
 #include "SalesforceStandIn.h"
 #include "components/contacts/Tova_Contact.h"
 #include "exporter/core/LegacyTypes.h"
@@ -69,6 +71,7 @@ protected:
   int32_t companies = 0, people = 0;
   // CanContinue answers false from this call on (1-based); 0 never.
   int cancelAt = 0;
+  std::function<bool()> goOnCheck;  // when set, answers the continue query in place of cancelAt
 
   void SetUp() override {
     RegisterTovaContactFields();
@@ -90,7 +93,9 @@ protected:
     exporter.SetContactTree(&tree);
     exporter.SetAdapterList(BuildAdapterContactList(tree).Get());
     int calls = 0;
-    exporter.OnContinue = [&](TObject*, bool& goOn) { goOn = cancelAt == 0 || ++calls < cancelAt; };
+    exporter.OnContinue = [&](TObject*, bool& goOn) {
+      goOn = goOnCheck ? goOnCheck() : cancelAt == 0 || ++calls < cancelAt;
+    };
     std::string error;
     try {
       exporter.RunBeginExport();
@@ -297,38 +302,127 @@ TEST_F(SalesforceExport, FailuresOfTheServiceReachTheUser) {
   }
 }
 
-// A page in place of the answer to the third create (of 8, 8 and 4 Accounts): the export ends
-// with the status, and with a 2xx page the start of its text, and counts what the server made.
-TEST_F(SalesforceExport, APageInPlaceOfTheThirdCreateCountsWhatTheServerMade) {
+// A page, a Fault or a cut answer in place of the answer to the third create (of 8, 8 and 4
+// Accounts): the export ends with the status (with a 2xx page the start of its text), the
+// service's faultstring or the transfer's failure, and counts what the server made.
+TEST_F(SalesforceExport, APageAFaultOrACutInPlaceOfTheThirdCreateCountsWhatTheServerMade) {
   for (int i = 0; i < 20; ++i) Company(tree, "Company " + std::to_string(i));
   Start();
+  auto page = [this](int status, std::string body) {
+    return [this, status, body](int third) { sf.CreatePages = {{third, {status, body}}}; };
+  };
   struct Case {
     const char* name;
-    int status;
-    const char* page;
-    const char* message;
+    std::function<void(int)> arrange;  // with the number of the third create
+    const char* message;               // the whole message, or with cutAnswer its start
+    bool cutAnswer;
   } cases[] = {
-      {"an HTML page with 500", 500, "<html><body><h1>Internal Server Error</h1><p>Try later</p></body></html>",
-       "HTTP status 500 (Internal Server Error)"},
-      {"an HTML page with 200", 200, "<html><head><title>Scheduled maintenance</title></head></html>",
-       "Unexpected response from the server (HTTP status 200 (OK)): Scheduled maintenance"},
-      {"an envelope without the create's answer", 200,
-       "<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\"><soapenv:Body><notice>"
-       "Read only</notice></soapenv:Body></soapenv:Envelope>",
-       "Unexpected response from the server (HTTP status 200 (OK)): Read only"},
+      {"an HTML page with 500",
+       page(500, "<html><body><h1>Internal Server Error</h1><p>Try later</p></body></html>"),
+       "HTTP status 500 (Internal Server Error)", false},
+      {"an HTML page with 200", page(200, "<html><head><title>Scheduled maintenance</title></head></html>"),
+       "Unexpected response from the server (HTTP status 200 (OK)): Scheduled maintenance", false},
+      {"an envelope without the create's answer",
+       page(200,
+            "<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\"><soapenv:Body><notice>"
+            "Read only</notice></soapenv:Body></soapenv:Envelope>"),
+       "Unexpected response from the server (HTTP status 200 (OK)): Read only", false},
+      {"a Fault", [this](int third) { sf.CreateFaults = {{third, "UNKNOWN_EXCEPTION: storage & limits"}}; },
+       "UNKNOWN_EXCEPTION: storage & limits", false},
+      {"an answer cut half-way", [this](int third) { sf.CreateCuts = {{third, 150}}; }, "transfer closed with ", true},
+      {"an answer cut after its head", [this](int third) { sf.CreateCuts = {{third, 0}}; }, "transfer closed with ",
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     config->U->Value = sf.UserName = sftest::FreshUserName();
     const int before = static_cast<int>(sf.Creates().size());
+    const int createdBefore = sf.CreatedCount();
     sf.Accounts.clear();
-    sf.CreatePages = {{before + 3, {c.status, c.page}}};
-    EXPECT_EQ(Run(), c.message);
+    sf.CreatePages.clear();
+    sf.CreateFaults.clear();
+    sf.CreateCuts.clear();
+    c.arrange(before + 3);
+    const std::string message = Run();
+    if (c.cutAnswer)
+      EXPECT_EQ(message.rfind(c.message, 0), 0u) << message;
+    else
+      EXPECT_EQ(message, c.message);
     EXPECT_EQ(static_cast<int>(sf.Creates().size()), before + 3);
     EXPECT_EQ(sf.Accounts.size(), 16u);
+    EXPECT_EQ(sf.CreatedCount() - createdBefore, 16);
     EXPECT_EQ(companies, 16);
     EXPECT_EQ(people, 0);
   }
+}
+
+TEST_F(SalesforceExport, ARefusedLoginSendsAndCountsNothing) {
+  Person(tree, Company(tree, "Acme"), "Ann", "Lee");
+  Start();
+  config->P->Password = "wrong";
+  EXPECT_EQ(Run(), "INVALID_LOGIN: Invalid username or password.");
+  EXPECT_EQ(sf.Operations(), std::vector<std::string>{"login"});
+  EXPECT_EQ(companies, 0);
+  EXPECT_EQ(people, 0);
+}
+
+// The server never answers the third create (of 8, 8 and 4 Accounts); Cancel pressed while it
+// waits ends the export as cancelled within two seconds, with the 16 Accounts made counted.
+TEST_F(SalesforceExport, CancelDuringASilentCreateEndsTheExportSoon) {
+  for (int i = 0; i < 20; ++i) Company(tree, "Company " + std::to_string(i));
+  sf.CreateStalls = {3};
+  Start();
+  webtest::TCancelPress press([this] { return sf.Creates().size() == 3; });
+  goOnCheck = [&] { return press.GoOn(); };
+  const std::string message = Run();
+  const auto end = std::chrono::steady_clock::now();
+  press.Join();
+  ASSERT_TRUE(press.Pressed()) << message;
+  EXPECT_EQ(message, "Export canceled");
+  EXPECT_LT(press.SincePress(end), std::chrono::seconds(2));
+  EXPECT_EQ(sf.Creates().size(), 3u);
+  EXPECT_EQ(sf.CreatedCount(), 16);
+  EXPECT_EQ(companies, 16);
+  EXPECT_EQ(people, 0);
+}
+
+// Accents, markup characters, quotes, a long text (a department: the target sends no notes)
+// and empty fields, read back from the create envelopes as they arrived with Python's
+// xml.etree: every field holds the text as typed.
+TEST_F(SalesforceExport, AwkwardValuesReadBackByPythonsXmlParserAsTyped) {
+  using namespace awkwardvalues;
+  TTovaContact* c = Company(tree, "");
+  FillCompany(*c);
+  TTovaContact* p = Person(tree, c, "", "");
+  FillPerson(*p);
+  p->Department = LongNote();
+  Start();
+  EXPECT_EQ(Run(), "");
+  std::vector<std::string> bodies;
+  for (const sftest::Call& call : sf.Calls())
+    if (call.Operation == "create") bodies.push_back(call.Envelope);
+  ASSERT_EQ(bodies.size(), 2u);
+  ExpectPythonReadsBack(bodies, R"py(
+import xml.etree.ElementTree as ET
+def objects(path):
+    with open(path, "rb") as f:
+        envelope = ET.fromstring(f.read())
+    found = [e for e in envelope.iter() if e.tag.split("}")[-1] == "sObjects"]
+    expect("objects in " + path, str(len(found)), "1")
+    return {e.tag.split("}")[-1]: e.text for e in found[0]}
+account, contact = objects(sys.argv[1]), objects(sys.argv[2])
+expect("Account Name", account.get("Name"), COMPANY)
+expect("BillingStreet", account.get("BillingStreet"), STREET)
+expect("BillingCity", account.get("BillingCity"), CITY)
+expect_empty("BillingState", account.get("BillingState"))
+expect("FirstName", contact.get("FirstName"), FIRST)
+expect("LastName", contact.get("LastName"), LAST)
+expect("Title", contact.get("Title"), TITLE)
+expect("Department", contact.get("Department"), NOTE)
+expect("Email", contact.get("Email"), EMAIL)
+expect_empty("MobilePhone", contact.get("MobilePhone"))
+finish()
+)py");
 }
 
 TEST_F(SalesforceExport, ACancelEndsQuietlyAndTheWaitingBatchIsNotSent) {

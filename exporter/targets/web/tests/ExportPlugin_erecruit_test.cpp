@@ -14,6 +14,8 @@
 #include "components/base/settings/zanSimpleXML.h"
 #include "exporter/targets/web/ExportPlugin_erecruit.h"
 #include "exporter/targets/web/Tova_erecruit.h"
+#include "exporter/targets/web/tests/AwkwardValues.h"
+#include "exporter/targets/web/tests/CancelPress.h"
 #include "exporter/targets/web/tests/ErecruitStandIn.h"
 #include "platform/http.h"
 #include "testing/support/advsettings.h"
@@ -313,24 +315,42 @@ TEST_F(ErecruitExportTest, TransportFailuresOfTheImportEndTheExport) {
   http::SetDefaultTimeouts(0, 0);
 }
 
-// A page that is not the service's answer, on the third of three batches: the export ends
-// with the status and the start of the page, and only the two batches the server kept count.
-TEST_F(ErecruitExportTest, APageInPlaceOfTheThirdAnswerCountsOnlyWhatTheServerKept) {
+// A page that is not the service's answer, the service's own ErrorResponse, or an answer cut
+// short, on the third of three batches: the export ends with the status and the start of the
+// page, the service's message or the transfer's failure, and only the two batches the server
+// kept count.
+TEST_F(ErecruitExportTest, APageAnErrorOrACutInPlaceOfTheThirdAnswerCountsOnlyWhatTheServerKept) {
+  auto answer = [](int status, std::string body, int cutTo = -1) {
+    erecruittest::StandInAnswer a;
+    a.Status = status;
+    a.Body = std::move(body);
+    a.CutTo = cutTo;
+    return a;
+  };
+  enum Match { kWhole, kPart, kStart };
   struct Case {
     const char* name;
-    int status;
-    const char* body;
-    const char* message;  // the whole message, or with a status of 500 a part of it
+    erecruittest::StandInAnswer answer;
+    const char* message;
+    Match match;
   } cases[] = {
-      {"HTML page, status 200", 200,
-       "<!DOCTYPE html><html><head><title>Sign in</title></head><body><p>Your session has ended.<br>Please "
-       "sign in again.</p></body></html>",
-       "Could not parse response.\r\nUnexpected response from the server (HTTP status 200 (OK)): Sign in"},
-      {"well-formed page, status 200", 200,
-       "<html><body><h1>Down for maintenance &amp; updates</h1><p>Back soon</p></body></html>",
+      {"HTML page, status 200",
+       answer(200,
+              "<!DOCTYPE html><html><head><title>Sign in</title></head><body><p>Your session has ended.<br>Please "
+              "sign in again.</p></body></html>"),
+       "Could not parse response.\r\nUnexpected response from the server (HTTP status 200 (OK)): Sign in", kWhole},
+      {"well-formed page, status 200",
+       answer(200, "<html><body><h1>Down for maintenance &amp; updates</h1><p>Back soon</p></body></html>"),
        "Could not parse response.\r\nUnexpected response from the server (HTTP status 200 (OK)): Down for "
-       "maintenance & updates"},
-      {"error page, status 500", 500, "<html><body><h1>Internal error</h1></body></html>", "500"},
+       "maintenance & updates",
+       kWhole},
+      {"error page, status 500", answer(500, "<html><body><h1>Internal error</h1></body></html>"), "500", kPart},
+      {"the service's ErrorResponse", answer(200, erecruittest::ErrorResponse("1000|disk full")),
+       "Server error: disk full", kWhole},
+      {"an answer cut half-way", answer(200, erecruittest::MessageResponse("0|imported"), 20), "transfer closed with ",
+       kPart},
+      {"an answer cut after its head", answer(200, erecruittest::MessageResponse("0|imported"), 0),
+       "transfer closed with ", kPart},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -342,8 +362,7 @@ TEST_F(ErecruitExportTest, APageInPlaceOfTheThirdAnswerCountsOnlyWhatTheServerKe
       auto* r = static_cast<TerecruitContact*>(t.NewContact(nullptr));
       PadTo(r, 33000);
     }
-    s.ImportAnswers[3].Status = c.status;
-    s.ImportAnswers[3].Body = c.body;
+    s.ImportAnswers[3] = c.answer;
     auto cfg = JoConfiguration(s.Start());
     w.TargetConfiguration = cfg.get();
     w.SetContactTree(&t);
@@ -355,13 +374,82 @@ TEST_F(ErecruitExportTest, APageInPlaceOfTheThirdAnswerCountsOnlyWhatTheServerKe
       message = e.Message;
     }
     w.Cleanup();
-    if (c.status == 200)
+    if (c.match == kWhole)
       EXPECT_EQ(message, c.message);
     else
       EXPECT_NE(message.find(c.message), std::string::npos) << message;
     EXPECT_EQ(s.Imports().size(), 3u);
     EXPECT_EQ(w.PeopleExported, 2);
   }
+}
+
+// The service never answers the third batch; Cancel pressed while it waits ends the export as
+// cancelled within two seconds, with the two batches the server kept counted.
+TEST_F(ErecruitExportTest, CancelDuringASilentImportEndsTheExportSoon) {
+  for (int i = 0; i < 3; ++i) PadTo(Add(nullptr, false), 33000);
+  standIn.ImportAnswers[3].Silent = true;
+  Configure();
+  webtest::TCancelPress press([this] { return standIn.Imports().size() == 3; });
+  wrapper->OnContinue = [&](TObject*, bool& go) { go = press.GoOn(); };
+  // As the exporter core runs it, whose run lets Cancel interrupt a request.
+  std::string message;
+  try {
+    wrapper->RunBeginExport();
+    wrapper->RunExportStage();
+  } catch (const Exception& e) {
+    message = e.Message;
+  }
+  const auto end = std::chrono::steady_clock::now();
+  wrapper->RunCleanup();
+  press.Join();
+  ASSERT_TRUE(press.Pressed()) << message;
+  EXPECT_EQ(message, "Export canceled");
+  EXPECT_LT(press.SincePress(end), std::chrono::seconds(2));
+  EXPECT_EQ(standIn.Imports().size(), 3u);
+  EXPECT_EQ(wrapper->PeopleExported, 2);
+}
+
+// Accents, markup characters, quotes, a long biography and empty fields, read back from the
+// import as it arrived with Python's email parser (the BatchXML part in its declared charset)
+// and xml.etree: every field holds the text as typed.
+TEST_F(ErecruitExportTest, AwkwardValuesReadBackByPythonsParsersAsTyped) {
+  using namespace awkwardvalues;
+  TerecruitContact* company = Add(nullptr, true);
+  FillCompany(*company);
+  TerecruitContact* person = Add(company, false);
+  FillPerson(*person);
+  person->CompanyName = kCompany;
+  person->Biography = LongNote();
+  EXPECT_EQ(Run(), "");
+  const auto imports = standIn.Imports();
+  ASSERT_EQ(imports.size(), 1u);
+  const std::vector<std::string> bodies = {"Content-Type: " + imports[0].ContentType + "\r\nMIME-Version: 1.0\r\n\r\n" +
+                                          imports[0].Body};
+  ExpectPythonReadsBack(bodies, R"py(
+import email, email.policy
+import xml.etree.ElementTree as ET
+with open(sys.argv[1], "rb") as f:
+    message = email.message_from_bytes(f.read(), policy=email.policy.HTTP)
+part = next(p for p in message.iter_parts() if p.get_param("name", header="content-disposition") == "BatchXML")
+expect("BatchXML charset", part.get_content_charset(), "utf-8")
+batch = ET.fromstring(part.get_payload(decode=True).decode(part.get_content_charset() or "ascii"))
+records = batch.findall("Record")
+expect("records", str(len(records)), "2")
+company, person = records
+expect("CompanyName", company.findtext("CompanyName"), COMPANY)
+expect("AddressLine1", company.findtext("Addresses/Address/AddressLine1"), STREET)
+expect("City", company.findtext("Addresses/Address/City"), CITY)
+expect_empty("Industry", company.findtext("Industry"))
+expect("ParentID", person.findtext("ParentID"), company.get("id"))
+expect("FirstName", person.findtext("FirstName"), FIRST)
+expect_empty("MiddleName", person.findtext("MiddleName"))
+expect("LastName", person.findtext("LastName"), LAST)
+expect("Title", person.findtext("Title"), TITLE)
+expect("person's CompanyName", person.findtext("CompanyName"), COMPANY)
+expect("Biography", person.findtext("Biography"), NOTE)
+expect("Email", person.findtext("ContactInfo/Contact[@type='Email']/Value"), EMAIL)
+finish()
+)py");
 }
 
 // Control characters XML cannot carry arrive as blanks, so the words beside them stay apart;
@@ -398,6 +486,7 @@ TEST_F(ErecruitExportTest, AFailedLoginFailsBeforeAnyRecordAndIsLogged) {
   standIn.AcceptedID = "none";
   EXPECT_EQ(Run(), "User was not found.");
   EXPECT_TRUE(standIn.Imports().empty());
+  EXPECT_EQ(wrapper->PeopleExported, 0);
 }
 
 }  // namespace

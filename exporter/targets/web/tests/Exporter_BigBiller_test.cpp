@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -13,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "AwkwardContacts.h"
 #include "BigBillerStandIn.h"
 #include "components/contacts/Tova_Contact.h"
 #include "exporter/core/LegacyTypes.h"
@@ -22,6 +25,7 @@
 #include "platform/http.h"
 #include "testing/support/advsettings.h"
 #include "testing/support/os_test_helpers.h"
+#include "testing/support/stallgate.h"
 
 namespace bigbiller_export_test {
 
@@ -71,6 +75,7 @@ protected:
       TPersistentConfiguration::Create<TBigBillerExportConfiguration>();
   std::chrono::system_clock::time_point now = LocalTime(2024, 3, 5, 14, 30, 9);
   std::function<bool(int)> keepGoing;  // asked with the number of the check, from 1
+  std::atomic<bool> cancelPressed{false};
 
   void SetUp() override {
     config->U->Value = "ann.user";
@@ -97,7 +102,7 @@ protected:
     exporter->SourceName = source;
     exporter->SetAdapterList(BuildAdapterContactList(tree).Get());
     int checks = 0;
-    exporter->OnContinue = [&](TObject*, bool& go) { go = !keepGoing || keepGoing(++checks); };
+    exporter->OnContinue = [&](TObject*, bool& go) { go = (!keepGoing || keepGoing(++checks)) && !cancelPressed; };
     Outcome o;
     try {
       exporter->RunBeginExport();
@@ -311,6 +316,16 @@ TEST_F(BigBillerExport, FailuresEndTheExportWithNothingUndeliveredCounted) {
       {"status 500", {{1, {"OK", 500, 0, false}}}, "*", 0, 0, 0},
       {"stalled", {{2, {"OK", 200, 4'000, false}}}, "*", 1, 2, 1},
       {"cut", {{1, {"OK", 200, 0, true}}}, "*", 0, 0, 0},
+      // The login travels in every document: a wrong one is refused with the first.
+      {"a refused login", {{1, {"Login failed: invalid user name or password", 200, 0, false}}},
+       "Login failed: invalid user name or password", 0, 0, 0},
+      {"an HTML page with 500 for the third",
+       {{3, {"<html><head><title>Server Error</title></head><body>Runtime error</body></html>", 500, 0, false}}},
+       "HTTP/1.1 500 Internal Server Error", 2, 4, 2},
+      {"an HTML page with 200 for the third",
+       {{3, {"<HTML><BODY><H1>Scheduled maintenance</H1>Back at 6</BODY></HTML>", 200, 0, false}}},
+       "Unexpected response from the server (HTTP status 200 (OK)): Scheduled maintenance", 2, 4, 2},
+      {"cut for the third", {{3, {"OK", 200, 0, true}}}, "*", 2, 4, 2},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -371,6 +386,76 @@ TEST_F(BigBillerExport, NoContactsSendNothing) {
   keys.Values["BigBiller.Overrides.URL"] = "http://" + bb.HostAndPort() + BigBillerImportPath;
   EXPECT_EQ(Run("").Error, "");
   EXPECT_TRUE(bb.Documents().empty());
+}
+
+// A document the service never answers (the second): Cancel, pressed once it is held, ends the
+// run as cancelled within two seconds (the idle time-out is 120 s); the first company counts.
+TEST_F(BigBillerExport, CancelDuringADocumentTheServiceNeverAnswersEndsTheRunAtOnce) {
+  TBigBillerStandIn bb;
+  bb.Answers[2].Held = true;
+  bb.Start();
+  keys.Values["BigBiller.Overrides.URL"] = "http://" + bb.HostAndPort() + BigBillerImportPath;
+  testsupport::TCancelWhenHeld user(bb.Stall, cancelPressed);
+  const Outcome o = Run(kThreeDocuments);
+  user.ExpectCancelledSoon(o.Error, std::chrono::steady_clock::now());
+  EXPECT_EQ(bb.Documents().size(), 2u);
+  EXPECT_EQ(bb.Accepted().size(), 1u);
+  EXPECT_EQ(o.Companies, 1);
+  EXPECT_EQ(o.People, 2);
+}
+
+// Contacts with accents, markup characters, quotes, a long note and empty fields, posted to
+// the stand-in: Python's xml.etree reads each document from the bytes received (UTF-8, as its
+// declaration and content type say); the header carries the source name and the password as
+// typed, the records the values folded to ASCII (checked against Python's own decomposition
+// of the letters, the euro and pound signs as "*").
+TEST_F(BigBillerExport, AwkwardContactsReadBackByPythonsXmlParserFoldedAsTheTargetSends) {
+  TBigBillerStandIn bb;
+  bb.Start();
+  keys.Values["BigBiller.Overrides.URL"] = "http://" + bb.HostAndPort() + BigBillerImportPath;
+  config->P->Password = "p&w <\xE9t\xE9>";
+  const Outcome o = Run(awkward::kSketch, "Lumivox Caf\xE9", awkward::AddNotes);
+  EXPECT_EQ(o.Error, "");
+  EXPECT_EQ(o.Companies, 1);
+  EXPECT_EQ(o.People, 3);
+  const auto documents = bb.Documents();
+  ASSERT_EQ(documents.size(), 2u);
+  std::vector<std::string> files;
+  ostest::TempDir out;
+  for (size_t i = 0; i < documents.size(); ++i) {
+    EXPECT_EQ(documents[i].ContentType, "text/xml; charset=utf-8");
+    files.push_back(out / ("document" + std::to_string(i + 1)));
+    ostest::WriteFile(files.back(), documents[i].Body);
+  }
+  awkward::ExpectReadBack(out.path(), R"py(
+import sys, unicodedata, xml.etree.ElementTree as ET
+def fold(text):
+    return "".join("*" if c in "\u20ac\u00a3" else c for c in unicodedata.normalize("NFKD", text)
+                   if ord(c) < 128 or c in "\u20ac\u00a3")
+docs = []
+for name in sys.argv[1:]:
+    with open(name, "rb") as f:
+        raw = f.read()
+    raw.decode("utf-8", errors="strict")
+    docs.append(ET.fromstring(raw))
+for doc in docs:
+    check("source", leaf(doc, "HEADER/SOURCE"), "Lumivox Caf\u00e9")
+    check("password", leaf(doc, "HEADER/PARAMS/PASS"), "p&w <\u00e9t\u00e9>")
+company = docs[0].find("RECORDS/COMPANY")
+check("company", [leaf(company, p) for p in ("NAME", "ADDRESS/LINE1", "ADDRESS/LINE2", "ADDRESS/CITY", "EMAIL",
+                                             "PHONE/BASE", "PHONE/TYPE", "WEBSITE", "NOTES", "SIC_CODE")],
+      [fold(COMPANY), fold(COMPANY_LINE1), None, fold(COMPANY_CITY), "info@zoe.example", "+49 30 1234", "Main",
+       fold(COMPANY_SITE), fold(NOTE), "5812"])
+zoe, ann = company.findall("PEOPLE/PERSON")
+check("zoe", [leaf(zoe, p) for p in ("NAME/FIRST", "NAME/LAST", "JOB_TITLE", "EMAIL", "WEBSITE", "NOTES", "BIOGRAPHY")],
+      [fold(FIRST), LAST, TITLE, "zoe@zoe.example", fold(ZOE_SITE), fold(NOTE), fold(BIOGRAPHY)])
+check("biography as folded", fold(BIOGRAPHY), "Muller's cafe costs *5 > *4")
+check("empty fields", [e.tag for e in ann.iter()], ["PERSON", "NAME", "FIRST"])
+lone = docs[1].find("RECORDS/INDIVIDUALS/PERSON")
+check("lone", [leaf(lone, p) for p in ("NAME/FIRST", "NAME/LAST", "WEBSITE")],
+      [fold(LONE_FIRST), fold(LONE_LAST), fold(LONE_SITE)])
+finish()
+)py", files, "the documents are read back with xml.etree");
 }
 
 }  // namespace bigbiller_export_test

@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "AwkwardValues.h"
 #include "BondAdaptStandIn.h"
+#include "CancelPress.h"
 #include "components/base/process/kvrLogWriter.h"
 #include "components/base/settings/zanSimpleXML.h"
 #include "exporter/core/Tova_ConnectorBase.h"
@@ -79,6 +83,7 @@ protected:
   std::unique_ptr<TBondAdaptExportConfiguration> config =
       TPersistentConfiguration::Create<TBondAdaptExportConfiguration>();
   int cancelAt = 0;
+  std::function<bool()> goOnCheck;  // when set, answers the continue query in place of cancelAt
 
   void SetUp() override {
     RegisterTovaContactFields();
@@ -112,7 +117,9 @@ protected:
   // A whole threaded run; the error it ended with, empty when none.
   std::string Run() {
     int calls = 0;
-    exporter->OnContinue = [&](TObject*, bool& goOn) { goOn = cancelAt == 0 || ++calls < cancelAt; };
+    exporter->OnContinue = [&](TObject*, bool& goOn) {
+      goOn = goOnCheck ? goOnCheck() : cancelAt == 0 || ++calls < cancelAt;
+    };
     std::string error;
     try {
       exporter->RunBeginExport();
@@ -271,6 +278,7 @@ TEST_F(BondExport, FailuresEndTheExportWithTheirMessageAndKeepWhatWasAccepted) {
     std::string error;  // empty: any transport error
     int companies, people;
     std::vector<bool> referenced;  // A, B, C
+    int kept = -1;                 // the records the server kept; -1: a reply it mangled on purpose
   } cases[] = {
       {"failed result in the second group", [](TBondAdaptStandIn& s) { s.FailImport["C"] = "Duplicate record"; }, "2",
        "Error: Duplicate record", 2, 0, {true, true, false}},
@@ -287,12 +295,22 @@ TEST_F(BondExport, FailuresEndTheExportWithTheirMessageAndKeepWhatWasAccepted) {
       {"a cut reply", [](TBondAdaptStandIn& s) { s.CutOn = {1}; }, "2", "", 0, 0, {false, false, false}},
       {"an HTML page with 500 for the third record",
        [](TBondAdaptStandIn& s) { s.PageOn[3] = {500, "<HTML><BODY><H1>Internal Error</H1></BODY></HTML>"}; }, "1",
-       "HTTP status 500 (Internal Server Error)", 2, 0, {true, true, false}},
+       "HTTP status 500 (Internal Server Error)", 2, 0, {true, true, false}, 2},
       {"an HTML page with 200 for the third record",
        [](TBondAdaptStandIn& s) {
          s.PageOn[3] = {200, "<html><head><title>Maintenance</title></head><body>Back soon</body></html>"};
        },
-       "1", "Unexpected response from the server (HTTP status 200 (OK)): Maintenance", 2, 0, {true, true, false}},
+       "1", "Unexpected response from the server (HTTP status 200 (OK)): Maintenance", 2, 0, {true, true, false}, 2},
+      {"a Fault for the third record", [](TBondAdaptStandIn& s) { s.FaultOn[3] = "Record locked & busy"; }, "1",
+       "Record locked & busy", 2, 0, {true, true, false}, 2},
+      {"a reply cut half-way for the third record", [](TBondAdaptStandIn& s) { s.CutOn = {3}; }, "1",
+       "transfer closed with ", 2, 0, {true, true, false}, 2},
+      {"a reply cut after its head for the third record",
+       [](TBondAdaptStandIn& s) {
+         s.CutOn = {3};
+         s.CutBytes = 0;
+       },
+       "1", "transfer closed with ", 2, 0, {true, true, false}, 2},
   };
   const long connectMs = http::GetDefaultConnectTimeoutMs(), totalMs = http::GetDefaultTotalTimeoutMs();
   http::SetDefaultTimeouts(5000, 2000);
@@ -333,9 +351,12 @@ TEST_F(BondExport, FailuresEndTheExportWithTheirMessageAndKeepWhatWasAccepted) {
     run->RunCleanup();
     if (c.error.empty())
       EXPECT_FALSE(error.empty());
+    else if (c.error.back() == ' ')  // the start of the transfer's own text
+      EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
     else
       EXPECT_EQ(error, c.error);
     EXPECT_EQ(run->CompaniesExported, c.companies);
+    if (c.kept >= 0) EXPECT_EQ(server.KeptRecords(), c.kept);
     EXPECT_EQ(run->PeopleExported, c.people);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(!companies[i]->BondAdaptReference.empty(), c.referenced[i]) << i;
     // The call log is written whatever the outcome, with every call made.
@@ -350,6 +371,7 @@ TEST_F(BondExport, ARefusedLoginSendsNothing) {
   config->P->Password = "wrong";
   EXPECT_EQ(Run(), "Error: Invalid user name or password");
   EXPECT_TRUE(s.Imports().empty());
+  EXPECT_EQ(exporter->CompaniesExported + exporter->PeopleExported, 0);
 }
 
 TEST_F(BondExport, ACancelEndsAfterTheGroupInFlight) {
@@ -360,6 +382,67 @@ TEST_F(BondExport, ACancelEndsAfterTheGroupInFlight) {
   EXPECT_EQ(Run(), "");
   EXPECT_EQ(s.Imports().size(), 1u);
   EXPECT_EQ(exporter->CompaniesExported, 1);
+}
+
+// The server never answers the third group (one record each); Cancel pressed while it waits
+// ends the export as cancelled within two seconds, with the two companies it kept counted.
+TEST_F(BondExport, CancelDuringASilentAnswerEndsTheExportSoon) {
+  s.MaxRecordPerCall = "1";
+  s.StallOn = {3};
+  Start();
+  for (const char* name : {"A", "B", "C", "D"}) Company(name);
+  webtest::TCancelPress press([this] { return s.Imports().size() == 3; });
+  goOnCheck = [&] { return press.GoOn(); };
+  const std::string error = Run();
+  const auto end = std::chrono::steady_clock::now();
+  press.Join();
+  ASSERT_TRUE(press.Pressed()) << error;
+  EXPECT_EQ(error, "Export canceled");
+  EXPECT_LT(press.SincePress(end), std::chrono::seconds(2));
+  EXPECT_EQ(s.Imports().size(), 3u);
+  EXPECT_EQ(s.KeptRecords(), 2);
+  EXPECT_EQ(exporter->CompaniesExported, 2);
+}
+
+// Accents, markup characters, quotes, a long note and empty fields, read back from the Import
+// envelopes as they arrived with Python's xml.etree (the envelope, then the message it carries
+// as text): every field holds the text as typed.
+TEST_F(BondExport, AwkwardValuesReadBackByPythonsXmlParserAsTyped) {
+  using namespace awkwardvalues;
+  Start();
+  TBondAdaptContact* c = Company("");
+  FillCompany(*c);
+  TBondAdaptContact* p = Person(c, "");
+  FillPerson(*p);
+  p->Notes = LongNote();
+  EXPECT_EQ(Run(), "");
+  const std::vector<std::string> bodies = s.ImportEnvelopes();
+  ASSERT_EQ(bodies.size(), 2u);
+  ExpectPythonReadsBack(bodies, R"py(
+import xml.etree.ElementTree as ET
+def data(path):
+    with open(path, "rb") as f:
+        envelope = ET.fromstring(f.read())
+    text = next(e for e in envelope.iter() if e.tag.lower().endswith("string_3")).text
+    message = ET.fromstring(text)
+    found = message.findall("./Integration/Velmora/Import/Data")
+    expect("records in " + path, str(len(found)), "1")
+    return found[0]
+company, person = data(sys.argv[1]), data(sys.argv[2])
+expect("company type", company.get("type"), "Company")
+expect("Name", company.findtext("OrganizationData/Name"), COMPANY)
+expect("AddressLine", company.findtext("ContactMethod/PostalAddress/DeliveryAddress/AddressLine"), STREET)
+expect("Municipality", company.findtext("ContactMethod/PostalAddress/Municipality"), CITY)
+expect("person type", person.get("type"), "Person")
+expect("FamilyName", person.findtext("PersonalData/PersonName/FamilyName"), LAST)
+expect("GivenName", person.findtext("PersonalData/PersonName/GivenName"), FIRST)
+expect_empty("MiddleName", person.findtext("PersonalData/PersonName/MiddleName"))
+expect("Title", person.findtext("PersonalData/Title"), TITLE)
+expect_empty("Department", person.findtext("PersonalData/Department"))
+expect("InternetEmailAddress", person.findtext("ContactMethod/InternetEmailAddress"), EMAIL)
+expect("Notes", person.findtext("UserData/Search/Notes"), NOTE)
+finish()
+)py");
 }
 
 TEST_F(BondExport, TheTreeMakesBondAdaptRecords) {

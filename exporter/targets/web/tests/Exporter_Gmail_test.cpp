@@ -4,14 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "AwkwardContacts.h"
 #include "GmailStandIn.h"
 #include "components/contacts/Tova_Contact.h"
 #include "exporter/core/LegacyTypes.h"
 #include "exporter/core/tests/ContactSketch.h"
+#include "testing/support/stallgate.h"
 
 namespace gmail_export_test {
 
@@ -33,6 +37,7 @@ protected:
   std::unique_ptr<TGoogleContactsExportConfiguration> config =
       TPersistentConfiguration::Create<TGoogleContactsExportConfiguration>();
   std::function<bool(int)> keepGoing;  // asked with the number of the check, from 1
+  std::atomic<bool> cancelPressed{false};
 
   void SetUp() override {
     google.Groups = {{"g/contacts", "System Group: My Contacts", true}, {"g/a\"b&c", "Odd", false}};
@@ -44,11 +49,15 @@ protected:
     RegisterTovaContactFields();
     TTovaContactTree tree;
     contactsketch::Fill(sketch, tree);
+    return Run(tree);
+  }
+
+  Outcome Run(TTovaContactTree& tree) {
     TExporterPtr exporter(new TGmailExporter());
     exporter->TargetConfiguration = config.get();
     exporter->SetAdapterList(BuildAdapterContactList(tree).Get());
     int checks = 0;
-    exporter->OnContinue = [&](TObject*, bool& go) { go = !keepGoing || keepGoing(++checks); };
+    exporter->OnContinue = [&](TObject*, bool& go) { go = (!keepGoing || keepGoing(++checks)) && !cancelPressed; };
     Outcome o;
     try {
       exporter->RunBeginExport();
@@ -212,6 +221,22 @@ TEST_F(GmailExport, FailuresEndTheExportWithWhatWasPostedCounted) {
        [](gmailtest::TGmailStandIn& g) { g.ContactPages[3] = {201, "<html><body>Created</body></html>"}; }, 2,
        "Unexpected response from the server (HTTP status 201 (Created)): Created"},
       {"a cut answer", [](gmailtest::TGmailStandIn& g) { g.CutContact[2] = 5; }, 1, ""},
+      {"an HTML page with 500 on the third contact",
+       [](gmailtest::TGmailStandIn& g) {
+         g.ContactPages[3] = {500, "<html><head><title>Error 500 (Server Error)</title></head><body>Oops</body></html>"};
+       },
+       2, "HTTP/1.1 500"},
+      // The feed's own refusal: status 400 with its errors document.
+      {"the service's error on the third contact",
+       [](gmailtest::TGmailStandIn& g) {
+         g.ContactPages[3] = {400, "<errors xmlns=\"http://schemas.google.com/g/2005\"><error><domain>GData</domain>"
+                                   "<code>invalid</code><internalReason>Invalid value for attribute: "
+                                   "'rel'</internalReason></error></errors>"};
+       },
+       2, "HTTP/1.1 400"},
+      {"a cut answer on the third contact", [](gmailtest::TGmailStandIn& g) { g.CutContact[3] = 5; }, 2, ""},
+      {"an answer cut after its head on the third contact", [](gmailtest::TGmailStandIn& g) { g.CutContact[3] = 0; },
+       2, ""},
       {"a stalled answer", [](gmailtest::TGmailStandIn& g) { g.StallContact = 1; }, 0, ""},
   };
   for (const Case& c : cases) {
@@ -238,6 +263,16 @@ TEST_F(GmailExport, ARefusedSignInEndsTheExportWithItsText) {
   EXPECT_EQ(o.Error, "Error connecting to Google: The user account has been deleted.");
   EXPECT_EQ(o.People, 0);
   EXPECT_TRUE(google.ContactEntries().empty());
+  // A wrong password.
+  gmailtest::TGmailTestBed bed;
+  bed.Start();
+  config->U->Value = gmailtest::FreshAccount();
+  config->P->Password = "not-" + bed.google.Password;
+  const Outcome wrong = Run(kFourPeople);
+  EXPECT_EQ(wrong.Error, "Error connecting to Google: Invalid username or password.");
+  EXPECT_EQ(wrong.People, 0);
+  EXPECT_EQ(wrong.Companies, 0);
+  EXPECT_TRUE(bed.google.ContactEntries().empty());
 }
 
 TEST_F(GmailExport, ACancelDuringTheCompaniesPostsNoPerson) {
@@ -272,6 +307,57 @@ TEST_F(GmailExport, ALaterExportReusesTheConnectionAndOneWaitingForACaptchaIsNot
   EXPECT_EQ(o.Error.rfind("HTTP/1.1 4", 0), 0u) << o.Error;
   EXPECT_EQ(o.People, 0);
   EXPECT_EQ(google.LoginCount(), 2);
+}
+
+// A contact post the service never answers (the second): Cancel, pressed once it is held, ends
+// the run as cancelled within two seconds (the idle time-out is 120 s); the first counts.
+TEST_F(GmailExport, CancelDuringAPostTheServiceNeverAnswersEndsTheRunAtOnce) {
+  google.StallContact = 2;
+  Start();
+  testsupport::TCancelWhenHeld user(google.Stall, cancelPressed);
+  const Outcome o = Run(kFourPeople);
+  user.ExpectCancelledSoon(o.Error, std::chrono::steady_clock::now());
+  EXPECT_EQ(google.ContactEntries().size(), 2u);
+  EXPECT_EQ(o.People, 1);
+}
+
+// Contacts with accents, markup characters and quotes, and empty fields: every entry the feed
+// received, read back by Python's xml.etree (UTF-8, as its declaration and content type say),
+// holds the values as they were. An entry has no notes: the long note goes nowhere.
+TEST_F(GmailExport, AwkwardContactsReadBackByPythonsXmlParserAsTheTextSent) {
+  Start();
+  TTovaContactTree tree;
+  awkward::Fill(tree);
+  const Outcome o = Run(tree);
+  EXPECT_EQ(o.Error, "");
+  EXPECT_EQ(o.Companies, 0);  // the company has people: no entry of its own
+  EXPECT_EQ(o.People, 3);
+  std::vector<std::string> files;
+  for (const auto& r : google.Recorded())
+    if (r.Method == "POST" && r.Path.find("/m8/feeds/contacts/") == 0) {
+      EXPECT_EQ(r.Header("Content-Type"), "application/atom+xml; charset=utf-8");
+      files.push_back(dir / ("entry" + std::to_string(files.size() + 1)));
+      ostest::WriteFile(files.back(), r.Body);
+    }
+  ASSERT_EQ(files.size(), 3u);
+  awkward::ExpectReadBack(dir.path(), R"py(
+import sys, xml.etree.ElementTree as ET
+A, GD = "{http://www.w3.org/2005/Atom}", "{http://schemas.google.com/g/2005}"
+entries = []
+for name in sys.argv[1:]:
+    with open(name, "rb") as f:
+        raw = f.read()
+    raw.decode("utf-8", errors="strict")
+    entry = ET.fromstring(raw)
+    org = entry.find(GD + "organization")
+    entries.append((entry.find(A + "title").text, [e.get("address") for e in entry.findall(GD + "email")],
+                    None if org is None else org.find(GD + "orgName").text,
+                    None if org is None or org.find(GD + "orgTitle") is None else org.find(GD + "orgTitle").text))
+expected = [(FIRST + " " + LAST, ["zoe@zoe.example"], COMPANY, TITLE), ("Ann", [], COMPANY, None),
+            (LONE_FIRST + " " + LONE_LAST, [], None, None)]
+check("entries", entries, expected)
+finish()
+)py", files, "the entries are read back with xml.etree");
 }
 
 }  // namespace gmail_export_test

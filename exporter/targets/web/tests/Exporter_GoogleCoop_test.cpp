@@ -7,15 +7,19 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <vector>
 
+#include "AwkwardContacts.h"
 #include "GoogleCoopStandIn.h"
 #include "components/contacts/Tova_Contact.h"
 #include "exporter/core/LegacyTypes.h"
 #include "exporter/core/tests/ContactSketch.h"
 #include "exporter/targets/web/Tova_GoogleCoop.h"
 #include "testing/support/FakeOpener.h"
+#include "testing/support/os_test_helpers.h"
+#include "testing/support/stallgate.h"
 
 namespace coop_export_test {
 
@@ -35,6 +39,7 @@ protected:
   TFakeOpener opener;
   std::unique_ptr<TGoogleCoopExportConfiguration> config;
   int stopAt = 0;  // the continue query answers no from this query on (0: never)
+  std::atomic<bool> cancelPressed{false};
 
   void SetUp() override {
     static std::atomic<int> next{1};
@@ -46,15 +51,19 @@ protected:
   }
 
   TCoopRun Run(const std::string& sketch) {
-    TCoopRun r;
     TTovaContactTree tree;
     contactsketch::Fill(sketch, tree);
+    return Run(tree);
+  }
+
+  TCoopRun Run(TTovaContactTree& tree) {
+    TCoopRun r;
     TInterfaceRef<IXELT1Adapter_ContactList> list = BuildAdapterContactList(tree);
     auto* exporter = new TGoogleCoopExporter();
     TExporterPtr hold(exporter);
     exporter->TargetConfiguration = config.get();
     int asked = 0;
-    exporter->OnContinue = [&](TObject*, bool& goOn) { goOn = stopAt == 0 || ++asked < stopAt; };
+    exporter->OnContinue = [&](TObject*, bool& goOn) { goOn = (stopAt == 0 || ++asked < stopAt) && !cancelPressed; };
     exporter->OnProgress = [&](TObject*, int32_t position, int32_t) {
       r.Positions.push_back(position);
       r.PostsAtPosition.push_back(site.Annotations().size());
@@ -197,22 +206,30 @@ TEST_F(GoogleCoopExport, APageInPlaceOfTheThirdAnswerCountsWhatTheServiceKept) {
   struct Case {
     const char* name;
     int status;
-    const char* page;
-    const char* error;  // with status 500, a part of it
+    const char* page;   // nullptr: the JSON answer, cut after its first byte
+    const char* error;  // with another status than 200, a part of it
   } cases[] = {
       {"a sign-in page with status 200", 200,
        "<html><head><title>Google Accounts</title></head><body><form>Sign in</form></body></html>",
        "Google Co-op error: Unexpected response from the server (HTTP status 200 (OK)): Google Accounts"},
       {"an error page with status 500", 500, "<html><body><h1>Server Error</h1></body></html>", "500"},
+      // The batch interface's own refusal: an error status with its JSON error object.
+      {"the service's error with status 400", 400,
+       "{\"error\":{\"code\":400,\"message\":\"Invalid annotation\"}}", "HTTP/1.1 400 Bad Request"},
+      {"a cut answer", 200, nullptr, "transfer closed"},
   };
+  int account = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TGoogleCoopStandIn other;
     other.Engines = {{"Acme Search", "acme", true}};
-    other.AnnotationPages[3] = {c.status, c.page};
+    if (c.page)
+      other.AnnotationPages[3] = {c.status, c.page};
+    else
+      other.CutAnnotation[3] = 1;
     other.Start();
     // A user of its own: connections stay cached per account for the whole process.
-    config->U->Value += "-" + std::to_string(c.status);
+    config->U->Value += "-" + std::to_string(++account);
     TCoopRun r;
     TTovaContactTree tree;
     contactsketch::Fill(PeopleWithSites(45), tree);
@@ -227,7 +244,7 @@ TEST_F(GoogleCoopExport, APageInPlaceOfTheThirdAnswerCountsWhatTheServiceKept) {
       r.Error = e.Message;
     }
     exporter->RunCleanup();
-    if (c.status == 200)
+    if (c.status == 200 && c.page)
       EXPECT_EQ(r.Error, c.error);
     else
       EXPECT_NE(r.Error.find(c.error), std::string::npos) << r.Error;
@@ -277,7 +294,52 @@ TEST_F(GoogleCoopExport, AFailedSignInEndsTheExportBeforeAnything) {
   site.Start();
   const TCoopRun r = Run("person Cy Young\n  Website: http://cy.example\n");
   EXPECT_EQ(r.Error, kGoogleCoopLoginFailed);
+  EXPECT_EQ(r.People, 0);
+  EXPECT_EQ(r.Companies, 0);
+  EXPECT_TRUE(site.Annotations().empty());
   EXPECT_EQ(FindGoogleCoopConnection(config->U->Value, "wrong"), nullptr);
+}
+
+// The sites of contacts with accents, "&", "<" and quotes in their addresses, read back by
+// Python's json from the bytes the service received, taken as UTF-8 with strict errors: every
+// site is the text it was, as the body's charset says.
+TEST_F(GoogleCoopExport, TheSitesOfAwkwardContactsReadBackByPythonsJsonAsTheTextSent) {
+  site.Start();
+  TTovaContactTree tree;
+  awkward::Fill(tree);
+  const TCoopRun r = Run(tree);
+  EXPECT_EQ(r.Error, "");
+  EXPECT_EQ(r.Companies, 1);
+  EXPECT_EQ(r.People, 2);  // Ann has no site
+  const auto posts = site.Annotations();
+  ASSERT_EQ(posts.size(), 1u);
+  EXPECT_EQ(posts[0].ContentType, "text/json; charset=utf-8");
+  ostest::TempDir dir;
+  ostest::WriteFile(dir / "batch.json", posts[0].Body);
+  awkward::ExpectReadBack(dir.path(), R"py(
+import json, sys
+with open(sys.argv[1], "rb") as f:
+    doc = json.loads(f.read().decode("utf-8", errors="strict"))
+sites = [(a["about"], a["AdditionalData"][0]["value"]) for a in doc["Add"]["Annotations"]["Annotation"]]
+expected = [(s, s) for s in (LONE_SITE, ZOE_SITE, COMPANY_SITE)]
+check("sites", sites, expected)
+finish()
+)py", {dir / "batch.json"}, "the upload is read back with Python's json");
+}
+
+// A batch the service never answers: Cancel, pressed once the POST is held, ends the run as
+// cancelled within two seconds (the idle time-out is 120 s), nothing of that batch counted and
+// no homepage opened.
+TEST_F(GoogleCoopExport, CancelDuringABatchTheServiceNeverAnswersEndsTheRunAtOnce) {
+  site.StallAnnotation = 2;
+  site.Start();
+  testsupport::TCancelWhenHeld user(site.Stall, cancelPressed);
+  const TCoopRun r = Run(PeopleWithSites(45));
+  user.ExpectCancelledSoon(r.Error, std::chrono::steady_clock::now());
+  EXPECT_EQ(site.Annotations().size(), 2u);
+  EXPECT_EQ(site.KeptSites(), 20);
+  EXPECT_EQ(r.People, 20);
+  EXPECT_EQ(opener.Opened(), "");
 }
 
 }  // namespace coop_export_test

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "AwkwardContacts.h"
 #include "PcrAspStandIn.h"
 #include "components/base/settings/zanSimpleXML.h"
 #include "components/contacts/Tova_Contact.h"
@@ -25,6 +27,7 @@
 #include "platform/http.h"
 #include "testing/support/advsettings.h"
 #include "testing/support/os_test_helpers.h"
+#include "testing/support/stallgate.h"
 
 namespace pcrasp_export_test {
 
@@ -75,6 +78,7 @@ protected:
   std::chrono::system_clock::time_point now = std::chrono::system_clock::from_time_t(1709647629);
   // The continue query answers no from this query on (0: never).
   int stopAt = 0;
+  std::atomic<bool> cancelPressed{false};
   std::function<void(TTovaContactTree&)> edit;
 
   void SetUp() override {
@@ -115,7 +119,7 @@ protected:
     TExporterPtr hold(exporter);
     exporter->TargetConfiguration = config.get();
     int asked = 0;
-    exporter->OnContinue = [&](TObject*, bool& goOn) { goOn = stopAt == 0 || ++asked < stopAt; };
+    exporter->OnContinue = [&](TObject*, bool& goOn) { goOn = (stopAt == 0 || ++asked < stopAt) && !cancelPressed; };
     exporter->OnProgress = [&](TObject*, int32_t position, int32_t) { r.Positions.push_back(position); };
     exporter->SetAdapterList(list.Get());
     try {
@@ -259,6 +263,19 @@ TEST_F(PCRASPExport, FailuresEndTheExportWithTheirMessageAndNothingCounted) {
        "HTTP/1.1 500 Internal Server Error"},
       {"stall", [](pcrtest::TPcrAspStandIn& f) { f.StallImport = true; }, ""},
       {"cut", [](pcrtest::TPcrAspStandIn& f) { f.CutImportAfter = 10; }, ""},
+      // The import is the third request (after the database list and the login probe).
+      {"an HTML page with 500",
+       [](pcrtest::TPcrAspStandIn& f) {
+         f.ImportStatus = 500;
+         f.ImportReply = "<html><head><title>Runtime Error</title></head><body><h1>Server Error</h1></body></html>";
+       },
+       "HTTP/1.1 500 Internal Server Error"},
+      {"an HTML page with 200",
+       [](pcrtest::TPcrAspStandIn& f) {
+         f.ImportReply = "<html><head><title>Sign in</title></head><body><form>PCRecruiter login</form></body></html>";
+       },
+       PCRMalformedResponse},
+      {"cut after the head", [](pcrtest::TPcrAspStandIn& f) { f.CutImportAfter = 0; }, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -307,6 +324,8 @@ TEST_F(PCRASPExport, BeginExportChecksTheAddressAndTheLogin) {
   r = Run("company Acme\n");
   EXPECT_EQ(r.Error, "An error occurred while logging in:\r\nCode: 7 - Login failed\r\nUser ann cannot log in to Main.pcr7");
   EXPECT_TRUE(r.Positions.empty());
+  EXPECT_EQ(r.Companies, 0);
+  EXPECT_EQ(r.People, 0);
   config->P->Password = "Secret";
   config->SelectedDatabase->Value = "Payroll";
   r = Run("company Acme\n");
@@ -368,6 +387,69 @@ TEST_F(PCRASPExport, AReportFolderThatCannotBeMadeIsAskedAbout) {
   EXPECT_EQ(r.Error, "");
   EXPECT_EQ(r.Companies, 1);
   EXPECT_TRUE(notices.empty());
+}
+
+// Contacts with accents, markup characters, quotes, a long note and empty fields, a password
+// and a description with accents: the request read back by Python's xml.etree from the bytes
+// the service received (taken as UTF-8, as the content type says, with strict errors) holds
+// every value as it was, where the import maps it.
+TEST_F(PCRASPExport, AwkwardContactsReadBackByPythonsXmlParserAsTheTextSent) {
+  s.Accounts["Main.pcr7"]["ann"] = "p&w <\xE9t\xE9> \"1\"";
+  config->P->Password = "p&w <\xE9t\xE9> \"1\"";
+  config->BatchDescription->Value = "Fr\xFChjahr & <Q2>";
+  edit = awkward::AddNotes;
+  const TRun r = Run(awkward::kSketch);
+  EXPECT_EQ(r.Error, "");
+  EXPECT_EQ(r.Companies, 1);  // "Individuals" is no company of the export
+  EXPECT_EQ(r.People, 3);
+  const auto imports = Imports();
+  ASSERT_EQ(imports.size(), 1u);
+  ostest::TempDir dir;
+  ostest::WriteFile(dir / "import", imports[0].Body);
+  awkward::ExpectReadBack(dir.path(), R"py(
+import sys, xml.etree.ElementTree as ET
+with open(sys.argv[1], "rb") as f:
+    text = f.read().decode("utf-8", errors="strict")
+head, end, body = text.partition("</meta>\r\n")
+meta, records = ET.fromstring(head + end), ET.fromstring(body)
+check("pass", leaf(meta, "auth/pass"), "p&w <\u00e9t\u00e9> \"1\"")
+check("description", leaf(meta, "content/description"), "Fr\u00fchjahr & <Q2>")
+company, individuals = records.findall("COMPANY")
+check("company", leaf(company, "NAME"), COMPANY)
+check("company e-mails", [e.text for e in company.findall("EMAIL")], [COMPANY_SITE, "info@zoe.example"])
+check("company address", [leaf(company, "ADDRESS/" + n) for n in ("LINE1", "LINE2", "CITY", "STATE", "ZIP", "COUNTRY")],
+      [COMPANY_LINE1, None, COMPANY_CITY, "NRW", "50667", "Deutschland"])
+check("company phone", [leaf(company, "PHONE/" + n) for n in ("BASE", "EXTENSION", "TYPE")], ["+49 30 1234", None, "Main"])
+check("company site", leaf(company, "WEBSITE"), COMPANY_SITE)
+check("company notes", leaf(company, "NOTES"), NOTE)
+zoe, ann = company.findall("PEOPLE/PERSON")
+check("name", (leaf(zoe, "NAME/FIRST"), leaf(zoe, "NAME/LAST")), (FIRST, LAST))
+check("title", leaf(zoe, "JOB_TITLE"), TITLE)
+check("biography", leaf(zoe, "BIOGRAPHY"), BIOGRAPHY)
+check("site", leaf(zoe, "WEBSITE"), ZOE_SITE)
+check("notes", leaf(zoe, "NOTES"), NOTE)
+check("empty fields", [e.tag for e in ann.iter()], ["PERSON", "NAME", "FIRST"])
+check("individuals", leaf(individuals, "NAME"), "Individuals")
+lone = individuals.find("PEOPLE/PERSON")
+check("lone", (leaf(lone, "NAME/FIRST"), leaf(lone, "NAME/LAST"), leaf(lone, "WEBSITE")), (LONE_FIRST, LONE_LAST, LONE_SITE))
+finish()
+)py", {dir / "import"}, "the request is read back with xml.etree");
+}
+
+// An import the service never answers: Cancel, pressed once the request is held, ends the
+// run as cancelled within two seconds (the idle time-out is 120 s), nothing counted.
+TEST_F(PCRASPExport, CancelDuringAnImportTheServiceNeverAnswersEndsTheRunAtOnce) {
+  pcrtest::TPcrAspStandIn silent;
+  silent.StallImport = true;
+  silent.Start();
+  ResetPCRASPLists();
+  config->URL->Value = silent.SiteUrl();
+  testsupport::TCancelWhenHeld user(silent.Stall, cancelPressed);
+  const TRun r = Run("company Acme\n  person Ann\nperson Bob\n");
+  user.ExpectCancelledSoon(r.Error, std::chrono::steady_clock::now());
+  EXPECT_EQ(silent.CountOf("import"), 1);
+  EXPECT_EQ(r.Companies, 0);
+  EXPECT_EQ(r.People, 0);
 }
 
 }  // namespace pcrasp_export_test

@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "AwkwardValues.h"
+#include "CancelPress.h"
 #include "SmartSearchStandIn.h"
 #include "components/base/process/kvrSoapUtils.h"
 #include "components/base/settings/zanSimpleXML.h"
@@ -413,44 +416,120 @@ TEST_F(SmartSearchExport, FailuresEndTheExportWithNothingLost) {
   }
 }
 
-// A page in place of the third AddRecord answer: the export ends with the status and the
-// start of the page, and the count is what the service kept.
-TEST_F(SmartSearchExport, APageInPlaceOfTheThirdAnswerCountsWhatTheServiceKept) {
+// A page, a Fault or a cut answer in place of the third AddRecord answer: the export ends with
+// the status and the start of the page, the service's faultstring or the transfer's failure,
+// and the count is what the service kept.
+TEST_F(SmartSearchExport, APageAFaultOrACutInPlaceOfTheThirdAnswerCountsWhatTheServiceKept) {
   const std::string envelopeWithoutAnswer =
       "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body><Notice>Queued for "
       "review</Notice></soap:Body></soap:Envelope>";
+  auto page = [](int status, std::string body) {
+    return [status, body](TSmartSearchStandIn& s) { s.AddRecordPages[3] = {status, body}; };
+  };
   struct Case {
     const char* name;
-    int status;
-    std::string body;
-    const char* error;
+    std::function<void(TSmartSearchStandIn&)> arrange;
+    const char* error;  // the whole message, or with cutAnswer its start
+    bool cutAnswer;
   } cases[] = {
-      {"an HTML page with status 200", 200,
-       "<html><head><title>Service Unavailable</title></head><body>Try again later</body></html>",
-       "Unexpected response from the server (HTTP status 200 (OK)): Service Unavailable"},
-      {"an HTML page with status 500", 500, "<HTML><BODY><H1>Server Error</H1></BODY></HTML>",
-       "HTTP status 500 (Internal Server Error)"},
-      {"an envelope without the AddRecord answer", 200, envelopeWithoutAnswer,
-       "Unexpected response from the server (HTTP status 200 (OK)): Queued for review"},
+      {"an HTML page with status 200",
+       page(200, "<html><head><title>Service Unavailable</title></head><body>Try again later</body></html>"),
+       "Unexpected response from the server (HTTP status 200 (OK)): Service Unavailable", false},
+      {"an HTML page with status 500", page(500, "<HTML><BODY><H1>Server Error</H1></BODY></HTML>"),
+       "HTTP status 500 (Internal Server Error)", false},
+      {"an envelope without the AddRecord answer", page(200, envelopeWithoutAnswer),
+       "Unexpected response from the server (HTTP status 200 (OK)): Queued for review", false},
+      {"a Fault", [](TSmartSearchStandIn& s) { s.AddRecordFaults[3] = "Server was unable to process request."; },
+       "Server was unable to process request.", false},
+      {"an answer cut half-way", [](TSmartSearchStandIn& s) { s.AddRecordCuts[3] = 120; },
+       "transfer closed with ", true},
+      {"an answer cut after its head", [](TSmartSearchStandIn& s) { s.AddRecordCuts[3] = 0; },
+       "transfer closed with ", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TSmartSearchStandIn s;
     s.ClientNumber = smartsearchtest::FreshClientNumber();
     s.Lists = ss.Lists;
-    s.AddRecordPages[3] = {c.status, c.body};
+    c.arrange(s);
     s.Start();
     keys.Values[SmartSearchServiceHostKey] = s.Host();
     keys.Values["SmartSearch.UseSSL"] = "0";
     config->ClientNumber->Value = s.ClientNumber;
     const TInlineRun run = RunTwoCompaniesInline();
     const std::string& error = run.Error;
-    EXPECT_EQ(error, c.error);
+    if (c.cutAnswer)
+      EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+    else
+      EXPECT_EQ(error, c.error);
     EXPECT_EQ(s.AddedRecords().size(), 3u);
     EXPECT_EQ(s.KeptRecords(), 2);
     EXPECT_EQ(run.Companies, 2);
     EXPECT_EQ(run.People, 0);
   }
+}
+
+// The service never answers the third AddRecord; Cancel pressed while it waits ends the export
+// as cancelled within two seconds, with the two records the service kept counted.
+TEST_F(SmartSearchExport, CancelDuringASilentAnswerEndsTheExportSoon) {
+  ss.AddRecordStalls = {3};
+  Start();
+  webtest::TCancelPress press([this] { return ss.AddedRecords().size() == 3; });
+  keepGoing = [&](int) { return press.GoOn(); };
+  const Outcome o = Run("company Acme\n  person Ann Lee\n  person Bob Ray\ncompany Beta\n");
+  const auto end = std::chrono::steady_clock::now();
+  press.Join();
+  ASSERT_TRUE(press.Pressed()) << o.Error;
+  EXPECT_EQ(o.Error, "Export canceled");
+  EXPECT_LT(press.SincePress(end), std::chrono::seconds(2));
+  EXPECT_EQ(ss.AddedRecords().size(), 3u);
+  EXPECT_EQ(ss.KeptRecords(), 2);
+  EXPECT_EQ(o.Companies, 2);
+  EXPECT_EQ(o.People, 0);
+}
+
+// Accents, markup characters, quotes, a long résumé and empty fields, read back from the
+// requests as they arrived with Python's xml.etree (the envelope, then the xmlData document in
+// it): every field holds the text as typed.
+TEST_F(SmartSearchExport, AwkwardValuesReadBackByPythonsXmlParserAsTyped) {
+  using namespace awkwardvalues;
+  const std::string sketch = "company " + kCompany + "\n  Address: " + kStreet + " |  | " + kCity +
+                             " |  |  | \n  person " + kFirstName + " " + kLastName + "\n    Title: " + kTitle +
+                             "\n    Email: " + kEmail + "\n";
+  const Outcome o = Run(sketch, [](TTovaContactTree& tree) {
+    for (int i = 0; i < tree.Count(); ++i)
+      if (!tree.GetContact(i)->IsCompany) tree.GetContact(i)->ExtendedFields.SetValue("ResumeText", LongNote());
+  });
+  EXPECT_EQ(o.Error, "");
+  std::vector<std::string> bodies;
+  for (const smartsearchtest::Call& c : ss.Calls())
+    if (c.Operation == "AddRecord") bodies.push_back(c.Body);
+  ASSERT_EQ(bodies.size(), 2u);
+  ExpectPythonReadsBack(bodies, R"py(
+import xml.etree.ElementTree as ET
+def record(path):
+    with open(path, "rb") as f:
+        envelope = ET.fromstring(f.read())
+    data = next(e for e in envelope.iter() if e.tag.endswith("}xmlData") or e.tag == "xmlData")
+    document = ET.fromstring(data.text)
+    return document.find("Data")[0]
+business, contact = record(sys.argv[1]), record(sys.argv[2])
+expect("Business tag", business.tag, "Business")
+expect("BusinessName", business.findtext("BusinessName"), COMPANY)
+expect("Address1", business.findtext("Address1"), STREET)
+expect_empty("Address2", business.findtext("Address2"))
+expect("City", business.findtext("City"), CITY)
+expect("Contact tag", contact.tag, "Contact")
+expect("FirstName", contact.findtext("FirstName"), FIRST)
+expect_empty("MiddleName", contact.findtext("MiddleName"))
+expect("LastName", contact.findtext("LastName"), LAST)
+expect("Title", contact.findtext("Title"), TITLE)
+expect("Email", contact.findtext("Email"), EMAIL)
+expect("Contact's Address1", contact.findtext("Address1"), STREET)
+expect("Contact's BusinessName", contact.findtext("BusinessName"), COMPANY)
+expect("ResumeText", contact.findtext("ResumeText"), NOTE)
+finish()
+)py");
 }
 
 TEST_F(SmartSearchExport, ACancelEndsAfterTheCurrentRecord) {
@@ -468,6 +547,7 @@ TEST_F(SmartSearchExport, ALoginRefusedAtTheStartSendsNoRecord) {
   const Outcome o = Run("company Acme\n");
   EXPECT_EQ(o.Error, "Login error: Invalid login");
   EXPECT_TRUE(ss.AddedRecords().empty());
+  EXPECT_EQ(o.Companies + o.People, 0);
 }
 
 TEST_F(SmartSearchExport, ACodeListThatCannotLoadStopsTheStart) {

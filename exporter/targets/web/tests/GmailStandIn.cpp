@@ -3,7 +3,6 @@
 #include <zlib.h>
 
 #include <atomic>
-#include <chrono>
 #include <memory>
 
 #include "components/base/settings/zanSimpleXML.h"
@@ -61,11 +60,7 @@ std::string TGmailStandIn::Png(int width, int height) {
 TGmailStandIn::TGmailStandIn() = default;
 
 TGmailStandIn::~TGmailStandIn() {
-  {
-    std::lock_guard<std::mutex> g(lock_);
-    stopping_ = true;
-  }
-  released_.notify_all();
+  Stall.Open();
   server_.Stop();
 }
 
@@ -210,7 +205,8 @@ void TGmailStandIn::Install() {
     if (!FeedAllowed(req, res)) return;
     const int n = ++contacts_;
     if (StallContact == n) {
-      released_.wait_for(g, std::chrono::seconds(30), [this] { return stopping_; });
+      g.unlock();
+      Stall.Hold();
       return;
     }
     if (auto page = ContactPages.find(n); page != ContactPages.end()) {

@@ -14,7 +14,6 @@
 //
 // Set everything up before Start; the handlers run on the server's threads.
 
-#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <string>
@@ -24,6 +23,7 @@
 #include "testing/support/advsettings.h"
 #include "testing/support/loopbackhttp.h"
 #include "testing/support/os_test_helpers.h"
+#include "testing/support/stallgate.h"
 
 namespace gmailtest {
 
@@ -56,8 +56,9 @@ public:
   // The n-th contact post (from 1) is answered with this status and page (HTML, say); nothing
   // is created.
   std::map<int, std::pair<int, std::string>> ContactPages;
-  // The n-th contact post waits until the stand-in is freed (or 30 s) and answers nothing.
+  // The n-th contact post is held at Stall until the stand-in is freed and answers nothing.
   int StallContact = 0;
+  testsupport::TStallGate Stall;
   // The n-th contact post's answer is cut after this many body bytes.
   std::map<int, long> CutContact;
 
@@ -91,8 +92,6 @@ private:
 
   testsupport::TLoopbackHttpServer server_;
   mutable std::mutex lock_;
-  std::condition_variable released_;
-  bool stopping_ = false;
   std::vector<std::string> loginBodies_, contactEntries_, groupEntries_;
   std::string token_, captchaToken_, feedUser_;
   int tokens_ = 0, challenges_ = 0, contacts_ = 0, groupsMade_ = 0;

@@ -51,6 +51,7 @@ TGoogleCoopStandIn::~TGoogleCoopStandIn() {
     stopping_ = true;
   }
   stopped_.notify_all();
+  Stall.Open();
   accounts_.reset();
   service_.reset();
   http::SetCaBundle("");
@@ -162,9 +163,14 @@ void TGoogleCoopStandIn::Start() {
   });
   service_->Post("/coop/api/.*/annotations/", [this](const testsupport::HttpTestRequest& q,
                                                      testsupport::HttpTestResponse& a) {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::unique_lock<std::mutex> guard(lock_);
     annotations_.push_back({q.Path, q.Header("Content-Type"), q.Header("Referer"), q.Header("Cookie"), q.Body});
     const int number = static_cast<int>(annotations_.size());
+    if (number == StallAnnotation) {
+      guard.unlock();
+      Stall.Hold();
+      return;
+    }
     if (auto page = AnnotationPages.find(number); page != AnnotationPages.end()) {
       a.Status = page->second.first;
       a.ContentType = "text/html";
@@ -175,6 +181,10 @@ void TGoogleCoopStandIn::Start() {
     a.Status = it == AnnotationStatus.end() ? 200 : it->second;
     a.ContentType = "text/json";
     a.Body = "{}";
+    if (auto cut = CutAnnotation.find(number); cut != CutAnnotation.end()) {
+      a.CutAfter = cut->second;
+      return;
+    }
     if (a.Status == 200)
       for (size_t at = q.Body.find("\"about\":"); at != std::string::npos; at = q.Body.find("\"about\":", at + 1))
         ++keptSites_;

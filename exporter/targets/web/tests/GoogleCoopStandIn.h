@@ -14,6 +14,7 @@
 
 #include "testing/support/advsettings.h"
 #include "testing/support/loopbackhttp.h"
+#include "testing/support/stallgate.h"
 
 namespace cooptest {
 
@@ -53,6 +54,12 @@ public:
   // Annotation POST (from 1) answered with this status and HTML page in place of the JSON
   // answer; the service kept none of its sites.
   std::map<int, std::pair<int, std::string>> AnnotationPages;
+  // Annotation POST (from 1) whose JSON answer is cut after this many bytes: the service died
+  // while it answered and kept none of its sites.
+  std::map<int, long> CutAnnotation;
+  // Annotation POST (from 1) held at Stall and never answered.
+  int StallAnnotation = 0;
+  testsupport::TStallGate Stall;
   bool CutSignIn = false;
   bool StallSignIn = false;
 

@@ -1,6 +1,5 @@
 #include "PcrAspStandIn.h"
 
-#include <chrono>
 #include <memory>
 
 #include "components/base/settings/zanSimpleXML.h"
@@ -23,11 +22,7 @@ std::string TPcrAspStandIn::Reply(const std::string& Code, const std::string& Me
 TPcrAspStandIn::TPcrAspStandIn() = default;
 
 TPcrAspStandIn::~TPcrAspStandIn() {
-  {
-    std::lock_guard<std::mutex> g(lock_);
-    stopping_ = true;
-  }
-  released_.notify_all();
+  Stall.Open();
   server_.Stop();
 }
 
@@ -115,7 +110,11 @@ std::string TPcrAspStandIn::Answer(const testsupport::HttpTestRequest& Http, int
     return Reply("0", "", "", "");
   }
   if (r.Action == "import") {
-    if (StallImport) released_.wait_for(g, std::chrono::seconds(30), [this] { return stopping_; });
+    if (StallImport) {
+      g.unlock();
+      Stall.Hold();
+      g.lock();
+    }
     CutAfter = CutImportAfter;
     if (!ImportReply.empty() || ImportStatus != 200) {
       Status = ImportStatus;

@@ -7,13 +7,13 @@
 //
 // Set everything up before Start; the handlers run on the server's threads.
 
-#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "testing/support/loopbackhttp.h"
+#include "testing/support/stallgate.h"
 
 namespace pcrtest {
 
@@ -45,8 +45,9 @@ public:
   // In place of the import's own answer, when set (status 200).
   std::string ImportReply;
   int ImportStatus = 200;
-  // The import waits until the stand-in is freed (or 30 s) before it answers.
+  // The import is held at Stall until the stand-in is freed before it answers.
   bool StallImport = false;
+  testsupport::TStallGate Stall;
   // The import's answer is cut after this many of its bytes.
   long CutImportAfter = -1;
 
@@ -66,8 +67,6 @@ private:
 
   testsupport::TLoopbackHttpServer server_;
   mutable std::mutex lock_;
-  std::condition_variable released_;
-  bool stopping_ = false;
   int listsAnswered_ = 0;
   std::vector<Request> requests_;
 };

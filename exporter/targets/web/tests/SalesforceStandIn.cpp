@@ -73,8 +73,10 @@ void TSalesforceStandIn::Install() {
   server_.Post(std::string(kLoginPath) + "(/.*)?",
                [this](const testsupport::HttpTestRequest& req, testsupport::HttpTestResponse& res) {
                  int status = 200;
-                 res.Body = Answer(req.Body, status);
+                 long cutAfter = -1;
+                 res.Body = Answer(req.Body, status, cutAfter);
                  res.Status = status;
+                 res.CutAfter = cutAfter;
                  res.ContentType = "text/xml; charset=utf-8";
                });
 }
@@ -111,7 +113,12 @@ std::vector<std::vector<SentObject>> TSalesforceStandIn::Creates() const {
   return creates_;
 }
 
-std::string TSalesforceStandIn::Answer(const std::string& envelope, int& status) {
+int TSalesforceStandIn::CreatedCount() const {
+  std::lock_guard<std::mutex> g(lock_);
+  return created_;
+}
+
+std::string TSalesforceStandIn::Answer(const std::string& envelope, int& status, long& cutAfter) {
   const std::string operation = OperationOf(envelope);
   std::unique_ptr<TElement> root;
   try {
@@ -202,10 +209,18 @@ std::string TSalesforceStandIn::Answer(const std::string& envelope, int& status)
       status = page->second.first;
       return page->second.second;
     }
-    if (StallCreate) {
+    const int number = static_cast<int>(creates_.size());
+    if (auto fault = CreateFaults.find(number); fault != CreateFaults.end()) {
+      status = 500;
+      return testsupport::SoapFaultEnvelope("sf:UNKNOWN_EXCEPTION", X(fault->second));
+    }
+    if (StallCreate || CreateStalls.count(number)) {
       released_.wait_for(g, std::chrono::seconds(30), [this] { return stopping_; });
       return std::string();
     }
+    const auto cut = CreateCuts.find(number);
+    if (cut != CreateCuts.end()) cutAfter = cut->second;
+    const bool keep = cut == CreateCuts.end();
     std::string inner;
     for (const SentObject& o : objects) {
       auto failed = FailCreate.find(o.Name);
@@ -219,7 +234,10 @@ std::string TSalesforceStandIn::Answer(const std::string& envelope, int& status)
       }
       const char* prefix = o.Type == "Account" ? "001" : o.Type == "Contact" ? "003" : "00Q";
       const std::string id = prefix + std::to_string(nextId_++);
-      if (o.Type == "Account") Accounts[o.Name] = id;
+      if (keep) {
+        if (o.Type == "Account") Accounts[o.Name] = id;
+        ++created_;
+      }
       inner += "<result><id>" + id + "</id><success>true</success></result>";
     }
     return Response("create", inner);

@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,12 @@ public:
   // The n-th create (from 1) is answered with this status and page (HTML, say) in place of an
   // envelope; it creates nothing.
   std::map<int, std::pair<int, std::string>> CreatePages;
+  // The n-th create (from 1) answers a Fault with this faultstring (status 500), or its answer
+  // is cut after this many bytes of its body, or it waits until the stand-in is freed (or 30 s)
+  // and answers nothing. None of them creates anything: the server failed before it committed.
+  std::map<int, std::string> CreateFaults;
+  std::map<int, long> CreateCuts;
+  std::set<int> CreateStalls;
 
   int Start();
   int StartTls(const std::string& certFile, const std::string& keyFile);
@@ -75,12 +82,14 @@ public:
   int CountOf(const std::string& Operation) const;
   // The objects of each create request, in order.
   std::vector<std::vector<SentObject>> Creates() const;
+  // How many objects the creates made (Accounts, Contacts and Leads).
+  int CreatedCount() const;
   // The Id the n-th created object got ("001..." for Accounts).
   testsupport::TLoopbackHttpServer& Server() { return server_; }
 
 private:
   void Install();
-  std::string Answer(const std::string& envelope, int& status);
+  std::string Answer(const std::string& envelope, int& status, long& cutAfter);
 
   testsupport::TLoopbackHttpServer server_;
   mutable std::mutex lock_;
@@ -91,6 +100,7 @@ private:
   std::string session_;  // the current session
   int nextSession_ = 1;
   int nextId_ = 1;
+  int created_ = 0;
 };
 
 // The text of a SOQL string literal that starts at Query[At] (the opening quote); At ends after

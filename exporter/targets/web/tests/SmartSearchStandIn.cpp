@@ -86,6 +86,7 @@ int TSmartSearchStandIn::KeptRecords() const {
 void TSmartSearchStandIn::Answer(const testsupport::HttpTestRequest& Request, testsupport::HttpTestResponse& Response) {
   Response.ContentType = "text/xml; charset=utf-8";
   Call call;
+  call.Body = Request.Body;
   call.SoapAction = Request.Header("SOAPAction");
   if (call.SoapAction.size() >= 2 && call.SoapAction.front() == '"') call.SoapAction = call.SoapAction.substr(1, call.SoapAction.size() - 2);
   std::unique_ptr<TElement> op;
@@ -133,15 +134,30 @@ void TSmartSearchStandIn::Answer(const testsupport::HttpTestRequest& Request, te
     auto list = Lists.find(call.List);
     reply = list == Lists.end() ? "ERROR: Unknown list" : list->second;
   } else if (call.Operation == "AddRecord") {
-    if (auto page = AddRecordPages.find(addRecords_ + 1); page != AddRecordPages.end()) {
-      ++addRecords_;
+    const int number = ++addRecords_;
+    if (auto page = AddRecordPages.find(number); page != AddRecordPages.end()) {
       calls_.back().Kept = false;
       Response.Status = page->second.first;
       Response.ContentType = "text/html";
       Response.Body = page->second.second;
       return;
     }
-    auto set = AddRecordReplies.find(++addRecords_);
+    if (auto fault = AddRecordFaults.find(number); fault != AddRecordFaults.end()) {
+      calls_.back().Kept = false;
+      Response.Status = 500;
+      Response.Body = testsupport::SoapFaultEnvelope("soap:Server", X(fault->second));
+      return;
+    }
+    if (AddRecordStalls.count(number)) {
+      calls_.back().Kept = false;
+      released_.wait_for(g, std::chrono::seconds(30), [this] { return stopping_; });
+      return;
+    }
+    if (auto cut = AddRecordCuts.find(number); cut != AddRecordCuts.end()) {
+      calls_.back().Kept = false;
+      Response.CutAfter = cut->second;
+    }
+    auto set = AddRecordReplies.find(number);
     reply = set == AddRecordReplies.end() ? "Record added" : set->second;
   } else {
     Response.Status = 500;

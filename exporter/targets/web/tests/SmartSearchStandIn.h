@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,7 +30,8 @@ struct Call {
   std::string List;        // the List argument of LoadList
   std::string XmlData;     // the xmlData argument, as the client sent it (unescaped)
   bool LoginAccepted = false;
-  bool Kept = true;  // an AddRecord answered by a page keeps nothing
+  bool Kept = true;  // an AddRecord answered by a page, a fault, a cut or no answer keeps nothing
+  std::string Body;  // the request as it arrived
 };
 
 // <Items><ITEM><Code>c</Code><Desc>d</Desc></ITEM>...</Items>
@@ -53,6 +55,12 @@ public:
   // The n-th AddRecord call (from 1) is answered by this status and body as they stand (an HTML
   // page, say), not by an envelope; it keeps no record.
   std::map<int, std::pair<int, std::string>> AddRecordPages;
+  // The n-th AddRecord call (from 1) answers a Fault with this faultstring (status 500), or its
+  // answer is cut after this many bytes of its body, or it gets no answer until the stand-in is
+  // freed (or 30 s). None of them keeps its record: the server failed before it committed it.
+  std::map<int, std::string> AddRecordFaults;
+  std::map<int, long> AddRecordCuts;
+  std::set<int> AddRecordStalls;
   // The operation answers a Fault with this faultstring (status 500).
   std::map<std::string, std::string> FaultOn;
   // The operation waits until the stand-in is freed (or 30 s) and answers nothing.

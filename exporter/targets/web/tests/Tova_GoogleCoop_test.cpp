@@ -146,7 +146,7 @@ TEST(GoogleCoopConnection, SendsTwentySitesFromTheEndThenTheRest) {
   EXPECT_EQ(steps[1], (std::vector<size_t>{2, 1, 0}));
   for (const auto& p : posts) {
     EXPECT_EQ(p.Path, "/coop/api/" + user + "@mail.example/annotations/");
-    EXPECT_EQ(p.ContentType, "text/json");
+    EXPECT_EQ(p.ContentType, "text/json; charset=utf-8");
     EXPECT_FALSE(p.Referer.empty());
     EXPECT_NE(p.Cookie.find(std::string(TGoogleCoopStandIn::kCookie) + "=" + TGoogleCoopStandIn::kCookieValue),
               std::string::npos);
