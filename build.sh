@@ -40,6 +40,9 @@ run_tests() {
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVELMORA_FUZZ=ON >/dev/null
   cmake --build build-fuzz -j "$jobs" --target fuzzers
   ctest --test-dir build-fuzz --output-on-failure -L fuzz -j "$jobs"
+  # Clang also compiles every library no fuzz target links, for its errors only (no code), so
+  # that a unit clang refuses cannot slip in unseen.
+  cmake --build build-fuzz -j "$jobs" --target unfuzzed_libraries
 }
 
 # Every test of the suite, built with clang's sanitizers into a folder of its own. A report

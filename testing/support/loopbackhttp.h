@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "testing/support/rawhttpserver.h"
+
 namespace testsupport {
 
 struct HttpTestRequest {
@@ -38,22 +40,6 @@ struct HttpTestResponse {
 };
 
 using HttpTestHandler = std::function<void(const HttpTestRequest&, HttpTestResponse&)>;
-
-// One request as it arrived, for the recorder of TLoopbackHttpServer.
-struct RecordedRequest {
-  std::string Method;
-  std::string Path;
-  std::string Query;  // the raw query, without "?", as sent
-  std::multimap<std::string, std::string> Headers;
-  std::string Body;
-  bool Tls = false;
-
-  std::string Header(const std::string& name) const;
-  // How many headers of that name arrived (ASCII case ignored).
-  int HeaderCount(const std::string& name) const;
-  // The value of a cookie the request carried, empty when none.
-  std::string Cookie(const std::string& name) const;
-};
 
 // Sign-in methods a route may demand (RequireSignIn); either offered one is accepted.
 enum SignInMethods { kBasicSignIn = 1, kDigestSignIn = 2 };
@@ -132,46 +118,7 @@ private:
   std::unique_ptr<Impl> impl_;
 };
 
-class TRawHttpServer {
-public:
-  TRawHttpServer();
-  ~TRawHttpServer();  // stops
-  TRawHttpServer(const TRawHttpServer&) = delete;
-  TRawHttpServer& operator=(const TRawHttpServer&) = delete;
-
-  // Each connection: the request head is read, then every step's bytes are sent after its
-  // delay, then the connection is closed. Stop cuts a delay short.
-  void AddStep(std::string bytes, std::chrono::milliseconds delayBefore = std::chrono::milliseconds(0));
-  // Answers each request with the bytes the responder makes of it (the steps are not sent);
-  // the responder runs on the server's thread. Set it before Start.
-  void SetResponder(std::function<std::string(const RecordedRequest&)> responder);
-
-  int Start();  // as TLoopbackHttpServer::Start
-  void Stop();
-
-  int Port() const;
-  std::string Url(const std::string& path = "/") const;
-  int ConnectionCount() const;
-  // Every request as its bytes arrived (the body up to its Content-Length), in order. Unlike
-  // TLoopbackHttpServer, whose library takes multipart bodies apart, this keeps them whole.
-  std::vector<RecordedRequest> Recorded() const;
-
-private:
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
-};
-
-// A port on 127.0.0.1 on which nothing listens (taken and released at once).
 int UnusedLoopbackPort();
 
-// Writes a test CA and a server certificate signed by it into folder: "ca.pem" (the CA
-// certificate, to trust), "server.pem" and "server-key.pem" (for StartTls). The server
-// certificate names hostName (and, when it is "127.0.0.1", that address).
-struct TestCertificates {
-  std::string CaFile;
-  std::string CertFile;
-  std::string KeyFile;
-};
-TestCertificates WriteTestCertificates(const std::string& folder, const std::string& hostName = "127.0.0.1");
 
 }  // namespace testsupport
