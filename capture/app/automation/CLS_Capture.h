@@ -59,7 +59,6 @@ void SetCaptureFailureDisplay(std::function<void(const std::string& Message)> Sh
 
 class CoCapture {
  public:
-  // A new Capture object. Inside the program it is made directly, so a hub capture goes
-  // through the same class as an outside client's.
+  // A new Capture object, made directly inside the program.
   static TInterfaceRef<Lumivox::ICapture> Create();
 };
