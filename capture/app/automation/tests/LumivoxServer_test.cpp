@@ -215,9 +215,12 @@ class TRawClient {
   }
   // A new object of the program's, by its ProgID; its path.
   QString Create(const char* ProgID) {
-    const QDBusMessage made = malformedbus::SendRaw(Connection, "com.velmora.Lumivox", QString::fromLatin1(automationbus::FactoryPath),
-                                                    automationbus::FactoryInterface, "CreateObject",
-                                                    {QString::fromLatin1(ProgID)});
+    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("com.velmora.Lumivox"),
+                                                       QString::fromLatin1(automationbus::FactoryPath),
+                                                       QString::fromLatin1(automationbus::FactoryInterface),
+                                                       QStringLiteral("CreateObject"));
+    call << QString::fromLatin1(ProgID);
+    const QDBusMessage made = Connection.call(call, QDBus::Block, 60000);
     return qvariant_cast<QDBusObjectPath>(made.arguments().value(0)).path();
   }
   // Member (by DISPID) of the object at Path with a document, sent without waiting.
@@ -289,12 +292,13 @@ TEST_F(LumivoxServerTest, ALongCaptureIsAnsweredWhenDoneWhileOtherClientsAreServ
   }
 
   TRawClient first(Bus->Address(), "long-capture");
-  TRawClient third(Bus->Address(), "queued-capture");
+  const QString longObject = first.Create("Lumivox.Capture");
+  const QString laterObject = first.Create("Lumivox.Capture");
   const Clock::time_point start = Clock::now();
-  QDBusPendingCall longCapture = first.Start(first.Create("Lumivox.Capture"), Lumivox::DispIdCapture::CaptureFromText, document);
-  // Another client's capture meanwhile waits for the long one and is answered after it.
-  PumpFor(200);
-  QDBusPendingCall queued = third.Start(third.Create("Lumivox.Capture"), Lumivox::DispIdCapture::CaptureFromText, Signature(999));
+  QDBusPendingCall longCapture = first.Start(longObject, Lumivox::DispIdCapture::CaptureFromText, document);
+  // A capture asked for after it (sent behind it, so the program has them in this order) waits
+  // for the long one and is answered after it.
+  QDBusPendingCall queued = first.Start(laterObject, Lumivox::DispIdCapture::CaptureFromText, Signature(999));
   bool queuedBeforeLong = false;
   QDBusPendingCallWatcher queuedWatch(queued);
   QObject::connect(&queuedWatch, &QDBusPendingCallWatcher::finished, [&] { queuedBeforeLong = !longCapture.isFinished(); });
