@@ -699,6 +699,8 @@ void TdmMain::ApplySettingsToEngine(TProgramSettings& Settings) {
 
 void TdmMain::LoadSettings() {
   FSettings->LoadFromRegistry();
+  // Loading changes the copy without telling anyone; the captures go by the stored options too.
+  CopySettingsToEngine(*FSettings);
   TRegistry reg;
   auto text = [&](const char* name) {
     try {

@@ -100,6 +100,8 @@ public:
   void ShowProductWebPage() override;
   std::shared_ptr<IUserTagValueDecoder> GetUserTagDecoder() override;
   std::shared_ptr<IUserTagValueEncoder> GetUserTagEncoder() override;
+  void BeginCallerCapture() override;
+  std::string EndCallerCapture() override;
 
   // --- IMainDataModuleInfo ---
   int32_t GetCurrentBuild() override { return FCurrentBuild; }
@@ -280,6 +282,10 @@ private:
   std::shared_ptr<TCaptureClient> FCaptureClient;
   std::unique_ptr<TRecentCaptureManager> FRecentCaptures;
   std::string FReplayName;
+  // Between BeginCallerCapture and EndCallerCapture: the caller hears what fails after the
+  // contacts are in, kept here.
+  bool FCallerCapture = false;
+  std::string FCallerCaptureFailure;
   // Made last and freed first: a running capture is cancelled before anything it calls goes.
   std::unique_ptr<TCaptureEngine> FEngine;
 

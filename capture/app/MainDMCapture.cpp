@@ -5,6 +5,7 @@
 
 #include <exception>
 #include <functional>
+#include <utility>
 
 #include "capture/app/CaptureOverlayIntf.h"
 #include "capture/app/LVENormalizer.h"
@@ -253,7 +254,8 @@ void TdmMain::CaptureFinished(int32_t Count, bool SkipRemembering) {
     } catch (const std::exception& e) {
       const std::string message =
           "The capture could not be kept among the recent captures.\r\n" + std::string(e.what());
-      mainthread::Post([message] { ShowError(message); });
+      if (FCallerCapture) FCallerCaptureFailure = message;
+      else mainthread::Post([message] { ShowError(message); });
     }
     if (saved && form) form->AddRecentCapture(fileName);
   }
@@ -262,6 +264,16 @@ void TdmMain::CaptureFinished(int32_t Count, bool SkipRemembering) {
   if (FSettings->AutoSingleView() && records == 1) form->ShowSingleView();
   else if (FSettings->AutoGridView() && records > 1) form->ShowGridView();
   form->RelayoutCustomFieldsAndShow();
+}
+
+void TdmMain::BeginCallerCapture() {
+  FCallerCapture = true;
+  FCallerCaptureFailure.clear();
+}
+
+std::string TdmMain::EndCallerCapture() {
+  FCallerCapture = false;
+  return std::exchange(FCallerCaptureFailure, std::string());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -80,20 +80,28 @@ HRESULT TAutoIntfObject::Invoke(DISPID DispId, uint16_t Flags, const TDispArgs& 
   if (!member) return DISP_E_MEMBERNOTFOUND;
   if (static_cast<int>(Args.size()) != member->ParamCount) return DISP_E_BADPARAMCOUNT;
 
-  auto describe = [&](int32_t code, const std::string& text, const std::string& source) {
-    if (!ErrorInfo) return;
-    *ErrorInfo = TOleErrorInfo{};
-    ErrorInfo->SCode = code;
-    ErrorInfo->Description = text;
-    ErrorInfo->Source = source;
-    ErrorInfo->IID = FDispIntf->IID;
-  };
   // The object may lose its last other reference during the call; it lives until the end.
   TInterfaceRef<IDispatch> keep(this);
   try {
     Variant value = member->Call(*this, Args);
     if (Result) *Result = std::move(value);
     return S_OK;
+  } catch (...) {
+    return DescribeCallFailure(std::current_exception(), FDispIntf->IID, ErrorInfo);
+  }
+}
+
+HRESULT DescribeCallFailure(std::exception_ptr Error, const TGUID& IID, TOleErrorInfo* ErrorInfo) {
+  auto describe = [&](int32_t code, const std::string& text, const std::string& source) {
+    if (!ErrorInfo) return;
+    *ErrorInfo = TOleErrorInfo{};
+    ErrorInfo->SCode = code;
+    ErrorInfo->Description = text;
+    ErrorInfo->Source = source;
+    ErrorInfo->IID = IID;
+  };
+  try {
+    std::rethrow_exception(Error);
   } catch (const EDispArgumentError& e) {
     describe(e.ErrorCode, e.Message, "");
     return e.ErrorCode;

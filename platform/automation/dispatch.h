@@ -15,6 +15,7 @@
 // (DispInvoke) raise such a failure again as EOleException.
 
 #include <atomic>
+#include <exception>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -238,6 +239,10 @@ private:
   const TDispInterface* FDispIntf;
   std::atomic<int32_t> FRefCount{0};
 };
+
+// What a member's exception makes of its call, as Invoke answers it: DISP_E_EXCEPTION with the
+// error information above (IID the interface's), or an argument error's own code.
+HRESULT DescribeCallFailure(std::exception_ptr Error, const TGUID& IID, TOleErrorInfo* ErrorInfo);
 
 // ---- the caller's side -------------------------------------------------------------------------
 

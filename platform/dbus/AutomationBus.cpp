@@ -9,6 +9,8 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEventLoop>
+#include <QtCore/QMetaObject>
+#include <QtCore/QThread>
 #include <QtDBus/QDBusArgument>
 #include <QtDBus/QDBusConnection>
 #include <QtDBus/QDBusConnectionInterface>
@@ -24,6 +26,7 @@
 #include "platform/ansicase.h"
 #include "platform/automation/classfactory.h"
 #include "platform/automation/connpoint.h"
+#include "platform/automation/deferredcall.h"
 #include "platform/automation/dispwrapper.h"
 #include "platform/automation/guid.h"
 #include "platform/codepage.h"
@@ -300,6 +303,26 @@ struct TAutomationBus::TImpl : public QDBusVirtualObject {
   QString introspect(const QString& path) const override;
   bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
 
+  // The answer of a call that a member took to answer later (platform/automation/deferredcall.h),
+  // sent from this connection's thread whichever thread gives it; nothing once the bus is gone.
+  TDeferredCall::TAnswer LaterAnswer(const QDBusMessage& message, const QString& peer);
+  void SendAnswer(const QDBusMessage& message, const QString& peer, HRESULT hr, const Variant& result,
+                  const TOleErrorInfo& info) {
+    if (!Connection.isConnected()) return;
+    if (hr < 0) {
+      ReplyError(message, info, hr);
+      return;
+    }
+    try {
+      Connection.send(message.createReply(QVariant::fromValue(QDBusVariant(ToWire(result, peer)))));
+    } catch (const Exception& e) {
+      TOleErrorInfo failure;
+      failure.SCode = E_UNEXPECTED_HRESULT;
+      failure.Description = e.Message;
+      ReplyError(message, failure, E_UNEXPECTED_HRESULT);
+    }
+  }
+
   // The error's name carries the code, the interface and the source, so that its body is the
   // description alone, which every client reads as the error's message.
   void ReplyError(const QDBusMessage& message, const TOleErrorInfo& info, HRESULT hr) {
@@ -536,6 +559,24 @@ std::map<TAutomationBus::TImpl*, std::weak_ptr<TAutomationBus::TImpl>>& Selves()
 }
 
 }  // namespace
+
+TDeferredCall::TAnswer TAutomationBus::TImpl::LaterAnswer(const QDBusMessage& message, const QString& peer) {
+  std::weak_ptr<TImpl> self = Selves()[this];
+  return [self, message, peer](HRESULT hr, const Variant& result, const TOleErrorInfo& info) {
+    std::shared_ptr<TImpl> bus = self.lock();
+    if (!bus) return;
+    if (QThread::currentThread() == bus->thread()) {
+      bus->SendAnswer(message, peer, hr, result, info);
+      return;
+    }
+    QMetaObject::invokeMethod(
+        bus.get(),
+        [self, message, peer, hr, result, info] {
+          if (std::shared_ptr<TImpl> later = self.lock()) later->SendAnswer(message, peer, hr, result, info);
+        },
+        Qt::QueuedConnection);
+  };
+}
 
 QVariant TAutomationBus::TImpl::ToWire(const Variant& value, const QString& peer) {
   switch (value.VarType()) {
@@ -790,7 +831,24 @@ bool TAutomationBus::TImpl::handleMessage(const QDBusMessage& message, const QDB
       for (Variant& a : callArgs) refs.push_back(Variant::Ref(a));
     Variant result;
     TOleErrorInfo info;
-    const HRESULT hr = object->Invoke(id, flags, byRef ? refs : callArgs, &result, &info);
+    // A call by value may be taken by its member and answered when the member's work ends, so
+    // that a long one does not hold the other callers; out values have to be answered at once.
+    std::shared_ptr<TDeferredCall> taken;
+    HRESULT hr = S_OK;
+    {
+      std::optional<TDeferrableCallScope> scope;
+      if (!byRef) {
+        const TDispInterface* type = object->GetTypeInfo();
+        scope.emplace(object.Get(), LaterAnswer(message, peer), type ? type->IID : TGUID{});
+      }
+      hr = object->Invoke(id, flags, byRef ? refs : callArgs, &result, &info);
+      if (scope) taken = scope->Taken();
+    }
+    if (taken) {
+      // A member that fails after it took the call answers through it at once.
+      if (hr < 0) taken->Fail(hr, info);
+      return true;
+    }
     if (hr < 0) {
       ReplyError(message, info, hr);
       return true;

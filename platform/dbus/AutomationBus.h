@@ -37,7 +37,10 @@
 // reference for it, which it gives back with Release; a peer that leaves the bus gives back all
 // of its references. Calls are served on the thread that made the bus (the main thread), one at
 // a time; while that thread waits for the answer of an outgoing call, or pumps its event loop
-// during an export, incoming calls are still served.
+// during an export, incoming calls are still served. A member called by Invoke may take its call
+// and answer it later (platform/automation/deferredcall.h), from any thread: the answer goes out
+// from the bus's thread when it comes, and the calls of other clients are served meanwhile.
+// InvokeByRef offers no such call, since its out values are answered with it.
 //
 // A QCoreApplication must exist before a TAutomationBus is made.
 

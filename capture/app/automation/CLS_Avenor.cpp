@@ -9,15 +9,16 @@ TAvenor::TAvenor() : TLumivoxAutoObject(DispIntf_IAvenor, "Lumivox.Avenor", &Dis
 
 std::string TAvenor::AvenorExec(std::string_view Command, std::string_view Data) {
   const std::string verb = UpperCase(Trim(Command));
-  void (ICapture::*capture)(std::string_view) = nullptr;
+  TCallCaptureSource source;
   if (verb == UpperCase("CaptureFromText"))
-    capture = &ICapture::CaptureFromText;
+    source = TCallCaptureSource::Text;
   else if (verb == UpperCase("CaptureFromHTML"))
-    capture = &ICapture::CaptureFromHTML;
+    source = TCallCaptureSource::HTML;
   else if (verb == UpperCase("CaptureFromCSV"))
-    capture = &ICapture::CaptureFromCSV;
-  if (!capture) return "";
-  TInterfaceRef<ICapture> object = CoCapture::Create();
-  (object.Get()->*capture)(Data);
+    source = TCallCaptureSource::CSV;
+  else
+    return "";
+  // The verb's capture is a Capture object's, answered as its call would be.
+  CaptureForCall(*this, source, Data, Variant(std::string()));
   return "";
 }

@@ -12,6 +12,7 @@ class TAvenor : public TLumivoxAutoObject, public virtual Lumivox::IAvenor {
  public:
   TAvenor();
   // "CaptureFromText", "CaptureFromHTML" or "CaptureFromCSV" (any case, blanks around it
-  // ignored) captures Data through a Capture object; the result is always empty.
+  // ignored) captures Data as a Capture object's call does (CaptureForCall), answered when the
+  // capture has ended; the result is always empty.
   std::string AvenorExec(std::string_view Command, std::string_view Data) override;
 };

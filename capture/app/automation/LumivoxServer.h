@@ -6,8 +6,8 @@
 // A member that fails becomes a failed call: the code that the exception carries (an OLE
 // error's), else E_UNEXPECTED; the description is the exception's message, the source the
 // class's ProgID and the interface the one whose member failed. Nothing is shown in the
-// program, except for the Capture class, which also shows a failed capture's message once the
-// call has returned.
+// program, except for the captures (the Capture class and the hub verbs), which also show a
+// failed capture's message once the call has been answered.
 
 #include <memory>
 #include <span>

@@ -22,8 +22,10 @@
 #include "components/records/CustomFields.h"
 #include "components/records/zanContact.h"
 #include "components/base/codecs/zanStreamUtils.h"
+#include "components/records/zanRegPaths.h"
 #include "platform/clipboard.h"
 #include "platform/mainthread.h"
+#include "platform/registry.h"
 #include "testing/support/loopbackhttp.h"
 
 namespace maindmtest {
@@ -554,6 +556,30 @@ TEST_F(CaptureClientTest, SettingsAreCopiedIntoTheEngine) {
   s.SetIncludePhoneType(false);
   EXPECT_FALSE(engine.AutoClear || engine.IncludePhoneType);
   EXPECT_FALSE(form.CallsOf("ApplySettings").empty());
+}
+
+// The options a user stored apply to the captures from the start, not only after a change.
+TEST_F(CaptureClientTest, StoredSettingsReachTheEngineWhenTheyAreLoaded) {
+  {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(GetAppRegKeySettings(), true));
+    reg.WriteString("auto_clear", "0");
+    reg.WriteString("sort_after_capture", "1");
+    reg.WriteString("exclusions_on", "1");
+    reg.WriteString("name_exclusions", "Nobody");
+    reg.WriteString("include_phone_type", "0");
+  }
+  TCaptureEngine& engine = *dm->GetEngine();
+  dm->LoadSettings();
+  EXPECT_FALSE(engine.AutoClear);
+  EXPECT_TRUE(engine.SortAfterCapture);
+  EXPECT_TRUE(engine.ExclusionsEnabled);
+  EXPECT_EQ(engine.NameExclusions(), "Nobody");
+  EXPECT_FALSE(engine.IncludePhoneType);
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKey(GetAppRegKeySettings(), true));
+  for (const char* name : {"auto_clear", "sort_after_capture", "exclusions_on", "name_exclusions", "include_phone_type"})
+    reg.DeleteValue(name);
 }
 
 TEST_F(CaptureClientTest, ThePreprocessorErrorAsksAbortOrIgnore) {

@@ -38,6 +38,9 @@ struct TCaptureRun : std::enable_shared_from_this<TCaptureRun> {
   std::unique_ptr<TPreprocessor> Preprocessor;
   TPreprocessorErrorEvent OnPreprocessorError;
   std::shared_ptr<ICaptureEngineClient> Client;
+  // The caller that waits for the outcome of a threaded run (see CaptureFromTextFor); it, and
+  // not the error display, hears the run's error.
+  TCaptureEngine::TCaptureDone Done;
 
   std::string SourceURL;
   int RunMode = kFreeTextRun;
@@ -182,7 +185,7 @@ bool TCaptureEngine::Accepts(const TCaptureRun& Run, const TzanContact& Contact)
 
 // ---- Entries ----
 
-std::shared_ptr<TCaptureRun> TCaptureEngine::BeginRequest(bool Synchronous) {
+std::shared_ptr<TCaptureRun> TCaptureEngine::BeginRequest(bool Synchronous, TCaptureDone Done) {
   bool idle = false;
   if (!FBusy.compare_exchange_strong(idle, true)) return nullptr;
   TBusyGuard guard{FBusy};
@@ -203,12 +206,14 @@ std::shared_ptr<TCaptureRun> TCaptureEngine::BeginRequest(bool Synchronous) {
   if (PreprocessorEnabled && !FPreprocessor->IsEmpty()) run->Preprocessor = FPreprocessor->Clone();
   run->OnPreprocessorError = OnPreprocessorError;
   run->Client = FClient;
+  run->Done = std::move(Done);
   guard.Keep = true;
   return run;
 }
 
-bool TCaptureEngine::Request(bool Synchronous, const std::function<void(const std::shared_ptr<TCaptureRun>&)>& Steps) {
-  auto run = BeginRequest(Synchronous);
+bool TCaptureEngine::Request(bool Synchronous, TCaptureDone Done,
+                             const std::function<void(const std::shared_ptr<TCaptureRun>&)>& Steps) {
+  auto run = BeginRequest(Synchronous, std::move(Done));
   if (!run) return false;
   TBusyGuard guard{FBusy};
   Steps(run);
@@ -217,8 +222,30 @@ bool TCaptureEngine::Request(bool Synchronous, const std::function<void(const st
   return true;
 }
 
-bool TCaptureEngine::CaptureFromClipboard(bool Synchronous) {
-  return Request(Synchronous, [&](const std::shared_ptr<TCaptureRun>& run) {
+bool TCaptureEngine::CaptureFromClipboard(bool Synchronous) { return RequestClipboard(Synchronous, nullptr); }
+bool TCaptureEngine::CaptureFromText(const std::string& Text, bool Synchronous) {
+  return RequestText(Text, Synchronous, nullptr);
+}
+bool TCaptureEngine::CaptureFromHTML(const std::string& Html, bool Synchronous) {
+  return RequestHTML(Html, Synchronous, nullptr);
+}
+bool TCaptureEngine::CaptureFromCSV(const std::string& Csv, bool Synchronous) {
+  return RequestCSV(Csv, Synchronous, nullptr);
+}
+
+bool TCaptureEngine::CaptureFromClipboardFor(TCaptureDone Done) { return RequestClipboard(false, std::move(Done)); }
+bool TCaptureEngine::CaptureFromTextFor(const std::string& Text, TCaptureDone Done) {
+  return RequestText(Text, false, std::move(Done));
+}
+bool TCaptureEngine::CaptureFromHTMLFor(const std::string& Html, TCaptureDone Done) {
+  return RequestHTML(Html, false, std::move(Done));
+}
+bool TCaptureEngine::CaptureFromCSVFor(const std::string& Csv, TCaptureDone Done) {
+  return RequestCSV(Csv, false, std::move(Done));
+}
+
+bool TCaptureEngine::RequestClipboard(bool Synchronous, TCaptureDone Done) {
+  return Request(Synchronous, std::move(Done), [&](const std::shared_ptr<TCaptureRun>& run) {
     if (!OpenClipboardWithRetries(4, 50)) throw ELumivoxUser("Cannot open clipboard");
     std::unique_ptr<TClipboardContent> content;
     try {
@@ -245,22 +272,22 @@ bool TCaptureEngine::CaptureFromClipboard(bool Synchronous) {
   });
 }
 
-bool TCaptureEngine::CaptureFromText(const std::string& Text, bool Synchronous) {
-  return Request(Synchronous, [&](const std::shared_ptr<TCaptureRun>& run) {
+bool TCaptureEngine::RequestText(const std::string& Text, bool Synchronous, TCaptureDone Done) {
+  return Request(Synchronous, std::move(Done), [&](const std::shared_ptr<TCaptureRun>& run) {
     FInputKind = cikText;
     TextSteps(run, Text);
   });
 }
 
-bool TCaptureEngine::CaptureFromHTML(const std::string& Html, bool Synchronous) {
-  return Request(Synchronous, [&](const std::shared_ptr<TCaptureRun>& run) {
+bool TCaptureEngine::RequestHTML(const std::string& Html, bool Synchronous, TCaptureDone Done) {
+  return Request(Synchronous, std::move(Done), [&](const std::shared_ptr<TCaptureRun>& run) {
     FInputKind = cikHTML;
     HtmlSteps(run, Html);
   });
 }
 
-bool TCaptureEngine::CaptureFromCSV(const std::string& Csv, bool Synchronous) {
-  return Request(Synchronous, [&](const std::shared_ptr<TCaptureRun>& run) {
+bool TCaptureEngine::RequestCSV(const std::string& Csv, bool Synchronous, TCaptureDone Done) {
+  return Request(Synchronous, std::move(Done), [&](const std::shared_ptr<TCaptureRun>& run) {
     FInputKind = cikCSV;
     CsvSteps(run, Csv);
   });
@@ -324,7 +351,9 @@ void TCaptureEngine::StartRun(const std::shared_ptr<TCaptureRun>& Run, int RunMo
     return;
   }
   // A threaded run keeps the client's current record: it does not move to the last one first.
+  // A caller's run makes a synchronous run's calls, so its cursor lands on the first new record.
   CallClient(run, [](ICaptureEngineClient& c) { c.BeginUpdate(); });
+  if (run.Done) CallClient(run, [](ICaptureEngineClient& c) { c.MoveLast(); });
   CallClient(run, [&](ICaptureEngineClient& c) { run.Bookmark = c.GetBookmark(); });
   try {
     FCaptureThread = std::make_unique<TCaptureThread>(*this, Run);
@@ -536,6 +565,18 @@ void TCaptureEngine::CallClient(TCaptureRun& Run, const std::function<void(ICapt
 }
 
 void TCaptureEngine::CaptureThreadTerminated(const std::shared_ptr<TCaptureRun>& Run) {
+  if (Run->Done) {
+    // The engine is idle again before its caller hears, so that the caller may start the next.
+    {
+      TBusyGuard guard{FBusy};
+      std::unique_ptr<TCaptureThread> ended = std::move(FCaptureThread);
+      ended.reset();
+    }
+    TCaptureDone done = std::move(Run->Done);
+    Run->Done = nullptr;
+    done(Run->FatalError);
+    return;
+  }
   TBusyGuard guard{FBusy};
   std::unique_ptr<TCaptureThread> ended = std::move(FCaptureThread);
   ended.reset();

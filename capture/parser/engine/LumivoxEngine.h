@@ -23,6 +23,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -124,6 +125,22 @@ public:
   // The HTML of a page or fragment, without the clipboard's header.
   bool CaptureFromHTML(const std::string& Html, bool Synchronous);
   bool CaptureFromCSV(const std::string& Csv, bool Synchronous);
+
+  // The outcome of a capture whose caller waits for it: null when the capture succeeded (or
+  // ended silently after a preprocessing failure), else its error.
+  using TCaptureDone = std::function<void(std::exception_ptr Error)>;
+  // Captures for a caller that waits for the outcome without holding the main thread (an
+  // automation client): the client hears a synchronous capture's calls in its order (so the
+  // cursor lands on the first new record), but the run goes on a capture thread as a threaded
+  // one does, every client call carried to the main thread. Done runs on the main thread once
+  // the run has ended and the engine is idle again, with the run's error, which nothing else
+  // shows. False when refused because a capture runs; an error raised before the run's thread
+  // starts (the clipboard cannot be opened, say) passes to the caller. Done is not called in
+  // either case, nor when the engine goes away first.
+  bool CaptureFromClipboardFor(TCaptureDone Done);
+  bool CaptureFromTextFor(const std::string& Text, TCaptureDone Done);
+  bool CaptureFromHTMLFor(const std::string& Html, TCaptureDone Done);
+  bool CaptureFromCSVFor(const std::string& Csv, TCaptureDone Done);
   // Parses one record's text again and hands the first contact found to the client's
   // UpdateCurrentContact; none found is a silent abort (EAbort). It shares the field extractor
   // with the captures, so while one runs it is refused (false), and a capture requested during
@@ -186,8 +203,13 @@ private:
   friend class TCaptureThread;
 
   // Entry steps: the test of Busy and the copy of the settings, then the entry's own steps.
-  std::shared_ptr<TCaptureRun> BeginRequest(bool Synchronous);
-  bool Request(bool Synchronous, const std::function<void(const std::shared_ptr<TCaptureRun>&)>& Steps);
+  std::shared_ptr<TCaptureRun> BeginRequest(bool Synchronous, TCaptureDone Done);
+  bool Request(bool Synchronous, TCaptureDone Done,
+               const std::function<void(const std::shared_ptr<TCaptureRun>&)>& Steps);
+  bool RequestClipboard(bool Synchronous, TCaptureDone Done);
+  bool RequestText(const std::string& Text, bool Synchronous, TCaptureDone Done);
+  bool RequestHTML(const std::string& Html, bool Synchronous, TCaptureDone Done);
+  bool RequestCSV(const std::string& Csv, bool Synchronous, TCaptureDone Done);
   void TextSteps(const std::shared_ptr<TCaptureRun>& Run, std::string Text);
   void CsvSteps(const std::shared_ptr<TCaptureRun>& Run, std::string Csv);
   void HtmlSteps(const std::shared_ptr<TCaptureRun>& Run, std::string Html);

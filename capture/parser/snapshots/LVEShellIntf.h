@@ -254,6 +254,12 @@ public:
   // None while no user-tag scheme is loaded.
   virtual std::shared_ptr<IUserTagValueDecoder> GetUserTagDecoder() = 0;
   virtual std::shared_ptr<IUserTagValueEncoder> GetUserTagEncoder() = 0;
+  // A capture whose caller is answered with its outcome (an automation client): from Begin to
+  // End, what fails once its contacts are in (a copy for the recent captures that cannot be
+  // written) is kept for the caller instead of shown in a box. End answers that message, empty
+  // when nothing failed.
+  virtual void BeginCallerCapture() = 0;
+  virtual std::string EndCallerCapture() = 0;
 };
 
 // The published interfaces; null while the window or the data module does not exist. The

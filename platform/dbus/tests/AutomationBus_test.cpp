@@ -2,16 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
 #include <QtCore/QCoreApplication>
+#include <QtCore/QTimer>
 #include <QtDBus/QDBusArgument>
 #include <QtDBus/QDBusConnection>
 #include <QtDBus/QDBusError>
 #include <QtDBus/QDBusMessage>
 #include <QtDBus/QDBusObjectPath>
+#include <QtDBus/QDBusPendingCall>
 #include <QtDBus/QDBusVariant>
 #include <QtDBus/QDBusVirtualObject>
 
 #include "platform/automation/connpoint.h"
+#include "platform/automation/deferredcall.h"
 #include "platform/automation/dispwrapper.h"
 #include "platform/automation/guid.h"
 #include "platform/automation/classfactory.h"
@@ -639,6 +648,141 @@ TEST_F(RawClientTest, NamesBeyondTheBoundAreRefusedWithoutBeingEchoed) {
   const QDBusMessage text = SendToObject("GetIDsOfNames", {QStringLiteral("text")});
   EXPECT_EQ(text.arguments().value(0).toInt(), S_OK);
   EXPECT_EQ(text.arguments().value(1).toInt(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- calls answered later ----
+
+constexpr TGUID IID_ITestLater = GUIDFromText("{0E4A0E33-3C55-4C1B-9E0C-1B0D6A3B7C31}");
+constexpr TGUID CLSID_TestLater = GUIDFromText("{0E4A0E33-3C55-4C1B-9E0C-1B0D6A3B7C32}");
+
+class ITestLater : public virtual IDispatch {
+public:
+  static constexpr const TGUID& InterfaceID = IID_ITestLater;
+  // Takes its call when it can and keeps it for the test; answers Text at once otherwise.
+  virtual std::string Hold(Variant Text) = 0;
+
+protected:
+  ~ITestLater() = default;
+};
+extern const TDispInterface DispIntf_ITestLater;
+
+// The calls the objects took, in order, and what is done with each as it is taken.
+std::vector<std::shared_ptr<TDeferredCall>> Held;
+std::function<void(const std::shared_ptr<TDeferredCall>&)> OnHeld;
+
+class TTestLater : public TAutoIntfObject, public virtual ITestLater {
+public:
+  TTestLater() : TAutoIntfObject(DispIntf_ITestLater) {}
+  std::string Hold(Variant Text) override {
+    if (auto call = TakeDeferredCall(this)) {
+      Held.push_back(call);
+      if (OnHeld) OnHeld(call);
+    }
+    return Text.AsString();
+  }
+};
+
+constexpr TDispMember kLaterMembers[] = {DispMethod<&ITestLater::Hold>("Hold", 1)};
+constinit const TDispInterface DispIntf_ITestLater = {"ITestLater", IID_ITestLater, nullptr, kLaterMembers,
+                                                      &DispCast<ITestLater>};
+IDispatch* NewLater() { return new TTestLater(); }
+
+// Runs the event loop until Done, for as long as a slow machine may need.
+template <class F>
+bool WaitLong(F Done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!Done() && std::chrono::steady_clock::now() < deadline)
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+  return Done();
+}
+
+class LaterAnswerTest : public RawClientTest {
+protected:
+  void SetUp() override {
+    RawClientTest::SetUp();
+    Held.clear();
+    server->RegisterClass("Test.Later", CLSID_TestLater, &NewLater);
+    QDBusMessage made = Send(Factory(), "CreateObject", {QStringLiteral("Test.Later")}, automationbus::FactoryInterface);
+    ASSERT_EQ(made.type(), QDBusMessage::ReplyMessage) << made.errorMessage().toStdString();
+    later = qvariant_cast<QDBusObjectPath>(made.arguments().value(0)).path();
+  }
+  void TearDown() override {
+    OnHeld = nullptr;
+    Held.clear();
+    RawClientTest::TearDown();
+  }
+  // Hold(Text), sent without waiting for the answer.
+  QDBusPendingCall Start(const QString& Text) {
+    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("com.velmora.Test"), later,
+                                                       QString::fromLatin1(automationbus::ObjectInterface),
+                                                       QStringLiteral("Invoke"));
+    call.setArguments({QStringLiteral("Hold"), 0, malformedbus::Flags(DISPATCH_METHOD),
+                       QVariantList{malformedbus::Boxed(Text)}});
+    return raw->asyncCall(call, 10 * 60 * 1000);
+  }
+  QString later;
+};
+
+TEST_F(LaterAnswerTest, ACallTakenByItsMemberIsAnsweredWhenTheWorkEndsAndOthersAreServedMeanwhile) {
+  QDBusPendingCall first = Start(QStringLiteral("first"));
+  ASSERT_TRUE(WaitLong([] { return Held.size() == 1; }));
+  // Another client's calls are served while the first waits.
+  auto thing = client->CreateObject("com.velmora.Test", "Test.Thing");
+  for (const char* text : {"one", "two", "three"}) {
+    DispPut(thing.Get(), "Text", Variant(text));
+    EXPECT_EQ(DispGet(thing.Get(), "Text").AsString(), text);
+  }
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(first.isFinished()) << "answered before the work ended";
+
+  // The answer may come from another thread; it goes out from the bus's.
+  std::thread([call = Held[0]] { call->Complete(Variant("answered")); }).join();
+  ASSERT_TRUE(WaitLong([&] { return first.isFinished(); }));
+  const QDBusMessage reply = first.reply();
+  ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+  EXPECT_EQ(qvariant_cast<QDBusVariant>(reply.arguments().value(0)).variant().toString(), QStringLiteral("answered"));
+
+  // A failure, and a call let go unanswered, reach the caller as failures with their texts.
+  QDBusPendingCall failed = Start(QStringLiteral("second"));
+  QDBusPendingCall dropped = Start(QStringLiteral("third"));
+  ASSERT_TRUE(WaitLong([] { return Held.size() == 3; }));
+  Held[1]->Fail(std::make_exception_ptr(Exception("Disk full")), "Test.Later");
+  Held[2].reset();
+  ASSERT_TRUE(WaitLong([&] { return failed.isFinished() && dropped.isFinished(); }));
+  ASSERT_EQ(failed.reply().type(), QDBusMessage::ErrorMessage);
+  EXPECT_EQ(failed.reply().errorMessage(), QStringLiteral("Disk full"));
+  EXPECT_TRUE(failed.reply().errorName().startsWith(QLatin1String(automationbus::ErrorName)));
+  ASSERT_EQ(dropped.reply().type(), QDBusMessage::ErrorMessage);
+  EXPECT_EQ(dropped.reply().errorMessage(), QStringLiteral("The call ended before it was answered"));
+
+  // Through the client class: the failure raises with its description and source.
+  auto object = client->CreateObject("com.velmora.Test", "Test.Later");
+  bool raised = false;
+  // Failed once the member has returned, while the client waits.
+  OnHeld = [](const std::shared_ptr<TDeferredCall>& Call) {
+    QTimer::singleShot(0, [Call] { Call->Fail(std::make_exception_ptr(Exception("Later failure")), "Test.Later"); });
+  };
+  try {
+    DispCall(object.Get(), "Hold", {Variant("fourth")});
+  } catch (const EOleException& e) {
+    raised = true;
+    EXPECT_EQ(e.Message, "Later failure");
+    EXPECT_EQ(e.Source, "Test.Later");
+    EXPECT_EQ(e.IID, IID_ITestLater);
+  }
+  EXPECT_TRUE(raised);
+}
+
+// Out values go back with the answer, so a call by reference is never taken.
+TEST_F(LaterAnswerTest, ACallByReferenceIsAnsweredAtOnce) {
+  auto object = client->CreateObject("com.velmora.Test", "Test.Later");
+  Variant text("by reference");
+  EXPECT_EQ(DispCall(object.Get(), "Hold", {Variant::Ref(text)}).AsString(), "by reference");
+  EXPECT_TRUE(Held.empty());
 }
 
 }  // namespace

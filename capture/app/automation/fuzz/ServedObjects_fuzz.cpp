@@ -61,6 +61,8 @@ class TFuzzDataModule : public IMainDataModule {
   void ShowProductWebPage() override {}
   std::shared_ptr<IUserTagValueDecoder> GetUserTagDecoder() override { return nullptr; }
   std::shared_ptr<IUserTagValueEncoder> GetUserTagEncoder() override { return nullptr; }
+  void BeginCallerCapture() override {}
+  std::string EndCallerCapture() override { return {}; }
 
   memtable::TMemTable Table;
 

@@ -8,7 +8,11 @@
 #include <unistd.h>
 
 #include <QtCore/QCoreApplication>
+#include <QtDBus/QDBusPendingCall>
+#include <QtDBus/QDBusPendingCallWatcher>
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -99,8 +103,10 @@ class LumivoxServerTest : public testing::Test {
     done = true;
   }
 
-  pid_t Start(std::vector<std::string> Args) {
+  // The program with Args, started by the command Before when it has one.
+  pid_t Start(std::vector<std::string> Args, const std::vector<std::string>& Before = {}) {
     Args.insert(Args.begin(), LUMIVOX_PROGRAM);
+    Args.insert(Args.begin(), Before.begin(), Before.end());
     const pid_t pid = ostest::SpawnProgram(std::move(Args), true);
     Running.push_back(pid);
     return pid;
@@ -111,8 +117,8 @@ class LumivoxServerTest : public testing::Test {
     return status;
   }
   // Starts the program and waits until it serves its classes.
-  void StartServer() {
-    Start({"-nosplash", "-notray", "-nohook"});
+  void StartServer(const std::vector<std::string>& Before = {}) {
+    Start({"-nosplash", "-notray", "-nohook"}, Before);
     for (int i = 0; i < 600; ++i) {
       try {
         if (Create("Lumivox.Main")) return;
@@ -125,7 +131,31 @@ class LumivoxServerTest : public testing::Test {
   TInterfaceRef<IDispatch> Create(const std::string& ProgID, TAutomationBus* Via = nullptr) {
     return (Via ? Via : Client.get())->CreateObject("com.velmora.Lumivox", ProgID);
   }
+  // A program setting, stored before the program starts.
+  static void StoreSetting(const char* Name, const char* Value) {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(GetAppRegKeySettings(), true));
+    reg.WriteString(Name, Value);
+  }
   static int Count(IDispatch* List) { return DispGet(List, "RecordCount").AsInteger(); }
+  // The e-mail addresses of the table's records, in order; the table has two or more (on a lone
+  // row the list stands at its begin or end, where LoadCurrent reads nothing).
+  std::vector<std::string> Emails(IDispatch* List) {
+    std::vector<std::string> emails;
+    auto record = Create("Lumivox.ContactRecord");
+    const int count = Count(List);
+    for (int i = 1; i <= count; ++i) {
+      DispPut(List, "RecordNumber", Variant(i));
+      // LoadCurrent clears on the begin flag, which RecordNumber leaves set on row 1.
+      if (i == 1) {
+        DispCall(List, "MoveNext");
+        DispCall(List, "MovePrev");
+      }
+      DispCall(List, "LoadCurrent", {Variant::Dispatch(record.Get())});
+      emails.push_back(DispGet(record.Get(), "Email").AsString());
+    }
+    return emails;
+  }
   static std::string Text(IDispatch* Object, const char* Name) { return DispGet(Object, Name).AsString(); }
   static Variant Obj(const TInterfaceRef<IDispatch>& Object) { return Variant::Dispatch(Object.Get()); }
   // A served record with these values.
@@ -168,6 +198,202 @@ TEST_F(LumivoxServerTest, CaptureFillsTheSharedTableAndAFailedCaptureFailsTheCal
   DispCall(list2.Get(), "Clear");
   EXPECT_EQ(Count(list.Get()), 0);
   DispCall(capture2.Get(), "CaptureFromText", {Variant(Fixture("signature.txt"))});
+  EXPECT_EQ(Count(list.Get()), 1);
+}
+
+// ---- long captures, failed copies and the size limit ----
+
+// A raw connection of its own, as a client in another language has: it sends a call and goes on.
+class TRawClient {
+ public:
+  TRawClient(const std::string& Address, const char* Name) : FName(QString::fromLatin1(Name)) {
+    Connection = QDBusConnection::connectToBus(QString::fromStdString(Address), FName);
+  }
+  ~TRawClient() {
+    Connection = QDBusConnection(QString());
+    QDBusConnection::disconnectFromBus(FName);
+  }
+  // A new object of the program's, by its ProgID; its path.
+  QString Create(const char* ProgID) {
+    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("com.velmora.Lumivox"),
+                                                       QString::fromLatin1(automationbus::FactoryPath),
+                                                       QString::fromLatin1(automationbus::FactoryInterface),
+                                                       QStringLiteral("CreateObject"));
+    call << QString::fromLatin1(ProgID);
+    const QDBusMessage made = Connection.call(call, QDBus::Block, 60000);
+    return qvariant_cast<QDBusObjectPath>(made.arguments().value(0)).path();
+  }
+  // Member (by DISPID) of the object at Path with a document, sent without waiting.
+  QDBusPendingCall Start(const QString& Path, int DispId, const std::string& Document) {
+    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("com.velmora.Lumivox"), Path,
+                                                       QString::fromLatin1(automationbus::ObjectInterface),
+                                                       QStringLiteral("Invoke"));
+    call.setArguments({QString(), DispId, malformedbus::Flags(DISPATCH_METHOD),
+                       QVariantList{malformedbus::Boxed(QString::fromStdString(Document))}});
+    return Connection.asyncCall(call, 20 * 60 * 1000);
+  }
+  QDBusConnection Connection{QString()};
+
+ private:
+  QString FName;
+};
+
+using Clock = std::chrono::steady_clock;
+
+// Runs the event loop for Ms milliseconds.
+void PumpFor(int Ms) {
+  const auto end = Clock::now() + std::chrono::milliseconds(Ms);
+  while (Clock::now() < end) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+}
+// Runs the event loop until Done or, for a slow machine, long past what it should take.
+template <class F>
+bool PumpUntilLong(F Done, int Seconds = 15 * 60) {
+  const auto end = Clock::now() + std::chrono::seconds(Seconds);
+  while (!Done() && Clock::now() < end)
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+  return Done();
+}
+
+// Lower-case prose between the signatures in short paragraphs: it names no one, makes the
+// document long, and keeps each contact's context to the lines around it.
+std::string Filler(std::size_t Bytes) {
+  static const char* const kWords[] = {"the", "quiet", "river", "runs", "past", "old", "mills", "and", "green",
+                                       "fields", "while", "rain", "falls", "on", "grey", "stones", "near", "town"};
+  std::string text;
+  for (std::size_t i = 0; text.size() < Bytes; ++i) {
+    text += kWords[(i * 7 + i / 18) % 18];
+    text += (i % 12 == 11) ? ".\n\n" : " ";
+  }
+  return text + "\n\n";
+}
+
+// The signature of the test's data with its address made the Index-th: one contact each.
+std::string Signature(int Index) {
+  std::string text = Fixture("signature.txt");
+  const std::string address = "john.smith@acmewidgets.com";
+  text.replace(text.find(address), address.size(), "john.smith" + std::to_string(Index) + "@acmewidgets.com");
+  return text + "\n";
+}
+
+TEST_F(LumivoxServerTest, ALongCaptureIsAnsweredWhenDoneWhileOtherClientsAreServed) {
+  StoreSetting("auto_clear", "0");  // each capture adds to the table
+  StartServer();
+  auto list = Create("Lumivox.ContactList");
+  DispCall(list.Get(), "Clear");
+  // About 10 MB: signatures with filler between them.
+  constexpr int kPeople = 40;
+  constexpr std::size_t kSize = 10u << 20;
+  std::string document;
+  std::vector<std::string> expected;
+  for (int i = 0; i < kPeople; ++i) {
+    document += Signature(i);
+    expected.push_back("john.smith" + std::to_string(i) + "@acmewidgets.com");
+    document += Filler(kSize / kPeople);
+  }
+
+  TRawClient first(Bus->Address(), "long-capture");
+  const QString longObject = first.Create("Lumivox.Capture");
+  const QString laterObject = first.Create("Lumivox.Capture");
+  const Clock::time_point start = Clock::now();
+  QDBusPendingCall longCapture = first.Start(longObject, Lumivox::DispIdCapture::CaptureFromText, document);
+  // A capture asked for after it (sent behind it, so the program has them in this order) waits
+  // for the long one and is answered after it.
+  QDBusPendingCall queued = first.Start(laterObject, Lumivox::DispIdCapture::CaptureFromText, Signature(999));
+  bool queuedBeforeLong = false;
+  QDBusPendingCallWatcher queuedWatch(queued);
+  QObject::connect(&queuedWatch, &QDBusPendingCallWatcher::finished, [&] { queuedBeforeLong = !longCapture.isFinished(); });
+
+  // A second client calls every 100 ms while the capture runs: each call is answered within a
+  // second.
+  TAutomationBus second(Bus->Address());
+  auto secondList = Create("Lumivox.ContactList", &second);
+  int calls = 0;
+  double slowest = 0;
+  while (!longCapture.isFinished() && Clock::now() - start < std::chrono::minutes(15)) {
+    const Clock::time_point sent = Clock::now();
+    DispGet(secondList.Get(), "RecordCount");
+    const double took = std::chrono::duration<double>(Clock::now() - sent).count();
+    slowest = std::max(slowest, took);
+    EXPECT_LT(took, 1.0) << "call " << calls << " waited";
+    ++calls;
+    PumpFor(100);
+  }
+  ASSERT_TRUE(longCapture.isFinished()) << "no answer";
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  RecordProperty("capture_seconds", std::to_string(seconds));
+  RecordProperty("other_calls", calls);
+  RecordProperty("slowest_other_call_ms", std::to_string(slowest * 1000));
+  std::printf("capture of %zu bytes: %.1f s; %d calls of another client, the slowest %.0f ms\n", document.size(), seconds,
+              calls, slowest * 1000);
+  const QDBusMessage reply = longCapture.reply();
+  ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+  EXPECT_GT(calls, 3) << "the capture was too quick to show anything";
+
+  ASSERT_TRUE(PumpUntilLong([&] { return queued.isFinished(); }));
+  EXPECT_EQ(queued.reply().type(), QDBusMessage::ReplyMessage) << queued.reply().errorMessage().toStdString();
+  EXPECT_FALSE(queuedBeforeLong) << "the later capture was answered first";
+  // The long capture's contacts, then the later one's.
+  expected.push_back("john.smith999@acmewidgets.com");
+  EXPECT_EQ(Emails(list.Get()), expected);
+}
+
+// A capture whose copy for the recent captures cannot be written (a file-size limit stands in
+// for a full disk, for root as well): the call is answered with the error, the contact stays,
+// and the program serves on.
+TEST_F(LumivoxServerTest, ACaptureWhoseCopyCannotBeWrittenIsAnsweredWithTheError) {
+  // 1024 blocks are 512 KB or 1 MB, as the shell counts them; the program ignores the signal, as
+  // a write to a full disk raises none.
+  StoreSetting("auto_clear", "0");
+  StartServer({"/bin/sh", "-c", "ulimit -f 1024 && trap '' XFSZ && exec \"$@\"", "sh"});
+  auto list = Create("Lumivox.ContactList");
+  DispCall(list.Get(), "Clear");
+  const std::string document = Signature(1) + Filler(3u << 20);
+  try {
+    DispCall(Create("Lumivox.Capture").Get(), "CaptureFromText", {Variant(document)});
+    ADD_FAILURE() << "the capture succeeded";
+  } catch (const EOleException& e) {
+    EXPECT_EQ(e.Message.rfind("The capture could not be kept among the recent captures.\r\n", 0), 0u) << e.Message;
+    EXPECT_NE(e.Message.find("File too large"), std::string::npos) << e.Message;
+    EXPECT_EQ(e.Source, "Lumivox.Capture");
+    EXPECT_EQ(e.IID, Lumivox::IID_ICapture);
+  }
+  EXPECT_EQ(Count(list.Get()), 1);
+  // With its message up, the program answers the next capture as well.
+  try {
+    DispCall(Create("Lumivox.Capture").Get(), "CaptureFromText", {Variant(Signature(2) + Filler(2u << 20))});
+    ADD_FAILURE() << "the second capture succeeded";
+  } catch (const EOleException& e) {
+    EXPECT_EQ(e.Message.rfind("The capture could not be kept", 0), 0u) << e.Message;
+  }
+  EXPECT_EQ(Emails(list.Get()), (std::vector<std::string>{"john.smith1@acmewidgets.com", "john.smith2@acmewidgets.com"}));
+}
+
+TEST_F(LumivoxServerTest, ADocumentOverTheSizeLimitIsRefusedAtOnce) {
+  {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(GetAppRegKeyAdvanced(), true));
+    reg.WriteString("Capture.MaxDocumentSize", "4096");
+  }
+  StartServer();
+  auto list = Create("Lumivox.ContactList");
+  DispCall(list.Get(), "Clear");
+  auto capture = Create("Lumivox.Capture");
+  std::string document = Signature(1);
+  document.resize(4097, ' ');
+  for (const char* member : {"CaptureFromText", "CaptureFromHTML", "CaptureFromCSV"}) {
+    try {
+      DispCall(capture.Get(), member, {Variant(document)});
+      ADD_FAILURE() << member << " took the document";
+    } catch (const EOleException& e) {
+      EXPECT_EQ(e.Message,
+                "The document is too large to capture: it holds 4097 bytes, and the limit is 4096 bytes (advanced "
+                "setting \"Capture.MaxDocumentSize\")")
+          << member;
+    }
+  }
+  EXPECT_EQ(Count(list.Get()), 0);
+  document.resize(4096);
+  DispCall(capture.Get(), "CaptureFromText", {Variant(document)});
   EXPECT_EQ(Count(list.Get()), 1);
 }
 

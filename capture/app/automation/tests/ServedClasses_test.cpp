@@ -2,12 +2,20 @@
 // module refuses a record or has no engine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "capture/app/MainDMIntf.h"
 #include "capture/app/automation/CLS_Capture.h"
 #include "capture/app/automation/CLS_ContactList.h"
 #include "capture/app/automation/CLS_ContactRecord.h"
 #include "capture/parser/engine/LumivoxEngine.h"
+#include "capture/parser/engine/tests/RecordingClient.h"
 #include "components/records/zanRegPaths.h"
+#include "platform/automation/deferredcall.h"
 #include "platform/mainthread.h"
 #include "platform/registry.h"
 
@@ -42,9 +50,17 @@ class TTestDataModule : public IMainDataModule {
   void ShowProductWebPage() override {}
   std::shared_ptr<IUserTagValueDecoder> GetUserTagDecoder() override { return nullptr; }
   std::shared_ptr<IUserTagValueEncoder> GetUserTagEncoder() override { return nullptr; }
+  void BeginCallerCapture() override { ++CallerCaptures; }
+  std::string EndCallerCapture() override {
+    --CallerCaptures;
+    return AfterFailure;
+  }
 
   memtable::TMemTable Table;
   TCaptureEngine* Engine = nullptr;
+  // What fails once a caller's capture has its contacts in; the captures begun and not ended.
+  std::string AfterFailure;
+  int CallerCaptures = 0;
 
  private:
   void Write(IInterface* Record) {
@@ -206,6 +222,124 @@ TEST(Capture, ADocumentOverTheSizeLimitIsRefused) {
     mainthread::ProcessPending();
   }
   StoreSizeLimit(nullptr);
+}
+
+// ---- captures answered later ----
+
+// The answers of calls taken by Capture objects and the messages shown, in the order they came.
+class CaptureAnsweredLater : public testing::Test {
+ protected:
+  void SetUp() override {
+    mainthread::InitMainThread();
+    client = std::make_shared<enginetest::TRecordingClient>();
+    engine.SetClient(client);
+    dm.Engine = &engine;
+    SetCaptureFailureDisplay([this](const std::string& Message) { Log.push_back("shown: " + Message); });
+  }
+  void TearDown() override {
+    SetCaptureFailureDisplay(nullptr);
+    mainthread::ProcessPending();
+  }
+  // Calls Member of Capture with Document as a caller that takes a later answer would; the
+  // call taken, or null when it was answered through Invoke.
+  std::shared_ptr<TDeferredCall> Start(TCapture& Capture, DISPID Member, const std::string& Document, const std::string& Name,
+                                       HRESULT* Hr = nullptr) {
+    auto answer = [this, Name](HRESULT hr, const Variant&, const TOleErrorInfo& Info) {
+      Log.push_back(Name + ": " + (hr < 0 ? Info.Description + " (" + Info.Source + ")" : std::string("ok")));
+      Answers[Name] = Info;
+    };
+    TDeferrableCallScope scope(static_cast<IDispatch*>(&Capture), answer, Lumivox::IID_ICapture);
+    Variant result;
+    TOleErrorInfo info;
+    const HRESULT hr = Capture.Invoke(Member, DISPATCH_METHOD, {Variant(Document)}, &result, &info);
+    if (Hr) *Hr = hr;
+    return scope.Taken();
+  }
+  bool WaitForLog(size_t Count) {
+    return enginetest::PumpUntil([&] { return Log.size() >= Count && !engine.Busy(); }, 60000);
+  }
+
+  TTestDataModule dm;
+  TCaptureEngine engine;
+  std::shared_ptr<enginetest::TRecordingClient> client;
+  std::vector<std::string> Log;
+  std::map<std::string, TOleErrorInfo> Answers;
+};
+
+TEST_F(CaptureAnsweredLater, EachCallIsAnsweredWhenItsCaptureHasEndedInTheOrderTheCallsCame) {
+  client->Parsed = {{"Ann", "Lee", ""}};
+  TInterfaceRef<TCapture> first(new TCapture()), second(new TCapture());
+  auto one = Start(*first, Lumivox::DispIdCapture::CaptureFromText, "first", "one");
+  auto two = Start(*second, Lumivox::DispIdCapture::CaptureFromHTML, "<p>second</p>", "two");
+  ASSERT_TRUE(one && two) << "a call was answered through Invoke";
+  // Neither is answered yet: the first runs on the capture thread, the second waits for it.
+  EXPECT_TRUE(Log.empty());
+  EXPECT_TRUE(engine.Busy());
+  EXPECT_EQ(engine.LastText(), "first");
+  one.reset();
+  two.reset();
+  ASSERT_TRUE(WaitForLog(2));
+  EXPECT_EQ(Log, (std::vector<std::string>{"one: ok", "two: ok"}));
+  const std::vector<std::string> calls = client->Calls();
+  const auto at = [&](const std::string& Call) { return std::find(calls.begin(), calls.end(), Call) - calls.begin(); };
+  EXPECT_LT(at("PreprocessInput:0:first"), at("PreprocessInput:1:<p>second</p>"));
+  EXPECT_LT(at("PreprocessInput:1:<p>second</p>"), static_cast<long>(calls.size()));
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "AddContact:Ann Lee"), 2);
+  EXPECT_TRUE(client->AllOnMainThread());
+  EXPECT_EQ(dm.CallerCaptures, 0);
+}
+
+// The call fails with what went wrong, then the message is shown: a click on the box never
+// holds the answer.
+TEST_F(CaptureAnsweredLater, AFailureIsAnsweredBeforeItsMessageIsShown) {
+  const std::string kept = "The capture could not be kept among the recent captures.\r\nNo space left on device";
+  const struct {
+    const char* What;
+    std::vector<enginetest::TPerson> Parsed;
+    std::string AfterFailure;
+    std::string Message;
+  } cases[] = {
+      {"no contact found", {}, "", "No contacts found"},
+      {"the contacts are in but their copy cannot be kept", {{"Ann", "Lee", ""}}, kept, kept},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    Log.clear();
+    client = std::make_shared<enginetest::TRecordingClient>();
+    engine.SetClient(client);
+    client->Parsed = c.Parsed;
+    dm.AfterFailure = c.AfterFailure;
+    TInterfaceRef<TCapture> capture(new TCapture());
+    ASSERT_TRUE(Start(*capture, Lumivox::DispIdCapture::CaptureFromText, "Ann", "call"));
+    ASSERT_TRUE(WaitForLog(2));
+    EXPECT_EQ(Log, (std::vector<std::string>{"call: " + c.Message + " (Lumivox.Capture)", "shown: " + c.Message}));
+    EXPECT_EQ(Answers["call"].IID, Lumivox::IID_ICapture);
+    EXPECT_EQ(client->Called("AddContact:Ann Lee"), !c.Parsed.empty());
+    EXPECT_EQ(dm.CallerCaptures, 0);
+  }
+  dm.AfterFailure.clear();
+}
+
+// A capture the user started is running: the call fails at once instead of capturing nothing.
+TEST_F(CaptureAnsweredLater, ACaptureRefusedBecauseAnotherRunsFailsTheCall) {
+  client->Parsed = {{"Ann", "Lee", ""}};
+  ASSERT_TRUE(engine.CaptureFromText("the user's", false));
+  TInterfaceRef<TCapture> capture(new TCapture());
+  ASSERT_TRUE(Start(*capture, Lumivox::DispIdCapture::CaptureFromText, "the client's", "call"));
+  const std::string refused = "Another capture is running; the document was not captured";
+  EXPECT_EQ(Log, std::vector<std::string>{"call: " + refused + " (Lumivox.Capture)"}) << "not answered at once";
+  ASSERT_TRUE(WaitForLog(2));
+  EXPECT_EQ(Log[1], "shown: " + refused);
+  EXPECT_FALSE(client->Called("PreprocessInput:0:the client's"));
+  EXPECT_EQ(dm.CallerCaptures, 0);
+  // Within the call (a caller in the process) the same.
+  Variant result;
+  TOleErrorInfo info;
+  ASSERT_TRUE(engine.CaptureFromText("the user's", false));
+  EXPECT_EQ(capture->Invoke(Lumivox::DispIdCapture::CaptureFromText, DISPATCH_METHOD, {Variant("x")}, &result, &info),
+            DISP_E_EXCEPTION);
+  EXPECT_EQ(info.Description, refused);
+  ASSERT_TRUE(WaitForLog(3));
 }
 
 }  // namespace

@@ -3,12 +3,16 @@
 // are copied in another program (clipboard_holder) and captured with a click on the ribbon;
 // then the program ends by one of the ways out a person has, or dies by SIGKILL once its
 // recovery file holds the list, and a new start over the same data folder must show the list.
+// Also the message a person sees after another program's capture failed, and closes.
 // Every wait is for what the screen or the file shows, with a long deadline.
 #include <gtest/gtest.h>
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusPendingCall>
+#include <QDBusVariant>
 #include <QDBusReply>
 #include <QDir>
 #include <QFileInfo>
@@ -17,6 +21,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QtTest/QTest>
 
 #include <sys/stat.h>
 
@@ -29,10 +34,14 @@
 #include <thread>
 #include <vector>
 
+#include "capture/app/Lumivox_TLB.h"
 #include "capture/app/desktop/tests/ClipboardHolderClient.h"
 #include "components/records/zanRegPaths.h"
+#include "platform/automation/idispatch.h"
+#include "platform/dbus/AutomationBus.h"
 #include "platform/registry.h"
 #include "testing/qt/desktopTestSupport.h"
+#include "testing/support/malformedbuscalls.h"
 #include "testing/support/missingpackage.h"
 #include "testing/support/os_test_helpers.h"
 #include "testing/support/privatebus.h"
@@ -267,6 +276,49 @@ protected:
   QJsonObject Seen;
   std::string Failure;
 };
+
+// ---- a client's capture ----------------------------------------------------------------------
+
+// Another program's capture finds no one: its call is answered with the engine's message before
+// the message shows over the window, the program answers others while it is up, and the person
+// closes it.
+TEST_F(ContactsKeptOnX, AClientsFailedCaptureIsAnsweredBeforeItsMessageShows) {
+  ASSERT_TRUE(Start({}));
+  const QString factory = QString::fromLatin1(automationbus::FactoryPath);
+  auto create = [&](const char* ProgID) {
+    const QDBusMessage made = malformedbus::SendRaw(*Connection, "com.velmora.Lumivox", factory,
+                                                    automationbus::FactoryInterface, "CreateObject",
+                                                    {QString::fromLatin1(ProgID)});
+    return qvariant_cast<QDBusObjectPath>(made.arguments().value(0)).path();
+  };
+  const QString capture = create("Lumivox.Capture");
+  ASSERT_FALSE(capture.isEmpty());
+  QDBusMessage call = QDBusMessage::createMethodCall("com.velmora.Lumivox", capture,
+                                                     QString::fromLatin1(automationbus::ObjectInterface), "Invoke");
+  call.setArguments({QString(), Lumivox::DispIdCapture::CaptureFromText, malformedbus::Flags(DISPATCH_METHOD),
+                     QVariantList{malformedbus::Boxed(QStringLiteral("nothing to see here"))}});
+  QDBusPendingCall pending = Connection->asyncCall(call, kDeadlineMs);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return pending.isFinished(); }, kDeadlineMs)) << "no answer";
+  const QDBusMessage reply = pending.reply();
+  ASSERT_EQ(reply.type(), QDBusMessage::ErrorMessage);
+  EXPECT_EQ(reply.errorMessage(), QStringLiteral("No contacts found"));
+
+  ASSERT_TRUE(WaitFor("the message", [](const QJsonObject& S) {
+    return Str(S["box"].toObject()["text"]) == "No contacts found" && !S["box"].toObject()["buttons"].toArray().isEmpty();
+  })) << Failure;
+  const QJsonObject ok = Seen["box"].toObject()["buttons"].toArray().first().toObject();
+  // With the message up, another client is answered.
+  const QString list = create("Lumivox.ContactList");
+  const QDBusMessage count = malformedbus::SendRaw(*Connection, "com.velmora.Lumivox", list,
+                                                   automationbus::ObjectInterface, "Invoke",
+                                                   {QStringLiteral("RecordCount"), 0, malformedbus::Flags(DISPATCH_PROPERTYGET),
+                                                    QVariantList{}});
+  ASSERT_EQ(count.type(), QDBusMessage::ReplyMessage) << count.errorMessage().toStdString();
+  EXPECT_EQ(qvariant_cast<QDBusVariant>(count.arguments().value(0)).variant().toInt(), 0);
+
+  User.Click(ok["clickX"].toInt(), ok["clickY"].toInt());
+  EXPECT_TRUE(WaitFor("the message to go", [](const QJsonObject& S) { return !S.contains("box"); })) << Failure;
+}
 
 // ---- the ways out ---------------------------------------------------------------------------
 

@@ -15,7 +15,8 @@
 //                            for the ribbon's buttons}, "menu": [{text, clickX, clickY,
 //                            enabled}] of the menu that is open, "cells": [[{column, text,
 //                            clickX, clickY}]] of the grid's rows on the screen, "rows":
-//                            [{field: value}] of the list, in its order}
+//                            [{field: value}] of the list, in its order, "box": {text,
+//                            "buttons": [{the same as a control}]} of the message box up}
 #include <QtCore/QCoreApplication>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -27,6 +28,7 @@
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QSystemTrayIcon>
 #include <QtWidgets/QTabWidget>
@@ -90,6 +92,12 @@ public slots:
                                  {"enabled", action->isEnabled()}});
       }
       state["menu"] = items;
+    }
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      QJsonArray buttons;
+      for (QAbstractButton* button : box->buttons())
+        if (button->isVisible()) buttons.append(Place(button));
+      state["box"] = QJsonObject{{"text", box->text()}, {"buttons", buttons}};
     }
     if (dmMain) {
       state["busy"] = dmMain->GetEngine() && dmMain->GetEngine()->Busy();

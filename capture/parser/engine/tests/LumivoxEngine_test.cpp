@@ -315,6 +315,76 @@ TEST_F(CaptureEngineTest, EveryEntryRefusesWhileAThreadedCaptureRuns) {
   EXPECT_EQ(engine->SourceURL(), "https://second.example");
 }
 
+// How a caller's capture ended: "ok" or the error's message.
+std::string Outcome(std::exception_ptr Error) {
+  if (!Error) return "ok";
+  try {
+    std::rethrow_exception(Error);
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+}
+
+// A caller's capture makes a synchronous capture's client calls in their order, on the main
+// thread, while its parse runs on a capture thread; only its caller hears how it ended, once the
+// engine is idle again, so that the caller may start the next one.
+TEST_F(CaptureEngineTest, ACallersCaptureRunsOffTheMainThreadAndTellsOnlyItsCaller) {
+  client->Records = {"r1", "r2", "r3"};
+  client->Cursor = 0;
+  client->Parsed = {{"Ann", "Lee", ""}, {"Bob", "Ray", ""}};
+  std::vector<std::string> outcomes;
+  std::vector<bool> busyAtEnd;
+  auto done = [&](std::exception_ptr Error) {
+    busyAtEnd.push_back(engine->Busy());
+    outcomes.push_back(Outcome(Error));
+  };
+  const int threadsBefore = ThreadCount();
+  ASSERT_TRUE(engine->CaptureFromTextFor("Ann", done));
+  EXPECT_TRUE(engine->Busy());
+  const Calls start = {"PreprocessInput:0:Ann", "BeginUpdate", "MoveLast", "GetBookmark"};
+  EXPECT_EQ(client->Calls(), start) << "the entry waited for the capture";
+  EXPECT_TRUE(outcomes.empty());
+  ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
+  EXPECT_EQ(client->Calls(),
+            Concat(Concat(start, BodyCalls({"Ann Lee", "Bob Ray"})), {"GotoBookmark", "MoveNext", "EndUpdate", "FreeBookmark"}));
+  EXPECT_TRUE(client->AllOnMainThread());
+  EXPECT_EQ(client->Cursor, 3) << "the cursor is on the first new record";
+  EXPECT_EQ(client->LiveBookmarks, 0);
+  EXPECT_EQ(outcomes, std::vector<std::string>{"ok"});
+  EXPECT_EQ(busyAtEnd, std::vector<bool>{false});
+  EXPECT_EQ(engine->Contacts().GetCount(), 2);
+  EXPECT_EQ(SettledThreadCount(threadsBefore), threadsBefore);
+
+  // A capture without contacts: the caller hears the engine's error, the display shows nothing.
+  NewClient();
+  outcomes.clear();
+  ASSERT_TRUE(engine->CaptureFromTextFor("Ann", done));
+  ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
+  EXPECT_EQ(outcomes, std::vector<std::string>{"No contacts found"});
+  EXPECT_TRUE(shown.empty());
+  EXPECT_FALSE(client->Called("CaptureFinished:0,false"));
+
+  // While one runs every entry refuses; from its end the caller starts the next.
+  NewClient();
+  outcomes.clear();
+  client->Parsed = {{"Ann", "Lee", ""}};
+  bool nextAccepted = false;
+  auto chain = [&](std::exception_ptr Error) {
+    outcomes.push_back(Outcome(Error));
+    nextAccepted = engine->CaptureFromCSVFor("Name\r\nCy Day\r\n", done);
+  };
+  ASSERT_TRUE(engine->CaptureFromHTMLFor("<p>Ann</p>", chain));
+  EXPECT_FALSE(engine->CaptureFromTextFor("x", done));
+  EXPECT_FALSE(engine->CaptureFromClipboardFor(done));
+  EXPECT_FALSE(engine->CaptureFromText("x", true));
+  ASSERT_TRUE(PumpUntil([&] { return outcomes.size() == 2; }));
+  EXPECT_TRUE(nextAccepted);
+  EXPECT_EQ(outcomes, (std::vector<std::string>{"ok", "ok"}));
+  EXPECT_EQ(engine->InputKind(), cikCSV);
+  EXPECT_FALSE(engine->Busy());
+  EXPECT_TRUE(shown.empty());
+}
+
 TEST_F(CaptureEngineTest, ACaptureAskedForFromANotificationIsRefused) {
   client->Parsed = {{"Ann", "Lee", ""}};
   bool accepted = true;

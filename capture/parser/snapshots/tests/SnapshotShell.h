@@ -222,6 +222,8 @@ public:
   void ShowProductWebPage() override {}
   std::shared_ptr<IUserTagValueDecoder> GetUserTagDecoder() override { return Decoder; }
   std::shared_ptr<IUserTagValueEncoder> GetUserTagEncoder() override { return Encoder; }
+  void BeginCallerCapture() override {}
+  std::string EndCallerCapture() override { return {}; }
 
   // --- For the tests ---
 
