@@ -156,22 +156,13 @@ void TProHireExporter::Export() {
     for (const char* column : CandidatesColumns) FWriter->WriteField(column);
   FWriter->EndRow();
   int32_t position = 0;
-  const int32_t count = AdapterList ? AdapterList->Count() : 0;
-  for (int32_t i = 0; i < count; ++i) {
-    IXELT1Adapter_ContactRef contact;
-    AdapterList->Item(i, contact);
-    if (!contact) continue;
-    TInterfaceRef<IXELT1Adapter_ContactList> people = contact->ContactList();
-    const int32_t n = people ? people->Count() : 0;
-    for (int32_t j = 0; j < n; ++j) {
-      IXELT1Adapter_ContactRef person;
-      people->Item(j, person);
-      if (!person) continue;
-      WriteRow(person.Get(), contact.Get());
+  FixedLayoutForEachContact(AdapterList.Get(), [&](IXELT1Adapter_Contact* contact) {
+    FixedLayoutForEachPerson(contact, [&](IXELT1Adapter_Contact* person) {
+      WriteRow(person, contact);
       DoProgress(++position, ProgressKindRecords);
-    }
+    });
     DoProgress(++position, ProgressKindRecords);
-  }
+  });
 }
 
 void TProHireExporter::Cleanup() {
