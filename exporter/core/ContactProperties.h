@@ -1,7 +1,7 @@
 #pragma once
-// The properties of an exporter contact, in member order: the automation contact and the
-// contact adapter of the older exporter family declare them alike. ReferenceOnlyType is the
-// flag's type on the interface at hand: a C++ bool, or an automation boolean (-1 or 0).
+// The properties of an exporter contact and of its addresses, in member order: the automation
+// interfaces and the adapters of the older exporter family declare them alike. ReferenceOnlyType
+// is the flag's type on the interface at hand: a C++ bool, or an automation boolean (-1 or 0).
 
 #include <cstdint>
 
@@ -32,3 +32,11 @@
   VELMORA_TEXT_PROPERTY(SourceURL)                           \
   VELMORA_TEXT_PROPERTY(SIC)                                 \
   VELMORA_TEXT_PROPERTY(GroupName)
+
+#define VELMORA_EXPORT_ADDRESS_PROPERTIES \
+  VELMORA_TEXT_PROPERTY(Line1)            \
+  VELMORA_TEXT_PROPERTY(Line2)            \
+  VELMORA_TEXT_PROPERTY(City)             \
+  VELMORA_TEXT_PROPERTY(State)            \
+  VELMORA_TEXT_PROPERTY(Zip)              \
+  VELMORA_TEXT_PROPERTY(Country)

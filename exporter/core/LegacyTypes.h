@@ -97,12 +97,7 @@ protected:
 // Zip is the postal code.
 class IXELT1Adapter_Address : public IInterface {
 public:
-  VELMORA_TEXT_PROPERTY(Line1)
-  VELMORA_TEXT_PROPERTY(Line2)
-  VELMORA_TEXT_PROPERTY(City)
-  VELMORA_TEXT_PROPERTY(State)
-  VELMORA_TEXT_PROPERTY(Zip)
-  VELMORA_TEXT_PROPERTY(Country)
+  VELMORA_EXPORT_ADDRESS_PROPERTIES
 
 protected:
   ~IXELT1Adapter_Address() = default;

@@ -233,12 +233,7 @@ class IAddress : public virtual IDispatch {
 public:
   static constexpr const TGUID& InterfaceID = IID_IAddress;
 
-  VELMORA_TEXT_PROPERTY(Line1)
-  VELMORA_TEXT_PROPERTY(Line2)
-  VELMORA_TEXT_PROPERTY(City)
-  VELMORA_TEXT_PROPERTY(State)
-  VELMORA_TEXT_PROPERTY(Zip)
-  VELMORA_TEXT_PROPERTY(Country)
+  VELMORA_EXPORT_ADDRESS_PROPERTIES
 
 protected:
   ~IAddress() = default;
