@@ -21,16 +21,9 @@ constexpr int RequiredColumns[] = {0, 1, 2, 3, 4, 5, 6, 8, 9, 10};
 
 // Default and Work always take the slot (last wins); any other kind only while it is empty.
 void PickPhone(IXELT1Adapter_Contact* Contact, std::string& Value) {
-  if (!Contact) return;
-  TInterfaceRef<IXELT1Adapter_PhoneList> phones = Contact->PhoneList();
-  const int32_t count = phones ? phones->Count() : 0;
-  for (int32_t i = 0; i < count; ++i) {
-    TInterfaceRef<IXELT1Adapter_Phone> phone;
-    phones->Item(i, phone);
-    if (!phone) continue;
-    const int32_t kind = phone->Get_PhoneType();
-    if (kind == 0 || kind == 3 || Value.empty()) Value = phone->Get_Text();
-  }
+  FixedLayoutForEachPhone(Contact, [&](int32_t Kind, IXELT1Adapter_Phone* Phone) {
+    if (Kind == 0 || Kind == 3 || Value.empty()) Value = Phone->Get_Text();
+  });
 }
 
 }  // namespace

@@ -21,16 +21,10 @@ struct TPhoneSlots {
   std::string Work, Home, Cell, Fax, Company;
 };
 
+// Calls Visit(kind, text) for each of the contact's phones.
 template <class F>
 void ForEachPhone(IXELT1Adapter_Contact* Contact, F&& Visit) {
-  if (!Contact) return;
-  TInterfaceRef<IXELT1Adapter_PhoneList> phones = Contact->PhoneList();
-  const int32_t count = phones ? phones->Count() : 0;
-  for (int32_t i = 0; i < count; ++i) {
-    TInterfaceRef<IXELT1Adapter_Phone> phone;
-    phones->Item(i, phone);
-    if (phone) Visit(phone->Get_PhoneType(), phone->Get_Text());
-  }
+  FixedLayoutForEachPhone(Contact, [&](int32_t Kind, IXELT1Adapter_Phone* Phone) { Visit(Kind, Phone->Get_Text()); });
 }
 
 void ProHireTakeIfEmpty(std::string& Slot, const std::string& Text) {

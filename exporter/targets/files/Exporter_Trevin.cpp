@@ -15,18 +15,12 @@ const char* const TrevinColumns[] = {
 // The text of the first (or, with Last, the last) phone whose kind is A or B; "" when none.
 std::string FindPhone(IXELT1Adapter_Contact* Contact, int32_t A, int32_t B, bool Last = false) {
   std::string found;
-  if (!Contact) return found;
-  TInterfaceRef<IXELT1Adapter_PhoneList> phones = Contact->PhoneList();
-  const int32_t count = phones ? phones->Count() : 0;
-  for (int32_t i = 0; i < count; ++i) {
-    TInterfaceRef<IXELT1Adapter_Phone> phone;
-    phones->Item(i, phone);
-    if (!phone) continue;
-    const int32_t kind = phone->Get_PhoneType();
-    if (kind != A && kind != B) continue;
-    found = phone->Get_Text();
-    if (!Last) break;
-  }
+  bool taken = false;
+  FixedLayoutForEachPhone(Contact, [&](int32_t Kind, IXELT1Adapter_Phone* Phone) {
+    if ((taken && !Last) || (Kind != A && Kind != B)) return;
+    found = Phone->Get_Text();
+    taken = true;
+  });
   return found;
 }
 
