@@ -4,6 +4,7 @@
 
 #include "components/base/process/kvrSysUtils.h"
 #include "exporter/core/zanCSV.h"
+#include "exporter/targets/files/AdapterWalk.h"
 #include "exporter/targets/files/FixedLayoutCSV.h"
 
 namespace {
@@ -120,11 +121,11 @@ void TAkkenCSVExporter::Export() {
   for (const char* column : AkkenColumns) writer.WriteField(column);
   writer.EndRow();
   int32_t position = 0;
-  FixedLayoutForEachContact(AdapterList.Get(), [&](IXELT1Adapter_Contact* contact) {
+  ForEachAdapterContact(AdapterList.Get(), [&](IXELT1Adapter_Contact* contact) {
     if (!contact->Get_ReferenceOnly()) WriteRow(writer, contact, nullptr);
     DoProgress(++position, ProgressKindRecords);
     IXELT1Adapter_Contact* company = contact->Get_ContactType() == 1 ? contact : nullptr;
-    FixedLayoutForEachPerson(contact, [&](IXELT1Adapter_Contact* person) {
+    ForEachAdapterPerson(contact, [&](IXELT1Adapter_Contact* person) {
       if (!person->Get_ReferenceOnly()) WriteRow(writer, person, company);
       DoProgress(++position, ProgressKindRecords);
     });

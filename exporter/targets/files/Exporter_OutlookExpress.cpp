@@ -4,6 +4,7 @@
 #include <string>
 
 #include "exporter/core/zanCSV.h"
+#include "exporter/targets/files/AdapterWalk.h"
 #include "exporter/targets/files/FixedLayoutCSV.h"
 
 namespace {
@@ -108,12 +109,12 @@ void TOutlookExpressCSVExporter::Export() {
   for (const char* column : OutlookExpressColumns) FWriter->WriteField(column);
   FWriter->EndRow();
   int32_t position = 0;
-  FixedLayoutForEachContact(AdapterList.Get(), [&](IXELT1Adapter_Contact* contact) {
+  ForEachAdapterContact(AdapterList.Get(), [&](IXELT1Adapter_Contact* contact) {
     const bool isCompany = contact->Get_ContactType() == 1;
     if (!contact->Get_ReferenceOnly() && !isCompany) WriteRow(contact, nullptr);
     DoProgress(++position, ProgressKindRecords);
     IXELT1Adapter_Contact* company = isCompany ? contact : nullptr;
-    FixedLayoutForEachPerson(contact, [&](IXELT1Adapter_Contact* person) {
+    ForEachAdapterPerson(contact, [&](IXELT1Adapter_Contact* person) {
       if (!person->Get_ReferenceOnly()) WriteRow(person, company);
       DoProgress(++position, ProgressKindRecords);
     });

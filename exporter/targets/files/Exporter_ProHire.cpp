@@ -2,6 +2,7 @@
 
 #include "components/base/text/kvrStrUtils.h"
 #include "exporter/core/zanCSV.h"
+#include "exporter/targets/files/AdapterWalk.h"
 #include "exporter/targets/files/FixedLayoutCSV.h"
 
 namespace {
@@ -150,8 +151,8 @@ void TProHireExporter::Export() {
     for (const char* column : CandidatesColumns) FWriter->WriteField(column);
   FWriter->EndRow();
   int32_t position = 0;
-  FixedLayoutForEachContact(AdapterList.Get(), [&](IXELT1Adapter_Contact* contact) {
-    FixedLayoutForEachPerson(contact, [&](IXELT1Adapter_Contact* person) {
+  ForEachAdapterContact(AdapterList.Get(), [&](IXELT1Adapter_Contact* contact) {
+    ForEachAdapterPerson(contact, [&](IXELT1Adapter_Contact* person) {
       WriteRow(person, contact);
       DoProgress(++position, ProgressKindRecords);
     });

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "exporter/core/zanCSV.h"
+#include "exporter/targets/files/AdapterWalk.h"
 #include "exporter/targets/files/FixedLayoutCSV.h"
 
 namespace {
@@ -81,9 +82,9 @@ void TTrevinExporter::Export() {
   DoStage(esExporting, false);
   for (const char* column : TrevinColumns) FWriter->WriteField(column);
   FWriter->EndRow();
-  FixedLayoutForEachContact(AdapterList.Get(), [&](IXELT1Adapter_Contact* contact) {
+  ForEachAdapterContact(AdapterList.Get(), [&](IXELT1Adapter_Contact* contact) {
     if (contact->Get_ContactType() == 1) {
-      FixedLayoutForEachPerson(contact, [&](IXELT1Adapter_Contact* person) {
+      ForEachAdapterPerson(contact, [&](IXELT1Adapter_Contact* person) {
         WriteRow(person, contact);
         DoProgress(++FProgressPosition, ProgressKindRecords);
       });

@@ -36,25 +36,6 @@ void FixedLayoutForEachPhone(IXELT1Adapter_Contact* Contact, F&& Visit) {
   }
 }
 
-// Calls Visit(contact) for each contact of the list, in list order, passing over empty items;
-// nothing for no list.
-template <class F>
-void FixedLayoutForEachContact(IXELT1Adapter_ContactList* List, F&& Visit) {
-  const int32_t count = List ? List->Count() : 0;
-  for (int32_t i = 0; i < count; ++i) {
-    IXELT1Adapter_ContactRef contact;
-    List->Item(i, contact);
-    if (contact) Visit(contact.Get());
-  }
-}
-
-// The same over the people under a contact (a company's).
-template <class F>
-void FixedLayoutForEachPerson(IXELT1Adapter_Contact* Contact, F&& Visit) {
-  TInterfaceRef<IXELT1Adapter_ContactList> people = Contact->ContactList();
-  FixedLayoutForEachContact(people.Get(), Visit);
-}
-
 // One phone slot: the number and, where the layout has its own column for it, the extension.
 struct TFixedLayoutPhone {
   std::string Number;
