@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "components/records/zanPhoneFormat.h"
+#include "exporter/core/AdapterWalk.h"
 #include "exporter/core/LegacyTypes.h"
-#include "exporter/targets/files/AdapterWalk.h"
 #include "platform/ansicase.h"
 #include "platform/fileutils.h"
 #include "platform/localdb/localdb.h"

@@ -8,9 +8,9 @@
 #include <utility>
 
 #include "components/base/codecs/zanStreamUtils.h"
+#include "exporter/core/AdapterWalk.h"
 #include "exporter/core/LegacyTypes.h"
 #include "exporter/core/XELTTargetHooks.h"
-#include "exporter/targets/files/AdapterWalk.h"
 #include "platform/codepage.h"
 #include "platform/fileutils.h"
 #include "platform/stream.h"

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "components/base/text/zanContactStateScan.h"
+#include "exporter/core/AdapterWalk.h"
 #include "exporter/core/zanCSV.h"
 #include "exporter/targets/files/FixedLayoutCSV.h"
 
@@ -81,23 +82,14 @@ void TJigsawCSVExporter::Export() {
     PeopleExported++;
     DoProgress(++rows, ProgressKindRecords);
   };
-  const int32_t count = AdapterList ? AdapterList->Count() : 0;
-  for (int32_t i = 0; i < count; ++i) {
-    IXELT1Adapter_ContactRef contact;
-    AdapterList->Item(i, contact);
-    if (!contact) continue;
+  ForEachAdapterContact(AdapterList.Get(), [&](IXELT1Adapter_Contact* contact) {
     TInterfaceRef<IXELT1Adapter_ContactList> people = contact->ContactList();
-    const int32_t n = people ? people->Count() : 0;
-    if (n == 0) {
-      row(contact.Get(), nullptr);
-      continue;
+    if (!people || people->Count() == 0) {
+      row(contact, nullptr);
+      return;
     }
-    for (int32_t j = 0; j < n; ++j) {
-      IXELT1Adapter_ContactRef person;
-      people->Item(j, person);
-      if (person) row(person.Get(), contact.Get());
-    }
-  }
+    ForEachAdapterContact(people.Get(), [&](IXELT1Adapter_Contact* person) { row(person, contact); });
+  });
   auto* file = dynamic_cast<TSimplePathConfiguration*>(TargetConfiguration);
   FWriter->EndRow();
   FWriter->SaveToFile(file ? file->Path->Value : std::string());

@@ -3,8 +3,8 @@
 #include <iterator>
 #include <string>
 
+#include "exporter/core/AdapterWalk.h"
 #include "exporter/core/zanCSV.h"
-#include "exporter/targets/files/AdapterWalk.h"
 #include "exporter/targets/files/FixedLayoutCSV.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "exporter/targets/files/Exporter_ProHire.h"
 
 #include "components/base/text/kvrStrUtils.h"
+#include "exporter/core/AdapterWalk.h"
 #include "exporter/core/zanCSV.h"
-#include "exporter/targets/files/AdapterWalk.h"
 #include "exporter/targets/files/FixedLayoutCSV.h"
 
 namespace {

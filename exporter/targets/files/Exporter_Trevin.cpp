@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "exporter/core/AdapterWalk.h"
 #include "exporter/core/zanCSV.h"
-#include "exporter/targets/files/AdapterWalk.h"
 #include "exporter/targets/files/FixedLayoutCSV.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "exporter/core/AdapterWalk.h"
 #include "exporter/core/LegacyTypes.h"
-#include "exporter/targets/files/AdapterWalk.h"
 #include "platform/ado/ado.h"
 #include "platform/ado/adox.h"
 #include "platform/ado/connstring.h"

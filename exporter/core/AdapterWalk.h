@@ -1,5 +1,5 @@
 #pragma once
-// The walk of the file targets over an export's adapter list: each contact in list order and
+// The walk of the targets over an export's adapter list: each contact in list order and
 // each person under a company, empty items passed over.
 
 #include <cstdint>
