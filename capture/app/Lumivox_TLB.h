@@ -21,6 +21,7 @@
 #include "platform/automation/dispatch.h"
 #include "platform/automation/guid.h"
 #include "platform/automation/typelib.h"
+#include "platform/propertydecl.h"
 
 namespace Lumivox {
 
@@ -104,6 +105,29 @@ enum SourceDocumentType : int32_t {
   lvDocumentCSV = 2,
 };
 
+// The text fields that a contact record and a script's contact share, with their member
+// identifiers: both interfaces start with them, in this order.
+#define LUMIVOX_CONTACT_TEXT_FIELDS(X) \
+  X(FullName, 201) \
+  X(NamePrefix, 202) \
+  X(NameFirst, 203) \
+  X(NameMiddle, 204) \
+  X(NameLast, 205) \
+  X(NameSuffix, 206) \
+  X(Title, 207) \
+  X(Department, 208) \
+  X(Company, 209) \
+  X(Address1, 210) \
+  X(Address2, 211) \
+  X(City, 212) \
+  X(State, 213) \
+  X(ZipCode, 214) \
+  X(Country, 215) \
+  X(WebSite, 216) \
+  X(Email, 217)
+#define LUMIVOX_DISPID(Name, Id) inline constexpr DISPID Name = Id;
+#define LUMIVOX_TEXT_PROPERTY(Name, Id) VELMORA_TEXT_PROPERTY(Name)
+
 // ---- dispatch identifiers ----------------------------------------------------------------------
 
 namespace DispIdCapture {
@@ -113,23 +137,7 @@ inline constexpr DISPID CaptureFromHTML = 203;
 inline constexpr DISPID CaptureFromCSV = 204;
 }  // namespace DispIdCapture
 namespace DispIdContactRecord {
-inline constexpr DISPID FullName = 201;
-inline constexpr DISPID NamePrefix = 202;
-inline constexpr DISPID NameFirst = 203;
-inline constexpr DISPID NameMiddle = 204;
-inline constexpr DISPID NameLast = 205;
-inline constexpr DISPID NameSuffix = 206;
-inline constexpr DISPID Title = 207;
-inline constexpr DISPID Department = 208;
-inline constexpr DISPID Company = 209;
-inline constexpr DISPID Address1 = 210;
-inline constexpr DISPID Address2 = 211;
-inline constexpr DISPID City = 212;
-inline constexpr DISPID State = 213;
-inline constexpr DISPID ZipCode = 214;
-inline constexpr DISPID Country = 215;
-inline constexpr DISPID WebSite = 216;
-inline constexpr DISPID Email = 217;
+LUMIVOX_CONTACT_TEXT_FIELDS(LUMIVOX_DISPID)
 inline constexpr DISPID Phone1 = 218;
 inline constexpr DISPID Phone2 = 219;
 inline constexpr DISPID Phone3 = 220;
@@ -169,23 +177,7 @@ namespace DispIdAvenor {
 inline constexpr DISPID AvenorExec = 201;
 }  // namespace DispIdAvenor
 namespace DispIdContact {
-inline constexpr DISPID FullName = 201;
-inline constexpr DISPID NamePrefix = 202;
-inline constexpr DISPID NameFirst = 203;
-inline constexpr DISPID NameMiddle = 204;
-inline constexpr DISPID NameLast = 205;
-inline constexpr DISPID NameSuffix = 206;
-inline constexpr DISPID Title = 207;
-inline constexpr DISPID Department = 208;
-inline constexpr DISPID Company = 209;
-inline constexpr DISPID Address1 = 210;
-inline constexpr DISPID Address2 = 211;
-inline constexpr DISPID City = 212;
-inline constexpr DISPID State = 213;
-inline constexpr DISPID ZipCode = 214;
-inline constexpr DISPID Country = 215;
-inline constexpr DISPID WebSite = 216;
-inline constexpr DISPID Email = 217;
+LUMIVOX_CONTACT_TEXT_FIELDS(LUMIVOX_DISPID)
 inline constexpr DISPID Phones = 218;
 inline constexpr DISPID Venues = 219;
 inline constexpr DISPID Custom = 220;
@@ -316,60 +308,17 @@ class IContactRecord : public virtual IDispatch {
  public:
   static constexpr const TGUID& InterfaceID = IID_IContactRecord;
 
-  virtual std::string Get_FullName() = 0;
-  virtual void Set_FullName(std::string_view Value) = 0;
-  virtual std::string Get_NamePrefix() = 0;
-  virtual void Set_NamePrefix(std::string_view Value) = 0;
-  virtual std::string Get_NameFirst() = 0;
-  virtual void Set_NameFirst(std::string_view Value) = 0;
-  virtual std::string Get_NameMiddle() = 0;
-  virtual void Set_NameMiddle(std::string_view Value) = 0;
-  virtual std::string Get_NameLast() = 0;
-  virtual void Set_NameLast(std::string_view Value) = 0;
-  virtual std::string Get_NameSuffix() = 0;
-  virtual void Set_NameSuffix(std::string_view Value) = 0;
-  virtual std::string Get_Title() = 0;
-  virtual void Set_Title(std::string_view Value) = 0;
-  virtual std::string Get_Department() = 0;
-  virtual void Set_Department(std::string_view Value) = 0;
-  virtual std::string Get_Company() = 0;
-  virtual void Set_Company(std::string_view Value) = 0;
-  virtual std::string Get_Address1() = 0;
-  virtual void Set_Address1(std::string_view Value) = 0;
-  virtual std::string Get_Address2() = 0;
-  virtual void Set_Address2(std::string_view Value) = 0;
-  virtual std::string Get_City() = 0;
-  virtual void Set_City(std::string_view Value) = 0;
-  virtual std::string Get_State() = 0;
-  virtual void Set_State(std::string_view Value) = 0;
-  virtual std::string Get_ZipCode() = 0;
-  virtual void Set_ZipCode(std::string_view Value) = 0;
-  virtual std::string Get_Country() = 0;
-  virtual void Set_Country(std::string_view Value) = 0;
-  virtual std::string Get_WebSite() = 0;
-  virtual void Set_WebSite(std::string_view Value) = 0;
-  virtual std::string Get_Email() = 0;
-  virtual void Set_Email(std::string_view Value) = 0;
-  virtual std::string Get_Phone1() = 0;
-  virtual void Set_Phone1(std::string_view Value) = 0;
-  virtual std::string Get_Phone2() = 0;
-  virtual void Set_Phone2(std::string_view Value) = 0;
-  virtual std::string Get_Phone3() = 0;
-  virtual void Set_Phone3(std::string_view Value) = 0;
-  virtual std::string Get_Phone4() = 0;
-  virtual void Set_Phone4(std::string_view Value) = 0;
-  virtual std::string Get_Phone5() = 0;
-  virtual void Set_Phone5(std::string_view Value) = 0;
-  virtual std::string Get_Phone6() = 0;
-  virtual void Set_Phone6(std::string_view Value) = 0;
-  virtual std::string Get_ContextPre() = 0;
-  virtual void Set_ContextPre(std::string_view Value) = 0;
-  virtual std::string Get_Context() = 0;
-  virtual void Set_Context(std::string_view Value) = 0;
-  virtual std::string Get_ContextPost() = 0;
-  virtual void Set_ContextPost(std::string_view Value) = 0;
-  virtual std::string Get_Extra() = 0;
-  virtual void Set_Extra(std::string_view Value) = 0;
+  LUMIVOX_CONTACT_TEXT_FIELDS(LUMIVOX_TEXT_PROPERTY)
+  VELMORA_TEXT_PROPERTY(Phone1)
+  VELMORA_TEXT_PROPERTY(Phone2)
+  VELMORA_TEXT_PROPERTY(Phone3)
+  VELMORA_TEXT_PROPERTY(Phone4)
+  VELMORA_TEXT_PROPERTY(Phone5)
+  VELMORA_TEXT_PROPERTY(Phone6)
+  VELMORA_TEXT_PROPERTY(ContextPre)
+  VELMORA_TEXT_PROPERTY(Context)
+  VELMORA_TEXT_PROPERTY(ContextPost)
+  VELMORA_TEXT_PROPERTY(Extra)
   // Empties every field.
   virtual void Clear() = 0;
 };
@@ -382,8 +331,7 @@ class IContactList : public virtual IDispatch {
 
   virtual bool Get_CanRead() = 0;
   virtual int32_t Get_RecordCount() = 0;
-  virtual int32_t Get_RecordNumber() = 0;
-  virtual void Set_RecordNumber(int32_t Value) = 0;
+  VELMORA_VALUE_PROPERTY(int32_t, RecordNumber)
   virtual void MoveFirst() = 0;
   virtual void MoveNext() = 0;
   virtual void MovePrev() = 0;
@@ -423,40 +371,7 @@ class IContact : public virtual IDispatch {
  public:
   static constexpr const TGUID& InterfaceID = IID_IContact;
 
-  virtual std::string Get_FullName() = 0;
-  virtual void Set_FullName(std::string_view Value) = 0;
-  virtual std::string Get_NamePrefix() = 0;
-  virtual void Set_NamePrefix(std::string_view Value) = 0;
-  virtual std::string Get_NameFirst() = 0;
-  virtual void Set_NameFirst(std::string_view Value) = 0;
-  virtual std::string Get_NameMiddle() = 0;
-  virtual void Set_NameMiddle(std::string_view Value) = 0;
-  virtual std::string Get_NameLast() = 0;
-  virtual void Set_NameLast(std::string_view Value) = 0;
-  virtual std::string Get_NameSuffix() = 0;
-  virtual void Set_NameSuffix(std::string_view Value) = 0;
-  virtual std::string Get_Title() = 0;
-  virtual void Set_Title(std::string_view Value) = 0;
-  virtual std::string Get_Department() = 0;
-  virtual void Set_Department(std::string_view Value) = 0;
-  virtual std::string Get_Company() = 0;
-  virtual void Set_Company(std::string_view Value) = 0;
-  virtual std::string Get_Address1() = 0;
-  virtual void Set_Address1(std::string_view Value) = 0;
-  virtual std::string Get_Address2() = 0;
-  virtual void Set_Address2(std::string_view Value) = 0;
-  virtual std::string Get_City() = 0;
-  virtual void Set_City(std::string_view Value) = 0;
-  virtual std::string Get_State() = 0;
-  virtual void Set_State(std::string_view Value) = 0;
-  virtual std::string Get_ZipCode() = 0;
-  virtual void Set_ZipCode(std::string_view Value) = 0;
-  virtual std::string Get_Country() = 0;
-  virtual void Set_Country(std::string_view Value) = 0;
-  virtual std::string Get_WebSite() = 0;
-  virtual void Set_WebSite(std::string_view Value) = 0;
-  virtual std::string Get_Email() = 0;
-  virtual void Set_Email(std::string_view Value) = 0;
+  LUMIVOX_CONTACT_TEXT_FIELDS(LUMIVOX_TEXT_PROPERTY)
   virtual TInterfaceRef<IPhones> Get_Phones() = 0;
   virtual TInterfaceRef<IVenues> Get_Venues() = 0;
   virtual TInterfaceRef<INameValuePairs> Get_Custom() = 0;
@@ -466,20 +381,14 @@ class IContact : public virtual IDispatch {
   virtual bool Equals(TInterfaceRef<IContact> Other) = 0;
   virtual void Merge(TInterfaceRef<IContact> Other) = 0;
   virtual void Clear() = 0;
-  virtual std::string Get_ContextPre() = 0;
-  virtual void Set_ContextPre(std::string_view Value) = 0;
-  virtual std::string Get_Context() = 0;
-  virtual void Set_Context(std::string_view Value) = 0;
-  virtual std::string Get_ContextPost() = 0;
-  virtual void Set_ContextPost(std::string_view Value) = 0;
-  virtual std::string Get_SourceURL() = 0;
-  virtual void Set_SourceURL(std::string_view Value) = 0;
-  virtual std::string Get_Extra() = 0;
-  virtual void Set_Extra(std::string_view Value) = 0;
+  VELMORA_TEXT_PROPERTY(ContextPre)
+  VELMORA_TEXT_PROPERTY(Context)
+  VELMORA_TEXT_PROPERTY(ContextPost)
+  VELMORA_TEXT_PROPERTY(SourceURL)
+  VELMORA_TEXT_PROPERTY(Extra)
   virtual void CopyFrom(TInterfaceRef<IContact> Other) = 0;
   virtual int32_t Get_Object() = 0;
-  virtual bool Get_Keep() = 0;
-  virtual void Set_Keep(bool Value) = 0;
+  VELMORA_VALUE_PROPERTY(bool, Keep)
 
  protected:
   ~IContact() = default;
@@ -490,8 +399,7 @@ class INameValuePair : public virtual IDispatch {
   static constexpr const TGUID& InterfaceID = IID_INameValuePair;
 
   virtual std::string Get_Name() = 0;
-  virtual std::string Get_Value() = 0;
-  virtual void Set_Value(std::string_view Value) = 0;
+  VELMORA_TEXT_PROPERTY(Value)
 
  protected:
   ~INameValuePair() = default;
@@ -501,10 +409,8 @@ class IPhone : public virtual IDispatch {
  public:
   static constexpr const TGUID& InterfaceID = IID_IPhone;
 
-  virtual std::string Get_Text() = 0;
-  virtual void Set_Text(std::string_view Value) = 0;
-  virtual int32_t Get_PhoneType() = 0;
-  virtual void Set_PhoneType(int32_t Value) = 0;
+  VELMORA_TEXT_PROPERTY(Text)
+  VELMORA_VALUE_PROPERTY(int32_t, PhoneType)
 
  protected:
   ~IPhone() = default;
@@ -533,10 +439,8 @@ class IVenue : public virtual IDispatch {
  public:
   static constexpr const TGUID& InterfaceID = IID_IVenue;
 
-  virtual std::string Get_Text() = 0;
-  virtual void Set_Text(std::string_view Value) = 0;
-  virtual int32_t Get_VenueType() = 0;
-  virtual void Set_VenueType(int32_t Value) = 0;
+  VELMORA_TEXT_PROPERTY(Text)
+  VELMORA_VALUE_PROPERTY(int32_t, VenueType)
 
  protected:
   ~IVenue() = default;
@@ -599,16 +503,11 @@ class IPluginInfo : public virtual IDispatch {
  public:
   static constexpr const TGUID& InterfaceID = IID_IPluginInfo;
 
-  virtual std::string Get_Name() = 0;
-  virtual void Set_Name(std::string_view Value) = 0;
-  virtual std::string Get_Author() = 0;
-  virtual void Set_Author(std::string_view Value) = 0;
-  virtual std::string Get_Version() = 0;
-  virtual void Set_Version(std::string_view Value) = 0;
-  virtual std::string Get_Copyright() = 0;
-  virtual void Set_Copyright(std::string_view Value) = 0;
-  virtual std::string Get_Description() = 0;
-  virtual void Set_Description(std::string_view Value) = 0;
+  VELMORA_TEXT_PROPERTY(Name)
+  VELMORA_TEXT_PROPERTY(Author)
+  VELMORA_TEXT_PROPERTY(Version)
+  VELMORA_TEXT_PROPERTY(Copyright)
+  VELMORA_TEXT_PROPERTY(Description)
 
  protected:
   ~IPluginInfo() = default;
@@ -619,10 +518,8 @@ class ICaptureInfo : public virtual IDispatch {
  public:
   static constexpr const TGUID& InterfaceID = IID_ICaptureInfo;
 
-  virtual std::string Get_SourceURL() = 0;
-  virtual void Set_SourceURL(std::string_view Value) = 0;
-  virtual int32_t Get_SourceDocumentType() = 0;
-  virtual void Set_SourceDocumentType(int32_t Value) = 0;
+  VELMORA_TEXT_PROPERTY(SourceURL)
+  VELMORA_VALUE_PROPERTY(int32_t, SourceDocumentType)
   virtual TInterfaceRef<INameValuePairs> Get_Properties() = 0;
   virtual TInterfaceRef<INameValuePairs> Get_UserData() = 0;
 
@@ -635,8 +532,7 @@ class IStringContent : public virtual IDispatch {
  public:
   static constexpr const TGUID& InterfaceID = IID_IStringContent;
 
-  virtual std::string Get_AsString() = 0;
-  virtual void Set_AsString(std::string_view Value) = 0;
+  VELMORA_TEXT_PROPERTY(AsString)
 
  protected:
   ~IStringContent() = default;

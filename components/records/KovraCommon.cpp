@@ -59,12 +59,12 @@ bool GetInstalledExporterVersion(std::int32_t& Major, std::int32_t& Minor, std::
     std::string dir = fileutils::IncludeTrailingPathDelimiter(GetCommonFilesDir()) + "Exporter";
     if (!fileutils::DirectoryExists(dir)) return false;
     std::string file = fileutils::IncludeTrailingPathDelimiter(dir) + kExporterFile;
-    if (!fileutils::FileExists(file)) return false;
-    TVersionInfo info(file);
-    Major = info.GetVersionPart(0);
-    Minor = info.GetVersionPart(1);
-    Release = info.GetVersionPart(2);
-    Build = info.GetVersionPart(3);
+    std::uint16_t major = 0, minor = 0, release = 0, build = 0;
+    if (!GetFileVersionParts(file, major, minor, release, build)) return false;
+    Major = major;
+    Minor = minor;
+    Release = release;
+    Build = build;
     return true;
   } catch (const Exception&) {
     Major = Minor = Release = Build = 0;

@@ -45,16 +45,8 @@ protected:
     slx_ = new testsupport::TSlxStandIn(*odbc_);
     slx_->AddLogin(kUser, kPassword);
     slx_->Execute(RowTablesSql() +
-                  "ALTER TABLE sysdba.account ALTER COLUMN notes TYPE VARCHAR(4000);"
-                  "CREATE TABLE sysdba.SECCODE (SECCODEID CHAR(12) PRIMARY KEY, SECCODEDESC VARCHAR(64), "
-                  "SECCODETYPE CHAR(1));"
-                  "CREATE TABLE sysdba.USERINFO (USERID CHAR(12) PRIMARY KEY, LASTNAME VARCHAR(32), "
-                  "FIRSTNAME VARCHAR(32));"
-                  "CREATE TABLE sysdba.USERSECURITY (USERID CHAR(12) PRIMARY KEY, USERCODE VARCHAR(12), "
-                  "TYPE CHAR(1), ENABLED CHAR(1));"
-                  "CREATE TABLE sysdba.PLUGIN (PLUGINID CHAR(12) PRIMARY KEY, NAME VARCHAR(64), TYPE INTEGER, "
-                  "FAMILY VARCHAR(32), DATA BYTEA, USERID CHAR(12));"
-                  "CREATE TABLE sysdba.ADHOCGROUP (GROUPID CHAR(12), ENTITYID CHAR(12));");
+                  "ALTER TABLE sysdba.account ALTER COLUMN notes TYPE VARCHAR(4000);" +
+                  testsupport::TSlxStandIn::UserTablesSql());
   }
   static void TearDownTestSuite() {
     delete slx_;

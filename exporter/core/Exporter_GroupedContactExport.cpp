@@ -7,14 +7,6 @@
 
 namespace {
 
-int32_t ContactCount(IXELT1Adapter_ContactList* List) { return List ? List->Count() : 0; }
-
-IXELT1Adapter_ContactRef ContactAt(IXELT1Adapter_ContactList* List, int32_t Index) {
-  IXELT1Adapter_ContactRef contact;
-  List->Item(Index, contact);
-  return contact;
-}
-
 // The company pass, then, unless it was cancelled, the people pass inside BeginPeople and
 // EndPeople (both left out when there is no person without a company). The count is read
 // once per pass; CheckContinue is asked after every contact of a pass.
@@ -22,16 +14,16 @@ template <class Exporter, class Writer>
 void RunPasses(Exporter& Self, IXELT1Adapter_ContactList* List, Writer* W,
                void (Exporter::*Company)(IXELT1Adapter_Contact*),
                void (Exporter::*Person)(IXELT1Adapter_Contact*)) {
-  int32_t count = ContactCount(List);
+  int32_t count = AdapterContactCount(List);
   for (int32_t i = 0; i < count; ++i) {
-    IXELT1Adapter_ContactRef contact = ContactAt(List, i);
+    IXELT1Adapter_ContactRef contact = AdapterContactAt(List, i);
     if (contact->Get_ContactType() == 1) (Self.*Company)(contact.Get());
     if (!Self.CheckContinue()) return;
   }
   bool peopleBegun = false;
-  count = ContactCount(List);
+  count = AdapterContactCount(List);
   for (int32_t i = 0; i < count; ++i) {
-    IXELT1Adapter_ContactRef contact = ContactAt(List, i);
+    IXELT1Adapter_ContactRef contact = AdapterContactAt(List, i);
     if (contact->Get_ContactType() == 0) {
       if (!peopleBegun) {
         W->BeginPeople();
@@ -44,40 +36,9 @@ void RunPasses(Exporter& Self, IXELT1Adapter_ContactList* List, Writer* W,
   if (peopleBegun) W->EndPeople();
 }
 
-template <class Writer>
-void WriteName(Writer* W, IXELT1Adapter_Contact* Contact) {
-  if (W->WantsNameParts()) {
-    W->SetNamePrefix(Contact->Get_NamePrefix());
-    W->SetFirstName(Contact->Get_FirstName());
-    W->SetMiddleName(Contact->Get_MiddleName());
-    W->SetLastName(Contact->Get_LastName());
-    W->SetNameSuffix(Contact->Get_NameSuffix());
-  } else {
-    W->SetFullName(Contact->Get_FullName());
-  }
-}
-
-// BeginPhones and EndPhones come also without phones.
-template <class Writer>
-void WritePhones(Writer* W, IXELT1Adapter_Contact* Contact) {
-  W->BeginPhones();
-  TInterfaceRef<IXELT1Adapter_PhoneList> phones = Contact->PhoneList();
-  const int32_t count = phones->Count();
-  for (int32_t i = 0; i < count; ++i) {
-    TInterfaceRef<IXELT1Adapter_Phone> phone;
-    phones->Item(i, phone);
-    W->AddPhone(phone->Get_PhoneType(), phone->Get_Base(), phone->Get_Extension());
-  }
-  W->EndPhones();
-}
-
-// The user fields and the single values after the lists.
-template <class Writer>
-void WriteOtherDetails(Writer* W, IXELT1Adapter_Contact* Contact) {
-  W->SetUserField(0, Contact->Get_User1());
-  W->SetUserField(1, Contact->Get_User2());
-  W->SetUserField(2, Contact->Get_User3());
-  W->SetUserField(3, Contact->Get_User4());
+// The single values after the lists.
+void WriteOtherDetails(IContactFieldWriter* W, IXELT1Adapter_Contact* Contact) {
+  WriteContactUserFields(W, Contact);
   W->SetWebsite(Contact->Get_Website());
   W->SetContext(Contact->Get_Context());
   W->SetNotes(Contact->Get_Notes());
@@ -94,23 +55,63 @@ void RequireWriter(const TInterfaceRef<Writer>& W) {
 
 }  // namespace
 
-// ---- TGroupedContactExporter ----
+// ---- TGroupedContactExporterOf ----
 
-void TGroupedContactExporter::Cleanup() {
+template <class W>
+void TGroupedContactExporterOf<W>::Cleanup() {
   TXELT1_ExporterBase::Cleanup();
   Writer.Reset();
 }
 
-void TGroupedContactExporter::BeforeWrite() {}
+template <class W>
+void TGroupedContactExporterOf<W>::BeforeWrite() {}
 
-void TGroupedContactExporter::SetConnector(IGroupedContactWriter* Value) { Writer = Value; }
+template <class W>
+void TGroupedContactExporterOf<W>::SetConnector(W* Value) {
+  Writer = Value;
+}
+
+template <class W>
+void TGroupedContactExporterOf<W>::FinishCompany(IXELT1Adapter_Contact* Contact) {
+  Writer->SetCompanyName(Contact->Get_CompanyName());
+  Writer->SetSIC(Contact->Get_SIC());
+  ExportDetails(Contact);
+  TInterfaceRef<IXELT1Adapter_ContactList> people = Contact->ContactList();
+  const int32_t count = AdapterContactCount(people.Get());
+  for (int32_t i = 0; i < count; ++i) ExportPerson(AdapterContactAt(people.Get(), i).Get());
+  Writer->EndCompany();
+  ++CompaniesExported;
+  Written();
+}
+
+template <class W>
+void TGroupedContactExporterOf<W>::FinishPerson(IXELT1Adapter_Contact* Contact) {
+  WriteContactName(Writer.Get(), Writer->WantsNameParts(), Contact);
+  Writer->SetTitle(Contact->Get_Title());
+  Writer->SetDepartment(Contact->Get_Department());
+  ExportDetails(Contact);
+  Writer->EndPerson();
+  ++PeopleExported;
+  Written();
+}
+
+template <class W>
+void TGroupedContactExporterOf<W>::Written() {
+  ++Position;
+  DoProgress(Position, ProgressKindRecords);
+}
+
+template class TGroupedContactExporterOf<IGroupedContactWriter>;
+template class TGroupedContactExporterOf<IGroupedContactWriter2>;
+
+// ---- TGroupedContactExporter ----
 
 void TGroupedContactExporter::Export() {
   TXELT1_ExporterBase::Export();
   Position = 0;
   DoStage(esExporting, true);
   TInterfaceRef<IXELT1Adapter_ContactList> list = AdapterList;
-  if (ContactCount(list.Get()) == 0) return;
+  if (AdapterContactCount(list.Get()) == 0) return;
   RequireWriter(Writer);
   BeforeWrite();
   Writer->BeginExport();
@@ -121,26 +122,12 @@ void TGroupedContactExporter::Export() {
 
 void TGroupedContactExporter::ExportCompany(IXELT1Adapter_Contact* Contact) {
   Writer->BeginCompany();
-  Writer->SetCompanyName(Contact->Get_CompanyName());
-  Writer->SetSIC(Contact->Get_SIC());
-  ExportDetails(Contact);
-  TInterfaceRef<IXELT1Adapter_ContactList> people = Contact->ContactList();
-  const int32_t count = ContactCount(people.Get());
-  for (int32_t i = 0; i < count; ++i) ExportPerson(ContactAt(people.Get(), i).Get());
-  Writer->EndCompany();
-  ++CompaniesExported;
-  Written();
+  FinishCompany(Contact);
 }
 
 void TGroupedContactExporter::ExportPerson(IXELT1Adapter_Contact* Contact) {
   Writer->BeginPerson();
-  WriteName(Writer.Get(), Contact);
-  Writer->SetTitle(Contact->Get_Title());
-  Writer->SetDepartment(Contact->Get_Department());
-  ExportDetails(Contact);
-  Writer->EndPerson();
-  ++PeopleExported;
-  Written();
+  FinishPerson(Contact);
 }
 
 void TGroupedContactExporter::ExportDetails(IXELT1Adapter_Contact* Contact) {
@@ -162,32 +149,18 @@ void TGroupedContactExporter::ExportDetails(IXELT1Adapter_Contact* Contact) {
     emails->Item(i, email);
     Writer->AddEmail(i, email->Get_Text());
   }
-  WritePhones(Writer.Get(), Contact);
+  WriteContactPhones(Writer.Get(), Contact);
   WriteOtherDetails(Writer.Get(), Contact);
 }
 
-void TGroupedContactExporter::Written() {
-  ++Position;
-  DoProgress(Position, ProgressKindRecords);
-}
-
 // ---- TGroupedContactExporter2 ----
-
-void TGroupedContactExporter2::Cleanup() {
-  TXELT1_ExporterBase::Cleanup();
-  Writer.Reset();
-}
-
-void TGroupedContactExporter2::BeforeWrite() {}
-
-void TGroupedContactExporter2::SetConnector(IGroupedContactWriter2* Value) { Writer = Value; }
 
 void TGroupedContactExporter2::Export() {
   TXELT1_ExporterBase::Export();
   Position = 0;
   DoStage(esConnecting, false);
   TInterfaceRef<IXELT1Adapter_ContactList> list = AdapterList;
-  if (ContactCount(list.Get()) == 0) return;
+  if (AdapterContactCount(list.Get()) == 0) return;
   RequireWriter(Writer);
   BeforeWrite();
   Writer->BeginExport();
@@ -199,28 +172,14 @@ void TGroupedContactExporter2::Export() {
 
 void TGroupedContactExporter2::ExportCompany(IXELT1Adapter_Contact* Contact) {
   Writer->BeginCompany(Contact->Get_ReferenceOnly() != 0);
-  Writer->SetCompanyName(Contact->Get_CompanyName());
-  Writer->SetSIC(Contact->Get_SIC());
-  ExportDetails(Contact);
-  TInterfaceRef<IXELT1Adapter_ContactList> people = Contact->ContactList();
-  const int32_t count = ContactCount(people.Get());
-  for (int32_t i = 0; i < count; ++i) ExportPerson(ContactAt(people.Get(), i).Get());
-  Writer->EndCompany();
-  ++CompaniesExported;
-  Written();
+  FinishCompany(Contact);
 }
 
 void TGroupedContactExporter2::ExportPerson(IXELT1Adapter_Contact* Contact) {
   const std::string companyName = Contact->Get_CompanyName();
   if (!TrimView(companyName).empty()) Writer->BeginPersonOfCompany(companyName);
   else Writer->BeginPerson();
-  WriteName(Writer.Get(), Contact);
-  Writer->SetTitle(Contact->Get_Title());
-  Writer->SetDepartment(Contact->Get_Department());
-  ExportDetails(Contact);
-  Writer->EndPerson();
-  ++PeopleExported;
-  Written();
+  FinishPerson(Contact);
 }
 
 void TGroupedContactExporter2::ExportDetails(IXELT1Adapter_Contact* Contact) {
@@ -252,11 +211,6 @@ void TGroupedContactExporter2::ExportDetails(IXELT1Adapter_Contact* Contact) {
     }
     Writer->EndEmails();
   }
-  WritePhones(Writer.Get(), Contact);
+  WriteContactPhones(Writer.Get(), Contact);
   WriteOtherDetails(Writer.Get(), Contact);
-}
-
-void TGroupedContactExporter2::Written() {
-  ++Position;
-  DoProgress(Position, ProgressKindRecords);
 }

@@ -17,13 +17,14 @@
 #include <cstdint>
 #include <string_view>
 
+#include "exporter/core/Exporter_ContactFields.h"
 #include "exporter/core/XELTExporterBase.h"
 #include "platform/interfaces.h"
 
 class IXELT1Adapter_Contact;
 
 // Indexes count from 0 within the contact's list; a phone type is the kind 0 to 6.
-class IGroupedContactWriter : public IInterface {
+class IGroupedContactWriter : public IContactFieldWriter {
 public:
   virtual void BeginExport() = 0;
   virtual void EndExport() = 0;
@@ -33,42 +34,21 @@ public:
   virtual void EndPerson() = 0;
   virtual void BeginPeople() = 0;
   virtual void EndPeople() = 0;
-  virtual void SetFullName(std::string_view Value) = 0;
-  virtual void SetNamePrefix(std::string_view Value) = 0;
-  virtual void SetFirstName(std::string_view Value) = 0;
-  virtual void SetMiddleName(std::string_view Value) = 0;
-  virtual void SetLastName(std::string_view Value) = 0;
-  virtual void SetNameSuffix(std::string_view Value) = 0;
   // True: the writer takes the five name parts; false: the full name.
   virtual bool WantsNameParts() = 0;
-  virtual void SetCompanyName(std::string_view Value) = 0;
-  virtual void SetTitle(std::string_view Value) = 0;
-  virtual void SetDepartment(std::string_view Value) = 0;
   virtual void AddEmail(int32_t Index, std::string_view Value) = 0;
   virtual void SetAddressLines(int32_t Index, std::string_view Line1, std::string_view Line2) = 0;
   virtual void SetAddressCity(int32_t Index, std::string_view Value) = 0;
   virtual void SetAddressState(int32_t Index, std::string_view Value) = 0;
   virtual void SetAddressZip(int32_t Index, std::string_view Value) = 0;
   virtual void SetAddressCountry(int32_t Index, std::string_view Value) = 0;
-  virtual void BeginPhones() = 0;
-  virtual void AddPhone(int32_t PhoneType, std::string_view Base, std::string_view Extension) = 0;
-  virtual void EndPhones() = 0;
-  virtual void SetWebsite(std::string_view Value) = 0;
-  virtual void SetContext(std::string_view Value) = 0;
-  virtual void SetNotes(std::string_view Value) = 0;
-  virtual void SetBiography(std::string_view Value) = 0;
-  virtual void SetSIC(std::string_view Value) = 0;
-  virtual void SetSourceURL(std::string_view Value) = 0;
-  virtual void SetPosition(int32_t Value) = 0;
-  // Index 0 to 3 for User1 to User4.
-  virtual void SetUserField(int32_t Index, std::string_view Value) = 0;
 
 protected:
   ~IGroupedContactWriter() = default;
 };
 
 // The bracketed form. The address setters apply to the address opened by BeginAddress.
-class IGroupedContactWriter2 : public IInterface {
+class IGroupedContactWriter2 : public IContactFieldWriter {
 public:
   virtual void BeginExport() = 0;
   virtual void EndExport() = 0;
@@ -80,16 +60,7 @@ public:
   virtual void EndPerson() = 0;
   virtual void BeginPeople() = 0;
   virtual void EndPeople() = 0;
-  virtual void SetFullName(std::string_view Value) = 0;
-  virtual void SetNamePrefix(std::string_view Value) = 0;
-  virtual void SetFirstName(std::string_view Value) = 0;
-  virtual void SetMiddleName(std::string_view Value) = 0;
-  virtual void SetLastName(std::string_view Value) = 0;
-  virtual void SetNameSuffix(std::string_view Value) = 0;
   virtual bool WantsNameParts() = 0;
-  virtual void SetCompanyName(std::string_view Value) = 0;
-  virtual void SetTitle(std::string_view Value) = 0;
-  virtual void SetDepartment(std::string_view Value) = 0;
   virtual void BeginEmails() = 0;
   virtual void AddEmail(int32_t Index, std::string_view Value) = 0;
   virtual void EndEmails() = 0;
@@ -102,62 +73,62 @@ public:
   virtual void SetAddressCountry(std::string_view Value) = 0;
   virtual void EndAddress() = 0;
   virtual void EndAddresses() = 0;
-  virtual void BeginPhones() = 0;
-  virtual void AddPhone(int32_t PhoneType, std::string_view Base, std::string_view Extension) = 0;
-  virtual void EndPhones() = 0;
-  virtual void SetWebsite(std::string_view Value) = 0;
-  virtual void SetContext(std::string_view Value) = 0;
-  virtual void SetNotes(std::string_view Value) = 0;
-  virtual void SetBiography(std::string_view Value) = 0;
-  virtual void SetSIC(std::string_view Value) = 0;
-  virtual void SetSourceURL(std::string_view Value) = 0;
-  virtual void SetPosition(int32_t Value) = 0;
-  virtual void SetUserField(int32_t Index, std::string_view Value) = 0;
 
 protected:
   ~IGroupedContactWriter2() = default;
 };
 
-class TGroupedContactExporter : public TXELT1_ExporterBase {
+// What the two grouped exporters share: the writer, the count, the progress, and everything of a
+// company and of a person but the call that opens it.
+template <class W>
+class TGroupedContactExporterOf : public TXELT1_ExporterBase {
 public:
   // The inherited clean-up, then the writer is let go.
   void Cleanup() override;
-  // Stage 1 with Cancel offered; then, when there are contacts, the company pass and the
-  // people pass inside BeginExport and EndExport.
-  void Export() override;
   // Runs once before the writer's BeginExport. Empty.
   virtual void BeforeWrite();
 
   // Keeps a counted reference; a later call replaces it.
-  void SetConnector(IGroupedContactWriter* Value);
+  void SetConnector(W* Value);
 
-  TInterfaceRef<IGroupedContactWriter> Writer;
+  TInterfaceRef<W> Writer;
   // Companies and people written in this run.
   int32_t Position = 0;
 
-private:
-  void ExportCompany(IXELT1Adapter_Contact* Contact);
-  void ExportPerson(IXELT1Adapter_Contact* Contact);
-  void ExportDetails(IXELT1Adapter_Contact* Contact);
+protected:
+  virtual void ExportPerson(IXELT1Adapter_Contact* Contact) = 0;
+  virtual void ExportDetails(IXELT1Adapter_Contact* Contact) = 0;
+  // After the company has been opened: its values and its people, EndCompany, the count.
+  void FinishCompany(IXELT1Adapter_Contact* Contact);
+  // After the person has been opened: the name, the job and the details, EndPerson, the count.
+  void FinishPerson(IXELT1Adapter_Contact* Contact);
+  // Counts one more written and reports the progress.
   void Written();
 };
 
-class TGroupedContactExporter2 : public TXELT1_ExporterBase {
+extern template class TGroupedContactExporterOf<IGroupedContactWriter>;
+extern template class TGroupedContactExporterOf<IGroupedContactWriter2>;
+
+class TGroupedContactExporter : public TGroupedContactExporterOf<IGroupedContactWriter> {
 public:
-  void Cleanup() override;
-  // Stage 0 without Cancel; when there are contacts, BeginExport, stage 1 with Cancel offered,
-  // the two passes, EndExport.
+  // Stage 1 with Cancel offered; then, when there are contacts, the company pass and the
+  // people pass inside BeginExport and EndExport.
   void Export() override;
-  virtual void BeforeWrite();
-
-  void SetConnector(IGroupedContactWriter2* Value);
-
-  TInterfaceRef<IGroupedContactWriter2> Writer;
-  int32_t Position = 0;
 
 private:
   void ExportCompany(IXELT1Adapter_Contact* Contact);
-  void ExportPerson(IXELT1Adapter_Contact* Contact);
-  void ExportDetails(IXELT1Adapter_Contact* Contact);
-  void Written();
+  void ExportPerson(IXELT1Adapter_Contact* Contact) override;
+  void ExportDetails(IXELT1Adapter_Contact* Contact) override;
+};
+
+class TGroupedContactExporter2 : public TGroupedContactExporterOf<IGroupedContactWriter2> {
+public:
+  // Stage 0 without Cancel; when there are contacts, BeginExport, stage 1 with Cancel offered,
+  // the two passes, EndExport.
+  void Export() override;
+
+private:
+  void ExportCompany(IXELT1Adapter_Contact* Contact);
+  void ExportPerson(IXELT1Adapter_Contact* Contact) override;
+  void ExportDetails(IXELT1Adapter_Contact* Contact) override;
 };

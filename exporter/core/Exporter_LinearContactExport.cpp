@@ -4,14 +4,6 @@
 
 namespace {
 
-int32_t LinearContactExportContactCount(IXELT1Adapter_ContactList* List) { return List ? List->Count() : 0; }
-
-IXELT1Adapter_ContactRef LinearContactExportContactAt(IXELT1Adapter_ContactList* List, int32_t Index) {
-  IXELT1Adapter_ContactRef contact;
-  List->Item(Index, contact);
-  return contact;
-}
-
 std::string ValueOrFallback(std::string Value, std::string Fallback) {
   return Value.empty() ? Fallback : Value;
 }
@@ -34,14 +26,14 @@ void TLinearContactExporter::Export() {
   RowCounter = 0;
   // The list is held for the walk, so a SetAdapterList from elsewhere cannot free it under us.
   TInterfaceRef<IXELT1Adapter_ContactList> list = AdapterList;
-  const int32_t count = LinearContactExportContactCount(list.Get());
+  const int32_t count = AdapterContactCount(list.Get());
   if (count == 0) return;
   // A subclass that forgot SetConnector gets a clear error instead of a crash.
   if (!Connector) throw EExporter("The export has no connector");
   ReportStart();
   Connector->BeginContacts();
   for (int32_t i = 0; i < count; ++i) {
-    IXELT1Adapter_ContactRef contact = LinearContactExportContactAt(list.Get(), i);
+    IXELT1Adapter_ContactRef contact = AdapterContactAt(list.Get(), i);
     if (contact->Get_ContactType() == 1) ExportCompany(contact.Get());
     else ExportPerson(contact.Get(), contact->Get_CompanyName());
     if (!CheckContinue()) break;
@@ -52,10 +44,10 @@ void TLinearContactExporter::Export() {
 void TLinearContactExporter::ExportCompany(IXELT1Adapter_Contact* Company) {
   const std::string companyName = Company->Get_CompanyName();
   TInterfaceRef<IXELT1Adapter_ContactList> people = Company->ContactList();
-  const int32_t peopleCount = LinearContactExportContactCount(people.Get());
+  const int32_t peopleCount = AdapterContactCount(people.Get());
   if (MergeCompanyIntoPeople && peopleCount > 0) {
     for (int32_t i = 0; i < peopleCount; ++i)
-      ExportPersonWithCompany(Company, LinearContactExportContactAt(people.Get(), i).Get());
+      ExportPersonWithCompany(Company, AdapterContactAt(people.Get(), i).Get());
     return;
   }
   if (!Company->Get_ReferenceOnly()) {
@@ -65,24 +57,12 @@ void TLinearContactExporter::ExportCompany(IXELT1Adapter_Contact* Company) {
     ++CompaniesExported;
   }
   CountRow();
-  for (int32_t i = 0; i < peopleCount; ++i) ExportPerson(LinearContactExportContactAt(people.Get(), i).Get(), companyName);
-}
-
-void TLinearContactExporter::WriteName(IXELT1Adapter_Contact* Person) {
-  if (Connector->UsesNameParts()) {
-    Connector->SetNamePrefix(Person->Get_NamePrefix());
-    Connector->SetFirstName(Person->Get_FirstName());
-    Connector->SetMiddleName(Person->Get_MiddleName());
-    Connector->SetLastName(Person->Get_LastName());
-    Connector->SetNameSuffix(Person->Get_NameSuffix());
-  } else {
-    Connector->SetFullName(Person->Get_FullName());
-  }
+  for (int32_t i = 0; i < peopleCount; ++i) ExportPerson(AdapterContactAt(people.Get(), i).Get(), companyName);
 }
 
 void TLinearContactExporter::ExportPerson(IXELT1Adapter_Contact* Person, const std::string& CompanyName) {
   Connector->NewRecord();
-  WriteName(Person);
+  WriteContactName(Connector.Get(), Connector->UsesNameParts(), Person);
   Connector->SetCompanyName(CompanyName);
   WriteContactDetails(Person);
   ++PeopleExported;
@@ -113,27 +93,11 @@ void TLinearContactExporter::WriteEmails(IXELT1Adapter_Contact* Contact) {
   }
 }
 
-// The brackets come also without phones.
-void TLinearContactExporter::WritePhones(IXELT1Adapter_Contact* Contact) {
-  Connector->BeginPhones();
-  TInterfaceRef<IXELT1Adapter_PhoneList> phones = Contact->PhoneList();
-  const int32_t count = phones->Count();
-  for (int32_t i = 0; i < count; ++i) {
-    TInterfaceRef<IXELT1Adapter_Phone> phone;
-    phones->Item(i, phone);
-    Connector->AddPhone(phone->Get_PhoneType(), phone->Get_Base(), phone->Get_Extension());
-  }
-  Connector->EndPhones();
-}
-
 void TLinearContactExporter::WriteContactDetails(IXELT1Adapter_Contact* Contact) {
   WriteAddresses(Contact);
   WriteEmails(Contact);
-  WritePhones(Contact);
-  Connector->SetUserField(0, Contact->Get_User1());
-  Connector->SetUserField(1, Contact->Get_User2());
-  Connector->SetUserField(2, Contact->Get_User3());
-  Connector->SetUserField(3, Contact->Get_User4());
+  WriteContactPhones(Connector.Get(), Contact);
+  WriteContactUserFields(Connector.Get(), Contact);
   Connector->SetTitle(Contact->Get_Title());
   Connector->SetDepartment(Contact->Get_Department());
   Connector->SetWebsite(Contact->Get_Website());
@@ -148,12 +112,12 @@ void TLinearContactExporter::WriteContactDetails(IXELT1Adapter_Contact* Contact)
 
 void TLinearContactExporter::ExportPersonWithCompany(IXELT1Adapter_Contact* Company, IXELT1Adapter_Contact* Person) {
   Connector->NewRecord();
-  WriteName(Person);
+  WriteContactName(Connector.Get(), Connector->UsesNameParts(), Person);
   Connector->SetCompanyName(Company->Get_CompanyName());
   // Each list comes whole from one side: the person's when it has any, else the company's.
   WriteAddresses(Person->AddressList()->Count() > 0 ? Person : Company);
   WriteEmails(Person->EmailList()->Count() > 0 ? Person : Company);
-  WritePhones(Person->PhoneList()->Count() > 0 ? Person : Company);
+  WriteContactPhones(Connector.Get(), Person->PhoneList()->Count() > 0 ? Person : Company);
   Connector->SetUserField(0, ValueOrFallback(Person->Get_User1(), Company->Get_User1()));
   Connector->SetUserField(1, ValueOrFallback(Person->Get_User2(), Company->Get_User2()));
   Connector->SetUserField(2, ValueOrFallback(Person->Get_User3(), Company->Get_User3()));

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "exporter/core/Exporter_ContactFields.h"
 #include "exporter/core/XELTExporterBase.h"
 #include "platform/interfaces.h"
 
@@ -23,42 +24,20 @@ class IXELT1Adapter_Contact;
 // What a target's connector takes. Between BeginContacts and EndContacts each record is one
 // NewRecord, any setters, then SaveRecord. Indexes count from 0. A connector that is also a
 // TTovaConnectorBase answers the three counting operations once for both of its bases.
-class ILinearContactConnector : public IInterface {
+class ILinearContactConnector : public IContactFieldWriter {
 public:
   virtual void NewRecord() = 0;
   virtual void SaveRecord() = 0;
   virtual void BeginContacts() = 0;
   virtual void EndContacts() = 0;
-  virtual void SetFullName(std::string_view Value) = 0;
-  virtual void SetNamePrefix(std::string_view Value) = 0;
-  virtual void SetFirstName(std::string_view Value) = 0;
-  virtual void SetMiddleName(std::string_view Value) = 0;
-  virtual void SetLastName(std::string_view Value) = 0;
-  virtual void SetNameSuffix(std::string_view Value) = 0;
   // True: the connector takes the five name parts; false: the full name.
   virtual bool UsesNameParts() = 0;
-  virtual void SetCompanyName(std::string_view Value) = 0;
-  virtual void SetTitle(std::string_view Value) = 0;
-  virtual void SetDepartment(std::string_view Value) = 0;
   virtual void SetEmail(int32_t Index, std::string_view Address) = 0;
   virtual void SetAddressLines(int32_t Index, std::string_view Line1, std::string_view Line2) = 0;
   virtual void SetCity(int32_t Index, std::string_view Value) = 0;
   virtual void SetState(int32_t Index, std::string_view Value) = 0;
   virtual void SetZip(int32_t Index, std::string_view Value) = 0;
   virtual void SetCountry(int32_t Index, std::string_view Value) = 0;
-  virtual void BeginPhones() = 0;
-  // Kind 0 Default, 1 Fax, 2 Cell, 3 Work, 4 Pager, 5 Voice Mail, 6 Home.
-  virtual void AddPhone(int32_t PhoneType, std::string_view Number, std::string_view Extension) = 0;
-  virtual void EndPhones() = 0;
-  virtual void SetWebsite(std::string_view Value) = 0;
-  virtual void SetContext(std::string_view Value) = 0;
-  virtual void SetNotes(std::string_view Value) = 0;
-  virtual void SetBiography(std::string_view Value) = 0;
-  virtual void SetSIC(std::string_view Value) = 0;
-  virtual void SetSourceURL(std::string_view Value) = 0;
-  virtual void SetPosition(int32_t Value) = 0;
-  // Index 0 to 3 for User1 to User4.
-  virtual void SetUserField(int32_t Index, std::string_view Value) = 0;
 
 protected:
   ~ILinearContactConnector() = default;
@@ -96,10 +75,8 @@ private:
   void ExportCompany(IXELT1Adapter_Contact* Company);
   void ExportPerson(IXELT1Adapter_Contact* Person, const std::string& CompanyName);
   void ExportPersonWithCompany(IXELT1Adapter_Contact* Company, IXELT1Adapter_Contact* Person);
-  void WriteName(IXELT1Adapter_Contact* Person);
   void WriteAddresses(IXELT1Adapter_Contact* Contact);
   void WriteEmails(IXELT1Adapter_Contact* Contact);
-  void WritePhones(IXELT1Adapter_Contact* Contact);
   void WriteContactDetails(IXELT1Adapter_Contact* Contact);
   void PostContact(IXELT1Adapter_Contact* Contact);
   void CountRow();

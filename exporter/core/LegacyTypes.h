@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "exporter/core/ContactProperties.h"
 #include "platform/interfaces.h"
 
 class TTovaContact;
@@ -49,60 +50,13 @@ protected:
   ~IXELT1Adapter_ContactList() = default;
 };
 
+// FullName reads composed from the name parts and writes parsed into them; Website is the first
+// web address; ContactType is 1 for a company, else 0, and writing anything but 1 makes the
+// record a person; ReferenceOnly is an automation boolean, -1 or 0, and any non-zero write sets
+// the flag.
 class IXELT1Adapter_Contact : public IInterface {
 public:
-  virtual std::string Get_NamePrefix() = 0;
-  virtual void Set_NamePrefix(std::string_view Value) = 0;
-  virtual std::string Get_FirstName() = 0;
-  virtual void Set_FirstName(std::string_view Value) = 0;
-  virtual std::string Get_MiddleName() = 0;
-  virtual void Set_MiddleName(std::string_view Value) = 0;
-  virtual std::string Get_LastName() = 0;
-  virtual void Set_LastName(std::string_view Value) = 0;
-  virtual std::string Get_NameSuffix() = 0;
-  virtual void Set_NameSuffix(std::string_view Value) = 0;
-  // Read composed from the name parts; write parsed into them.
-  virtual std::string Get_FullName() = 0;
-  virtual void Set_FullName(std::string_view Value) = 0;
-  virtual std::string Get_Title() = 0;
-  virtual void Set_Title(std::string_view Value) = 0;
-  virtual std::string Get_Department() = 0;
-  virtual void Set_Department(std::string_view Value) = 0;
-  // The first web address.
-  virtual std::string Get_Website() = 0;
-  virtual void Set_Website(std::string_view Value) = 0;
-  // 1 for a company, else 0; writing anything but 1 makes the record a person.
-  virtual int32_t Get_ContactType() = 0;
-  virtual void Set_ContactType(int32_t Value) = 0;
-  virtual int32_t Get_Position() = 0;
-  virtual void Set_Position(int32_t Value) = 0;
-  virtual std::string Get_Context() = 0;
-  virtual void Set_Context(std::string_view Value) = 0;
-  virtual std::string Get_Notes() = 0;
-  virtual void Set_Notes(std::string_view Value) = 0;
-  virtual std::string Get_Biography() = 0;
-  virtual void Set_Biography(std::string_view Value) = 0;
-  virtual std::string Get_User1() = 0;
-  virtual void Set_User1(std::string_view Value) = 0;
-  virtual std::string Get_User2() = 0;
-  virtual void Set_User2(std::string_view Value) = 0;
-  virtual std::string Get_User3() = 0;
-  virtual void Set_User3(std::string_view Value) = 0;
-  virtual std::string Get_User4() = 0;
-  virtual void Set_User4(std::string_view Value) = 0;
-  virtual std::string Get_CreatedBy() = 0;
-  virtual void Set_CreatedBy(std::string_view Value) = 0;
-  virtual std::string Get_CompanyName() = 0;
-  virtual void Set_CompanyName(std::string_view Value) = 0;
-  // An automation boolean: -1 or 0; any non-zero write sets the flag.
-  virtual int16_t Get_ReferenceOnly() = 0;
-  virtual void Set_ReferenceOnly(int16_t Value) = 0;
-  virtual std::string Get_SourceURL() = 0;
-  virtual void Set_SourceURL(std::string_view Value) = 0;
-  virtual std::string Get_SIC() = 0;
-  virtual void Set_SIC(std::string_view Value) = 0;
-  virtual std::string Get_GroupName() = 0;
-  virtual void Set_GroupName(std::string_view Value) = 0;
+  VELMORA_EXPORT_CONTACT_PROPERTIES(int16_t)
 
   // The children, empty until the list builder fills it; the same list on every call.
   virtual TInterfaceRef<IXELT1Adapter_ContactList> ContactList() = 0;
@@ -140,21 +94,10 @@ protected:
   ~IXELT1Adapter_AddressList() = default;
 };
 
+// Zip is the postal code.
 class IXELT1Adapter_Address : public IInterface {
 public:
-  virtual std::string Get_Line1() = 0;
-  virtual void Set_Line1(std::string_view Value) = 0;
-  virtual std::string Get_Line2() = 0;
-  virtual void Set_Line2(std::string_view Value) = 0;
-  virtual std::string Get_City() = 0;
-  virtual void Set_City(std::string_view Value) = 0;
-  virtual std::string Get_State() = 0;
-  virtual void Set_State(std::string_view Value) = 0;
-  // The postal code.
-  virtual std::string Get_Zip() = 0;
-  virtual void Set_Zip(std::string_view Value) = 0;
-  virtual std::string Get_Country() = 0;
-  virtual void Set_Country(std::string_view Value) = 0;
+  VELMORA_EXPORT_ADDRESS_PROPERTIES
 
 protected:
   ~IXELT1Adapter_Address() = default;
@@ -179,15 +122,11 @@ protected:
 class IXELT1Adapter_Phone : public IInterface {
 public:
   // 0 to 6; values outside store 0.
-  virtual int32_t Get_PhoneType() = 0;
-  virtual void Set_PhoneType(int32_t Value) = 0;
+  VELMORA_VALUE_PROPERTY(int32_t, PhoneType)
   // Number and extension; a write splits the text and may reformat it.
-  virtual std::string Get_Text() = 0;
-  virtual void Set_Text(std::string_view Value) = 0;
-  virtual std::string Get_Base() = 0;
-  virtual void Set_Base(std::string_view Value) = 0;
-  virtual std::string Get_Extension() = 0;
-  virtual void Set_Extension(std::string_view Value) = 0;
+  VELMORA_TEXT_PROPERTY(Text)
+  VELMORA_TEXT_PROPERTY(Base)
+  VELMORA_TEXT_PROPERTY(Extension)
 
 protected:
   ~IXELT1Adapter_Phone() = default;
@@ -212,8 +151,7 @@ class IXELT1Adapter_Email : public IInterface {
 public:
   // The record's e-mail at the adapter's index, read anew each time; the list index error once
   // the record has no e-mail there.
-  virtual std::string Get_Text() = 0;
-  virtual void Set_Text(std::string_view Value) = 0;
+  VELMORA_TEXT_PROPERTY(Text)
 
 protected:
   ~IXELT1Adapter_Email() = default;

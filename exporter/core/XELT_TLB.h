@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "exporter/core/ContactProperties.h"
 #include "platform/automation/dispatch.h"
 #include "platform/automation/guid.h"
 
@@ -166,54 +167,7 @@ class IContact : public virtual IDispatch {
 public:
   static constexpr const TGUID& InterfaceID = IID_IContact;
 
-  virtual std::string Get_NamePrefix() = 0;
-  virtual void Set_NamePrefix(std::string_view Value) = 0;
-  virtual std::string Get_FirstName() = 0;
-  virtual void Set_FirstName(std::string_view Value) = 0;
-  virtual std::string Get_MiddleName() = 0;
-  virtual void Set_MiddleName(std::string_view Value) = 0;
-  virtual std::string Get_LastName() = 0;
-  virtual void Set_LastName(std::string_view Value) = 0;
-  virtual std::string Get_NameSuffix() = 0;
-  virtual void Set_NameSuffix(std::string_view Value) = 0;
-  virtual std::string Get_FullName() = 0;
-  virtual void Set_FullName(std::string_view Value) = 0;
-  virtual std::string Get_Title() = 0;
-  virtual void Set_Title(std::string_view Value) = 0;
-  virtual std::string Get_Department() = 0;
-  virtual void Set_Department(std::string_view Value) = 0;
-  virtual std::string Get_Website() = 0;
-  virtual void Set_Website(std::string_view Value) = 0;
-  virtual int32_t Get_ContactType() = 0;
-  virtual void Set_ContactType(int32_t Value) = 0;
-  virtual int32_t Get_Position() = 0;
-  virtual void Set_Position(int32_t Value) = 0;
-  virtual std::string Get_Context() = 0;
-  virtual void Set_Context(std::string_view Value) = 0;
-  virtual std::string Get_Notes() = 0;
-  virtual void Set_Notes(std::string_view Value) = 0;
-  virtual std::string Get_Biography() = 0;
-  virtual void Set_Biography(std::string_view Value) = 0;
-  virtual std::string Get_User1() = 0;
-  virtual void Set_User1(std::string_view Value) = 0;
-  virtual std::string Get_User2() = 0;
-  virtual void Set_User2(std::string_view Value) = 0;
-  virtual std::string Get_User3() = 0;
-  virtual void Set_User3(std::string_view Value) = 0;
-  virtual std::string Get_User4() = 0;
-  virtual void Set_User4(std::string_view Value) = 0;
-  virtual std::string Get_CreatedBy() = 0;
-  virtual void Set_CreatedBy(std::string_view Value) = 0;
-  virtual std::string Get_CompanyName() = 0;
-  virtual void Set_CompanyName(std::string_view Value) = 0;
-  virtual bool Get_ReferenceOnly() = 0;
-  virtual void Set_ReferenceOnly(bool Value) = 0;
-  virtual std::string Get_SourceURL() = 0;
-  virtual void Set_SourceURL(std::string_view Value) = 0;
-  virtual std::string Get_SIC() = 0;
-  virtual void Set_SIC(std::string_view Value) = 0;
-  virtual std::string Get_GroupName() = 0;
-  virtual void Set_GroupName(std::string_view Value) = 0;
+  VELMORA_EXPORT_CONTACT_PROPERTIES(bool)
   virtual TInterfaceRef<IContactList> Get_ContactList() = 0;
   virtual TInterfaceRef<IAddressList> Get_AddressList() = 0;
   virtual TInterfaceRef<IPhoneList> Get_PhoneList() = 0;
@@ -279,18 +233,7 @@ class IAddress : public virtual IDispatch {
 public:
   static constexpr const TGUID& InterfaceID = IID_IAddress;
 
-  virtual std::string Get_Line1() = 0;
-  virtual void Set_Line1(std::string_view Value) = 0;
-  virtual std::string Get_Line2() = 0;
-  virtual void Set_Line2(std::string_view Value) = 0;
-  virtual std::string Get_City() = 0;
-  virtual void Set_City(std::string_view Value) = 0;
-  virtual std::string Get_State() = 0;
-  virtual void Set_State(std::string_view Value) = 0;
-  virtual std::string Get_Zip() = 0;
-  virtual void Set_Zip(std::string_view Value) = 0;
-  virtual std::string Get_Country() = 0;
-  virtual void Set_Country(std::string_view Value) = 0;
+  VELMORA_EXPORT_ADDRESS_PROPERTIES
 
 protected:
   ~IAddress() = default;
@@ -317,14 +260,10 @@ class IPhone : public virtual IDispatch {
 public:
   static constexpr const TGUID& InterfaceID = IID_IPhone;
 
-  virtual int32_t Get_PhoneType() = 0;
-  virtual void Set_PhoneType(int32_t Value) = 0;
-  virtual std::string Get_Text() = 0;
-  virtual void Set_Text(std::string_view Value) = 0;
-  virtual std::string Get_Base() = 0;
-  virtual void Set_Base(std::string_view Value) = 0;
-  virtual std::string Get_Extension() = 0;
-  virtual void Set_Extension(std::string_view Value) = 0;
+  VELMORA_VALUE_PROPERTY(int32_t, PhoneType)
+  VELMORA_TEXT_PROPERTY(Text)
+  VELMORA_TEXT_PROPERTY(Base)
+  VELMORA_TEXT_PROPERTY(Extension)
 
 protected:
   ~IPhone() = default;
@@ -350,8 +289,7 @@ class IEmail : public virtual IDispatch {
 public:
   static constexpr const TGUID& InterfaceID = IID_IEmail;
 
-  virtual std::string Get_Text() = 0;
-  virtual void Set_Text(std::string_view Value) = 0;
+  VELMORA_TEXT_PROPERTY(Text)
 
 protected:
   ~IEmail() = default;

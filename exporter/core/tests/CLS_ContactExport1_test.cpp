@@ -26,6 +26,7 @@
 #include "exporter/core/LegacyTypes.h"
 #include "exporter/core/Normalizer.h"
 #include "exporter/core/QNXML_TovaContact.h"
+#include "exporter/core/tests/QNXMLTreeText.h"
 #include "exporter/core/Tova_ConnectorBase.h"
 #include "exporter/core/XELTExportConfig.h"
 #include "exporter/core/XELTExportTargets.h"
@@ -88,22 +89,12 @@ TExporterScript Script;
 TExporterSeen Seen;
 bool RenderTree = false;
 
-// The tree as a QNXML document, one Contact per record in the tree's order.
-std::string Render(TTovaContactTree& tree) {
-  NumberQNXMLHandles(tree);
-  std::vector<TTovaContact*> ordered;
-  tree.GetOrderedList(ordered);
-  TElement contacts("Contacts");
-  TQNXMLRenderOptions options;
-  for (TTovaContact* c : ordered) contacts.AppendChild(RenderTovaContactQNXML(*c, options));
-  return contacts.GetXML(true);
-}
 std::atomic<uint32_t> FakeClock{0};
 
 class TFakeExporter : public TXELT1_ExporterBase {
 public:
   void Prepare(TTovaContactTree* Tree) override {
-    if (RenderTree) Seen.Prepared = Render(*Tree);
+    if (RenderTree) Seen.Prepared = QNXMLTreeText(*Tree);
     if (Script.FailIn == "Prepare") throw EExporter("The records cannot be prepared");
   }
   void BeginExport() override {
@@ -117,7 +108,7 @@ public:
     Seen.Records = ContactTree->Count();
     Seen.AdapterCount = AdapterList ? AdapterList->Count() : -1;
     Seen.OnMainThread = mainthread::IsMainThread();
-    if (RenderTree) Seen.Exported = Render(*ContactTree);
+    if (RenderTree) Seen.Exported = QNXMLTreeText(*ContactTree);
     FakeClock = 1000;
     DoStage(esExporting, Script.CanCancel);
     if (!Script.Progress.empty()) {
@@ -775,7 +766,7 @@ TEST_F(ContactExport1Test, TheTreeIsNormalisedAfterPrepareAndBeforeTheExport) {
   object->Set_ExportTargetID(5);
   object->Export();
   EXPECT_EQ(object->Get_ErrorMessage(), "Success");
-  EXPECT_EQ(Seen.Prepared, Render(plain));
+  EXPECT_EQ(Seen.Prepared, QNXMLTreeText(plain));
   EXPECT_EQ(Seen.Exported, ostest::ReadFile((fixtures / "Office.expected").string()));
   EXPECT_NE(Seen.Exported, Seen.Prepared);
   DoneXELTNormalizer();

@@ -13,6 +13,7 @@
 #include "components/contacts/zanNormalizerScheme.h"
 #include "components/contacts/zanNormalizerSchemeList.h"
 #include "exporter/core/QNXML_TovaContact.h"
+#include "exporter/core/tests/QNXMLTreeText.h"
 #include "exporter/core/XELTInputDelivery.h"
 #include "platform/registry.h"
 #include "testing/support/os_test_helpers.h"
@@ -32,16 +33,6 @@ void ReadTree(const std::string& xml, TTovaContactTree& tree) {
   delivery.Fill(tree);
 }
 
-// The tree as a QNXML document in writer form, one Contact per record in the tree's order.
-std::string WriteTree(TTovaContactTree& tree) {
-  NumberQNXMLHandles(tree);
-  std::vector<TTovaContact*> ordered;
-  tree.GetOrderedList(ordered);
-  TElement contacts("Contacts");
-  TQNXMLRenderOptions options;
-  for (TTovaContact* c : ordered) contacts.AppendChild(RenderTovaContactQNXML(*c, options));
-  return contacts.GetXML(true);
-}
 
 void DeleteStoredScheme() {
   TRegistry reg;
@@ -71,12 +62,12 @@ protected:
     TTovaContactTree tree;
     ReadTree(ostest::ReadFile(document.string()), tree);
     ApplyNormalizerToTree(tree);
-    return WriteTree(tree);
+    return QNXMLTreeText(tree);
   }
   static std::string Unchanged(const fs::path& document) {
     TTovaContactTree tree;
     ReadTree(ostest::ReadFile(document.string()), tree);
-    return WriteTree(tree);
+    return QNXMLTreeText(tree);
   }
 
   ostest::TempDir FHome;
@@ -126,11 +117,11 @@ TEST_F(ExportNormalizer, ALargeTreeIsNormalisedAsOneNormaliserWould) {
   TNormalizer normalizer;
   normalizer.LoadScheme(*GetNormalizerSettings()->SchemeList()->FindByIdentity(Common() + "Office.qvs"));
   for (int i = 0; i < alone.Count(); ++i) normalizer.NormalizeContact(*alone.GetContact(i));
-  EXPECT_EQ(WriteTree(shared), WriteTree(alone));
-  EXPECT_NE(WriteTree(shared), [&] {
+  EXPECT_EQ(QNXMLTreeText(shared), QNXMLTreeText(alone));
+  EXPECT_NE(QNXMLTreeText(shared), [&] {
     TTovaContactTree plain;
     while (plain.Count() < 10000) ReadTree(xml, plain);
-    return WriteTree(plain);
+    return QNXMLTreeText(plain);
   }());
 }
 

@@ -11,6 +11,7 @@
 #include "components/base/settings/zanSimpleXML.h"
 #include "components/contacts/Tova_Contact.h"
 #include "exporter/core/XELTInputDelivery.h"
+#include "exporter/core/tests/QNXMLTreeText.h"
 #include "testing/support/os_test_helpers.h"
 
 namespace fs = std::filesystem;
@@ -33,17 +34,6 @@ std::string Render(const TTovaContact& c, const TQNXMLRenderOptions& options = {
   return RenderTovaContactQNXML(c, options)->GetXML(false);
 }
 
-// The tree as a QNXML document in writer form: handles numbered, one Contact per record in the
-// tree's ordered list, indented.
-std::string QNXMLWriteTree(TTovaContactTree& tree) {
-  NumberQNXMLHandles(tree);
-  std::vector<TTovaContact*> ordered;
-  tree.GetOrderedList(ordered);
-  TElement contacts("Contacts");
-  TQNXMLRenderOptions options;
-  for (TTovaContact* c : ordered) contacts.AppendChild(RenderTovaContactQNXML(*c, options));
-  return contacts.GetXML(true);
-}
 
 void QNXMLReadTree(const std::string& text, TTovaContactTree& tree) {
   TQNXMLInputDelivery delivery;
@@ -301,12 +291,12 @@ TEST(QNXMLFiles, RoundTripThroughTheTree) {
     if (std::getenv("VELMORA_REGENERATE")) ostest::WriteFile(expected.string(), dump);
     EXPECT_EQ(dump, ostest::ReadFile(expected.string()));
 
-    std::string written = QNXMLWriteTree(tree);
+    std::string written = QNXMLTreeText(tree);
     EXPECT_EQ(written, xml);
     TTovaContactTree again;
     QNXMLReadTree(written, again);
     EXPECT_EQ(Dump(again), dump);
-    EXPECT_EQ(QNXMLWriteTree(again), written);
+    EXPECT_EQ(QNXMLTreeText(again), written);
 
     if (fs::exists("/usr/bin/xmllint")) {
       std::string cmd = "/usr/bin/xmllint --noout '" + entry.path().string() + "' 2>&1";

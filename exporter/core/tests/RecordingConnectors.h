@@ -36,13 +36,35 @@ inline std::string LogArg(std::string_view Text) { return "\"" + ostest::Visible
 inline std::string LogArg(int32_t Value) { return std::to_string(Value); }
 inline std::string LogArg(bool Value) { return Value ? "yes" : "no"; }
 
-// The counting and the log that the three recorders share.
+// The counting, the log and the shared values that the three recorders have in common.
 template <class Interface>
 class TRecordingConnector : public TInterfacedObject2, public Interface {
 public:
   HRESULT QueryInterface(const TGUID& IID, void** Obj) override { return TInterfacedObject2::QueryInterface(IID, Obj); }
   int32_t _AddRef() override { return TInterfacedObject2::_AddRef(); }
   int32_t _Release() override { return TInterfacedObject2::_Release(); }
+
+  // The values every writer takes.
+  void SetFullName(std::string_view v) override { Record("SetFullName", v); }
+  void SetNamePrefix(std::string_view v) override { Record("SetNamePrefix", v); }
+  void SetFirstName(std::string_view v) override { Record("SetFirstName", v); }
+  void SetMiddleName(std::string_view v) override { Record("SetMiddleName", v); }
+  void SetLastName(std::string_view v) override { Record("SetLastName", v); }
+  void SetNameSuffix(std::string_view v) override { Record("SetNameSuffix", v); }
+  void SetCompanyName(std::string_view v) override { Record("SetCompanyName", v); }
+  void SetTitle(std::string_view v) override { Record("SetTitle", v); }
+  void SetDepartment(std::string_view v) override { Record("SetDepartment", v); }
+  void BeginPhones() override { Record("BeginPhones"); }
+  void AddPhone(int32_t kind, std::string_view number, std::string_view ext) override { Record("AddPhone", kind, number, ext); }
+  void EndPhones() override { Record("EndPhones"); }
+  void SetWebsite(std::string_view v) override { Record("SetWebsite", v); }
+  void SetContext(std::string_view v) override { Record("SetContext", v); }
+  void SetNotes(std::string_view v) override { Record("SetNotes", v); }
+  void SetBiography(std::string_view v) override { Record("SetBiography", v); }
+  void SetSIC(std::string_view v) override { Record("SetSIC", v); }
+  void SetSourceURL(std::string_view v) override { Record("SetSourceURL", v); }
+  void SetPosition(int32_t v) override { Record("SetPosition", v); }
+  void SetUserField(int32_t i, std::string_view v) override { Record("SetUserField", i, v); }
 
   TCallLog Log;
   // The answer to UsesNameParts / WantsNameParts.
@@ -71,33 +93,13 @@ public:
   void SaveRecord() override { Record("SaveRecord"); }
   void BeginContacts() override { Record("BeginContacts"); }
   void EndContacts() override { Record("EndContacts"); }
-  void SetFullName(std::string_view v) override { Record("SetFullName", v); }
-  void SetNamePrefix(std::string_view v) override { Record("SetNamePrefix", v); }
-  void SetFirstName(std::string_view v) override { Record("SetFirstName", v); }
-  void SetMiddleName(std::string_view v) override { Record("SetMiddleName", v); }
-  void SetLastName(std::string_view v) override { Record("SetLastName", v); }
-  void SetNameSuffix(std::string_view v) override { Record("SetNameSuffix", v); }
   bool UsesNameParts() override { return Answer("UsesNameParts"); }
-  void SetCompanyName(std::string_view v) override { Record("SetCompanyName", v); }
-  void SetTitle(std::string_view v) override { Record("SetTitle", v); }
-  void SetDepartment(std::string_view v) override { Record("SetDepartment", v); }
   void SetEmail(int32_t i, std::string_view v) override { Record("SetEmail", i, v); }
   void SetAddressLines(int32_t i, std::string_view l1, std::string_view l2) override { Record("SetAddressLines", i, l1, l2); }
   void SetCity(int32_t i, std::string_view v) override { Record("SetCity", i, v); }
   void SetState(int32_t i, std::string_view v) override { Record("SetState", i, v); }
   void SetZip(int32_t i, std::string_view v) override { Record("SetZip", i, v); }
   void SetCountry(int32_t i, std::string_view v) override { Record("SetCountry", i, v); }
-  void BeginPhones() override { Record("BeginPhones"); }
-  void AddPhone(int32_t kind, std::string_view number, std::string_view ext) override { Record("AddPhone", kind, number, ext); }
-  void EndPhones() override { Record("EndPhones"); }
-  void SetWebsite(std::string_view v) override { Record("SetWebsite", v); }
-  void SetContext(std::string_view v) override { Record("SetContext", v); }
-  void SetNotes(std::string_view v) override { Record("SetNotes", v); }
-  void SetBiography(std::string_view v) override { Record("SetBiography", v); }
-  void SetSIC(std::string_view v) override { Record("SetSIC", v); }
-  void SetSourceURL(std::string_view v) override { Record("SetSourceURL", v); }
-  void SetPosition(int32_t v) override { Record("SetPosition", v); }
-  void SetUserField(int32_t i, std::string_view v) override { Record("SetUserField", i, v); }
 };
 
 class TRecordingGroupedWriter : public TRecordingConnector<IGroupedContactWriter> {
@@ -110,33 +112,13 @@ public:
   void EndPerson() override { Record("EndPerson"); }
   void BeginPeople() override { Record("BeginPeople"); }
   void EndPeople() override { Record("EndPeople"); }
-  void SetFullName(std::string_view v) override { Record("SetFullName", v); }
-  void SetNamePrefix(std::string_view v) override { Record("SetNamePrefix", v); }
-  void SetFirstName(std::string_view v) override { Record("SetFirstName", v); }
-  void SetMiddleName(std::string_view v) override { Record("SetMiddleName", v); }
-  void SetLastName(std::string_view v) override { Record("SetLastName", v); }
-  void SetNameSuffix(std::string_view v) override { Record("SetNameSuffix", v); }
   bool WantsNameParts() override { return Answer("WantsNameParts"); }
-  void SetCompanyName(std::string_view v) override { Record("SetCompanyName", v); }
-  void SetTitle(std::string_view v) override { Record("SetTitle", v); }
-  void SetDepartment(std::string_view v) override { Record("SetDepartment", v); }
   void AddEmail(int32_t i, std::string_view v) override { Record("AddEmail", i, v); }
   void SetAddressLines(int32_t i, std::string_view l1, std::string_view l2) override { Record("SetAddressLines", i, l1, l2); }
   void SetAddressCity(int32_t i, std::string_view v) override { Record("SetAddressCity", i, v); }
   void SetAddressState(int32_t i, std::string_view v) override { Record("SetAddressState", i, v); }
   void SetAddressZip(int32_t i, std::string_view v) override { Record("SetAddressZip", i, v); }
   void SetAddressCountry(int32_t i, std::string_view v) override { Record("SetAddressCountry", i, v); }
-  void BeginPhones() override { Record("BeginPhones"); }
-  void AddPhone(int32_t kind, std::string_view base, std::string_view ext) override { Record("AddPhone", kind, base, ext); }
-  void EndPhones() override { Record("EndPhones"); }
-  void SetWebsite(std::string_view v) override { Record("SetWebsite", v); }
-  void SetContext(std::string_view v) override { Record("SetContext", v); }
-  void SetNotes(std::string_view v) override { Record("SetNotes", v); }
-  void SetBiography(std::string_view v) override { Record("SetBiography", v); }
-  void SetSIC(std::string_view v) override { Record("SetSIC", v); }
-  void SetSourceURL(std::string_view v) override { Record("SetSourceURL", v); }
-  void SetPosition(int32_t v) override { Record("SetPosition", v); }
-  void SetUserField(int32_t i, std::string_view v) override { Record("SetUserField", i, v); }
 };
 
 class TRecordingGroupedWriter2 : public TRecordingConnector<IGroupedContactWriter2> {
@@ -150,16 +132,7 @@ public:
   void EndPerson() override { Record("EndPerson"); }
   void BeginPeople() override { Record("BeginPeople"); }
   void EndPeople() override { Record("EndPeople"); }
-  void SetFullName(std::string_view v) override { Record("SetFullName", v); }
-  void SetNamePrefix(std::string_view v) override { Record("SetNamePrefix", v); }
-  void SetFirstName(std::string_view v) override { Record("SetFirstName", v); }
-  void SetMiddleName(std::string_view v) override { Record("SetMiddleName", v); }
-  void SetLastName(std::string_view v) override { Record("SetLastName", v); }
-  void SetNameSuffix(std::string_view v) override { Record("SetNameSuffix", v); }
   bool WantsNameParts() override { return Answer("WantsNameParts"); }
-  void SetCompanyName(std::string_view v) override { Record("SetCompanyName", v); }
-  void SetTitle(std::string_view v) override { Record("SetTitle", v); }
-  void SetDepartment(std::string_view v) override { Record("SetDepartment", v); }
   void BeginEmails() override { Record("BeginEmails"); }
   void AddEmail(int32_t i, std::string_view v) override { Record("AddEmail", i, v); }
   void EndEmails() override { Record("EndEmails"); }
@@ -172,15 +145,4 @@ public:
   void SetAddressCountry(std::string_view v) override { Record("SetAddressCountry", v); }
   void EndAddress() override { Record("EndAddress"); }
   void EndAddresses() override { Record("EndAddresses"); }
-  void BeginPhones() override { Record("BeginPhones"); }
-  void AddPhone(int32_t kind, std::string_view base, std::string_view ext) override { Record("AddPhone", kind, base, ext); }
-  void EndPhones() override { Record("EndPhones"); }
-  void SetWebsite(std::string_view v) override { Record("SetWebsite", v); }
-  void SetContext(std::string_view v) override { Record("SetContext", v); }
-  void SetNotes(std::string_view v) override { Record("SetNotes", v); }
-  void SetBiography(std::string_view v) override { Record("SetBiography", v); }
-  void SetSIC(std::string_view v) override { Record("SetSIC", v); }
-  void SetSourceURL(std::string_view v) override { Record("SetSourceURL", v); }
-  void SetPosition(int32_t v) override { Record("SetPosition", v); }
-  void SetUserField(int32_t i, std::string_view v) override { Record("SetUserField", i, v); }
 };

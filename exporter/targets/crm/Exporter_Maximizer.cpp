@@ -23,6 +23,23 @@ int32_t AddressCount(IXELT1Adapter_Contact* Contact) {
   return addresses ? addresses->Count() : 0;
 }
 
+// Each of the person's addresses made a row of its own by Insert; the id of the first one, 0 when
+// there is none.
+template <class F>
+int32_t InsertEachAddress(IXELT1Adapter_Contact* Person, F&& Insert) {
+  int32_t firstId = 0;
+  TInterfaceRef<IXELT1Adapter_AddressList> addresses = Person->AddressList();
+  const int32_t count = AddressCount(Person);
+  for (int32_t i = 0; i < count; i++) {
+    TInterfaceRef<IXELT1Adapter_Address> address;
+    addresses->Item(i, address);
+    if (!address) continue;
+    const int32_t a = Insert(address.Get());
+    if (firstId == 0) firstId = a;
+  }
+  return firstId;
+}
+
 // The first e-mail address; false when the contact has none.
 bool FirstEmail(IXELT1Adapter_Contact* Contact, std::string& Address) {
   TInterfaceRef<IXELT1Adapter_EmailList> emails = Contact->EmailList();
@@ -300,15 +317,8 @@ void TMaximizerPervasiveExporter::WritePerson(std::string Id, IXELT1Adapter_Cont
   if (Lone || SingleChild) {
     UpdateMainAddress(Id, Person);
   } else {
-    TInterfaceRef<IXELT1Adapter_AddressList> addresses = Person->AddressList();
-    const int32_t count = AddressCount(Person);
-    for (int32_t i = 0; i < count; i++) {
-      TInterfaceRef<IXELT1Adapter_Address> address;
-      addresses->Item(i, address);
-      if (!address) continue;
-      const int32_t a = InsertAddress(Id, lastName, address.Get());
-      if (addressId == 0) addressId = a;
-    }
+    addressId = InsertEachAddress(
+        Person, [&](IXELT1Adapter_Address* Address) { return InsertAddress(Id, lastName, Address); });
     RefreshTable(*AddressTable);
   }
 
@@ -654,15 +664,8 @@ void TMaximizerSQLExporter::WritePerson(std::string Id, IXELT1Adapter_Contact* P
   if (Lone || SingleChild) {
     UpdateMainAddress(Id, Person);
   } else {
-    TInterfaceRef<IXELT1Adapter_AddressList> addresses = Person->AddressList();
-    const int32_t count = AddressCount(Person);
-    for (int32_t i = 0; i < count; i++) {
-      TInterfaceRef<IXELT1Adapter_Address> address;
-      addresses->Item(i, address);
-      if (!address) continue;
-      const int32_t a = InsertAddress(Id, lastName, address.Get());
-      if (addressId == 0) addressId = a;
-    }
+    addressId = InsertEachAddress(
+        Person, [&](IXELT1Adapter_Address* Address) { return InsertAddress(Id, lastName, Address); });
   }
   SetNumber(people, "Address_Id", addressId);
   Call(people, "Update");

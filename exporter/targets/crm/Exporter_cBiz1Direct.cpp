@@ -7,6 +7,7 @@
 
 #include "components/base/codecs/zanEncoding.h"
 #include "components/base/text/kvrStrUtils.h"
+#include "exporter/core/AdapterWalk.h"
 #include "exporter/core/XELTTargetClock.h"
 #include "exporter/targets/crm/Tova_CBizOne.h"
 #include "exporter/targets/web/Tova_IniOverrides.h"
@@ -249,15 +250,10 @@ void TCBizOneDirectExporter::ExportContacts() {
     if (contact->Get_ContactType() == 1) {
       ExportCompanyRecord(contact.Get());
       const std::string company = contact->Get_CompanyName();
-      TInterfaceRef<IXELT1Adapter_ContactList> people = contact->ContactList();
-      const int32_t peopleCount = people ? people->Count() : 0;
-      for (int32_t j = 0; j < peopleCount; j++) {
-        IXELT1Adapter_ContactRef person;
-        people->Item(j, person);
-        if (!person) continue;
-        InsertPerson(person.Get(), company, contact.Get(), false);
+      ForEachAdapterPerson(contact.Get(), [&](IXELT1Adapter_Contact* person) {
+        InsertPerson(person, company, contact.Get(), false);
         DoProgress(++position, ProgressKindRecords);
-      }
+      });
     } else {
       InsertPerson(contact.Get(), contact->Get_CompanyName(), nullptr, false);
     }

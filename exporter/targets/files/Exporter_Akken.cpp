@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "components/base/process/kvrSysUtils.h"
+#include "exporter/core/AdapterWalk.h"
 #include "exporter/core/zanCSV.h"
 #include "exporter/targets/files/FixedLayoutCSV.h"
 
@@ -120,24 +121,15 @@ void TAkkenCSVExporter::Export() {
   for (const char* column : AkkenColumns) writer.WriteField(column);
   writer.EndRow();
   int32_t position = 0;
-  const int32_t count = AdapterList ? AdapterList->Count() : 0;
-  for (int32_t i = 0; i < count; ++i) {
-    IXELT1Adapter_ContactRef contact;
-    AdapterList->Item(i, contact);
-    if (!contact) continue;
-    if (!contact->Get_ReferenceOnly()) WriteRow(writer, contact.Get(), nullptr);
+  ForEachAdapterContact(AdapterList.Get(), [&](IXELT1Adapter_Contact* contact) {
+    if (!contact->Get_ReferenceOnly()) WriteRow(writer, contact, nullptr);
     DoProgress(++position, ProgressKindRecords);
-    IXELT1Adapter_Contact* company = contact->Get_ContactType() == 1 ? contact.Get() : nullptr;
-    TInterfaceRef<IXELT1Adapter_ContactList> people = contact->ContactList();
-    const int32_t n = people ? people->Count() : 0;
-    for (int32_t j = 0; j < n; ++j) {
-      IXELT1Adapter_ContactRef person;
-      people->Item(j, person);
-      if (!person) continue;
-      if (!person->Get_ReferenceOnly()) WriteRow(writer, person.Get(), company);
+    IXELT1Adapter_Contact* company = contact->Get_ContactType() == 1 ? contact : nullptr;
+    ForEachAdapterPerson(contact, [&](IXELT1Adapter_Contact* person) {
+      if (!person->Get_ReferenceOnly()) WriteRow(writer, person, company);
       DoProgress(++position, ProgressKindRecords);
-    }
-  }
+    });
+  });
   auto* config = dynamic_cast<TAkkenExportConfiguration*>(TargetConfiguration);
   const std::string path = config ? config->CSVPath->Value : std::string();
   writer.SaveToFile(path);

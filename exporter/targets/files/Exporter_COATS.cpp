@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "components/records/zanPhoneFormat.h"
+#include "exporter/core/AdapterWalk.h"
 #include "exporter/core/LegacyTypes.h"
 #include "platform/ansicase.h"
 #include "platform/fileutils.h"
@@ -145,15 +146,10 @@ void TCOATSExporter::Export() {
     if (contact->Get_ContactType() == 1) {
       const std::string number = std::to_string(NextCustomerNumber());
       InsertCustomer(contact.Get(), number);
-      TInterfaceRef<IXELT1Adapter_ContactList> children = contact->ContactList();
-      const int32_t childCount = children ? children->Count() : 0;
-      for (int32_t j = 0; j < childCount; j++) {
-        IXELT1Adapter_ContactRef child;
-        children->Item(j, child);
-        if (!child) continue;
-        InsertContact(child.Get(), number);
+      ForEachAdapterPerson(contact.Get(), [&](IXELT1Adapter_Contact* child) {
+        InsertContact(child, number);
         DoProgress(++position, ProgressKindRecords);
-      }
+      });
     } else {
       InsertContact(contact.Get(), "");
     }

@@ -106,16 +106,7 @@ void TCustomMapExporterBase::BuildRow(IXELT1Adapter_Contact* Contact, TContactTu
     const TContactTuple& c = *Parent;
     if (t.CompanyName.empty()) t.CompanyName = c.CompanyName;
     if (t.Website.empty()) t.Website = c.Website;
-    t.CompanyAddress = c.CompanyAddress;
-    t.CompanyAddressLine1 = c.CompanyAddressLine1;
-    t.CompanyAddressLine2 = c.CompanyAddressLine2;
-    t.CompanyCity = c.CompanyCity;
-    t.CompanyState = c.CompanyState;
-    t.CompanyZipCode = c.CompanyZipCode;
-    t.CompanyCountry = c.CompanyCountry;
-    t.CompanyWebsite = c.CompanyWebsite;
-    t.CompanyPhone = c.CompanyPhone;
-    t.CompanyFax = c.CompanyFax;
+    t.TakeCompanyColumns(c);
   }
   RowValues.clear();
   const int32_t count = Map ? Map->Columns->GetCount() : 0;

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "components/base/codecs/zanStreamUtils.h"
+#include "exporter/core/AdapterWalk.h"
 #include "exporter/core/LegacyTypes.h"
 #include "exporter/core/XELTTargetHooks.h"
 #include "platform/codepage.h"
@@ -175,23 +176,14 @@ void TEudoraAddressBookExporter::Export() {
   TXELT1_ExporterBase::Export();
   DoStage(esExporting, false);
   int32_t position = 0;
-  const int32_t count = AdapterList ? AdapterList->Count() : 0;
-  for (int32_t i = 0; i < count; i++) {
-    IXELT1Adapter_ContactRef contact;
-    AdapterList->Item(i, contact);
-    if (!contact) continue;
-    if (contact->Get_ReferenceOnly() == 0) WriteEntry(contact.Get());
+  ForEachAdapterContact(AdapterList.Get(), [&](IXELT1Adapter_Contact* contact) {
+    if (contact->Get_ReferenceOnly() == 0) WriteEntry(contact);
     DoProgress(++position, ProgressKindRecords);
-    TInterfaceRef<IXELT1Adapter_ContactList> children = contact->ContactList();
-    const int32_t childCount = children ? children->Count() : 0;
-    for (int32_t j = 0; j < childCount; j++) {
-      IXELT1Adapter_ContactRef child;
-      children->Item(j, child);
-      if (!child) continue;
-      if (child->Get_ReferenceOnly() == 0) WriteEntry(child.Get());
+    ForEachAdapterPerson(contact, [&](IXELT1Adapter_Contact* child) {
+      if (child->Get_ReferenceOnly() == 0) WriteEntry(child);
       DoProgress(++position, ProgressKindRecords);
-    }
-  }
+    });
+  });
 
   if (!Appending) {
     WriteStringToFile(NicknamePath, FNicknameText);

@@ -176,6 +176,19 @@ void TCustomGridExporterBase::SetLayoutText(std::string_view Text) {
   Columns->LoadFromText(Text);
 }
 
+void TContactTuple::TakeCompanyColumns(const TContactTuple& Company) {
+  CompanyAddress = Company.CompanyAddress;
+  CompanyAddressLine1 = Company.CompanyAddressLine1;
+  CompanyAddressLine2 = Company.CompanyAddressLine2;
+  CompanyCity = Company.CompanyCity;
+  CompanyState = Company.CompanyState;
+  CompanyZipCode = Company.CompanyZipCode;
+  CompanyCountry = Company.CompanyCountry;
+  CompanyWebsite = Company.CompanyWebsite;
+  CompanyPhone = Company.CompanyPhone;
+  CompanyFax = Company.CompanyFax;
+}
+
 void TCustomGridExporterBase::FillRow(IXELT1Adapter_Contact* Contact, IXELT1Adapter_Contact* Company,
                                       const TContactTuple* CompanyTuple, TContactTuple& Tuple) {
   FillTuple(Contact, Tuple);
@@ -185,16 +198,7 @@ void TCustomGridExporterBase::FillRow(IXELT1Adapter_Contact* Contact, IXELT1Adap
     if (t.CompanyName.empty()) t.CompanyName = c.CompanyName;
     if (t.Website.empty()) t.Website = c.Website;
     if (t.SIC.empty()) t.SIC = c.SIC;
-    t.CompanyAddress = c.CompanyAddress;
-    t.CompanyAddressLine1 = c.CompanyAddressLine1;
-    t.CompanyAddressLine2 = c.CompanyAddressLine2;
-    t.CompanyCity = c.CompanyCity;
-    t.CompanyState = c.CompanyState;
-    t.CompanyZipCode = c.CompanyZipCode;
-    t.CompanyCountry = c.CompanyCountry;
-    t.CompanyWebsite = c.CompanyWebsite;
-    t.CompanyPhone = c.CompanyPhone;
-    t.CompanyFax = c.CompanyFax;
+    t.TakeCompanyColumns(c);
   }
   const std::string rowPhone[3] = {t.PhoneCount > 0 ? t.Phones[0] : std::string(),
                                    t.PhoneCount > 1 ? t.Phones[1] : std::string(),

@@ -45,6 +45,9 @@ public:
   std::string Website, Context, Notes, Biography, User1, User2, User3, User4, SIC, SourceURL;
   std::string CompanyAddress, CompanyAddressLine1, CompanyAddressLine2, CompanyCity, CompanyState,
       CompanyZipCode, CompanyCountry, CompanyWebsite, CompanyPhone, CompanyFax;
+
+  // A person's row takes its company's Company* columns (address, web site, phone, fax) whole.
+  void TakeCompanyColumns(const TContactTuple& Company);
 };
 
 class TTupleExporterBase : public TXELT1_ExporterBase {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "components/base/text/zanContactStateScan.h"
+#include "exporter/core/AdapterWalk.h"
 #include "exporter/core/zanCSV.h"
 #include "exporter/targets/files/FixedLayoutCSV.h"
 
@@ -21,16 +22,9 @@ constexpr int RequiredColumns[] = {0, 1, 2, 3, 4, 5, 6, 8, 9, 10};
 
 // Default and Work always take the slot (last wins); any other kind only while it is empty.
 void PickPhone(IXELT1Adapter_Contact* Contact, std::string& Value) {
-  if (!Contact) return;
-  TInterfaceRef<IXELT1Adapter_PhoneList> phones = Contact->PhoneList();
-  const int32_t count = phones ? phones->Count() : 0;
-  for (int32_t i = 0; i < count; ++i) {
-    TInterfaceRef<IXELT1Adapter_Phone> phone;
-    phones->Item(i, phone);
-    if (!phone) continue;
-    const int32_t kind = phone->Get_PhoneType();
-    if (kind == 0 || kind == 3 || Value.empty()) Value = phone->Get_Text();
-  }
+  FixedLayoutForEachPhone(Contact, [&](int32_t Kind, IXELT1Adapter_Phone* Phone) {
+    if (Kind == 0 || Kind == 3 || Value.empty()) Value = Phone->Get_Text();
+  });
 }
 
 }  // namespace
@@ -88,23 +82,14 @@ void TJigsawCSVExporter::Export() {
     PeopleExported++;
     DoProgress(++rows, ProgressKindRecords);
   };
-  const int32_t count = AdapterList ? AdapterList->Count() : 0;
-  for (int32_t i = 0; i < count; ++i) {
-    IXELT1Adapter_ContactRef contact;
-    AdapterList->Item(i, contact);
-    if (!contact) continue;
+  ForEachAdapterContact(AdapterList.Get(), [&](IXELT1Adapter_Contact* contact) {
     TInterfaceRef<IXELT1Adapter_ContactList> people = contact->ContactList();
-    const int32_t n = people ? people->Count() : 0;
-    if (n == 0) {
-      row(contact.Get(), nullptr);
-      continue;
+    if (!people || people->Count() == 0) {
+      row(contact, nullptr);
+      return;
     }
-    for (int32_t j = 0; j < n; ++j) {
-      IXELT1Adapter_ContactRef person;
-      people->Item(j, person);
-      if (person) row(person.Get(), contact.Get());
-    }
-  }
+    ForEachAdapterContact(people.Get(), [&](IXELT1Adapter_Contact* person) { row(person, contact); });
+  });
   auto* file = dynamic_cast<TSimplePathConfiguration*>(TargetConfiguration);
   FWriter->EndRow();
   FWriter->SaveToFile(file ? file->Path->Value : std::string());

@@ -3,6 +3,7 @@
 #include <iterator>
 #include <string>
 
+#include "exporter/core/AdapterWalk.h"
 #include "exporter/core/zanCSV.h"
 #include "exporter/targets/files/FixedLayoutCSV.h"
 
@@ -108,25 +109,16 @@ void TOutlookExpressCSVExporter::Export() {
   for (const char* column : OutlookExpressColumns) FWriter->WriteField(column);
   FWriter->EndRow();
   int32_t position = 0;
-  const int32_t count = AdapterList ? AdapterList->Count() : 0;
-  for (int32_t i = 0; i < count; ++i) {
-    IXELT1Adapter_ContactRef contact;
-    AdapterList->Item(i, contact);
-    if (!contact) continue;
+  ForEachAdapterContact(AdapterList.Get(), [&](IXELT1Adapter_Contact* contact) {
     const bool isCompany = contact->Get_ContactType() == 1;
-    if (!contact->Get_ReferenceOnly() && !isCompany) WriteRow(contact.Get(), nullptr);
+    if (!contact->Get_ReferenceOnly() && !isCompany) WriteRow(contact, nullptr);
     DoProgress(++position, ProgressKindRecords);
-    IXELT1Adapter_Contact* company = isCompany ? contact.Get() : nullptr;
-    TInterfaceRef<IXELT1Adapter_ContactList> people = contact->ContactList();
-    const int32_t n = people ? people->Count() : 0;
-    for (int32_t j = 0; j < n; ++j) {
-      IXELT1Adapter_ContactRef person;
-      people->Item(j, person);
-      if (!person) continue;
-      if (!person->Get_ReferenceOnly()) WriteRow(person.Get(), company);
+    IXELT1Adapter_Contact* company = isCompany ? contact : nullptr;
+    ForEachAdapterPerson(contact, [&](IXELT1Adapter_Contact* person) {
+      if (!person->Get_ReferenceOnly()) WriteRow(person, company);
       DoProgress(++position, ProgressKindRecords);
-    }
-  }
+    });
+  });
 }
 
 void TOutlookExpressCSVExporter::Cleanup() {

@@ -1,6 +1,7 @@
 #include "exporter/targets/files/Exporter_ProHire.h"
 
 #include "components/base/text/kvrStrUtils.h"
+#include "exporter/core/AdapterWalk.h"
 #include "exporter/core/zanCSV.h"
 #include "exporter/targets/files/FixedLayoutCSV.h"
 
@@ -21,16 +22,10 @@ struct TPhoneSlots {
   std::string Work, Home, Cell, Fax, Company;
 };
 
+// Calls Visit(kind, text) for each of the contact's phones.
 template <class F>
 void ForEachPhone(IXELT1Adapter_Contact* Contact, F&& Visit) {
-  if (!Contact) return;
-  TInterfaceRef<IXELT1Adapter_PhoneList> phones = Contact->PhoneList();
-  const int32_t count = phones ? phones->Count() : 0;
-  for (int32_t i = 0; i < count; ++i) {
-    TInterfaceRef<IXELT1Adapter_Phone> phone;
-    phones->Item(i, phone);
-    if (phone) Visit(phone->Get_PhoneType(), phone->Get_Text());
-  }
+  FixedLayoutForEachPhone(Contact, [&](int32_t Kind, IXELT1Adapter_Phone* Phone) { Visit(Kind, Phone->Get_Text()); });
 }
 
 void ProHireTakeIfEmpty(std::string& Slot, const std::string& Text) {
@@ -156,22 +151,13 @@ void TProHireExporter::Export() {
     for (const char* column : CandidatesColumns) FWriter->WriteField(column);
   FWriter->EndRow();
   int32_t position = 0;
-  const int32_t count = AdapterList ? AdapterList->Count() : 0;
-  for (int32_t i = 0; i < count; ++i) {
-    IXELT1Adapter_ContactRef contact;
-    AdapterList->Item(i, contact);
-    if (!contact) continue;
-    TInterfaceRef<IXELT1Adapter_ContactList> people = contact->ContactList();
-    const int32_t n = people ? people->Count() : 0;
-    for (int32_t j = 0; j < n; ++j) {
-      IXELT1Adapter_ContactRef person;
-      people->Item(j, person);
-      if (!person) continue;
-      WriteRow(person.Get(), contact.Get());
+  ForEachAdapterContact(AdapterList.Get(), [&](IXELT1Adapter_Contact* contact) {
+    ForEachAdapterPerson(contact, [&](IXELT1Adapter_Contact* person) {
+      WriteRow(person, contact);
       DoProgress(++position, ProgressKindRecords);
-    }
+    });
     DoProgress(++position, ProgressKindRecords);
-  }
+  });
 }
 
 void TProHireExporter::Cleanup() {

@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "exporter/core/AdapterWalk.h"
 #include "exporter/core/zanCSV.h"
+#include "exporter/targets/files/FixedLayoutCSV.h"
 
 namespace {
 
@@ -14,36 +16,13 @@ const char* const TrevinColumns[] = {
 // The text of the first (or, with Last, the last) phone whose kind is A or B; "" when none.
 std::string FindPhone(IXELT1Adapter_Contact* Contact, int32_t A, int32_t B, bool Last = false) {
   std::string found;
-  if (!Contact) return found;
-  TInterfaceRef<IXELT1Adapter_PhoneList> phones = Contact->PhoneList();
-  const int32_t count = phones ? phones->Count() : 0;
-  for (int32_t i = 0; i < count; ++i) {
-    TInterfaceRef<IXELT1Adapter_Phone> phone;
-    phones->Item(i, phone);
-    if (!phone) continue;
-    const int32_t kind = phone->Get_PhoneType();
-    if (kind != A && kind != B) continue;
-    found = phone->Get_Text();
-    if (!Last) break;
-  }
+  bool taken = false;
+  FixedLayoutForEachPhone(Contact, [&](int32_t Kind, IXELT1Adapter_Phone* Phone) {
+    if ((taken && !Last) || (Kind != A && Kind != B)) return;
+    found = Phone->Get_Text();
+    taken = true;
+  });
   return found;
-}
-
-TInterfaceRef<IXELT1Adapter_Address> TrevinFirstAddress(IXELT1Adapter_Contact* Contact) {
-  TInterfaceRef<IXELT1Adapter_Address> address;
-  if (!Contact) return address;
-  TInterfaceRef<IXELT1Adapter_AddressList> list = Contact->AddressList();
-  if (list && list->Count() > 0) list->Item(0, address);
-  return address;
-}
-
-std::string FirstEmail(IXELT1Adapter_Contact* Contact) {
-  if (!Contact) return {};
-  TInterfaceRef<IXELT1Adapter_EmailList> list = Contact->EmailList();
-  if (!list || list->Count() <= 0) return {};
-  TInterfaceRef<IXELT1Adapter_Email> email;
-  list->Item(0, email);
-  return email ? email->Get_Text() : std::string();
 }
 
 }  // namespace
@@ -66,8 +45,8 @@ void TTrevinExporter::WriteRow(IXELT1Adapter_Contact* Person, IXELT1Adapter_Cont
   w.WriteField(Company ? Company->Get_CompanyName() : Person->Get_CompanyName());
   const std::string companySite = Company ? Company->Get_Website() : std::string();
   w.WriteField(!companySite.empty() ? companySite : Person->Get_Website());
-  TInterfaceRef<IXELT1Adapter_Address> address = TrevinFirstAddress(Company);
-  if (!address) address = TrevinFirstAddress(Person);
+  TInterfaceRef<IXELT1Adapter_Address> address = FixedLayoutFirstAddress(Company);
+  if (!address) address = FixedLayoutFirstAddress(Person);
   if (address) {
     w.WriteField(address->Get_Line1());
     w.WriteField(address->Get_Line2());
@@ -88,8 +67,8 @@ void TTrevinExporter::WriteRow(IXELT1Adapter_Contact* Person, IXELT1Adapter_Cont
   w.WriteField(Person->Get_NameSuffix());
   w.WriteField(Person->Get_Title());
   // The company's address comes first, as the Trevin import expects the firm's mailbox.
-  const std::string companyEmail = FirstEmail(Company);
-  w.WriteField(!companyEmail.empty() ? companyEmail : FirstEmail(Person));
+  const std::string companyEmail = FixedLayoutFirstEmail(Company);
+  w.WriteField(!companyEmail.empty() ? companyEmail : FixedLayoutFirstEmail(Person));
   std::string phone = FindPhone(Person, 0, 3);
   if (phone.empty()) phone = FindPhone(Person, 5, 6);
   w.WriteField(phone);
@@ -103,26 +82,17 @@ void TTrevinExporter::Export() {
   DoStage(esExporting, false);
   for (const char* column : TrevinColumns) FWriter->WriteField(column);
   FWriter->EndRow();
-  const int32_t count = AdapterList ? AdapterList->Count() : 0;
-  for (int32_t i = 0; i < count; ++i) {
-    IXELT1Adapter_ContactRef contact;
-    AdapterList->Item(i, contact);
-    if (!contact) continue;
+  ForEachAdapterContact(AdapterList.Get(), [&](IXELT1Adapter_Contact* contact) {
     if (contact->Get_ContactType() == 1) {
-      TInterfaceRef<IXELT1Adapter_ContactList> people = contact->ContactList();
-      const int32_t n = people ? people->Count() : 0;
-      for (int32_t j = 0; j < n; ++j) {
-        IXELT1Adapter_ContactRef person;
-        people->Item(j, person);
-        if (!person) continue;
-        WriteRow(person.Get(), contact.Get());
+      ForEachAdapterPerson(contact, [&](IXELT1Adapter_Contact* person) {
+        WriteRow(person, contact);
         DoProgress(++FProgressPosition, ProgressKindRecords);
-      }
+      });
     } else {
-      WriteRow(contact.Get(), nullptr);
+      WriteRow(contact, nullptr);
     }
     DoProgress(++FProgressPosition, ProgressKindRecords);
-  }
+  });
 }
 
 void TTrevinExporter::Cleanup() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "exporter/core/AdapterWalk.h"
 #include "exporter/core/LegacyTypes.h"
 #include "platform/ado/ado.h"
 #include "platform/ado/adox.h"
@@ -191,16 +192,11 @@ void TGopherExporter::Export() {
         WriteRow(contact.Get(), company);
         CompaniesExported++;
       }
-      TInterfaceRef<IXELT1Adapter_ContactList> children = contact->ContactList();
-      const int32_t childCount = children ? children->Count() : 0;
-      for (int32_t j = 0; j < childCount; j++) {
-        IXELT1Adapter_ContactRef child;
-        children->Item(j, child);
-        if (!child) continue;
-        WriteRow(child.Get(), company);
+      ForEachAdapterPerson(contact.Get(), [&](IXELT1Adapter_Contact* child) {
+        WriteRow(child, company);
         PeopleExported++;
         DoProgress(++position, ProgressKindRecords);
-      }
+      });
     } else {
       WriteRow(contact.Get(), "");
       PeopleExported++;

@@ -48,6 +48,9 @@ public:
 
   // The SQL that gives a PostgreSQL database the dialect (run by the constructor).
   static const char* DialectSql();
+  // The tables of the SalesLogix users, their security and the plug-ins (SECCODE, USERINFO,
+  // USERSECURITY, PLUGIN, ADHOCGROUP), for tests that create them; empty.
+  static const char* UserTablesSql();
 
 private:
   std::string dataSource_;

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "platform/ado/ado.h"
+#include "platform/ado/testsupport/adoQueryRows.h"
 #include "platform/registry.h"
 
 namespace cbizonetest {
@@ -112,20 +113,7 @@ void TCBizOneStandIn::Execute(const std::string& Path, const std::vector<std::st
 }
 
 std::vector<std::string> TCBizOneStandIn::Rows(const std::string& Path, const std::string& Sql) {
-  ado::Connection c;
-  c.Open(OdbcFileConnectionString(Path));
-  std::unique_ptr<ado::Recordset> rs = c.Execute(Sql);
-  std::vector<std::string> out;
-  for (; !rs->Eof(); rs->MoveNext()) {
-    std::string row;
-    for (int i = 0; i < rs->Fields().Count(); i++) {
-      const Variant& v = rs->Fields().Item(i).Value();
-      row += (i ? "|" : "") + (v.IsNull() ? std::string("-") : v.AsString());
-    }
-    out.push_back(row);
-  }
-  c.Close();
-  return out;
+  return testsupport::AdoQueryRows(OdbcFileConnectionString(Path), Sql);
 }
 
 }  // namespace cbizonetest

@@ -76,16 +76,7 @@ protected:
     odbc_ = new testsupport::TOdbcTestEnvironment();
     slx_ = new testsupport::TSlxStandIn(*odbc_);
     slx_->AddLogin(kUser, kMarkerPassword);
-    slx_->Execute(slxtarget::StandInRowTablesSql() +
-                  "CREATE TABLE sysdba.SECCODE (SECCODEID CHAR(12) PRIMARY KEY, SECCODEDESC VARCHAR(64), "
-                  "SECCODETYPE CHAR(1));"
-                  "CREATE TABLE sysdba.USERINFO (USERID CHAR(12) PRIMARY KEY, LASTNAME VARCHAR(32), "
-                  "FIRSTNAME VARCHAR(32));"
-                  "CREATE TABLE sysdba.USERSECURITY (USERID CHAR(12) PRIMARY KEY, USERCODE VARCHAR(12), "
-                  "TYPE CHAR(1), ENABLED CHAR(1));"
-                  "CREATE TABLE sysdba.PLUGIN (PLUGINID CHAR(12) PRIMARY KEY, NAME VARCHAR(64), TYPE INTEGER, "
-                  "FAMILY VARCHAR(32), DATA BYTEA, USERID CHAR(12));"
-                  "CREATE TABLE sysdba.ADHOCGROUP (GROUPID CHAR(12), ENTITYID CHAR(12));");
+    slx_->Execute(slxtarget::StandInRowTablesSql() + testsupport::TSlxStandIn::UserTablesSql());
   }
   static void TearDownTestSuite() {
     delete slx_;

@@ -6,6 +6,7 @@
 
 #include "platform/ado/ado.h"
 #include "platform/ado/odbcinstaller.h"
+#include "platform/ado/testsupport/adoQueryRows.h"
 #include "platform/registry.h"
 
 namespace maximizertest {
@@ -150,20 +151,7 @@ void TMaximizerStandIn::Execute(const std::string& Sql) {
 }
 
 std::vector<std::string> TMaximizerStandIn::Rows(const std::string& Sql) {
-  std::vector<std::string> out;
-  ado::Connection c;
-  c.Open(std::string("Provider=MSDASQL.1;Data Source=") + kSetupSource);
-  std::unique_ptr<ado::Recordset> rs = c.Execute(Sql);
-  for (; !rs->Eof(); rs->MoveNext()) {
-    std::string row;
-    for (int i = 0; i < rs->Fields().Count(); i++) {
-      const Variant& v = rs->Fields().Item(i).Value();
-      row += (i ? "|" : "") + (v.IsNull() ? std::string("-") : v.AsString());
-    }
-    out.push_back(row);
-  }
-  c.Close();
-  return out;
+  return testsupport::AdoQueryRows(std::string("Provider=MSDASQL.1;Data Source=") + kSetupSource, Sql);
 }
 
 }  // namespace maximizertest

@@ -13,6 +13,7 @@
 #include "exporter/core/Tova_ConnectorBase.h"
 #include "exporter/core/XELTTargetHooks.h"
 #include "exporter/targets/files/Exporter_Excel.h"
+#include "exporter/targets/files/tests/ExcelStandInRun.h"
 #include "exporter/targets/files/tests/FileTargetRun.h"
 #include "platform/automation/comobj.h"
 #include "platform/xls.h"
@@ -182,16 +183,9 @@ TEST_F(ExcelAutomation, TheRunningExcelFirstAndNoObjectIsCantConnect) {
 TEST(ExcelStandInExport, TheWorkbookLeftInTheStandInReadsBackWithTheSameCells) {
   ostest::TempDir runtime;
   ostest::ScopedEnv env("XDG_RUNTIME_DIR", runtime.path());
-  std::vector<std::string> opened;
-  SetExcelWorkbookOpener([&opened](const std::string& Path) { opened.push_back(Path); });
-  RegisterExcelStandIn();
-  {
-    TExcelExporter e;
-    auto config = Config();
-    filetargets::RunExport(e, config.get(), People);
-  }
-  UnregisterOleClass("Excel.Application");
-  SetExcelWorkbookOpener({});
+  auto config = Config();
+  const std::vector<std::string> opened =
+      filetargets::RunWithExcelStandIn<TExcelExporter>(config.get(), People);
   ASSERT_EQ(opened.size(), 1u) << LastExcelStandInResult().Error;
   filetargets::TPythonResult r = filetargets::RunPython(XLSX_READBACK_SCRIPT, {opened[0]}, "openpyxl");
   if (!r.Available) VELMORA_SKIP_WITHOUT_PACKAGE("python3-openpyxl", "the workbook is read back with openpyxl");

@@ -16,6 +16,7 @@
 #include "components/contacts/Tova_Contact.h"
 #include "exporter/core/LegacyTypes.h"
 #include "exporter/core/tests/ContactSketch.h"
+#include "exporter/targets/files/tests/FileTargetRun.h"
 #include "exporter/targets/files/Exporter_Notepad.h"
 #include "platform/fileutils.h"
 #include "platform/privatetemp.h"
@@ -25,24 +26,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string TestData(const std::string& name) {
-  const char* dir = std::getenv("VELMORA_TEST_DATA");
-  return std::string(dir ? dir : "data") + "/" + name;
-}
-
-std::string Unescape(std::string_view text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\\' && i + 1 < text.size()) {
-      const char n = text[++i];
-      out += n == 'n' ? '\n' : n == 'r' ? '\r' : n == 't' ? '\t' : n;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
 
 class TLookingNotepadExporter : public TNotepadExporter {
 public:
@@ -80,7 +63,7 @@ protected:
         settings->ExportHeaders->Value = false;
       } else if (d.rfind("@notes ", 0) == 0) {
         const size_t blank = d.find(' ', 7);
-        tree.GetContact(std::stoi(d.substr(7, blank - 7)) - 1)->Notes = Unescape(d.substr(blank + 1));
+        tree.GetContact(std::stoi(d.substr(7, blank - 7)) - 1)->Notes = filetargets::UnescapeCaseValue(d.substr(blank + 1));
       } else {
         ADD_FAILURE() << "unknown directive " << d;
       }
@@ -104,7 +87,7 @@ protected:
 };
 
 TEST_F(NotepadExport, GoldenFiles) {
-  const fs::path dir = TestData("notepad");
+  const fs::path dir = filetargets::DataDir() / "notepad";
   const bool regenerate = std::getenv("VELMORA_REGENERATE") != nullptr;
   int cases = 0;
   for (const auto& entry : fs::directory_iterator(dir)) {

@@ -12,6 +12,7 @@
 #include "components/contacts/Tova_Contact.h"
 #include "exporter/core/LegacyTypes.h"
 #include "exporter/core/tests/ContactSketch.h"
+#include "exporter/targets/files/tests/FileTargetRun.h"
 #include "exporter/targets/files/Exporter_Trevin.h"
 #include "platform/stream.h"
 #include "testing/support/os_test_helpers.h"
@@ -19,24 +20,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string TestData(const std::string& name) {
-  const char* dir = std::getenv("VELMORA_TEST_DATA");
-  return std::string(dir ? dir : "data") + "/" + name;
-}
-
-std::string Unescape(std::string_view text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\\' && i + 1 < text.size()) {
-      const char n = text[++i];
-      out += n == 'n' ? '\n' : n == 'r' ? '\r' : n;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
 
 struct TTrevinRun {
   int32_t Companies = 0, People = 0;
@@ -49,7 +32,7 @@ TTrevinRun Export(const std::string& sketch, const std::string& file) {
   for (const std::string& d : contactsketch::Fill(sketch, tree)) {
     if (d.rfind("@title ", 0) == 0) {
       const size_t blank = d.find(' ', 7);
-      tree.GetContact(std::stoi(d.substr(7, blank - 7)) - 1)->JobTitle = Unescape(d.substr(blank + 1));
+      tree.GetContact(std::stoi(d.substr(7, blank - 7)) - 1)->JobTitle = filetargets::UnescapeCaseValue(d.substr(blank + 1));
     } else {
       ADD_FAILURE() << "unknown directive " << d;
     }
@@ -71,7 +54,7 @@ TTrevinRun Export(const std::string& sketch, const std::string& file) {
 }
 
 TEST(TrevinExport, GoldenFiles) {
-  const fs::path dir = TestData("trevin");
+  const fs::path dir = filetargets::DataDir() / "trevin";
   const bool regenerate = std::getenv("VELMORA_REGENERATE") != nullptr;
   const fs::path out = fs::temp_directory_path() / ("velmora_trevin_" + std::to_string(::getpid()));
   fs::create_directories(out);

@@ -29,6 +29,21 @@ inline fs::path DataDir() {
   return fs::path(d ? d : "data");
 }
 
+// A value written in a case file: \n, \r and \t stand for their control characters, a backslash
+// before any other character for that character.
+inline std::string UnescapeCaseValue(std::string_view Text) {
+  std::string out;
+  for (size_t i = 0; i < Text.size(); ++i) {
+    if (Text[i] == '\\' && i + 1 < Text.size()) {
+      const char n = Text[++i];
+      out += n == 'n' ? '\n' : n == 'r' ? '\r' : n == 't' ? '\t' : n;
+    } else {
+      out += Text[i];
+    }
+  }
+  return out;
+}
+
 // Runs the exporter over the sketch; the "@" lines of the sketch are handed back.
 // Adjust, when given, may change the tree before the export (values a sketch cannot hold).
 inline std::vector<std::string> RunExport(TExporterBase& Exporter, TConnectorConfiguration* Config,

@@ -11,6 +11,7 @@
 #include "exporter/core/Tova_ConnectorBase.h"
 #include "exporter/targets/files/Exporter_CustomMap.h"
 #include "exporter/targets/files/Exporter_MobileMarketerExcel.h"
+#include "exporter/targets/files/tests/ExcelStandInRun.h"
 #include "exporter/targets/files/tests/FileTargetRun.h"
 #include "platform/automation/comobj.h"
 #include "platform/stream.h"
@@ -164,15 +165,8 @@ TEST(MappedExcelStandIn, TheWorkbookReadsBackWithTheMappedCells) {
   ostest::WriteFile(map, "[DOCUMENT]\nHEADERS=YES\n[COLUMNS]\nfirstname+lastname, Name\nzip, Zip\ncity, City\n");
   auto config = TPersistentConfiguration::Create<TCustomMappedExcelConfiguration>();
   config->MapFile->Value = map;
-  std::vector<std::string> opened;
-  SetExcelWorkbookOpener([&opened](const std::string& Path) { opened.push_back(Path); });
-  RegisterExcelStandIn();
-  {
-    TMappedExcelExporter e;
-    filetargets::RunExport(e, config.get(), ZipPeople);
-  }
-  UnregisterOleClass("Excel.Application");
-  SetExcelWorkbookOpener({});
+  const std::vector<std::string> opened =
+      filetargets::RunWithExcelStandIn<TMappedExcelExporter>(config.get(), ZipPeople);
   ASSERT_EQ(opened.size(), 1u) << LastExcelStandInResult().Error;
   filetargets::TPythonResult r = filetargets::RunPython(XLSX_READBACK_SCRIPT, {opened[0]}, "openpyxl");
   if (!r.Available) VELMORA_SKIP_WITHOUT_PACKAGE("python3-openpyxl", "the workbook is read back with openpyxl");
@@ -263,15 +257,9 @@ TEST(MappedExcelStandIn, MobileMarketerCellsReadBackWithoutTheTextMark) {
   ostest::TempDir runtime;
   ostest::ScopedEnv env("XDG_RUNTIME_DIR", runtime.path());
   auto config = MobileConfig("", "vip");
-  std::vector<std::string> opened;
-  SetExcelWorkbookOpener([&opened](const std::string& Path) { opened.push_back(Path); });
-  RegisterExcelStandIn();
-  {
-    TMobileMarketerExcelExporter e;
-    filetargets::RunExport(e, config.get(), "person Ann Smith\n  Address: 1 Main St | | Boston | MA | 02134 | USA\n");
-  }
-  UnregisterOleClass("Excel.Application");
-  SetExcelWorkbookOpener({});
+  const std::vector<std::string> opened =
+      filetargets::RunWithExcelStandIn<TMobileMarketerExcelExporter>(
+          config.get(), "person Ann Smith\n  Address: 1 Main St | | Boston | MA | 02134 | USA\n");
   ASSERT_EQ(opened.size(), 1u) << LastExcelStandInResult().Error;
   filetargets::TPythonResult r = filetargets::RunPython(XLSX_READBACK_SCRIPT, {opened[0]}, "openpyxl");
   if (!r.Available) VELMORA_SKIP_WITHOUT_PACKAGE("python3-openpyxl", "the workbook is read back with openpyxl");

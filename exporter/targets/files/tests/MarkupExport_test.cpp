@@ -35,6 +35,7 @@
 #include "exporter/targets/files/Exporter_MediaWiki.h"
 #include "exporter/targets/files/Exporter_QNXMLFile.h"
 #include "exporter/targets/files/Tova_QNXMLFile.h"
+#include "exporter/targets/files/tests/FileTargetRun.h"
 #include "platform/clipboard.h"
 #include "platform/mainthread.h"
 #include "testing/support/os_test_helpers.h"
@@ -42,11 +43,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string MarkupExportTestData(const std::string& name) {
-  const char* dir = std::getenv("VELMORA_TEST_DATA");
-  return std::string(dir ? dir : "data") + "/" + name;
-}
 
 std::string MarkupExportUnescape(std::string_view text) {
   std::string out;
@@ -205,7 +201,7 @@ protected:
 };
 
 TEST_F(MarkupExport, GoldenFiles) {
-  const fs::path dir = MarkupExportTestData("markup");
+  const fs::path dir = filetargets::DataDir() / "markup";
   const bool regenerate = std::getenv("VELMORA_REGENERATE") != nullptr;
   int cases = 0;
   for (const auto& entry : fs::directory_iterator(dir)) {
@@ -233,7 +229,7 @@ TEST_F(MarkupExport, GoldenFiles) {
 TEST_F(MarkupExport, ClipboardDestinationsPutTheTextsAndIgnoreTheFile) {
   auto board = std::make_shared<clipboard::TMemoryClipboard>();
   clipboard::SetBackend(board);
-  const fs::path dir = MarkupExportTestData("markup");
+  const fs::path dir = filetargets::DataDir() / "markup";
   const std::string html = ostest::ReadFile((dir / "html_basic.expected").string());
   const std::string wiki = ostest::ReadFile((dir / "wiki_basic.expected").string());
   for (const bool threaded : {false, true}) {
@@ -272,7 +268,7 @@ TEST_F(MarkupExport, AClipboardHeldElsewhereFailsTheExport) {
   for (const char* sketch : {"html_basic.sketch", "wiki_basic.sketch"}) {
     TMarkupCase c;
     try {
-      RunCase(fs::path(MarkupExportTestData("markup")) / sketch, (Out / "x").string(), true, c, [](TMarkupCase& m) {
+      RunCase(filetargets::DataDir() / "markup" / sketch, (Out / "x").string(), true, c, [](TMarkupCase& m) {
         m.Html->Destination->SetAsString("Clipboard");
         m.Wiki->Destination->SetAsString("Clipboard");
       });
@@ -303,7 +299,7 @@ TEST(HTMLClipboardText, HeaderOffsetsPointAtTheFragmentAndTheEnd) {
 }
 
 TEST_F(MarkupExport, QNXMLFileReadsBackIntoTheSameTree) {
-  const fs::path sketch = fs::path(MarkupExportTestData("markup")) / "qnxml_company.sketch";
+  const fs::path sketch = filetargets::DataDir() / "markup" / "qnxml_company.sketch";
   const std::string file = (Out / "contacts.qnxml").string();
   TMarkupCase c;
   RunCase(sketch, file, true, c);
@@ -330,7 +326,7 @@ TEST_F(MarkupExport, CancelledQNXMLExportLeavesTheOldFile) {
   const std::string file = (Out / "old.qnxml").string();
   ostest::WriteFile(file, "old content");
   TMarkupCase c;
-  RunCase(fs::path(MarkupExportTestData("markup")) / "qnxml_cancelled.sketch", file, true, c);
+  RunCase(filetargets::DataDir() / "markup" / "qnxml_cancelled.sketch", file, true, c);
   EXPECT_EQ(ostest::ReadFile(file), "old content");
   EXPECT_EQ(c.Tree.GetContact(1)->Handle, "2") << "the handles stay on the records";
 }

@@ -26,6 +26,7 @@
 #include "components/contacts/Tova_Contact.h"
 #include "exporter/core/LegacyTypes.h"
 #include "exporter/core/tests/ContactSketch.h"
+#include "exporter/targets/files/tests/FileTargetRun.h"
 #include "exporter/targets/files/Exporter_TextFile.h"
 #include "platform/stream.h"
 #include "testing/support/os_test_helpers.h"
@@ -33,24 +34,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string TestData(const std::string& name) {
-  const char* dir = std::getenv("VELMORA_TEST_DATA");
-  return std::string(dir ? dir : "data") + "/" + name;
-}
-
-std::string Unescape(std::string_view text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\\' && i + 1 < text.size()) {
-      const char n = text[++i];
-      out += n == 'n' ? '\n' : n == 'r' ? '\r' : n == 't' ? '\t' : n;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
 
 struct TRunResult {
   std::string Output;
@@ -73,7 +56,7 @@ void ApplySet(TTovaContactTree& tree, const std::string& args) {
   in >> index >> key;
   std::string value;
   std::getline(in, value);
-  value = Unescape(Trim(value));
+  value = filetargets::UnescapeCaseValue(Trim(value));
   TTovaContact* c = tree.GetContact(index - 1);
   if (key == "Notes")
     c->Notes = value;
@@ -96,7 +79,7 @@ void ReadCase(const std::string& sketch, TTextCase& c) {
     if (word == "@mode")
       c.Settings->Mode->Value = std::stoi(rest);
     else if (word == "@delimiter")
-      c.Settings->Delimiter->Value = Unescape(rest);
+      c.Settings->Delimiter->Value = filetargets::UnescapeCaseValue(rest);
     else if (word == "@layout")
       c.Settings->GridLayout->Value = rest;
     else if (d == "@headers off")
@@ -139,7 +122,7 @@ TRunResult Export(TTextCase& c, const std::string& file, bool threaded) {
 }
 
 TEST(TextFileExport, GoldenFiles) {
-  const fs::path dir = TestData("text");
+  const fs::path dir = filetargets::DataDir() / "text";
   const bool regenerate = std::getenv("VELMORA_REGENERATE") != nullptr;
   const fs::path out = fs::temp_directory_path() / ("velmora_text_" + std::to_string(::getpid()));
   fs::create_directories(out);

@@ -11,6 +11,7 @@
 #include "components/base/settings/zanPersistent.h"
 #include "exporter/targets/files/tests/FileTargetRun.h"
 #include "platform/ado/ado.h"
+#include "platform/ado/testsupport/adoQueryRows.h"
 #include "platform/ado/testsupport/odbcTestEnvironment.h"
 #include "platform/fileutils.h"
 #include "platform/registry.h"
@@ -52,20 +53,7 @@ protected:
   }
   // The rows of a table, "|" between the columns, "-" for no value.
   std::vector<std::string> Rows(const std::string& Path, const std::string& Sql) {
-    ado::Connection c;
-    c.Open(GopherConnectionString(Path));
-    std::unique_ptr<ado::Recordset> rs = c.Execute(Sql);
-    std::vector<std::string> out;
-    for (; !rs->Eof(); rs->MoveNext()) {
-      std::string row;
-      for (int i = 0; i < rs->Fields().Count(); i++) {
-        const Variant& v = rs->Fields().Item(i).Value();
-        row += (i ? "|" : "") + (v.IsNull() ? std::string("-") : v.AsString());
-      }
-      out.push_back(row);
-    }
-    c.Close();
-    return out;
+    return testsupport::AdoQueryRows(GopherConnectionString(Path), Sql);
   }
 
   testsupport::TOdbcTestEnvironment odbc;

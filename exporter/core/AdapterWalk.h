@@ -1,0 +1,26 @@
+#pragma once
+// The walk of the targets over an export's adapter list: each contact in list order and
+// each person under a company, empty items passed over.
+
+#include <cstdint>
+
+#include "exporter/core/LegacyTypes.h"
+
+// Calls Visit(contact) for each contact of the list, in list order, passing over empty items;
+// nothing for no list.
+template <class F>
+void ForEachAdapterContact(IXELT1Adapter_ContactList* List, F&& Visit) {
+  const int32_t count = List ? List->Count() : 0;
+  for (int32_t i = 0; i < count; ++i) {
+    IXELT1Adapter_ContactRef contact;
+    List->Item(i, contact);
+    if (contact) Visit(contact.Get());
+  }
+}
+
+// The same over the people under a contact (a company's).
+template <class F>
+void ForEachAdapterPerson(IXELT1Adapter_Contact* Contact, F&& Visit) {
+  TInterfaceRef<IXELT1Adapter_ContactList> people = Contact->ContactList();
+  ForEachAdapterContact(people.Get(), Visit);
+}

@@ -1,0 +1,50 @@
+#pragma once
+// What every contact writer of the export bases takes the same way, and the walk over an
+// adapter contact that fills it: the name, the company, the job, the phones, the single
+// values and the user fields. The bases add their own brackets, lists and addresses around it.
+
+#include <cstdint>
+#include <string_view>
+
+#include "exporter/core/LegacyTypes.h"
+#include "platform/interfaces.h"
+
+class IContactFieldWriter : public IInterface {
+public:
+  virtual void SetFullName(std::string_view Value) = 0;
+  virtual void SetNamePrefix(std::string_view Value) = 0;
+  virtual void SetFirstName(std::string_view Value) = 0;
+  virtual void SetMiddleName(std::string_view Value) = 0;
+  virtual void SetLastName(std::string_view Value) = 0;
+  virtual void SetNameSuffix(std::string_view Value) = 0;
+  virtual void SetCompanyName(std::string_view Value) = 0;
+  virtual void SetTitle(std::string_view Value) = 0;
+  virtual void SetDepartment(std::string_view Value) = 0;
+  virtual void BeginPhones() = 0;
+  // Kind 0 Default, 1 Fax, 2 Cell, 3 Work, 4 Pager, 5 Voice Mail, 6 Home.
+  virtual void AddPhone(int32_t PhoneType, std::string_view Number, std::string_view Extension) = 0;
+  virtual void EndPhones() = 0;
+  virtual void SetWebsite(std::string_view Value) = 0;
+  virtual void SetContext(std::string_view Value) = 0;
+  virtual void SetNotes(std::string_view Value) = 0;
+  virtual void SetBiography(std::string_view Value) = 0;
+  virtual void SetSIC(std::string_view Value) = 0;
+  virtual void SetSourceURL(std::string_view Value) = 0;
+  virtual void SetPosition(int32_t Value) = 0;
+  // Index 0 to 3 for User1 to User4.
+  virtual void SetUserField(int32_t Index, std::string_view Value) = 0;
+
+protected:
+  ~IContactFieldWriter() = default;
+};
+
+// The number of contacts in a list; 0 for no list.
+int32_t AdapterContactCount(IXELT1Adapter_ContactList* List);
+IXELT1Adapter_ContactRef AdapterContactAt(IXELT1Adapter_ContactList* List, int32_t Index);
+
+// The five name parts when the writer takes them, else the full name.
+void WriteContactName(IContactFieldWriter* Writer, bool NameParts, IXELT1Adapter_Contact* Contact);
+// BeginPhones, each phone, EndPhones; the brackets come also without phones.
+void WriteContactPhones(IContactFieldWriter* Writer, IXELT1Adapter_Contact* Contact);
+// User1 to User4 as user fields 0 to 3.
+void WriteContactUserFields(IContactFieldWriter* Writer, IXELT1Adapter_Contact* Contact);
