@@ -162,8 +162,8 @@ std::unique_ptr<TPersistent> TTovaContact::NewInstance() const {
 }
 
 void TTovaContact::HookLists() {
-  // Both lists carry the hooks; they answer only for ExtendedFields.
-  for (TNameValueList* list : {&ExtendedFields, &MetaFields}) {
+  // Only ExtendedFields is answered by the record; MetaFields keeps its pairs alone.
+  for (TNameValueList* list : {&ExtendedFields}) {
     list->OnValueExists = [this](const TNameValueList* Sender, const std::string& Name, bool& Exists,
                                  bool& Handled) { ExtendedFieldExists(Sender, Name, Exists, Handled); };
     list->OnGetValue = [this](const TNameValueList* Sender, const std::string& Name, std::string& Value,
