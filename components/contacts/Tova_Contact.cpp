@@ -12,7 +12,7 @@ namespace {
 // the position number).
 struct TTovaFieldEntry {
   TContactFieldClass Field;
-  std::string TTovaContact::*Member;
+  TCompactText TTovaContact::*Member;
 };
 
 const std::vector<TTovaFieldEntry>& TovaFieldTable() {
@@ -93,7 +93,7 @@ int32_t DecimalOrZero(std::string_view Value) {
 // Where the record keeps the value of an extended field id: one of its texts, or the N-th
 // venue of a kind; neither for ids 69 to 73, which live only in the ExtendedFields list.
 struct TExtendedValue {
-  std::string TTovaContact::*Member = nullptr;
+  TCompactText TTovaContact::*Member = nullptr;
   VenueType Kind = lvVenueNone;
   int N = 0;
 };
@@ -162,8 +162,8 @@ std::unique_ptr<TPersistent> TTovaContact::NewInstance() const {
 }
 
 void TTovaContact::HookLists() {
-  // Both lists carry the hooks; they answer only for ExtendedFields.
-  for (TNameValueList* list : {&ExtendedFields, &MetaFields}) {
+  // Only ExtendedFields is answered by the record; MetaFields keeps its pairs alone.
+  for (TNameValueList* list : {&ExtendedFields}) {
     list->OnValueExists = [this](const TNameValueList* Sender, const std::string& Name, bool& Exists,
                                  bool& Handled) { ExtendedFieldExists(Sender, Name, Exists, Handled); };
     list->OnGetValue = [this](const TNameValueList* Sender, const std::string& Name, std::string& Value,
@@ -191,7 +191,10 @@ void TTovaContact::Assign(const TPersistent* Source) {
 bool TTovaContact::GetFieldValue(TContactFieldClass Field, int Index, std::string& Value) const {
   const TTovaFieldEntry* entry = TovaFieldEntry(Field);
   if (!entry) return TkvrContact::GetFieldValue(Field, Index, Value);
-  Value = entry->Member ? this->*entry->Member : std::to_string(Position);
+  if (entry->Member)
+    Value = (this->*entry->Member).Str();
+  else
+    Value = std::to_string(Position);
   return !Value.empty();
 }
 

@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "components/base/text/kvrCompactText.h"
 #include "components/contacts/Tova_FieldIDs.h"
 #include "components/contacts/kvrContact.h"
 #include "components/contacts/kvrContactFields.h"
@@ -179,56 +180,58 @@ public:
   int32_t _Release() override;
 
   // ---- Fields, in declaration order ----
+  // Most exporter texts stay empty for most contacts: they are compact texts, a pointer wide
+  // each, so that a tree of many records holds little more than the values it was given.
   TTovaContact* Parent = nullptr;       // the company this record is linked under; not owned
   std::vector<TTovaContact*> Children;  // the records linked under this one; not owned
-  std::string StockSymbol;
-  std::string SIC;
-  std::string ResumeHRXML;
-  std::string ResumeSkillsText;
+  TCompactText StockSymbol;
+  TCompactText SIC;
+  TCompactText ResumeHRXML;
+  TCompactText ResumeSkillsText;
   bool IsCompany = false;
-  std::string WillingToRelocate;
-  std::string DUNS;
-  std::string WillingToTravel;
-  std::string Biography;
-  std::string Birthday;
-  std::string SchoolDegree;
-  std::string ResumeText;
-  std::string Notes;
-  std::string SearchKeywords;
-  std::string Nickname;
-  std::string Industry;
-  std::string ResumeExperienceText;
-  std::string NAICS;
+  TCompactText WillingToRelocate;
+  TCompactText DUNS;
+  TCompactText WillingToTravel;
+  TCompactText Biography;
+  TCompactText Birthday;
+  TCompactText SchoolDegree;
+  TCompactText ResumeText;
+  TCompactText Notes;
+  TCompactText SearchKeywords;
+  TCompactText Nickname;
+  TCompactText Industry;
+  TCompactText ResumeExperienceText;
+  TCompactText NAICS;
   // The record's 1-based number in its tree's insertion order, written by whoever filled the
   // tree from the automation client; no descriptor or id.
   std::string RecordNumber;
-  std::string YearEstablished;
+  TCompactText YearEstablished;
   int32_t Position = 0;
-  std::string SearchSite;
-  std::string ResumeEducationText;
-  std::string SalaryRequest;
+  TCompactText SearchSite;
+  TCompactText ResumeEducationText;
+  TCompactText SalaryRequest;
   bool ReferenceOnly = false;  // carried only for reference
-  std::string NTEE;
-  std::string SalaryCurrent;
-  std::string Employees;
-  std::string Revenue;
-  std::string SchoolDegree2;
-  std::string CreatedBy;
-  std::string GroupName;
-  std::string User1;
-  std::string User2;
-  std::string User3;
-  std::string User4;
-  std::string SpouseName;
-  std::string AssistantName;
-  std::string Citizenship;
-  std::string ContactOK;
-  std::string DateFirstAvailable;
-  std::string DateLastAvailable;
-  std::string Gender;
-  std::string MaritalStatus;
-  std::string Score;
-  std::string UserTags;
+  TCompactText NTEE;
+  TCompactText SalaryCurrent;
+  TCompactText Employees;
+  TCompactText Revenue;
+  TCompactText SchoolDegree2;
+  TCompactText CreatedBy;
+  TCompactText GroupName;
+  TCompactText User1;
+  TCompactText User2;
+  TCompactText User3;
+  TCompactText User4;
+  TCompactText SpouseName;
+  TCompactText AssistantName;
+  TCompactText Citizenship;
+  TCompactText ContactOK;
+  TCompactText DateFirstAvailable;
+  TCompactText DateLastAvailable;
+  TCompactText Gender;
+  TCompactText MaritalStatus;
+  TCompactText Score;
+  TCompactText UserTags;
   // Free pairs of exporter fields. An extended field name (Tova_FieldIDs) is answered by the
   // record itself: it always exists, reads give the record's value, and writes go into the
   // record's field as well as into the list. Website2, Website3 and the three web-site

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "components/base/text/kvrCompactText.h"
 #include "components/records/ixoParserTypes.h"
 #include "exporter/core/XELT_TLB.h"
 
@@ -89,29 +90,30 @@ protected:
   explicit TContact(const TDispInterface& DispIntf);
 
 private:
+  // A client sets a few of these texts on most contacts: the others take a pointer's room.
   TInterfaceRef<IAddressList> FAddressList;
-  std::string FBiography;
-  std::string FCompanyName;
+  TCompactText FBiography;
+  TCompactText FCompanyName;
   TInterfaceRef<IContactList> FContactList;
   int32_t FContactType = 0;
-  std::string FContext;
-  std::string FCreatedBy;
-  std::string FDepartment;
+  TCompactText FContext;
+  TCompactText FCreatedBy;
+  TCompactText FDepartment;
   TInterfaceRef<IEmailList> FEmailList;
   std::unique_ptr<TixoParserName> FName;
-  std::string FGroupName;
-  std::string FNotes;
+  TCompactText FGroupName;
+  TCompactText FNotes;
   TInterfaceRef<IPhoneList> FPhoneList;
   int32_t FPosition = 0;
   bool FReferenceOnly = false;
-  std::string FSIC;
-  std::string FSourceURL;
-  std::string FTitle;
-  std::string FUser1;
-  std::string FUser2;
-  std::string FUser3;
-  std::string FUser4;
-  std::string FWebsite;
+  TCompactText FSIC;
+  TCompactText FSourceURL;
+  TCompactText FTitle;
+  TCompactText FUser1;
+  TCompactText FUser2;
+  TCompactText FUser3;
+  TCompactText FUser4;
+  TCompactText FWebsite;
 };
 
 }  // namespace XELT

@@ -13,7 +13,7 @@ namespace {
 
 // The exporter's own text fields in the order they are written and read; PositionIndex, which
 // is a number, stands between Notes and ResumeEducationText when written and is read last.
-using TovaText = std::string TTovaContact::*;
+using TovaText = TCompactText TTovaContact::*;
 struct TovaField {
   const char* Name;
   TovaText Field;

@@ -77,16 +77,36 @@ void TGenericObjectList::Move(int FromIndex, int ToIndex) {
 
 // ---- TNameValueList ---------------------------------------------------------------------------
 
+struct TNameValueList::TStore {
+  TStringList Names;
+  // One node per name, in the order of Names.
+  std::vector<std::unique_ptr<TStringValueNode>> Values;
+};
+
 TNameValueList::TNameValueList() = default;
 
 TNameValueList::~TNameValueList() = default;
 
+const TStringList& TNameValueList::Names() const {
+  static const TStringList empty;
+  return FStore ? FStore->Names : empty;
+}
+
+TNameValueList::TStore& TNameValueList::Store() {
+  if (!FStore) {
+    FStore = std::make_unique<TStore>();
+    FStore->Names.SetCaseSensitive(FCaseSensitive);
+  }
+  return *FStore;
+}
+
 void TNameValueList::Append(std::string_view Name, std::string_view Value) {
-  FValues.push_back(std::make_unique<TStringValueNode>(Value));
+  TStore& store = Store();
+  store.Values.push_back(std::make_unique<TStringValueNode>(Value));
   try {
-    FNames.AddObject(Name, FValues.back().get());
+    store.Names.AddObject(Name, store.Values.back().get());
   } catch (...) {
-    FValues.pop_back();
+    store.Values.pop_back();
     throw;
   }
 }
@@ -96,7 +116,7 @@ void TNameValueList::Assign(const TPersistent* Source) {
   if (auto* source = dynamic_cast<const TNameValueList*>(Source)) {
     Clear();
     for (int i = 0; i < source->Count(); ++i)
-      Append(source->FNames.Strings(i), source->FValues[i]->Value);
+      Append(source->FStore->Names.Strings(i), source->FStore->Values[i]->Value);
     return;
   }
   if (auto* source = dynamic_cast<const TStringList*>(Source)) {
@@ -117,31 +137,29 @@ void TNameValueList::AssignTo(TPersistent* Dest) const {
     return;
   }
   dest->Clear();
-  for (int i = 0; i < Count(); ++i) dest->SetValues(FNames.Strings(i), FValues[i]->Value);
+  for (int i = 0; i < Count(); ++i) dest->SetValues(FStore->Names.Strings(i), FStore->Values[i]->Value);
 }
 
-void TNameValueList::Clear() {
-  FNames.Clear();
-  FValues.clear();
-}
+void TNameValueList::Clear() { FStore.reset(); }
 
-int TNameValueList::Count() const { return FNames.Count(); }
+int TNameValueList::Count() const { return FStore ? FStore->Names.Count() : 0; }
 
-std::string TNameValueList::GetNameByIndex(int Index) const { return FNames.Strings(Index); }
+std::string TNameValueList::GetNameByIndex(int Index) const { return Names().Strings(Index); }
 
 std::string TNameValueList::GetValueByIndex(int Index) const {
   if (Index < 0 || Index >= Count()) RaiseListIndexError(Index);
-  return FValues[Index]->Value;
+  return FStore->Values[Index]->Value;
 }
 
 void TNameValueList::SetValueAt(int Index, std::string_view Value) {
   if (Index < 0 || Index >= Count()) RaiseListIndexError(Index);
-  FValues[Index]->Value = Value;
+  FStore->Values[Index]->Value = Value;
 }
 
 void TNameValueList::DeleteAt(int Index) {
-  FNames.Delete(Index);
-  FValues.erase(FValues.begin() + Index);
+  TStore& store = Store();
+  store.Names.Delete(Index);
+  store.Values.erase(store.Values.begin() + Index);
 }
 
 void TNameValueList::Remove(std::string_view Name) {
@@ -149,11 +167,14 @@ void TNameValueList::Remove(std::string_view Name) {
   if (index >= 0) DeleteAt(index);
 }
 
-int TNameValueList::IndexOfName(std::string_view Name) const { return FNames.IndexOf(Name); }
+int TNameValueList::IndexOfName(std::string_view Name) const { return FStore ? FStore->Names.IndexOf(Name) : -1; }
 
-bool TNameValueList::GetCaseSensitive() const { return FNames.CaseSensitive(); }
+bool TNameValueList::GetCaseSensitive() const { return FCaseSensitive; }
 
-void TNameValueList::SetCaseSensitive(bool Value) { FNames.SetCaseSensitive(Value); }
+void TNameValueList::SetCaseSensitive(bool Value) {
+  FCaseSensitive = Value;
+  if (FStore) FStore->Names.SetCaseSensitive(Value);
+}
 
 bool TNameValueList::TryGetValue(std::string_view Name, std::string& Value) const {
   Value.clear();
@@ -165,7 +186,7 @@ bool TNameValueList::TryGetValue(std::string_view Name, std::string& Value) cons
   }
   int index = IndexOfName(Name);
   if (index < 0) return false;
-  Value = FValues[index]->Value;
+  Value = FStore->Values[index]->Value;
   return true;
 }
 
@@ -184,7 +205,7 @@ void TNameValueList::SetValue(std::string_view Name, std::string_view Value) {
   }
   int index = IndexOfName(Name);
   if (index >= 0)
-    FValues[index]->Value = std::move(value);
+    FStore->Values[index]->Value = std::move(value);
   else
     Append(Name, value);
 }

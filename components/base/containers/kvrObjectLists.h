@@ -63,6 +63,33 @@ using TNameExistsEvent =
     std::function<void(const TNameValueList* Sender, const std::string& Name, bool& Exists,
                        bool& Handled)>;
 
+// A hook of a list that many records carry and few hook: a pointer wide, its callable on the
+// heap only once one is set. Set it like a std::function; test it before calling it.
+template <class Signature>
+class TListHook {
+public:
+  TListHook() = default;
+  TListHook(const TListHook&) = delete;
+  TListHook& operator=(const TListHook&) = delete;
+  template <class Callable>
+  TListHook& operator=(Callable&& Call) {
+    std::function<Signature> call(std::forward<Callable>(Call));
+    if (call)
+      FCall = std::make_unique<std::function<Signature>>(std::move(call));
+    else
+      FCall.reset();
+    return *this;
+  }
+  explicit operator bool() const { return FCall != nullptr; }
+  template <class... Args>
+  void operator()(Args&&... Arguments) const {
+    (*FCall)(std::forward<Args>(Arguments)...);
+  }
+
+private:
+  std::unique_ptr<std::function<Signature>> FCall;
+};
+
 // Ordered name/value pairs; names are unique when written through SetValue and compared
 // ignoring the case of ASCII letters unless case sensitivity is switched on.
 class TNameValueList : public TPersistent {
@@ -99,9 +126,9 @@ public:
   void SetValue(std::string_view Name, std::string_view Value);
   bool ValueExists(std::string_view Name) const;
 
-  TNameValueEvent OnGetValue;
-  TNameValueEvent OnSetValue;
-  TNameExistsEvent OnValueExists;
+  TListHook<void(const TNameValueList*, const std::string&, std::string&, bool&)> OnGetValue;
+  TListHook<void(const TNameValueList*, const std::string&, std::string&, bool&)> OnSetValue;
+  TListHook<void(const TNameValueList*, const std::string&, bool&, bool&)> OnValueExists;
 
 protected:
   // Into a string list: cleared, then each pair as the value of its name (a pair with an
@@ -109,11 +136,16 @@ protected:
   void AssignTo(TPersistent* Dest) const override;
 
 private:
+  struct TStore;
   void Append(std::string_view Name, std::string_view Value);
+  // The names, or a shared empty list while the list never held a pair.
+  const TStringList& Names() const;
+  TStore& Store();
 
-  TStringList FNames;
-  // One node per name, in the order of FNames.
-  std::vector<std::unique_ptr<TStringValueNode>> FValues;
+  // The names and one value node per name in their order; made with the first pair, since
+  // most records never hold one.
+  std::unique_ptr<TStore> FStore;
+  bool FCaseSensitive = false;
 };
 
 // Pointer list that frees an item when the list reports it deleted: on Delete, Remove,

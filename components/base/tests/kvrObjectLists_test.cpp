@@ -196,6 +196,35 @@ TEST(NameValueList, IndexedAccessAndRemoval) {
   EXPECT_EQ(list.Count(), 0);
 }
 
+// A list that never held a pair, and one emptied again, answer as any empty list: the case
+// rule set on them holds for the pairs that come later, and every index is out of bounds.
+TEST(NameValueList, AnEmptyListKeepsItsCaseRuleAndRefusesEveryIndex) {
+  for (bool emptied : {false, true}) {
+    TNameValueList list;
+    if (emptied) {
+      list.SetValue("seed", "1");
+      list.Clear();
+    }
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_EQ(list.IndexOfName("seed"), -1);
+    EXPECT_FALSE(list.ValueExists("seed"));
+    for (auto call : std::vector<std::function<void()>>{
+             [&] { list.GetNameByIndex(0); }, [&] { list.GetValueByIndex(0); },
+             [&] { list.SetValueAt(0, "x"); }, [&] { list.DeleteAt(0); }})
+      EXPECT_EQ(ErrorOf(call), "EListError: List index out of bounds (0)") << emptied;
+    EXPECT_EQ(list.Count(), 0);
+    list.SetCaseSensitive(true);
+    list.SetValue("City", "Oslo");
+    list.SetValue("CITY", "Bergen");
+    EXPECT_TRUE(list.GetCaseSensitive());
+    EXPECT_EQ(PairsOf(list), (Pairs{{"City", "Oslo"}, {"CITY", "Bergen"}})) << emptied;
+    list.Clear();
+    list.SetValue("a", "1");
+    list.SetValue("A", "2");
+    EXPECT_EQ(PairsOf(list), (Pairs{{"a", "1"}, {"A", "2"}})) << "the rule outlives Clear";
+  }
+}
+
 TEST(NameValueList, HooksAnswerFirst) {
   TNameValueList list;
   list.SetValue("Stored", "s");

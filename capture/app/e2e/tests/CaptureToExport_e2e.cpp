@@ -245,6 +245,58 @@ TEST_F(CaptureToExport, SignatureThroughTheGridToTheExporter) {
   }
 }
 
+// The export of many contacts along the same road, timed: the grid's table filled directly
+// with E2E_BENCH_CONTACTS people, then all records exported to the text file target over the
+// bus. Run only by the driver's --contacts mode; it prints the seconds the export took.
+TEST_F(CaptureToExport, ManyContactsThroughTheBusToTheExporter) {
+  const int count = std::atoi(Env("E2E_BENCH_CONTACTS").c_str());
+  if (count <= 0) GTEST_SKIP() << "only with E2E_BENCH_CONTACTS";
+  static const char* const firstNames[] = {"Ann", "Bob", "Cara", "Dev", "Eli", "Fay", "Gus", "Hana", "Ivo", "June"};
+  static const char* const lastNames[] = {"Lee", "Ray", "Stone", "Okafor", "Berg", "Nakamura", "Silva", "Quinn", "Moss"};
+  static const char* const cities[] = {"Boston", "Leeds", "Denver", "Austin", "Portland", "Reno", "Tulsa"};
+  StartStep("fill");
+  memtable::TMemTable& table = Objects->dmMain->tblContacts;
+  table.DisableControls();
+  for (int i = 0; i < count; ++i) {
+    const std::string first = firstNames[i % 10];
+    const std::string last = std::string(lastNames[i % 9]) + std::to_string(i);
+    char phone[32];
+    std::snprintf(phone, sizeof phone, "(555) %03d-%04d", i % 1000, i % 10000);
+    table.Append();
+    table.FieldByName("FirstName").SetAsString(first);
+    table.FieldByName("LastName").SetAsString(last);
+    table.FieldByName("Title").SetAsString(i % 3 ? "Sales Manager" : "Engineer");
+    table.FieldByName("Company").SetAsString("Company " + std::to_string(i % 997));
+    table.FieldByName("Email").SetAsString(first + "." + last + "@example.com");
+    table.FieldByName("Phone1").SetAsString(phone);
+    table.FieldByName("Address1").SetAsString(std::to_string(i % 5000 + 1) + " Main Street");
+    table.FieldByName("City").SetAsString(cities[i % 7]);
+    table.FieldByName("State").SetAsString("MA");
+    table.FieldByName("Zip").SetAsString(std::to_string(10000 + i % 90000));
+    table.Post();
+  }
+  table.EnableControls();
+  Pump();
+  ASSERT_EQ(table.RecordCount(), count) << "step fill";
+
+  StartStep("export");
+  QElapsedTimer clock;
+  clock.start();
+  try {
+    Objects->dmMain->ExportAll(5);
+  } catch (const std::exception& E) {
+    FAIL() << "step export: " << E.what();
+  }
+  const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+  Pump();
+  EXPECT_EQ(Objects->dmMain->ExportResultMessage,
+            std::to_string(count) + " contacts exported to " + Objects->dmMain->LastExportTarget)
+      << "step export: the result";
+  std::printf("[ figure   ] %d contacts exported over the bus in %.3f s (%.0f contacts/s)\n", count, seconds,
+              count / seconds);
+  std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -6,7 +6,11 @@ exporter's text-file settings for the profile "Lumivox", runs the test program o
 session bus of its own (so the bus activates the exporter from that home), then reads the CSV
 file the exporter wrote.
 
-Usage: e2e_driver.py TEST_PROGRAM EXPORTER FIXTURE BUS_CLIENT OUTPUT_DIR
+Usage: e2e_driver.py [--contacts N] TEST_PROGRAM EXPORTER FIXTURE BUS_CLIENT OUTPUT_DIR
+
+With --contacts N the program fills its grid with N generated people instead of capturing the
+signature, exports them all over the bus and prints how long the export took; the file must
+then hold a header line and N rows.
 
 Every failure names its step: capture, grid, automation read-back, export or file."""
 
@@ -85,10 +89,16 @@ def store_export_profile(registry, csv_file):
 
 
 def main():
-    if len(sys.argv) != 6:
+    args = sys.argv[1:]
+    contacts = 0
+    if len(args) == 7 and args[0] == "--contacts" and args[1].isdigit() and int(args[1]) > 0:
+        contacts = int(args[1])
+        args = args[2:]
+    if len(args) != 5:
         print(__doc__)
         return 2
-    program, exporter, fixture, bus_client, output = sys.argv[1:]
+    program, exporter, fixture, bus_client, output = args
+    run_seconds = RUN_SECONDS + contacts // 50
     top = tempfile.mkdtemp(prefix="velmora-e2e-")
     try:
         home = os.path.join(top, "home")
@@ -119,14 +129,18 @@ def main():
 
         env.update({"E2E_FIXTURE": fixture, "E2E_BUS_CLIENT": bus_client, "E2E_PYTHON": sys.executable,
                     "E2E_OUTPUT_DIR": output, "E2E_CSV_FILE": csv_file})
+        command = ["dbus-run-session", "--", program]
+        if contacts:
+            env["E2E_BENCH_CONTACTS"] = str(contacts)
+            command.append("--gtest_filter=*.ManyContactsThroughTheBusToTheExporter")
         # A group of its own, so that a run that hangs goes with everything it started.
-        run = subprocess.Popen(["dbus-run-session", "--", program], env=env, start_new_session=True)
+        run = subprocess.Popen(command, env=env, start_new_session=True)
         try:
-            status = run.wait(timeout=RUN_SECONDS)
+            status = run.wait(timeout=run_seconds)
         except subprocess.TimeoutExpired:
             os.killpg(run.pid, signal.SIGKILL)
             run.wait()
-            print(f"FAILED: the test program did not end within {RUN_SECONDS} seconds, in the last step it started")
+            print(f"FAILED: the test program did not end within {run_seconds} seconds, in the last step it started")
             return 1
         if status != 0:
             # The program has said which of its steps failed.
@@ -137,6 +151,11 @@ def main():
             fail("file", f"the exporter wrote no file {csv_file}")
         with open(csv_file, newline="", encoding="cp1252") as f:
             rows = list(csv.reader(f))
+        if contacts:
+            if len(rows) != contacts + 1:
+                fail("file", f"want a header line and {contacts} rows, the file has {len(rows)} lines")
+            print(f"ok   file: {contacts} rows")
+            return 0
         if len(rows) != 2:
             fail("file", f"want a header line and one row, the file has {len(rows)} lines: {rows!r}")
         columns = LAYOUT.split(";")
