@@ -104,7 +104,7 @@ public:
     std::string Module, Field, Value;
     Trouble Kind = Trouble::Refuse;
     ErrorValue Error{"40", "Access Denied", "You do not have access to this record"};
-    std::string Page;
+    std::string Page{};
   };
   std::vector<SetEntryTrouble> SetEntryTroubles;
   // The ids that set_entry stored (created or updated) in the module, in order.
