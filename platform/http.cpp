@@ -176,7 +176,40 @@ int CountRequest(void* user, char*, char*, int, int) {
   return CURL_PREREQFUNC_OK;
 }
 
-// libcurl calls it often while data moves and about once a second while nothing does.
+// Runs the transfer in steps of at most a tenth of a second. libcurl's own loop
+// (curl_easy_perform) calls the progress function only about once a second while nothing
+// arrives, so a Cancel pressed against a silent server took more than a second to be seen; each
+// step here calls it once more.
+CURLcode PerformInSteps(CURL* c) {
+  CURLM* multi = curl_multi_init();
+  if (!multi) return curl_easy_perform(c);
+  if (curl_multi_add_handle(multi, c) != CURLM_OK) {
+    curl_multi_cleanup(multi);
+    return curl_easy_perform(c);
+  }
+  CURLcode result = CURLE_OK;
+  int running = 1;
+  for (;;) {
+    CURLMcode step = curl_multi_perform(multi, &running);
+    if (step == CURLM_OK && running > 0) step = curl_multi_poll(multi, nullptr, 0, 100, nullptr);
+    if (step != CURLM_OK) {
+      result = step == CURLM_OUT_OF_MEMORY ? CURLE_OUT_OF_MEMORY : CURLE_FAILED_INIT;
+      break;
+    }
+    if (running == 0) {
+      int left = 0;
+      while (CURLMsg* message = curl_multi_info_read(multi, &left))
+        if (message->msg == CURLMSG_DONE && message->easy_handle == c) result = message->data.result;
+      break;
+    }
+  }
+  curl_multi_remove_handle(multi, c);
+  curl_multi_cleanup(multi);
+  return result;
+}
+
+// libcurl calls it often while data moves and, through PerformInSteps, at least every tenth of
+// a second while nothing does.
 int ReportProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t) {
   auto* t = static_cast<Transfer*>(user);
   try {
@@ -459,7 +492,7 @@ Response Perform(const Request& request, BodySink& sink, std::string* body, cons
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
   }
 
-  CURLcode code = curl_easy_perform(c);
+  CURLcode code = PerformInSteps(c);
   if (t.progressError) std::rethrow_exception(t.progressError);
   // The redirect that was refused is the last answer's.
   const bool downgrade = code == CURLE_UNSUPPORTED_PROTOCOL && https &&

@@ -1147,7 +1147,7 @@ TEST(HttpCancel, ASilentRequestEndsSoonAfterItsCancelCheckSaysSo) {
     silent.Stop();
     ASSERT_TRUE(stop) << label << ": the request ended before the cancel: " << r.ErrorText;
     EXPECT_EQ(r.Code, http::Error::Cancelled) << label << ": " << r.ErrorText;
-    EXPECT_LT(end - cancelledAt, std::chrono::seconds(2)) << label;
+    EXPECT_LT(end - cancelledAt, std::chrono::seconds(1)) << label;
     EXPECT_GE(asked.load(), 1) << label;
     EXPECT_EQ(scope.Cancelled(), scoped) << label;
   }
