@@ -1,15 +1,16 @@
 #pragma once
 // A server that never answers, for the tests of Cancel: a stand-in's handler calls Hold, which
 // counts the request as arrived and keeps it until Open (the stand-in opens the gate before it
-// stops its server). TCancelWhenHeld plays the user: once the gate holds a request it sets the
-// cancel flag the exporter's continue handler reads, and remembers when, so that the test can
-// measure how long the run took to end after the click.
+// stops its server). TCancelPress plays the user: once the moment has come (the gate holds a
+// request, say) it presses Cancel, which the exporter's continue handler reads, and remembers
+// when, so that the test can measure how long the run took to end after the click.
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -47,28 +48,36 @@ private:
   bool open_ = false;
 };
 
-class TCancelWhenHeld {
+// A person pressing Cancel during an export, from a thread of its own.
+class TCancelPress {
 public:
   using Clock = std::chrono::steady_clock;
 
-  TCancelWhenHeld(TStallGate& Gate, std::atomic<bool>& Pressed) : gate_(Gate), pressed_(Pressed) {
-    user_ = std::thread([this] {
-      if (!gate_.WaitHeld(1, std::chrono::seconds(60))) return;
-      pressedAt_ = Clock::now();
-      pressed_ = true;
-    });
-  }
-  ~TCancelWhenHeld() { Join(); }
+  // Presses once Ready answers true. Ready is asked every 10 ms (a Ready that blocks until its
+  // own deadline is simply asked again) until Join calls the press off or a minute has passed.
+  explicit TCancelPress(std::function<bool()> Ready) : TCancelPress(std::move(Ready), nullptr) {}
+  // Presses once Gate holds a request; Join opens the gate.
+  explicit TCancelPress(TStallGate& Gate)
+      : TCancelPress([&Gate] { return Gate.WaitHeld(1, std::chrono::seconds(60)); }, &Gate) {}
+  ~TCancelPress() { Join(); }
+  TCancelPress(const TCancelPress&) = delete;
+  TCancelPress& operator=(const TCancelPress&) = delete;
 
-  // Call when the run has ended: opens the gate (a run that ended before its request was held
-  // leaves the user nothing to wait for) and waits for the user's thread. Then whether Cancel
-  // was pressed, and how long before End.
+  // What the export's continue handler answers.
+  bool GoOn() const { return !Pressed(); }
+  bool Pressed() const { return pressed_.load(std::memory_order_acquire); }
+  // When it was pressed; only after Pressed answered true.
+  Clock::time_point PressedAt() const { return pressedAt_; }
+  // From the press until End (taken when the export returned).
+  Clock::duration SincePress(Clock::time_point End) const { return End - pressedAt_; }
+
+  // Call when the run has ended: stops waiting (a run that ended before the moment came leaves
+  // the user nothing to wait for), opens the gate, if any, and waits for the user's thread.
   void Join() {
-    gate_.Open();
+    stop_ = true;
+    if (gate_) gate_->Open();
     if (user_.joinable()) user_.join();
   }
-  bool Pressed() const { return pressed_; }
-  Clock::duration SincePress(Clock::time_point End) const { return End - pressedAt_; }
 
   // Call when the run has ended, at End, with the message Error: Cancel was pressed, and the run
   // ended as cancelled within two seconds of it.
@@ -80,8 +89,22 @@ public:
   }
 
 private:
-  TStallGate& gate_;
-  std::atomic<bool>& pressed_;
+  TCancelPress(std::function<bool()> Ready, TStallGate* Gate) : gate_(Gate) {
+    user_ = std::thread([this, Ready = std::move(Ready)] {
+      const auto deadline = Clock::now() + std::chrono::minutes(1);
+      while (!stop_ && !Ready()) {
+        if (Clock::now() > deadline) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      if (stop_) return;
+      pressedAt_ = Clock::now();
+      pressed_.store(true, std::memory_order_release);
+    });
+  }
+
+  TStallGate* gate_;
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> pressed_{false};
   Clock::time_point pressedAt_{};
   std::thread user_;
 };

@@ -84,7 +84,7 @@ protected:
   std::unique_ptr<TWinSearchASPExportConfiguration> config =
       TPersistentConfiguration::Create<TWinSearchASPExportConfiguration>();
   bool started = false;
-  std::atomic<bool> cancelPressed{false};
+  const testsupport::TCancelPress* press = nullptr;  // Cancel, pressed from a thread of its own
 
   void SetUp() override {
     tzset();
@@ -126,7 +126,7 @@ protected:
     TExporterPtr exporter(new TWinSearchASPExporter());
     exporter->TargetConfiguration = config.get();
     exporter->SetAdapterList(BuildAdapterContactList(tree).Get());
-    exporter->OnContinue = [this](TObject*, bool& go) { go = !cancelPressed; };
+    exporter->OnContinue = [this](TObject*, bool& go) { go = !(press && press->Pressed()); };
     Outcome o;
     try {
       exporter->RunBeginExport();
@@ -485,7 +485,8 @@ TEST_F(WinSearchASPExport, AFailedThirdAnswerCountsWhatTheServiceTook) {
 // cancelled within two seconds (the idle time-out is 120 s), nothing counted.
 TEST_F(WinSearchASPExport, CancelDuringABatchTheServiceNeverAnswersEndsTheRunAtOnce) {
   ws.StallOn = "SubmitFile";
-  testsupport::TCancelWhenHeld user(ws.Stall, cancelPressed);
+  testsupport::TCancelPress user(ws.Stall);
+  press = &user;
   const Outcome o = Run("company Acme\n  person Ann Smith\nperson Bob Ray\n");
   user.ExpectCancelledSoon(o.Error, std::chrono::steady_clock::now());
   EXPECT_EQ(ws.CountOf("SubmitFile"), 1);
@@ -517,20 +518,20 @@ NS = "{http://winsearch.test/FileImport/}"
 with open(sys.argv[1], "rb") as f:
     envelope = ET.fromstring(f.read())
 submit = envelope.find(".//" + NS + "SubmitFile")
-check("description", submit.find(NS + "fileDescription").text, "Fr\u00fch & <Q>-03-05-2024-140709")
+expect("description", submit.find(NS + "fileDescription").text, "Fr\u00fch & <Q>-03-05-2024-140709")
 text = base64.b64decode(submit.find(NS + "inputFile").text, validate=True).decode("cp1252")
 rows = list(csv.DictReader(io.StringIO(text, newline="")))
-check("rows", len(rows), 4)
+expect("rows", len(rows), 4)
 company, zoe, ann, lone = rows
-check("company", (company["COMNAME"], company["COMNOTES"], company["COMUDF Web Site"], company["COMADDRESS_1"],
+expect("company", (company["COMNAME"], company["COMNOTES"], company["COMUDF Web Site"], company["COMADDRESS_1"],
                   company["COMADDRESS_2"], company["COMCITY"], company["COMSIC"]),
-      (COMPANY, NOTE, COMPANY_SITE, COMPANY_LINE1, "", COMPANY_CITY, "5812"))
-check("zoe", (zoe["FIRSTNAME"], zoe["LASTNAME"], zoe["TITLE"], zoe["COMNAME"], zoe["NOTES"], zoe["RESTEXT"],
+      (TREE_COMPANY, TREE_NOTE, COMPANY_SITE, COMPANY_LINE1, "", COMPANY_CITY, "5812"))
+expect("zoe", (zoe["FIRSTNAME"], zoe["LASTNAME"], zoe["TITLE"], zoe["COMNAME"], zoe["NOTES"], zoe["RESTEXT"],
               zoe["UDF Website"], zoe["EMAILADDRESS"]),
-      (FIRST, LAST, TITLE, COMPANY, NOTE, BIOGRAPHY, ZOE_SITE, "zoe@zoe.example"))
-check("ann", (ann["FIRSTNAME"], ann["LASTNAME"], ann["TITLE"], ann["NOTES"], ann["UDF Website"], ann["COMCITY"]),
+      (FIRST, LAST, TREE_TITLE, TREE_COMPANY, TREE_NOTE, BIOGRAPHY, ZOE_SITE, "zoe@zoe.example"))
+expect("ann", (ann["FIRSTNAME"], ann["LASTNAME"], ann["TITLE"], ann["NOTES"], ann["UDF Website"], ann["COMCITY"]),
       ("Ann", "", "", "", COMPANY_SITE, COMPANY_CITY))
-check("lone", (lone["KVTempIDContact"], lone["FIRSTNAME"], lone["LASTNAME"], lone["COMNAME"], lone["UDF Website"]),
+expect("lone", (lone["KVTempIDContact"], lone["FIRSTNAME"], lone["LASTNAME"], lone["COMNAME"], lone["UDF Website"]),
       ("", LONE_FIRST, LONE_LAST, "", LONE_SITE))
 finish()
 )py", {out / "request"}, "the request is read back with xml.etree and csv");

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "AwkwardValues.h"
-#include "CancelPress.h"
+#include "AwkwardContacts.h"
+#include "testing/support/stallgate.h"
 #include "DynamicsCrmStandIn.h"
 
 #include "components/base/settings/zanSimpleXML.h"
@@ -609,7 +609,7 @@ TEST_F(DynamicsCrmExport, CancelDuringASilentCreateEndsTheExportSoon) {
   Configure(crm, "Contacts", "NoCheck");
   TTovaContactTree tree;
   for (const char* last : {"One", "Two", "Three", "Four"}) AddPerson(tree, nullptr, "P", last);
-  webtest::TCancelPress press([&crm] {
+  testsupport::TCancelPress press([&crm] {
     int creates = 0;
     for (const ServiceCall& c : crm.Calls()) creates += c.Operation == "Create" && c.Entity == "contact";
     return creates == 3;
@@ -617,10 +617,7 @@ TEST_F(DynamicsCrmExport, CancelDuringASilentCreateEndsTheExportSoon) {
   goOnCheck = [&] { return press.GoOn(); };
   const Outcome o = Run(tree);
   const auto end = std::chrono::steady_clock::now();
-  press.Join();
-  ASSERT_TRUE(press.Pressed()) << o.Error;
-  EXPECT_EQ(o.Error, "Export canceled");
-  EXPECT_LT(press.SincePress(end), std::chrono::seconds(2));
+  press.ExpectCancelledSoon(o.Error, end);
   EXPECT_EQ(crm.Stored("contact").size(), 2u);
   EXPECT_EQ(o.People, 2);
 }
@@ -629,7 +626,7 @@ TEST_F(DynamicsCrmExport, CancelDuringASilentCreateEndsTheExportSoon) {
 // characters) and empty fields, read back from the Create requests as they arrived with
 // Python's xml.etree: every property holds the text as typed.
 TEST_F(DynamicsCrmExport, AwkwardValuesReadBackByPythonsXmlParserAsTyped) {
-  using namespace awkwardvalues;
+  using namespace awkward;
   CrmStandIn crm;
   Configure(crm, "Contacts", "NoCheck");
   TTovaContactTree tree;
@@ -646,7 +643,7 @@ TEST_F(DynamicsCrmExport, AwkwardValuesReadBackByPythonsXmlParserAsTyped) {
         (r.Body.find("Name=\"account\"") != std::string::npos || r.Body.find("Name=\"contact\"") != std::string::npos))
       bodies.push_back(r.Body);
   ASSERT_EQ(bodies.size(), 2u);
-  ExpectPythonReadsBack(bodies, R"py(
+  ExpectBodiesReadBack(bodies, R"py(
 import xml.etree.ElementTree as ET
 def entity(path):
     with open(path, "rb") as f:

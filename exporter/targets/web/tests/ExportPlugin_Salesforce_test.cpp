@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "AwkwardValues.h"
-#include "CancelPress.h"
+#include "AwkwardContacts.h"
+#include "testing/support/stallgate.h"
 #include "SalesforceStandIn.h"
 #include "components/contacts/Tova_Contact.h"
 #include "exporter/core/LegacyTypes.h"
@@ -372,14 +372,11 @@ TEST_F(SalesforceExport, CancelDuringASilentCreateEndsTheExportSoon) {
   for (int i = 0; i < 20; ++i) Company(tree, "Company " + std::to_string(i));
   sf.CreateStalls = {3};
   Start();
-  webtest::TCancelPress press([this] { return sf.Creates().size() == 3; });
+  testsupport::TCancelPress press([this] { return sf.Creates().size() == 3; });
   goOnCheck = [&] { return press.GoOn(); };
   const std::string message = Run();
   const auto end = std::chrono::steady_clock::now();
-  press.Join();
-  ASSERT_TRUE(press.Pressed()) << message;
-  EXPECT_EQ(message, "Export canceled");
-  EXPECT_LT(press.SincePress(end), std::chrono::seconds(2));
+  press.ExpectCancelledSoon(message, end);
   EXPECT_EQ(sf.Creates().size(), 3u);
   EXPECT_EQ(sf.CreatedCount(), 16);
   EXPECT_EQ(companies, 16);
@@ -390,7 +387,7 @@ TEST_F(SalesforceExport, CancelDuringASilentCreateEndsTheExportSoon) {
 // and empty fields, read back from the create envelopes as they arrived with Python's
 // xml.etree: every field holds the text as typed.
 TEST_F(SalesforceExport, AwkwardValuesReadBackByPythonsXmlParserAsTyped) {
-  using namespace awkwardvalues;
+  using namespace awkward;
   TTovaContact* c = Company(tree, "");
   FillCompany(*c);
   TTovaContact* p = Person(tree, c, "", "");
@@ -402,7 +399,7 @@ TEST_F(SalesforceExport, AwkwardValuesReadBackByPythonsXmlParserAsTyped) {
   for (const sftest::Call& call : sf.Calls())
     if (call.Operation == "create") bodies.push_back(call.Envelope);
   ASSERT_EQ(bodies.size(), 2u);
-  ExpectPythonReadsBack(bodies, R"py(
+  ExpectBodiesReadBack(bodies, R"py(
 import xml.etree.ElementTree as ET
 def objects(path):
     with open(path, "rb") as f:

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "AccentedFixture.h"
-#include "CancelOnSilence.h"
+#include "AwkwardContacts.h"
+#include "testing/support/stallgate.h"
 #include "SugarSoapStandIn.h"
 #include "components/base/settings/kvrAdvancedConfig.h"
 #include "components/contacts/Tova_Contact.h"
@@ -226,7 +226,7 @@ protected:
   // A whole export as the driver runs it, threaded; Continues answers the cancel checks (all
   // go on when it runs out, unless Cancel was pressed).
   Outcome Run(TSugarCRMExportConfiguration& config, TTovaContactTree& tree, std::vector<bool> Continues = {},
-              const webtest::TCancelOnSilence* cancel = nullptr) {
+              const testsupport::TCancelPress* cancel = nullptr) {
     Outcome o;
     TExporterPtr exporter(new TExportPluginWrapper(std::make_unique<TSugarCRMExporter>()));
     exporter->TargetConfiguration = &config;
@@ -748,12 +748,10 @@ TEST_F(SugarExport, CancelEndsAnExportTheServerNeverAnswers) {
   auto config = Config(server, "Leads");
   TTovaContactTree tree;
   AcmeBetaAndALonePerson(tree);
-  webtest::TCancelOnSilence cancel([&server] { return server.WaitUntilStalled(); });
+  testsupport::TCancelPress cancel([&server] { return server.WaitUntilStalled(); });
   const Outcome o = Run(*config, tree, {}, &cancel);
   const auto ended = std::chrono::steady_clock::now();
-  ASSERT_TRUE(cancel.Pressed()) << o.Error;
-  EXPECT_EQ(o.Error, "Export canceled");
-  EXPECT_LT(ended - cancel.PressedAt(), std::chrono::seconds(2));
+  cancel.ExpectCancelledSoon(o.Error, ended);
   EXPECT_EQ(o.Companies, 1);
   EXPECT_EQ(o.People, 1);
   ExpectCountsStored(o, server, "Leads");
@@ -784,9 +782,9 @@ TEST_F(SugarExport, AccentsMarkupAndALongNoteArriveAsTyped) {
   PrepareServer(server);
   server.Start();
   auto config = Config(server, "Leads");
-  config->BatchDescription->Text = webtest::AccentedNote();
+  config->BatchDescription->Text = awkward::AccentedNote();
   TTovaContactTree tree;
-  contactsketch::Fill(webtest::AccentedSketch(), tree);
+  contactsketch::Fill(awkward::AccentedSketch(), tree);
   const Outcome o = Run(*config, tree);
   EXPECT_EQ(o.Error, "");
   EXPECT_EQ(o.Companies, 1);
@@ -800,7 +798,7 @@ TEST_F(SugarExport, AccentsMarkupAndALongNoteArriveAsTyped) {
     ostest::WriteFile(files.back(), c.Envelope);
   }
   ASSERT_EQ(files.size(), 3u);
-  const testsupport::PythonCheck check = testsupport::RunPythonCheck(dir.path(), webtest::AccentedPythonPrelude() + R"py(
+  awkward::ExpectReadBack(dir.path(), R"py(
 import xml.etree.ElementTree as ET
 
 expected = [
@@ -825,12 +823,9 @@ for number, (path, wanted) in enumerate(zip(sys.argv[1:], expected), start=1):
     for item in items:
         parts = {local(p.tag): p.text or "" for p in item}
         values[parts["name"]] = parts["value"]
-    check(number, values.get, wanted)
-done()
-)py", files);
-  if (!check.Available) VELMORA_SKIP_WITHOUT_PACKAGE("python3", "the envelopes are read back with xml.etree");
-  EXPECT_EQ(check.ExitCode, 0) << check.Output;
-  EXPECT_EQ(check.Output, "read back\n");
+    expect_record(number, values.get, wanted)
+finish()
+)py", files, "the envelopes are read back with xml.etree");
 }
 
 TEST_F(SugarExport, AnUnknownTargetModuleFailsBeforeAnythingIsSent) {

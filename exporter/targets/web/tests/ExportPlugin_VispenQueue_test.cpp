@@ -17,8 +17,8 @@
 #include "exporter/core/XELTExportPlugins.h"
 #include "exporter/core/XELTTargetClock.h"
 #include "exporter/targets/web/ExportPlugin_VispenQueue.h"
-#include "exporter/targets/web/tests/AccentedFixture.h"
-#include "exporter/targets/web/tests/CancelOnSilence.h"
+#include "exporter/targets/web/tests/AwkwardContacts.h"
+#include "testing/support/stallgate.h"
 #include "exporter/targets/web/tests/VispenStandIn.h"
 #include "platform/http.h"
 #include "testing/support/missingpackage.h"
@@ -502,13 +502,13 @@ TEST(VispenExportRuns, ARefusedSecondBatchEndsTheExportCountingOnlyTheFirst) {
 TEST_F(VispenExportTest, TheFormsReadBackByPythonsParseQsAsTheTextSent) {
   standIn.Password = "p&w d=1% \xE9t\xE9";
   config->Subject->Value = "Zo\xEB O'Brien-Smith";
-  TTovaContact* company = Add(nullptr, webtest::kAccentedCompany, "", true);
+  TTovaContact* company = Add(nullptr, awkward::kAccentedCompany, "", true);
   TTovaContact* zoe = Add(company, "O'Brien-Smith", "zoe@x.example");
   zoe->Name.First = "Zo\xEB";
   zoe->CompanyName = company->CompanyName;
   zoe->JobTitle = "R&D <Lead> \"Chief\"";
   // 40 runs: the form then takes some 6 KB, below the 8 KB the test server's library allows.
-  zoe->Biography = webtest::AccentedNote(40);
+  zoe->Biography = awkward::AccentedNote(40);
   Add(nullptr, "M\xFCller", "jm@x.example")->Name.First = "J\xFCrgen";
   EXPECT_EQ(Run(), "");
   ASSERT_EQ(standIn.Logins().size(), 1u);
@@ -516,7 +516,8 @@ TEST_F(VispenExportTest, TheFormsReadBackByPythonsParseQsAsTheTextSent) {
   ostest::TempDir dir;
   ostest::WriteFile(dir / "login", standIn.Logins()[0].Raw);
   ostest::WriteFile(dir / "queue", standIn.Queues()[0].Raw);
-  const testsupport::PythonCheck check = testsupport::RunPythonCheck(dir.path(), webtest::AccentedPythonPrelude(40) + R"py(
+  awkward::ExpectReadBack(dir.path(), R"py(
+note = accented_note(40)
 import urllib.parse
 def read(path):
     with open(path, "rb") as f:
@@ -547,16 +548,13 @@ def card(text):
     reader.feed(text)
     reader.close()
     return reader.texts
-check(1, card(queue["info1"][0]).get,
+expect_record(1, card(queue["info1"][0]).get,
       {"name": "Zo\u00eb O'Brien-Smith", "title": 'R&D <Lead> "Chief"', "company": company, "biography": note,
        "bioheader": "Bio: "})
-check(2, card(queue["info2"][0]).get,
+expect_record(2, card(queue["info2"][0]).get,
       {"name": "J\u00fcrgen M\u00fcller", "title": None, "company": None, "biography": None, "bioheader": None})
-done()
-)py", {dir / "login", dir / "queue"});
-  if (!check.Available) VELMORA_SKIP_WITHOUT_PACKAGE("python3", "the forms are read back with urllib.parse");
-  EXPECT_EQ(check.ExitCode, 0) << check.Output;
-  EXPECT_EQ(check.Output, "read back\n");
+finish()
+)py", {dir / "login", dir / "queue"}, "the forms are read back with urllib.parse");
 }
 
 TEST_F(VispenExportTest, ABatchSavedOnlyInPartEndsTheExportWithBothNumbers) {
@@ -659,8 +657,8 @@ TEST(VispenExportRuns, TheThirdBatchFailingCountsTheTwoSaved) {
     w->TargetConfiguration = cfg.get();
     w->SetContactTree(&t);
     w->SetAdapterList(BuildAdapterContactList(t).Get());
-    std::unique_ptr<webtest::TCancelOnSilence> cancel;
-    if (c.answer.Silent) cancel = std::make_unique<webtest::TCancelOnSilence>([&s] { return s.WaitUntilSilent(); });
+    std::unique_ptr<testsupport::TCancelPress> cancel;
+    if (c.answer.Silent) cancel = std::make_unique<testsupport::TCancelPress>([&s] { return s.WaitUntilSilent(); });
     w->OnContinue = [&](TObject*, bool& go) { go = !(cancel && cancel->Pressed()); };
     std::string message;
     try {

@@ -14,8 +14,8 @@
 #include "components/base/settings/zanSimpleXML.h"
 #include "exporter/targets/web/ExportPlugin_erecruit.h"
 #include "exporter/targets/web/Tova_erecruit.h"
-#include "exporter/targets/web/tests/AwkwardValues.h"
-#include "exporter/targets/web/tests/CancelPress.h"
+#include "exporter/targets/web/tests/AwkwardContacts.h"
+#include "testing/support/stallgate.h"
 #include "exporter/targets/web/tests/ErecruitStandIn.h"
 #include "platform/http.h"
 #include "testing/support/advsettings.h"
@@ -389,7 +389,7 @@ TEST_F(ErecruitExportTest, CancelDuringASilentImportEndsTheExportSoon) {
   for (int i = 0; i < 3; ++i) PadTo(Add(nullptr, false), 33000);
   standIn.ImportAnswers[3].Silent = true;
   Configure();
-  webtest::TCancelPress press([this] { return standIn.Imports().size() == 3; });
+  testsupport::TCancelPress press([this] { return standIn.Imports().size() == 3; });
   wrapper->OnContinue = [&](TObject*, bool& go) { go = press.GoOn(); };
   // As the exporter core runs it, whose run lets Cancel interrupt a request.
   std::string message;
@@ -401,10 +401,7 @@ TEST_F(ErecruitExportTest, CancelDuringASilentImportEndsTheExportSoon) {
   }
   const auto end = std::chrono::steady_clock::now();
   wrapper->RunCleanup();
-  press.Join();
-  ASSERT_TRUE(press.Pressed()) << message;
-  EXPECT_EQ(message, "Export canceled");
-  EXPECT_LT(press.SincePress(end), std::chrono::seconds(2));
+  press.ExpectCancelledSoon(message, end);
   EXPECT_EQ(standIn.Imports().size(), 3u);
   EXPECT_EQ(wrapper->PeopleExported, 2);
 }
@@ -413,7 +410,7 @@ TEST_F(ErecruitExportTest, CancelDuringASilentImportEndsTheExportSoon) {
 // import as it arrived with Python's email parser (the BatchXML part in its declared charset)
 // and xml.etree: every field holds the text as typed.
 TEST_F(ErecruitExportTest, AwkwardValuesReadBackByPythonsParsersAsTyped) {
-  using namespace awkwardvalues;
+  using namespace awkward;
   TerecruitContact* company = Add(nullptr, true);
   FillCompany(*company);
   TerecruitContact* person = Add(company, false);
@@ -425,7 +422,7 @@ TEST_F(ErecruitExportTest, AwkwardValuesReadBackByPythonsParsersAsTyped) {
   ASSERT_EQ(imports.size(), 1u);
   const std::vector<std::string> bodies = {"Content-Type: " + imports[0].ContentType + "\r\nMIME-Version: 1.0\r\n\r\n" +
                                           imports[0].Body};
-  ExpectPythonReadsBack(bodies, R"py(
+  ExpectBodiesReadBack(bodies, R"py(
 import email, email.policy
 import xml.etree.ElementTree as ET
 with open(sys.argv[1], "rb") as f:

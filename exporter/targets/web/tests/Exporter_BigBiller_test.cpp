@@ -75,7 +75,7 @@ protected:
       TPersistentConfiguration::Create<TBigBillerExportConfiguration>();
   std::chrono::system_clock::time_point now = LocalTime(2024, 3, 5, 14, 30, 9);
   std::function<bool(int)> keepGoing;  // asked with the number of the check, from 1
-  std::atomic<bool> cancelPressed{false};
+  const testsupport::TCancelPress* press = nullptr;  // Cancel, pressed from a thread of its own
 
   void SetUp() override {
     config->U->Value = "ann.user";
@@ -102,7 +102,7 @@ protected:
     exporter->SourceName = source;
     exporter->SetAdapterList(BuildAdapterContactList(tree).Get());
     int checks = 0;
-    exporter->OnContinue = [&](TObject*, bool& go) { go = (!keepGoing || keepGoing(++checks)) && !cancelPressed; };
+    exporter->OnContinue = [&](TObject*, bool& go) { go = (!keepGoing || keepGoing(++checks)) && !(press && press->Pressed()); };
     Outcome o;
     try {
       exporter->RunBeginExport();
@@ -395,7 +395,8 @@ TEST_F(BigBillerExport, CancelDuringADocumentTheServiceNeverAnswersEndsTheRunAtO
   bb.Answers[2].Held = true;
   bb.Start();
   keys.Values["BigBiller.Overrides.URL"] = "http://" + bb.HostAndPort() + BigBillerImportPath;
-  testsupport::TCancelWhenHeld user(bb.Stall, cancelPressed);
+  testsupport::TCancelPress user(bb.Stall);
+  press = &user;
   const Outcome o = Run(kThreeDocuments);
   user.ExpectCancelledSoon(o.Error, std::chrono::steady_clock::now());
   EXPECT_EQ(bb.Documents().size(), 2u);
@@ -439,20 +440,20 @@ for name in sys.argv[1:]:
     raw.decode("utf-8", errors="strict")
     docs.append(ET.fromstring(raw))
 for doc in docs:
-    check("source", leaf(doc, "HEADER/SOURCE"), "Lumivox Caf\u00e9")
-    check("password", leaf(doc, "HEADER/PARAMS/PASS"), "p&w <\u00e9t\u00e9>")
+    expect("source", leaf(doc, "HEADER/SOURCE"), "Lumivox Caf\u00e9")
+    expect("password", leaf(doc, "HEADER/PARAMS/PASS"), "p&w <\u00e9t\u00e9>")
 company = docs[0].find("RECORDS/COMPANY")
-check("company", [leaf(company, p) for p in ("NAME", "ADDRESS/LINE1", "ADDRESS/LINE2", "ADDRESS/CITY", "EMAIL",
+expect("company", [leaf(company, p) for p in ("NAME", "ADDRESS/LINE1", "ADDRESS/LINE2", "ADDRESS/CITY", "EMAIL",
                                              "PHONE/BASE", "PHONE/TYPE", "WEBSITE", "NOTES", "SIC_CODE")],
-      [fold(COMPANY), fold(COMPANY_LINE1), None, fold(COMPANY_CITY), "info@zoe.example", "+49 30 1234", "Main",
-       fold(COMPANY_SITE), fold(NOTE), "5812"])
+      [fold(TREE_COMPANY), fold(COMPANY_LINE1), None, fold(COMPANY_CITY), "info@zoe.example", "+49 30 1234", "Main",
+       fold(COMPANY_SITE), fold(TREE_NOTE), "5812"])
 zoe, ann = company.findall("PEOPLE/PERSON")
-check("zoe", [leaf(zoe, p) for p in ("NAME/FIRST", "NAME/LAST", "JOB_TITLE", "EMAIL", "WEBSITE", "NOTES", "BIOGRAPHY")],
-      [fold(FIRST), LAST, TITLE, "zoe@zoe.example", fold(ZOE_SITE), fold(NOTE), fold(BIOGRAPHY)])
-check("biography as folded", fold(BIOGRAPHY), "Muller's cafe costs *5 > *4")
-check("empty fields", [e.tag for e in ann.iter()], ["PERSON", "NAME", "FIRST"])
+expect("zoe", [leaf(zoe, p) for p in ("NAME/FIRST", "NAME/LAST", "JOB_TITLE", "EMAIL", "WEBSITE", "NOTES", "BIOGRAPHY")],
+      [fold(FIRST), LAST, TREE_TITLE, "zoe@zoe.example", fold(ZOE_SITE), fold(TREE_NOTE), fold(BIOGRAPHY)])
+expect("biography as folded", fold(BIOGRAPHY), "Muller's cafe costs *5 > *4")
+expect("empty fields", [e.tag for e in ann.iter()], ["PERSON", "NAME", "FIRST"])
 lone = docs[1].find("RECORDS/INDIVIDUALS/PERSON")
-check("lone", [leaf(lone, p) for p in ("NAME/FIRST", "NAME/LAST", "WEBSITE")],
+expect("lone", [leaf(lone, p) for p in ("NAME/FIRST", "NAME/LAST", "WEBSITE")],
       [fold(LONE_FIRST), fold(LONE_LAST), fold(LONE_SITE)])
 finish()
 )py", files, "the documents are read back with xml.etree");

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "AwkwardValues.h"
+#include "AwkwardContacts.h"
 #include "BondAdaptStandIn.h"
-#include "CancelPress.h"
+#include "testing/support/stallgate.h"
 #include "components/base/process/kvrLogWriter.h"
 #include "components/base/settings/zanSimpleXML.h"
 #include "exporter/core/Tova_ConnectorBase.h"
@@ -391,14 +391,11 @@ TEST_F(BondExport, CancelDuringASilentAnswerEndsTheExportSoon) {
   s.StallOn = {3};
   Start();
   for (const char* name : {"A", "B", "C", "D"}) Company(name);
-  webtest::TCancelPress press([this] { return s.Imports().size() == 3; });
+  testsupport::TCancelPress press([this] { return s.Imports().size() == 3; });
   goOnCheck = [&] { return press.GoOn(); };
   const std::string error = Run();
   const auto end = std::chrono::steady_clock::now();
-  press.Join();
-  ASSERT_TRUE(press.Pressed()) << error;
-  EXPECT_EQ(error, "Export canceled");
-  EXPECT_LT(press.SincePress(end), std::chrono::seconds(2));
+  press.ExpectCancelledSoon(error, end);
   EXPECT_EQ(s.Imports().size(), 3u);
   EXPECT_EQ(s.KeptRecords(), 2);
   EXPECT_EQ(exporter->CompaniesExported, 2);
@@ -408,7 +405,7 @@ TEST_F(BondExport, CancelDuringASilentAnswerEndsTheExportSoon) {
 // envelopes as they arrived with Python's xml.etree (the envelope, then the message it carries
 // as text): every field holds the text as typed.
 TEST_F(BondExport, AwkwardValuesReadBackByPythonsXmlParserAsTyped) {
-  using namespace awkwardvalues;
+  using namespace awkward;
   Start();
   TBondAdaptContact* c = Company("");
   FillCompany(*c);
@@ -418,7 +415,7 @@ TEST_F(BondExport, AwkwardValuesReadBackByPythonsXmlParserAsTyped) {
   EXPECT_EQ(Run(), "");
   const std::vector<std::string> bodies = s.ImportEnvelopes();
   ASSERT_EQ(bodies.size(), 2u);
-  ExpectPythonReadsBack(bodies, R"py(
+  ExpectBodiesReadBack(bodies, R"py(
 import xml.etree.ElementTree as ET
 def data(path):
     with open(path, "rb") as f:

@@ -20,9 +20,9 @@
 #include "exporter/core/LegacyTypes.h"
 #include "exporter/core/tests/ContactSketch.h"
 #include "exporter/targets/web/Tova_Bullhorn.h"
-#include "exporter/targets/web/tests/AccentedFixture.h"
+#include "exporter/targets/web/tests/AwkwardContacts.h"
 #include "exporter/targets/web/tests/BullhornStandIn.h"
-#include "exporter/targets/web/tests/CancelOnSilence.h"
+#include "testing/support/stallgate.h"
 #include "platform/http.h"
 #include "testing/support/advsettings.h"
 #include "testing/support/os_test_helpers.h"
@@ -58,7 +58,7 @@ struct TBullhornRun {
   std::unique_ptr<TBullhornConfiguration> Config = TPersistentConfiguration::Create<TBullhornConfiguration>();
   TFailingBullhornExporter Exporter;
   int CancelAfter = -1;  // cancel checks answered true before the cancel
-  const webtest::TCancelOnSilence* Press = nullptr;  // or this press of Cancel
+  const testsupport::TCancelPress* Press = nullptr;  // or this press of Cancel
 
   std::string Run(std::string_view Sketch) {
     RegisterTovaContactFields();
@@ -364,14 +364,12 @@ TEST_F(BullhornUploadExportTest, CancelWhileTheThirdPostIsNeverAnsweredCountsThe
   silent.Silent = true;
   server.Answers[3] = silent;
   settings->Values["Bullhorn.Overrides.BaseURL"] = server.Start();
-  webtest::TCancelOnSilence cancel([&server] { return webtest::WaitUntil([&] { return server.Posts().size() == 3; }); });
+  testsupport::TCancelPress cancel([&server] { return server.Posts().size() == 3; });
   run.Press = &cancel;
   const std::string message = run.Run("person Ann Lee\nperson Bob Ray\nperson Cy Dee\nperson Di Fox\n");
   const auto ended = std::chrono::steady_clock::now();
   run.Press = nullptr;
-  ASSERT_TRUE(cancel.Pressed()) << message;
-  EXPECT_EQ(message, "Export canceled");
-  EXPECT_LT(ended - cancel.PressedAt(), std::chrono::seconds(2));
+  cancel.ExpectCancelledSoon(message, ended);
   EXPECT_EQ(server.Posts().size(), 3u);
   EXPECT_EQ(run.Exporter.PeopleExported, 2);
 }
@@ -393,8 +391,8 @@ TEST_F(BullhornUploadExportTest, ARefusedLoginEndsTheExportAtTheFirstRecord) {
 // back from each post by Python's email parser in the charset each part declares: every value
 // arrives as typed, and an empty field arrives empty.
 TEST_F(BullhornUploadExportTest, AccentsMarkupAndALongNoteArriveAsTyped) {
-  run.Config->BatchDescription->Value = webtest::AccentedNote();
-  EXPECT_EQ(run.Run(webtest::AccentedSketch()), "");
+  run.Config->BatchDescription->Value = awkward::AccentedNote();
+  EXPECT_EQ(run.Run(awkward::AccentedSketch()), "");
   EXPECT_EQ(run.Exporter.CompaniesExported, 1);
   EXPECT_EQ(run.Exporter.PeopleExported, 2);
   const auto posts = standIn.Posts();
@@ -404,7 +402,7 @@ TEST_F(BullhornUploadExportTest, AccentsMarkupAndALongNoteArriveAsTyped) {
     files.push_back(home / ("post" + std::to_string(files.size() + 1)));
     ostest::WriteFile(files.back(), "Content-Type: " + p.ContentType + "\r\nMIME-Version: 1.0\r\n\r\n" + p.Body);
   }
-  const testsupport::PythonCheck check = testsupport::RunPythonCheck(home.path(), webtest::AccentedPythonPrelude() + R"py(
+  awkward::ExpectReadBack(home.path(), R"py(
 import email
 import email.policy
 
@@ -423,12 +421,9 @@ for number, (path, wanted) in enumerate(zip(sys.argv[1:], expected), start=1):
     for part in message.iter_parts():
         charset = part.get_content_charset() or "us-ascii"
         values[part.get_param("name", header="content-disposition")] = part.get_payload(decode=True).decode(charset)
-    check(number, values.get, wanted)
-done()
-)py", files);
-  if (!check.Available) VELMORA_SKIP_WITHOUT_PACKAGE("python3", "the posts are read back with Python's email parser");
-  EXPECT_EQ(check.ExitCode, 0) << check.Output;
-  EXPECT_EQ(check.Output, "read back\n");
+    expect_record(number, values.get, wanted)
+finish()
+)py", files, "the posts are read back with Python's email parser");
 }
 
 TEST_F(BullhornUploadExportTest, AStalledOrCutReplyEndsTheExportWithTheTransportError) {

@@ -37,7 +37,7 @@ protected:
   std::unique_ptr<TGoogleContactsExportConfiguration> config =
       TPersistentConfiguration::Create<TGoogleContactsExportConfiguration>();
   std::function<bool(int)> keepGoing;  // asked with the number of the check, from 1
-  std::atomic<bool> cancelPressed{false};
+  const testsupport::TCancelPress* press = nullptr;  // Cancel, pressed from a thread of its own
 
   void SetUp() override {
     google.Groups = {{"g/contacts", "System Group: My Contacts", true}, {"g/a\"b&c", "Odd", false}};
@@ -57,7 +57,7 @@ protected:
     exporter->TargetConfiguration = config.get();
     exporter->SetAdapterList(BuildAdapterContactList(tree).Get());
     int checks = 0;
-    exporter->OnContinue = [&](TObject*, bool& go) { go = (!keepGoing || keepGoing(++checks)) && !cancelPressed; };
+    exporter->OnContinue = [&](TObject*, bool& go) { go = (!keepGoing || keepGoing(++checks)) && !(press && press->Pressed()); };
     Outcome o;
     try {
       exporter->RunBeginExport();
@@ -314,7 +314,8 @@ TEST_F(GmailExport, ALaterExportReusesTheConnectionAndOneWaitingForACaptchaIsNot
 TEST_F(GmailExport, CancelDuringAPostTheServiceNeverAnswersEndsTheRunAtOnce) {
   google.StallContact = 2;
   Start();
-  testsupport::TCancelWhenHeld user(google.Stall, cancelPressed);
+  testsupport::TCancelPress user(google.Stall);
+  press = &user;
   const Outcome o = Run(kFourPeople);
   user.ExpectCancelledSoon(o.Error, std::chrono::steady_clock::now());
   EXPECT_EQ(google.ContactEntries().size(), 2u);
@@ -353,9 +354,9 @@ for name in sys.argv[1:]:
     entries.append((entry.find(A + "title").text, [e.get("address") for e in entry.findall(GD + "email")],
                     None if org is None else org.find(GD + "orgName").text,
                     None if org is None or org.find(GD + "orgTitle") is None else org.find(GD + "orgTitle").text))
-expected = [(FIRST + " " + LAST, ["zoe@zoe.example"], COMPANY, TITLE), ("Ann", [], COMPANY, None),
+expected = [(FIRST + " " + LAST, ["zoe@zoe.example"], TREE_COMPANY, TREE_TITLE), ("Ann", [], TREE_COMPANY, None),
             (LONE_FIRST + " " + LONE_LAST, [], None, None)]
-check("entries", entries, expected)
+expect("entries", entries, expected)
 finish()
 )py", files, "the entries are read back with xml.etree");
 }

@@ -39,7 +39,7 @@ protected:
   TFakeOpener opener;
   std::unique_ptr<TGoogleCoopExportConfiguration> config;
   int stopAt = 0;  // the continue query answers no from this query on (0: never)
-  std::atomic<bool> cancelPressed{false};
+  const testsupport::TCancelPress* press = nullptr;  // Cancel, pressed from a thread of its own
 
   void SetUp() override {
     static std::atomic<int> next{1};
@@ -63,7 +63,7 @@ protected:
     TExporterPtr hold(exporter);
     exporter->TargetConfiguration = config.get();
     int asked = 0;
-    exporter->OnContinue = [&](TObject*, bool& goOn) { goOn = (stopAt == 0 || ++asked < stopAt) && !cancelPressed; };
+    exporter->OnContinue = [&](TObject*, bool& goOn) { goOn = (stopAt == 0 || ++asked < stopAt) && !(press && press->Pressed()); };
     exporter->OnProgress = [&](TObject*, int32_t position, int32_t) {
       r.Positions.push_back(position);
       r.PostsAtPosition.push_back(site.Annotations().size());
@@ -322,7 +322,7 @@ with open(sys.argv[1], "rb") as f:
     doc = json.loads(f.read().decode("utf-8", errors="strict"))
 sites = [(a["about"], a["AdditionalData"][0]["value"]) for a in doc["Add"]["Annotations"]["Annotation"]]
 expected = [(s, s) for s in (LONE_SITE, ZOE_SITE, COMPANY_SITE)]
-check("sites", sites, expected)
+expect("sites", sites, expected)
 finish()
 )py", {dir / "batch.json"}, "the upload is read back with Python's json");
 }
@@ -333,7 +333,8 @@ finish()
 TEST_F(GoogleCoopExport, CancelDuringABatchTheServiceNeverAnswersEndsTheRunAtOnce) {
   site.StallAnnotation = 2;
   site.Start();
-  testsupport::TCancelWhenHeld user(site.Stall, cancelPressed);
+  testsupport::TCancelPress user(site.Stall);
+  press = &user;
   const TCoopRun r = Run(PeopleWithSites(45));
   user.ExpectCancelledSoon(r.Error, std::chrono::steady_clock::now());
   EXPECT_EQ(site.Annotations().size(), 2u);

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "AccentedFixture.h"
-#include "CancelOnSilence.h"
+#include "AwkwardContacts.h"
+#include "testing/support/stallgate.h"
 #include "InfusionStandIn.h"
 #include "components/contacts/Tova_Contact.h"
 #include "exporter/core/LegacyTypes.h"
@@ -67,7 +67,7 @@ protected:
   std::unique_ptr<TInfusionCRMExportConfiguration> config;
   // The continue query answers no from this query on (0: never), or once Cancel was pressed.
   int stopAt = 0;
-  const webtest::TCancelOnSilence* press = nullptr;
+  const testsupport::TCancelPress* press = nullptr;
 
   void SetUp() override {
     config = TPersistentConfiguration::Create<TInfusionCRMExportConfiguration>();
@@ -345,14 +345,12 @@ TEST_F(InfusionExport, CancelWhileTheThirdAddIsNeverAnsweredCountsTheTwoKept) {
     for (const XmlRpcTestCall& call : s.Calls()) n += call.Method == "DataService.add";
     return n;
   };
-  webtest::TCancelOnSilence cancel([&] { return webtest::WaitUntil([&] { return adds() == 3; }); });
+  testsupport::TCancelPress cancel([&] { return adds() == 3; });
   press = &cancel;
   const TInfusionRun r = Run("person Ann One\nperson Bob Two\nperson Cid Three\nperson Dee Four\n");
   const auto ended = std::chrono::steady_clock::now();
   press = nullptr;
-  ASSERT_TRUE(cancel.Pressed()) << r.Error;
-  EXPECT_EQ(r.Error, "Export canceled");
-  EXPECT_LT(ended - cancel.PressedAt(), std::chrono::seconds(2));
+  cancel.ExpectCancelledSoon(r.Error, ended);
   EXPECT_EQ(r.People, 2);
   EXPECT_EQ(s.Records("Contact").size(), 2u);
 }
@@ -374,7 +372,7 @@ TEST_F(InfusionExport, ARefusedKeyEndsTheExportBeforeAnyRecord) {
 // empty field is left out of the record.
 TEST_F(InfusionExport, AccentsMarkupAndALongNoteArriveAsTyped) {
   site.Start();
-  const TInfusionRun r = Run(webtest::AccentedSketch("Notes"));
+  const TInfusionRun r = Run(awkward::AccentedSketch("Notes"));
   EXPECT_EQ(r.Error, "");
   EXPECT_EQ(r.Companies, 1);
   EXPECT_EQ(r.People, 2);
@@ -386,7 +384,7 @@ TEST_F(InfusionExport, AccentsMarkupAndALongNoteArriveAsTyped) {
     ostest::WriteFile(files.back(), call.Request.Body);
   }
   ASSERT_EQ(files.size(), 3u);
-  const testsupport::PythonCheck check = testsupport::RunPythonCheck(dir.path(), webtest::AccentedPythonPrelude() + R"py(
+  awkward::ExpectReadBack(dir.path(), R"py(
 import xmlrpc.client
 
 # None: the member is absent (or empty).
@@ -401,12 +399,9 @@ expected = [
 for number, (path, wanted) in enumerate(zip(sys.argv[1:], expected), start=1):
     with open(path, "rb") as f:
         params, method = xmlrpc.client.loads(f.read())
-    check(number, params[2].get, wanted)
-done()
-)py", files);
-  if (!check.Available) VELMORA_SKIP_WITHOUT_PACKAGE("python3", "the calls are read back with xmlrpc.client");
-  EXPECT_EQ(check.ExitCode, 0) << check.Output;
-  EXPECT_EQ(check.Output, "read back\n");
+    expect_record(number, params[2].get, wanted)
+finish()
+)py", files, "the calls are read back with xmlrpc.client");
 }
 
 TEST_F(InfusionExport, ACancelStopsQuietly) {

@@ -78,7 +78,7 @@ protected:
   std::chrono::system_clock::time_point now = std::chrono::system_clock::from_time_t(1709647629);
   // The continue query answers no from this query on (0: never).
   int stopAt = 0;
-  std::atomic<bool> cancelPressed{false};
+  const testsupport::TCancelPress* press = nullptr;  // Cancel, pressed from a thread of its own
   std::function<void(TTovaContactTree&)> edit;
 
   void SetUp() override {
@@ -119,7 +119,7 @@ protected:
     TExporterPtr hold(exporter);
     exporter->TargetConfiguration = config.get();
     int asked = 0;
-    exporter->OnContinue = [&](TObject*, bool& goOn) { goOn = (stopAt == 0 || ++asked < stopAt) && !cancelPressed; };
+    exporter->OnContinue = [&](TObject*, bool& goOn) { goOn = (stopAt == 0 || ++asked < stopAt) && !(press && press->Pressed()); };
     exporter->OnProgress = [&](TObject*, int32_t position, int32_t) { r.Positions.push_back(position); };
     exporter->SetAdapterList(list.Get());
     try {
@@ -412,26 +412,26 @@ with open(sys.argv[1], "rb") as f:
     text = f.read().decode("utf-8", errors="strict")
 head, end, body = text.partition("</meta>\r\n")
 meta, records = ET.fromstring(head + end), ET.fromstring(body)
-check("pass", leaf(meta, "auth/pass"), "p&w <\u00e9t\u00e9> \"1\"")
-check("description", leaf(meta, "content/description"), "Fr\u00fchjahr & <Q2>")
+expect("pass", leaf(meta, "auth/pass"), "p&w <\u00e9t\u00e9> \"1\"")
+expect("description", leaf(meta, "content/description"), "Fr\u00fchjahr & <Q2>")
 company, individuals = records.findall("COMPANY")
-check("company", leaf(company, "NAME"), COMPANY)
-check("company e-mails", [e.text for e in company.findall("EMAIL")], [COMPANY_SITE, "info@zoe.example"])
-check("company address", [leaf(company, "ADDRESS/" + n) for n in ("LINE1", "LINE2", "CITY", "STATE", "ZIP", "COUNTRY")],
+expect("company", leaf(company, "NAME"), TREE_COMPANY)
+expect("company e-mails", [e.text for e in company.findall("EMAIL")], [COMPANY_SITE, "info@zoe.example"])
+expect("company address", [leaf(company, "ADDRESS/" + n) for n in ("LINE1", "LINE2", "CITY", "STATE", "ZIP", "COUNTRY")],
       [COMPANY_LINE1, None, COMPANY_CITY, "NRW", "50667", "Deutschland"])
-check("company phone", [leaf(company, "PHONE/" + n) for n in ("BASE", "EXTENSION", "TYPE")], ["+49 30 1234", None, "Main"])
-check("company site", leaf(company, "WEBSITE"), COMPANY_SITE)
-check("company notes", leaf(company, "NOTES"), NOTE)
+expect("company phone", [leaf(company, "PHONE/" + n) for n in ("BASE", "EXTENSION", "TYPE")], ["+49 30 1234", None, "Main"])
+expect("company site", leaf(company, "WEBSITE"), COMPANY_SITE)
+expect("company notes", leaf(company, "NOTES"), TREE_NOTE)
 zoe, ann = company.findall("PEOPLE/PERSON")
-check("name", (leaf(zoe, "NAME/FIRST"), leaf(zoe, "NAME/LAST")), (FIRST, LAST))
-check("title", leaf(zoe, "JOB_TITLE"), TITLE)
-check("biography", leaf(zoe, "BIOGRAPHY"), BIOGRAPHY)
-check("site", leaf(zoe, "WEBSITE"), ZOE_SITE)
-check("notes", leaf(zoe, "NOTES"), NOTE)
-check("empty fields", [e.tag for e in ann.iter()], ["PERSON", "NAME", "FIRST"])
-check("individuals", leaf(individuals, "NAME"), "Individuals")
+expect("name", (leaf(zoe, "NAME/FIRST"), leaf(zoe, "NAME/LAST")), (FIRST, LAST))
+expect("title", leaf(zoe, "JOB_TITLE"), TREE_TITLE)
+expect("biography", leaf(zoe, "BIOGRAPHY"), BIOGRAPHY)
+expect("site", leaf(zoe, "WEBSITE"), ZOE_SITE)
+expect("notes", leaf(zoe, "NOTES"), TREE_NOTE)
+expect("empty fields", [e.tag for e in ann.iter()], ["PERSON", "NAME", "FIRST"])
+expect("individuals", leaf(individuals, "NAME"), "Individuals")
 lone = individuals.find("PEOPLE/PERSON")
-check("lone", (leaf(lone, "NAME/FIRST"), leaf(lone, "NAME/LAST"), leaf(lone, "WEBSITE")), (LONE_FIRST, LONE_LAST, LONE_SITE))
+expect("lone", (leaf(lone, "NAME/FIRST"), leaf(lone, "NAME/LAST"), leaf(lone, "WEBSITE")), (LONE_FIRST, LONE_LAST, LONE_SITE))
 finish()
 )py", {dir / "import"}, "the request is read back with xml.etree");
 }
@@ -444,7 +444,8 @@ TEST_F(PCRASPExport, CancelDuringAnImportTheServiceNeverAnswersEndsTheRunAtOnce)
   silent.Start();
   ResetPCRASPLists();
   config->URL->Value = silent.SiteUrl();
-  testsupport::TCancelWhenHeld user(silent.Stall, cancelPressed);
+  testsupport::TCancelPress user(silent.Stall);
+  press = &user;
   const TRun r = Run("company Acme\n  person Ann\nperson Bob\n");
   user.ExpectCancelledSoon(r.Error, std::chrono::steady_clock::now());
   EXPECT_EQ(silent.CountOf("import"), 1);

@@ -18,8 +18,8 @@
 #include <thread>
 #include <vector>
 
-#include "AccentedFixture.h"
-#include "CancelOnSilence.h"
+#include "AwkwardContacts.h"
+#include "testing/support/stallgate.h"
 #include "SendoutsStandIn.h"
 #include "components/base/settings/zanSimpleXML.h"
 #include "components/contacts/Tova_Contact.h"
@@ -113,7 +113,7 @@ protected:
   // Cancel pressed: from then on every continue query answers no.
   std::atomic<bool> cancelPressed{false};
   // Or this press of Cancel.
-  const webtest::TCancelOnSilence* press = nullptr;
+  const testsupport::TCancelPress* press = nullptr;
   // The export body on a stage thread of its own, as the exporter core runs it; else here.
   bool threaded = true;
 
@@ -558,14 +558,12 @@ TEST_F(SendoutsExport, CancelWhileTheThirdBatchIsNeverAnsweredCountsTheTwoKept) 
   silent.SilentOnBatch = 3;
   silent.Start();
   keys.Values[SendoutsServiceURLKey] = silent.BaseUrl();
-  webtest::TCancelOnSilence cancel([&silent] { return webtest::WaitUntil([&] { return silent.Batches().size() == 3; }); });
+  testsupport::TCancelPress cancel([&silent] { return silent.Batches().size() == 3; });
   press = &cancel;
   const TRun r = Run(Candidates(60));
   const auto ended = std::chrono::steady_clock::now();
   press = nullptr;
-  ASSERT_TRUE(cancel.Pressed()) << r.Error;
-  EXPECT_EQ(r.Error, "Export canceled");
-  EXPECT_LT(ended - cancel.PressedAt(), std::chrono::seconds(2));
+  cancel.ExpectCancelledSoon(r.Error, ended);
   int kept = 0;
   for (const Batch& b : silent.Batches()) kept += b.Accepted ? static_cast<int>(b.Records.size()) : 0;
   EXPECT_EQ(kept, 48);
@@ -577,7 +575,7 @@ TEST_F(SendoutsExport, CancelWhileTheThirdBatchIsNeverAnsweredCountsTheTwoKept) 
 // every value arrives as typed, and an empty field is left out.
 TEST_F(SendoutsExport, AccentsMarkupAndALongNoteArriveAsTyped) {
   config->RecordType->Value = "CN";
-  const TRun r = Run(webtest::AccentedSketch("Biography"));
+  const TRun r = Run(awkward::AccentedSketch("Biography"));
   EXPECT_EQ(r.Error, "");
   EXPECT_EQ(r.People, 2);
   std::vector<std::string> files;
@@ -588,7 +586,7 @@ TEST_F(SendoutsExport, AccentsMarkupAndALongNoteArriveAsTyped) {
     ostest::WriteFile(files.back(), c.Envelope);
   }
   ASSERT_EQ(files.size(), 1u);
-  const testsupport::PythonCheck check = testsupport::RunPythonCheck(dir.path(), webtest::AccentedPythonPrelude() + R"py(
+  awkward::ExpectReadBack(dir.path(), R"py(
 import xml.etree.ElementTree as ET
 
 # Paths under each Candidate; None: the element is absent (or empty).
@@ -613,12 +611,9 @@ for number, (candidate, wanted) in enumerate(zip(candidates, expected), start=1)
     def read(path):
         found = candidate.find(path)
         return None if found is None else found.text or ""
-    check(number, read, wanted)
-done()
-)py", files);
-  if (!check.Available) VELMORA_SKIP_WITHOUT_PACKAGE("python3", "the import is read back with xml.etree");
-  EXPECT_EQ(check.ExitCode, 0) << check.Output;
-  EXPECT_EQ(check.Output, "read back\n");
+    expect_record(number, read, wanted)
+finish()
+)py", files, "the import is read back with xml.etree");
 }
 
 TEST_F(SendoutsExport, AFalseLoginEndsTheExportBeforeAnyRecord) {

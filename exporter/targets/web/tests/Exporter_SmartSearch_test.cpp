@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "AwkwardValues.h"
-#include "CancelPress.h"
+#include "AwkwardContacts.h"
+#include "testing/support/stallgate.h"
 #include "SmartSearchStandIn.h"
 #include "components/base/process/kvrSoapUtils.h"
 #include "components/base/settings/zanSimpleXML.h"
@@ -474,14 +474,11 @@ TEST_F(SmartSearchExport, APageAFaultOrACutInPlaceOfTheThirdAnswerCountsWhatTheS
 TEST_F(SmartSearchExport, CancelDuringASilentAnswerEndsTheExportSoon) {
   ss.AddRecordStalls = {3};
   Start();
-  webtest::TCancelPress press([this] { return ss.AddedRecords().size() == 3; });
+  testsupport::TCancelPress press([this] { return ss.AddedRecords().size() == 3; });
   keepGoing = [&](int) { return press.GoOn(); };
   const Outcome o = Run("company Acme\n  person Ann Lee\n  person Bob Ray\ncompany Beta\n");
   const auto end = std::chrono::steady_clock::now();
-  press.Join();
-  ASSERT_TRUE(press.Pressed()) << o.Error;
-  EXPECT_EQ(o.Error, "Export canceled");
-  EXPECT_LT(press.SincePress(end), std::chrono::seconds(2));
+  press.ExpectCancelledSoon(o.Error, end);
   EXPECT_EQ(ss.AddedRecords().size(), 3u);
   EXPECT_EQ(ss.KeptRecords(), 2);
   EXPECT_EQ(o.Companies, 2);
@@ -492,7 +489,7 @@ TEST_F(SmartSearchExport, CancelDuringASilentAnswerEndsTheExportSoon) {
 // requests as they arrived with Python's xml.etree (the envelope, then the xmlData document in
 // it): every field holds the text as typed.
 TEST_F(SmartSearchExport, AwkwardValuesReadBackByPythonsXmlParserAsTyped) {
-  using namespace awkwardvalues;
+  using namespace awkward;
   const std::string sketch = "company " + kCompany + "\n  Address: " + kStreet + " |  | " + kCity +
                              " |  |  | \n  person " + kFirstName + " " + kLastName + "\n    Title: " + kTitle +
                              "\n    Email: " + kEmail + "\n";
@@ -505,7 +502,7 @@ TEST_F(SmartSearchExport, AwkwardValuesReadBackByPythonsXmlParserAsTyped) {
   for (const smartsearchtest::Call& c : ss.Calls())
     if (c.Operation == "AddRecord") bodies.push_back(c.Body);
   ASSERT_EQ(bodies.size(), 2u);
-  ExpectPythonReadsBack(bodies, R"py(
+  ExpectBodiesReadBack(bodies, R"py(
 import xml.etree.ElementTree as ET
 def record(path):
     with open(path, "rb") as f:
