@@ -356,7 +356,9 @@ TEST_F(BondExport, FailuresEndTheExportWithTheirMessageAndKeepWhatWasAccepted) {
     else
       EXPECT_EQ(error, c.error);
     EXPECT_EQ(run->CompaniesExported, c.companies);
-    if (c.kept >= 0) EXPECT_EQ(server.KeptRecords(), c.kept);
+    if (c.kept >= 0) {
+      EXPECT_EQ(server.KeptRecords(), c.kept);
+    }
     EXPECT_EQ(run->PeopleExported, c.people);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(!companies[i]->BondAdaptReference.empty(), c.referenced[i]) << i;
     // The call log is written whatever the outcome, with every call made.
