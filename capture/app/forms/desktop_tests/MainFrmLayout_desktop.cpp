@@ -207,6 +207,13 @@ protected:
         {"Fill", [&] { return new TFillDialogForm(form.get()); }},
         {"Transpose", [&] { return new TTransposeDialogForm(form.get()); }},
         {"Merge", [&] { return new TMergeForm(form.get()); }},
+        // The most rows the fields take: sixteen custom fields.
+        {"Merge with sixteen custom fields",
+         [&] {
+           auto* merge = new TMergeForm(form.get());
+           merge->LayoutCustomBoxes(16);
+           return merge;
+         }},
         {"Options", [&] { return new TOptionsForm(form.get()); }},
         {"About", [&] { return new Lumivox::TAboutForm(form.get()); }},
         {"Grid layouts", [&] { return new TGridLayoutManagerForm(layouts, form.get()); }},
@@ -228,8 +235,12 @@ protected:
         continue;
       }
       const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-      if (!screen.contains(dialog->frameGeometry()) && dialog->width() <= screen.width())
-        Notes.push_back("dialog " + caption + " opened partly off the screen");
+      // All of the dialog, frame and buttons, on the screen.
+      if (!screen.contains(dialog->frameGeometry()))
+        Faults.push_back("dialog " + caption + ": " + std::to_string(dialog->frameGeometry().width()) + "x" +
+                         std::to_string(dialog->frameGeometry().height()) + " at " +
+                         std::to_string(dialog->frameGeometry().x()) + "," + std::to_string(dialog->frameGeometry().y()) +
+                         " reaches past the screen");
       std::vector<QTabWidget*> tabs;
       for (QTabWidget* t : dialog->findChildren<QTabWidget*>())
         if (t->isVisible()) tabs.push_back(t);
@@ -266,11 +277,9 @@ protected:
     for (const std::string& fault : Faults) report += "\n  " + fault;
     EXPECT_TRUE(Faults.empty()) << Faults.size() << " faults, the window at " << form->width() << "x" << form->height()
                                 << " on a screen of " << screen.width() << "x" << screen.height() << ":" << report;
-    for (const std::string& note : Notes) std::printf("note: %s\n", note.c_str());
   }
 
   std::vector<std::string> Faults;
-  std::vector<std::string> Notes;
 };
 
 class MainWindowLayoutAtScale2 : public MainWindowLayout {
