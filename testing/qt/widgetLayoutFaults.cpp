@@ -14,6 +14,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -40,14 +41,35 @@ QString WithoutMnemonic(const QString& Text) {
 
 std::string Px(int Value) { return std::to_string(Value) + " px"; }
 
+// The page a scroll area scrolls, when Widget is the page or lies on it.
+const QWidget* ScrolledPage(const QScrollArea* Area, const QWidget* Widget) {
+  const QWidget* page = Area->widget();
+  return page && (page == Widget || page->isAncestorOf(Widget)) ? page : nullptr;
+}
+
 // Parts of a bigger widget (a combo box's edit, a list's scroll bars) are not controls of
-// their own; what a scroll area scrolls is not cut off by it.
+// their own. The page of a scroll area is read like a window of its own: a person scrolls to
+// each of its controls, so they count, measured against the page rather than the part of it
+// that shows.
 bool InsideCompoundWidget(const QWidget* Widget, const QWidget* Root) {
-  for (const QWidget* p = Widget->parentWidget(); p && p != Root->parentWidget(); p = p->parentWidget())
+  for (const QWidget* p = Widget->parentWidget(); p && p != Root->parentWidget(); p = p->parentWidget()) {
+    if (const auto* area = qobject_cast<const QScrollArea*>(p); area && ScrolledPage(area, Widget)) continue;
     if (qobject_cast<const QComboBox*>(p) || qobject_cast<const QAbstractSpinBox*>(p) ||
         qobject_cast<const QAbstractScrollArea*>(p))
       return true;
+  }
   return false;
+}
+
+// The innermost scrolled page Widget lies on, or none; controls on different pages, or on a
+// page and off it, are never on top of each other however far a page is scrolled.
+const QWidget* PageOf(const QWidget* Widget) {
+  for (const QWidget* p = Widget->parentWidget(); p; p = p->parentWidget()) {
+    if (const auto* area = qobject_cast<const QScrollArea*>(p))
+      if (const QWidget* page = ScrolledPage(area, Widget)) return page;
+    if (p->isWindow()) break;
+  }
+  return nullptr;
 }
 
 bool IsControl(const QWidget* W) {
@@ -150,7 +172,8 @@ void CheckCutOff(const QWidget* Control, const QWidget* Root, std::vector<std::s
                        " in " + std::to_string(room.width()) + "x" + std::to_string(room.height()) + ")");
       return;
     }
-    if (p == Root || p->isWindow()) return;
+    // The page of a scroll area is as large as its controls need; the area scrolls it.
+    if (p == Root || p->isWindow() || p == PageOf(Control)) return;
   }
 }
 
@@ -190,7 +213,7 @@ std::vector<std::string> LayoutFaults(QWidget* Root) {
     for (size_t j = i + 1; j < controls.size(); ++j) {
       QWidget* a = controls[i];
       QWidget* b = controls[j];
-      if (a->isAncestorOf(b) || b->isAncestorOf(a)) continue;
+      if (a->isAncestorOf(b) || b->isAncestorOf(a) || PageOf(a) != PageOf(b)) continue;
       const QRect overlap = InWindow(a).intersected(InWindow(b));
       if (!overlap.isEmpty())
         faults.push_back(DescribeWidget(a) + " overlaps " + DescribeWidget(b) + " (" + std::to_string(overlap.width()) +

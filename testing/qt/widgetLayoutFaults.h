@@ -3,8 +3,9 @@
 // button's, check box's, radio button's, group box's or label's text that does not fit the room
 // the widget gives it (the widget's font metrics against its contents rectangle), a control cut
 // off by the edge of a widget around it, and two controls on top of each other. Only what shows
-// counts: hidden widgets, the inner parts of combo boxes, spin boxes and lists, and whatever
-// scrolls inside a scroll area are left out.
+// counts: hidden widgets and the inner parts of combo boxes, spin boxes and lists are left out.
+// The page of a scroll area is read whole, as a person scrolling it sees it: its controls are
+// judged against the page, not against the part of it the area shows.
 
 #include <string>
 #include <vector>

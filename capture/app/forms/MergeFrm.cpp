@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -9,13 +10,16 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
 #include "components/records/CustomFields.h"
 #include "components/records/zanContact.h"
 #include "components/base/text/kvrStrUtils.h"
+#include "ui/SheetScrollArea.h"
 #include "ui/uiStrings.h"
 
 namespace {
@@ -145,93 +149,144 @@ TMergeForm::TMergeForm(QWidget* Parent) : QDialog(Parent) {
   RowStep = RowHeight + 6;
 
   // The fixed boxes in the same rows as the custom ones: full-width rows and pairs.
+  auto* fixedRows = NewRowsGrid();
   const std::vector<std::vector<QComboBox*>> rows = {
       {cbName}, {cbTitle, cbDepartment}, {cbCompany}, {cbAddress1}, {cbAddress2}, {cbCity, cbState}, {cbZip, cbCountry},
       {cbWeb, cbEmail}};
-  int top = CustomTop;
-  for (const auto& row : rows) {
-    if (row.size() == 1) {
-      row[0]->setGeometry(CustomLeft, top, FullWidth, RowHeight);
+  for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
+    const auto& boxes = rows[static_cast<size_t>(row)];
+    if (boxes.size() == 1) {
+      fixedRows->addWidget(boxes[0], row, 0, 1, 2);
     } else {
-      row[0]->setGeometry(CustomLeft, top, PairLeftWidth, RowHeight);
-      row[1]->setGeometry(PairRightLeft, top, PairRightWidth, RowHeight);
+      fixedRows->addWidget(boxes[0], row, 0);
+      fixedRows->addWidget(boxes[1], row, 1);
     }
-    top += RowStep;
   }
   pnlCustomFields = new QWidget(pnlFields);
   pnlCustomFields->setObjectName("pnlCustomFields");
-  pnlCustomFields->setGeometry(0, top, PairRightLeft + PairRightWidth + 4, CustomTop + 8 * RowStep);
-  const int fieldsHeight = top + pnlCustomFields->height();
-  pnlFields->setGeometry(0, 0, PairRightLeft + PairRightWidth + 8, fieldsHeight);
+  pnlCustomFields->setLayout(NewRowsGrid());
+  auto* fields = new QVBoxLayout(pnlFields);
+  fields->setContentsMargins(0, 0, 0, 0);
+  fields->setSpacing(0);
+  fields->addLayout(fixedRows);
+  fields->addWidget(pnlCustomFields);
+  fields->addStretch();
 
   // The phone and venue groups on the right.
-  const int right = pnlFields->width() + 4;
-  const int groupWidth = 645 - right - 8;
-  auto makeGroup = [&](const char* Name, const char* Caption, int Top, int Height, QListWidget*& Keep,
-                       QListWidget*& Discard, const char* KeepName, const char* DiscardName, const char* KeepHint,
-                       const char* DiscardHint, QAction*& KeepAction, QAction*& DiscardAction, const char* KeepActName,
+  auto makeGroup = [&](const char* Name, const char* Caption, QListWidget*& Keep, QListWidget*& Discard,
+                       const char* KeepName, const char* DiscardName, const char* KeepHint, const char* DiscardHint,
+                       QAction*& KeepAction, QAction*& DiscardAction, const char* KeepActName,
                        const char* DiscardActName) {
     auto* group = new QGroupBox(Caption, this);
     group->setObjectName(Name);
-    group->setGeometry(right, Top, groupWidth, Height);
-    const int listWidth = (groupWidth - 16 - 40) / 2;
     auto* keepLabel = new QLabel("Keep (up to 6)", group);
-    keepLabel->setGeometry(8, 18, listWidth, 16);
     auto* discardLabel = new QLabel("Discard", group);
-    discardLabel->setGeometry(8 + listWidth + 40, 18, listWidth, 16);
     Keep = new QListWidget(group);
     Keep->setObjectName(KeepName);
     Keep->setToolTip(KeepHint);
-    Keep->setGeometry(8, 36, listWidth, Height - 44);
     Discard = new QListWidget(group);
     Discard->setObjectName(DiscardName);
     Discard->setToolTip(DiscardHint);
-    Discard->setGeometry(8 + listWidth + 40, 36, listWidth, Height - 44);
     KeepAction = new QAction("<-", this);
     KeepAction->setObjectName(KeepActName);
     DiscardAction = new QAction("->", this);
     DiscardAction->setObjectName(DiscardActName);
     auto* keepButton = new QToolButton(group);
     keepButton->setDefaultAction(KeepAction);
-    keepButton->setGeometry(8 + listWidth + 6, 50, 28, 24);
     auto* discardButton = new QToolButton(group);
     discardButton->setDefaultAction(DiscardAction);
-    discardButton->setGeometry(8 + listWidth + 6, 80, 28, 24);
-    for (QListWidget* list : {Keep, Discard})
+    for (QListWidget* list : {Keep, Discard}) {
+      // A group keeps its lists low enough that both groups and the buttons fit a small screen.
+      list->setMinimumHeight(2 * list->fontMetrics().height());
       connect(list, &QListWidget::currentRowChanged, this, [this] { UpdateActions(); });
+    }
+    auto* moves = new QVBoxLayout;
+    moves->addSpacing(6);
+    moves->addWidget(keepButton);
+    moves->addWidget(discardButton);
+    moves->addStretch();
+    auto* grid = new QGridLayout(group);
+    grid->addWidget(keepLabel, 0, 0);
+    grid->addWidget(discardLabel, 0, 2);
+    grid->addWidget(Keep, 1, 0);
+    grid->addLayout(moves, 1, 1);
+    grid->addWidget(Discard, 1, 2);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(2, 1);
+    grid->setRowStretch(1, 1);
     return group;
   };
-  const int groupHeight = (fieldsHeight - 8) / 2;
-  grpPhones = makeGroup("grpPhones", "Phones", 4, groupHeight, lbPhoneKeep, lbPhoneDiscard, "lbPhoneKeep",
-                        "lbPhoneDiscard", "Phone numbers to keep (up to 6)", "Phone numbers to discard", actPhoneKeep,
-                        actPhoneDiscard, "actPhoneKeep", "actPhoneDiscard");
-  grpVenues = makeGroup("grpVenues", "Venues", 8 + groupHeight, groupHeight, lbVenueKeep, lbVenueDiscard, "lbVenueKeep",
-                        "lbVenueDiscard", "Venues to keep (up to 6)", "Venues to discard", actVenueKeep,
-                        actVenueDiscard, "actVenueKeep", "actVenueDiscard");
+  grpPhones = makeGroup("grpPhones", "Phones", lbPhoneKeep, lbPhoneDiscard, "lbPhoneKeep", "lbPhoneDiscard",
+                        "Phone numbers to keep (up to 6)", "Phone numbers to discard", actPhoneKeep, actPhoneDiscard,
+                        "actPhoneKeep", "actPhoneDiscard");
+  grpVenues = makeGroup("grpVenues", "Venues", lbVenueKeep, lbVenueDiscard, "lbVenueKeep", "lbVenueDiscard",
+                        "Venues to keep (up to 6)", "Venues to discard", actVenueKeep, actVenueDiscard, "actVenueKeep",
+                        "actVenueDiscard");
   connect(actPhoneKeep, &QAction::triggered, this, [this] { actPhoneKeepExecute(); });
   connect(actPhoneDiscard, &QAction::triggered, this, [this] { actPhoneDiscardExecute(); });
   connect(actVenueKeep, &QAction::triggered, this, [this] { actVenueKeepExecute(); });
   connect(actVenueDiscard, &QAction::triggered, this, [this] { actVenueDiscardExecute(); });
 
-  const int buttonsTop = std::max(fieldsHeight, 455 - 40) + 8;
   btnOK = new QPushButton("OK", this);
   btnOK->setObjectName("btnOK");
   btnOK->setDefault(true);
-  btnOK->setGeometry(645 - 8 - 2 * 80 - 8, buttonsTop, 80, 26);
   btnCancel = new QPushButton("Cancel", this);
   btnCancel->setObjectName("btnCancel");
-  btnCancel->setGeometry(645 - 8 - 80, buttonsTop, 80, 26);
   connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
-  const QSize client(645, std::max(455, buttonsTop + 26 + 8));
-  setMinimumSize(client);
-  resize(client);
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect area = screen->availableGeometry();
-    move(area.center() - rect().center());
-  }
+  // The fields scroll when the dialog is lower than all their rows (sixteen custom fields, a
+  // small screen); the groups share the height on the right, the buttons sit below.
+  scrFields = new TSheetScrollArea(pnlFields, this);
+  scrFields->setObjectName("scrFields");
+  auto* groups = new QVBoxLayout;
+  groups->setContentsMargins(0, 4, 0, 0);
+  groups->addWidget(grpPhones, 1);
+  groups->addWidget(grpVenues, 1);
+  auto* panes = new QHBoxLayout;
+  panes->setSpacing(4);
+  panes->addWidget(scrFields);
+  panes->addLayout(groups, 1);
+  auto* buttons = new QHBoxLayout;
+  buttons->setContentsMargins(0, 0, 0, 8);
+  buttons->addStretch();
+  buttons->addWidget(btnOK);
+  buttons->addWidget(btnCancel);
+  auto* dialog = new QVBoxLayout(this);
+  dialog->setContentsMargins(0, 0, 8, 0);
+  dialog->addLayout(panes, 1);
+  dialog->addLayout(buttons);
+
+  setMinimumSize(645, 455);
   UpdateActions();
+}
+
+void TMergeForm::showEvent(QShowEvent* Event) {
+  QDialog::showEvent(Event);
+  if (Event->spontaneous()) return;
+  // All the rows where the screen has room for them, never less than the minimum the screen
+  // allows, centred on the screen.
+  if (const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
+    const QRect area = screen->availableGeometry();
+    const QSize room = area.size() - (frameGeometry().size() - size());
+    setMinimumSize(QSize(645, 455).boundedTo(room));
+    resize(sizeHint().expandedTo(minimumSize()).boundedTo(room));
+    QRect frame = frameGeometry();
+    frame.moveCenter(area.center());
+    move(frame.topLeft());
+  }
+}
+
+QGridLayout* TMergeForm::NewRowsGrid() {
+  // Two columns of the pairs' widths with the layout values' gaps; a full-width row spans both.
+  auto* grid = new QGridLayout;
+  grid->setContentsMargins(CustomLeft, CustomTop, 8, 0);
+  grid->setHorizontalSpacing(PairRightLeft - CustomLeft - PairLeftWidth);
+  grid->setVerticalSpacing(RowStep - RowHeight);
+  grid->setColumnMinimumWidth(0, PairLeftWidth);
+  grid->setColumnMinimumWidth(1, PairRightWidth);
+  grid->setColumnStretch(2, 1);
+  return grid;
 }
 
 TMergeForm::~TMergeForm() = default;
@@ -242,7 +297,14 @@ QComboBox* TMergeForm::NewFieldBox(QWidget* Parent, const char* Name, const char
   box->setEditable(true);
   box->setInsertPolicy(QComboBox::NoInsert);
   box->setToolTip(Hint);
+  FitToColumns(box);
   return box;
+}
+
+void TMergeForm::FitToColumns(QComboBox* Box) {
+  // The columns give the boxes their widths, whatever their candidates' lengths.
+  Box->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  Box->setMinimumWidth(0);
 }
 
 void TMergeForm::LayoutCustomBoxes(int Count) {
@@ -255,10 +317,13 @@ void TMergeForm::LayoutCustomBoxes(int Count) {
     auto* box = new QComboBox(pnlCustomFields);
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
+    FitToColumns(box);
     CustomBoxes.push_back(box);
   }
   const int fullRows = n <= 8 ? n : kMaxCustomBoxes - n;
-  int top = CustomTop;
+  auto* grid = static_cast<QGridLayout*>(pnlCustomFields->layout());
+  for (QComboBox* box : CustomBoxes) grid->removeWidget(box);
+  int row = 0;
   bool left = true;
   QWidget* previous = cbEmail;
   for (int i = 0; i < n; ++i) {
@@ -266,15 +331,13 @@ void TMergeForm::LayoutCustomBoxes(int Count) {
     box->setObjectName(QString("cbCustom%1").arg(i));
     box->setProperty("Tag", i);
     if (i < fullRows) {
-      box->setGeometry(CustomLeft, top, FullWidth, RowHeight);
-      top += RowStep;
+      grid->addWidget(box, row++, 0, 1, 2);
     } else if (left) {
-      box->setGeometry(CustomLeft, top, PairLeftWidth, RowHeight);
+      grid->addWidget(box, row, 0);
       left = false;
     } else {
-      box->setGeometry(PairRightLeft, top, PairRightWidth, RowHeight);
+      grid->addWidget(box, row++, 1);
       left = true;
-      top += RowStep;
     }
     // Tab order follows the index.
     setTabOrder(previous, box);

@@ -11,10 +11,12 @@
 
 class QAction;
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
 class QListWidget;
 class QPushButton;
 class QToolButton;
+class TSheetScrollArea;
 class TzanContact;
 class TzanContactList;
 
@@ -37,6 +39,8 @@ public:
   void actVenueKeepExecute();
   void actVenueDiscardExecute();
 
+  // The fields' panel, on a sheet that scrolls when the dialog is lower than its rows.
+  TSheetScrollArea* scrFields = nullptr;
   QWidget* pnlFields = nullptr;
   QComboBox* cbName = nullptr;
   QComboBox* cbTitle = nullptr;
@@ -66,7 +70,8 @@ public:
   // The custom fields' boxes, in the order of the names; children of the custom panel.
   std::vector<QComboBox*> CustomBoxes;
 
-  // The custom rows' layout, fixed at creation.
+  // The rows' layout values, fixed at creation: the grids of the fixed and the custom rows
+  // place the boxes with them.
   int CustomLeft = 8;
   int CustomTop = 6;
   int FullWidth = 175 + 166 - 8;
@@ -76,8 +81,13 @@ public:
   int RowHeight = 0;
   int RowStep = 0;
 
+protected:
+  void showEvent(QShowEvent* Event) override;
+
 private:
   QComboBox* NewFieldBox(QWidget* Parent, const char* Name, const char* Hint);
+  static void FitToColumns(QComboBox* Box);
+  QGridLayout* NewRowsGrid();
 };
 
 // Adds a candidate value to a field's box: a value that is not blank once trimmed goes in as

@@ -37,6 +37,7 @@
 #include "components/base/process/kvrSysUtils.h"
 #include "platform/exception.h"
 #include "ui/NormalizerConfigFrm.h"
+#include "ui/SheetScrollArea.h"
 #include "ui/uiStrings.h"
 
 namespace {
@@ -58,6 +59,24 @@ QWidget* NewPage(QTabWidget* Pages, const char* Caption, const char* Name) {
   Page->setObjectName(Name);
   Pages->addTab(Page, Caption);
   return Page;
+}
+
+// What a page holds, on a sheet that scrolls when the dialog is lower than the page's controls
+// need (a small screen, a large scale): the dialog then still fits the screen with OK and
+// Cancel on it.
+void OnScrollingSheet(QWidget* Page, QWidget* Sheet) {
+  auto* Area = new TSheetScrollArea(Sheet, Page);
+  Area->setObjectName(Page->objectName() + "Scroll");
+  auto* Layout = new QVBoxLayout(Page);
+  Layout->setContentsMargins(0, 0, 0, 0);
+  Layout->addWidget(Area);
+}
+
+QWidget* ScrollingSheet(QWidget* Page) {
+  auto* Sheet = new QWidget(Page);
+  Sheet->setObjectName(Page->objectName() + "Sheet");
+  OnScrollingSheet(Page, Sheet);
+  return Sheet;
 }
 
 // Tabs on the left with their captions written across, as a list of pages reads; upright
@@ -104,12 +123,10 @@ public:
   }
 };
 
-// A hosted editor form: without border, filling its page.
+// A hosted editor form: without border, filling its page, scrolling like the other pages.
 void Host(QWidget* Page, QWidget* Form) {
   Form->setWindowFlags(Qt::Widget);
-  auto* Layout = new QVBoxLayout(Page);
-  Layout->setContentsMargins(0, 0, 0, 0);
-  Layout->addWidget(Form);
+  OnScrollingSheet(Page, Form);
 }
 
 }  // namespace
@@ -124,7 +141,8 @@ TOptionsForm::TOptionsForm(QWidget* Parent, TdmStyle* Style, const TCustomFields
       FExpForm(ExpForm) {
   setObjectName("OptionsForm");
   setWindowTitle("Lumivox Options");
-  setMinimumSize(550, 540);
+  // The usual first size; showing bounds it to the screen, and the pages scroll below what
+  // their controls need.
   resize(640, 560);
 
   pcMain = new TLeftTabWidget(this);
@@ -174,10 +192,11 @@ TOptionsForm::TOptionsForm(QWidget* Parent, TdmStyle* Style, const TCustomFields
 TOptionsForm::~TOptionsForm() = default;
 
 void TOptionsForm::CreateResourcesPage() {
-  auto* Layout = new QVBoxLayout(tsResources);
+  QWidget* Sheet = ScrollingSheet(tsResources);
+  auto* Layout = new QVBoxLayout(Sheet);
   auto panel = [&](const char* Name, const char* Heading, const QString& Description, const char* DescriptionName,
                    const char* Button, const char* ButtonName, QPushButton*& ButtonField) -> QLabel* {
-    auto* Panel = new QFrame(tsResources);
+    auto* Panel = new QFrame(Sheet);
     Panel->setObjectName(Name);
     Panel->setFrameShape(QFrame::StyledPanel);
     QLabel* Head = NewLabel(Panel, Heading, (std::string(Name) + "Heading").c_str());
@@ -213,9 +232,10 @@ void TOptionsForm::CreateResourcesPage() {
 }
 
 void TOptionsForm::CreateGeneralPage() {
-  auto* Layout = new QVBoxLayout(tsGeneral);
+  QWidget* Sheet = ScrollingSheet(tsGeneral);
+  auto* Layout = new QVBoxLayout(Sheet);
 
-  grpTopOptions = new QGroupBox("Top Options", tsGeneral);
+  grpTopOptions = new QGroupBox("Top Options", Sheet);
   grpTopOptions->setObjectName("grpTopOptions");
   chkConfirmOnDelete = NewCheck(grpTopOptions, "Confirm on delete", "chkConfirmOnDelete");
   chkMinimizeOnStartup = NewCheck(grpTopOptions, "Minimize this program on startup", "chkMinimizeOnStartup");
@@ -246,7 +266,7 @@ void TOptionsForm::CreateGeneralPage() {
   Top->addWidget(chkRememberRecentCaptures, 8, 0, 1, 2);
   Top->setColumnStretch(1, 1);
 
-  grpAutoSave = new QGroupBox("Auto-Save and Restore", tsGeneral);
+  grpAutoSave = new QGroupBox("Auto-Save and Restore", Sheet);
   grpAutoSave->setObjectName("grpAutoSave");
   chkAutosaveContactList = NewCheck(grpAutoSave, "Autosave Contact List", "chkAutosaveContactList");
   chkAutosaveGridLayout = NewCheck(grpAutoSave, "Autosave Grid Layout", "chkAutosaveGridLayout");
@@ -254,7 +274,7 @@ void TOptionsForm::CreateGeneralPage() {
   Save->addWidget(chkAutosaveContactList);
   Save->addWidget(chkAutosaveGridLayout);
 
-  grpNotifications = new QGroupBox("Notifications", tsGeneral);
+  grpNotifications = new QGroupBox("Notifications", Sheet);
   grpNotifications->setObjectName("grpNotifications");
   chkCheckForUpdatesOnStartup =
       NewCheck(grpNotifications, "Check for program updates on startup", "chkCheckForUpdatesOnStartup");
@@ -273,9 +293,10 @@ void TOptionsForm::CreateGeneralPage() {
 }
 
 void TOptionsForm::CreateExclusionsPage() {
-  auto* Layout = new QVBoxLayout(tsExclusions);
-  chkExclusionsEnabled = NewCheck(tsExclusions, "&Exclusion Enabled", "chkExclusionsEnabled");
-  grpExclusions = new QGroupBox("Do not capture contacts having...", tsExclusions);
+  QWidget* Sheet = ScrollingSheet(tsExclusions);
+  auto* Layout = new QVBoxLayout(Sheet);
+  chkExclusionsEnabled = NewCheck(Sheet, "&Exclusion Enabled", "chkExclusionsEnabled");
+  grpExclusions = new QGroupBox("Do not capture contacts having...", Sheet);
   grpExclusions->setObjectName("grpExclusions");
   auto* Lists = new QVBoxLayout(grpExclusions);
   auto list = [&](const char* Caption, const char* LabelName, QLabel*& Label, const char* EditName, QLineEdit*& Edit) {
@@ -329,6 +350,8 @@ void TOptionsForm::showEvent(QShowEvent* Event) {
   QDialog::showEvent(Event);
   if (Event->spontaneous()) return;
   if (QScreen* Screen = screen() ? screen() : QGuiApplication::primaryScreen()) {
+    const QSize Border = frameGeometry().size() - size();
+    resize(size().boundedTo(Screen->availableGeometry().size() - Border).expandedTo(minimumSizeHint()));
     QRect Frame = frameGeometry();
     Frame.moveCenter(Screen->availableGeometry().center());
     move(Frame.topLeft());

@@ -7,12 +7,17 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
 #include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QMenu>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyleOptionButton>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -207,6 +212,13 @@ protected:
         {"Fill", [&] { return new TFillDialogForm(form.get()); }},
         {"Transpose", [&] { return new TTransposeDialogForm(form.get()); }},
         {"Merge", [&] { return new TMergeForm(form.get()); }},
+        // The most rows the fields take: sixteen custom fields.
+        {"Merge with sixteen custom fields",
+         [&] {
+           auto* merge = new TMergeForm(form.get());
+           merge->LayoutCustomBoxes(16);
+           return merge;
+         }},
         {"Options", [&] { return new TOptionsForm(form.get()); }},
         {"About", [&] { return new Lumivox::TAboutForm(form.get()); }},
         {"Grid layouts", [&] { return new TGridLayoutManagerForm(layouts, form.get()); }},
@@ -228,8 +240,12 @@ protected:
         continue;
       }
       const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-      if (!screen.contains(dialog->frameGeometry()) && dialog->width() <= screen.width())
-        Notes.push_back("dialog " + caption + " opened partly off the screen");
+      // All of the dialog, frame and buttons, on the screen.
+      if (!screen.contains(dialog->frameGeometry()))
+        Faults.push_back("dialog " + caption + ": " + std::to_string(dialog->frameGeometry().width()) + "x" +
+                         std::to_string(dialog->frameGeometry().height()) + " at " +
+                         std::to_string(dialog->frameGeometry().x()) + "," + std::to_string(dialog->frameGeometry().y()) +
+                         " reaches past the screen");
       std::vector<QTabWidget*> tabs;
       for (QTabWidget* t : dialog->findChildren<QTabWidget*>())
         if (t->isVisible()) tabs.push_back(t);
@@ -266,11 +282,9 @@ protected:
     for (const std::string& fault : Faults) report += "\n  " + fault;
     EXPECT_TRUE(Faults.empty()) << Faults.size() << " faults, the window at " << form->width() << "x" << form->height()
                                 << " on a screen of " << screen.width() << "x" << screen.height() << ":" << report;
-    for (const std::string& note : Notes) std::printf("note: %s\n", note.c_str());
   }
 
   std::vector<std::string> Faults;
-  std::vector<std::string> Notes;
 };
 
 class MainWindowLayoutAtScale2 : public MainWindowLayout {
@@ -349,6 +363,61 @@ TEST_F(MainFormAtScale2, FindIsReachedOnTheRibbonByClicks) {
     ASSERT_EQ(failure, "");
   }
   EXPECT_TRUE(WaitFor([&] { return form->FindDialog && form->FindDialog->isVisible(); })) << "the Find dialog never opened";
+}
+
+// On a high-density screen the Options dialog is lower than its General page: a person turns
+// the mouse wheel over the page until its last check box shows, and clicks it.
+TEST_F(MainFormAtScale2, TheOptionsGeneralPageScrollsToItsLastCheckBox) {
+  Start();
+  TOptionsForm dialog(form.get());
+  dialog.show();
+  ASSERT_TRUE(WaitFor([&] { return dialog.windowHandle() && dialog.windowHandle()->isExposed(); }));
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  ASSERT_TRUE(screen.contains(dialog.frameGeometry())) << "the dialog reaches past the screen";
+  auto* tabs = dialog.pcMain->tabBar();
+  const QPoint general = tabs->tabRect(dialog.pcMain->indexOf(dialog.tsGeneral)).center();
+  ASSERT_TRUE(user.ClickOn(tabs, &general, kDesktopDeadlineMs)) << "the General tab is not on the screen";
+  ASSERT_TRUE(WaitFor([&] { return dialog.pcMain->currentWidget() == dialog.tsGeneral; }));
+  auto* area = dialog.tsGeneral->findChild<QScrollArea*>("tsGeneralScroll");
+  ASSERT_NE(area, nullptr);
+  QCheckBox* last = dialog.chkShowHotkeyReminder;
+  ASSERT_TRUE(WaitFor([&] { return last->isVisible() && area->verticalScrollBar()->maximum() > 0; }))
+      << "the page fits the dialog: nothing to scroll";
+  auto shows = [&] {
+    const QRect box(last->mapTo(area->viewport(), QPoint(0, 0)), last->size());
+    return area->viewport()->rect().contains(box);
+  };
+  ASSERT_FALSE(shows()) << "the last check box shows before any scrolling";
+  QScrollBar* bar = area->verticalScrollBar();
+  const QPoint wheelAt = testsupport::ToScreenPixels(area, area->viewport()->mapToGlobal(area->viewport()->rect().center()));
+  while (!shows() && bar->value() < bar->maximum()) {
+    const int before = bar->value();
+    user.Click(wheelAt.x(), wheelAt.y(), 5);  // the wheel turned down a notch
+    ASSERT_TRUE(WaitFor([&] { return bar->value() > before; })) << "the wheel did not scroll the page";
+  }
+  ASSERT_TRUE(WaitFor(shows)) << "the last check box never showed";
+  const bool was = last->isChecked();
+  // On its box: a check box takes clicks on its box and its text, not on the room beyond.
+  QStyleOptionButton option;
+  option.initFrom(last);
+  const QPoint box = last->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, last).center();
+  ASSERT_TRUE(user.ClickOn(last, &box, kDesktopDeadlineMs)) << "the last check box is not on the screen";
+  EXPECT_TRUE(WaitFor([&] { return last->isChecked() != was; })) << "the click did not reach the check box";
+}
+
+// The merge dialog with all sixteen custom fields fits the screen, and its OK takes a click.
+TEST_F(MainFormAtScale2, TheMergeDialogsOKIsClickedWithSixteenCustomFields) {
+  Start();
+  TMergeForm dialog(form.get());
+  dialog.LayoutCustomBoxes(16);
+  bool accepted = false;
+  QObject::connect(&dialog, &QDialog::accepted, &dialog, [&accepted] { accepted = true; });
+  dialog.show();
+  ASSERT_TRUE(WaitFor([&] { return dialog.windowHandle() && dialog.windowHandle()->isExposed(); }));
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_TRUE(screen.contains(dialog.frameGeometry())) << "the dialog reaches past the screen";
+  ASSERT_TRUE(user.ClickOn(dialog.btnOK, nullptr, kDesktopDeadlineMs)) << "OK is not on the screen";
+  EXPECT_TRUE(WaitFor([&] { return accepted; })) << "the click on OK did not accept the dialog";
 }
 
 // Under a window manager's title bar, the window still fits the screen whole, status line and

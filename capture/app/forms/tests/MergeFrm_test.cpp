@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "components/records/zanContact.h"
+#include "testing/qt/qtTestSupport.h"
 
 namespace {
 
@@ -192,33 +193,61 @@ TEST(MergeForm, CandidatesKeepTheEmptyOneFirstAndOnce) {
   EXPECT_FALSE(empty.lbPhoneDiscard->isEnabled());
 }
 
+// Where the custom boxes lie on their panel once the dialog's layouts have run: a full row is
+// 333 wide at 8, a pair 161 at 8 and 166 at 175, rows 6 apart from the top value 6.
+struct TBoxPlace {
+  int Index;
+  int Row;
+  enum { Full, Left, Right } Column;
+};
+
+QRect PlaceRect(const TBoxPlace& Place, int RowHeight) {
+  const int top = 6 + Place.Row * (RowHeight + 6);
+  if (Place.Column == TBoxPlace::Full) return QRect(8, top, 333, RowHeight);
+  if (Place.Column == TBoxPlace::Left) return QRect(8, top, 161, RowHeight);
+  return QRect(175, top, 166, RowHeight);
+}
+
+void ExpectPlaces(TMergeForm& Form, const std::vector<TBoxPlace>& Places, int Count) {
+  Form.LayoutCustomBoxes(Count);
+  const int height = Form.cbName->sizeHint().height();
+  auto placed = [&] {
+    for (const TBoxPlace& place : Places)
+      if (Form.CustomBoxes[static_cast<size_t>(place.Index)]->geometry() != PlaceRect(place, height)) return false;
+    return true;
+  };
+  testsupport::PumpEventsUntil(placed);
+  for (const TBoxPlace& place : Places) {
+    const QRect r = Form.CustomBoxes[static_cast<size_t>(place.Index)]->geometry();
+    const QRect want = PlaceRect(place, height);
+    EXPECT_EQ(r, want) << Count << " boxes, box " << place.Index << ": " << r.x() << "," << r.y() << " " << r.width()
+                       << "x" << r.height() << " instead of " << want.x() << "," << want.y() << " " << want.width()
+                       << "x" << want.height();
+  }
+}
+
 TEST(MergeForm, CustomBoxesFillEightRows) {
   TMergeForm form;
   EXPECT_EQ(form.objectName().toStdString(), "MergeForm");
   EXPECT_GE(form.minimumWidth(), 645);
   EXPECT_GE(form.minimumHeight(), 455);
-  const int step = form.cbName->sizeHint().height() + 6;
-  form.LayoutCustomBoxes(9);
+  form.show();
+  ExpectPlaces(form,
+               {{0, 0, TBoxPlace::Full}, {1, 1, TBoxPlace::Full}, {2, 2, TBoxPlace::Full}, {3, 3, TBoxPlace::Full},
+                {4, 4, TBoxPlace::Full}, {5, 5, TBoxPlace::Full}, {6, 6, TBoxPlace::Full}, {7, 7, TBoxPlace::Left},
+                {8, 7, TBoxPlace::Right}},
+               9);
   ASSERT_EQ(form.CustomBoxes.size(), 9u);
-  for (int i = 0; i < 7; ++i) {
-    const QRect r = form.CustomBoxes[static_cast<size_t>(i)]->geometry();
-    EXPECT_EQ(r.left(), 8) << i;
-    EXPECT_EQ(r.width(), 333) << i;
-    EXPECT_EQ(r.top(), 6 + i * step) << i;
-  }
-  EXPECT_EQ(form.CustomBoxes[7]->geometry(), QRect(8, 6 + 7 * step, 161, step - 6));
-  EXPECT_EQ(form.CustomBoxes[8]->geometry(), QRect(175, 6 + 7 * step, 166, step - 6));
   EXPECT_EQ(form.CustomBoxes[8]->parentWidget(), form.pnlCustomFields);
   EXPECT_EQ(form.CustomBoxes[8]->property("Tag").toInt(), 8);
   // Sixteen: all in pairs; seventeen are cut to sixteen; fewer reuse the boxes.
-  form.LayoutCustomBoxes(17);
+  ExpectPlaces(form, {{0, 0, TBoxPlace::Left}, {1, 0, TBoxPlace::Right}, {14, 7, TBoxPlace::Left}, {15, 7, TBoxPlace::Right}},
+               17);
   ASSERT_EQ(form.CustomBoxes.size(), 16u);
-  EXPECT_EQ(form.CustomBoxes[15]->geometry(), QRect(175, 6 + 7 * step, 166, step - 6));
   QComboBox* firstBox = form.CustomBoxes[0];
-  form.LayoutCustomBoxes(3);
+  ExpectPlaces(form, {{0, 0, TBoxPlace::Full}, {2, 2, TBoxPlace::Full}}, 3);
   ASSERT_EQ(form.CustomBoxes.size(), 3u);
   EXPECT_EQ(form.CustomBoxes[0], firstBox);
-  EXPECT_EQ(form.CustomBoxes[2]->geometry(), QRect(8, 6 + 2 * step, 333, step - 6));
 }
 
 TEST(MergeForm, KeepAndDiscardMoveTheSelectedItem) {

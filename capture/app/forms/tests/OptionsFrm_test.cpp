@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 
 #include <filesystem>
@@ -196,8 +197,19 @@ protected:
 
 TEST_F(OptionsDialog, PagesControlsAndHostedFormsAsCreated) {
   EXPECT_EQ(dialog->windowTitle(), "Lumivox Options");
-  EXPECT_GE(dialog->minimumWidth(), 550);
-  EXPECT_GE(dialog->minimumHeight(), 540);
+  // Every page scrolls on a sheet, so the dialog can be lower than the pages' controls and
+  // still fit a small screen (800x500 with a title bar) with OK and Cancel on it.
+  for (QWidget* page : {dialog->tsResources, dialog->tsGeneral, dialog->tsExclusions, dialog->tsNormalizer,
+                        dialog->tsUserTags, dialog->tsCustomFields, dialog->tsPreprocessor}) {
+    auto* area = page->findChild<QScrollArea*>(page->objectName() + "Scroll");
+    ASSERT_NE(area, nullptr) << page->objectName().toStdString();
+    ASSERT_NE(area->widget(), nullptr);
+    EXPECT_FALSE(area->widget()->findChildren<QWidget*>().isEmpty()) << page->objectName().toStdString();
+  }
+  EXPECT_TRUE(dialog->tsGeneral->isAncestorOf(dialog->grpTopOptions));
+  EXPECT_TRUE(dialog->tsExclusions->isAncestorOf(dialog->ebCompanyExclusions));
+  EXPECT_LE(dialog->minimumSizeHint().height(), 460);
+  EXPECT_LE(dialog->minimumSizeHint().width(), 800);
   EXPECT_TRUE(dialog->btnOK->isDefault());
   EXPECT_EQ(dialog->pcMain->tabPosition(), QTabWidget::West);
   std::vector<std::string> pages;
@@ -210,10 +222,12 @@ TEST_F(OptionsDialog, PagesControlsAndHostedFormsAsCreated) {
                                              "tsAddIns=Add-Ins"}));
   EXPECT_FALSE(dialog->pcMain->isTabVisible(7));
   EXPECT_EQ(dialog->pcMain->currentWidget(), dialog->tsResources);
-  EXPECT_EQ(dialog->CustomFieldManageForm->parentWidget(), dialog->tsCustomFields);
-  EXPECT_EQ(dialog->PreprocessorSetupForm->parentWidget(), dialog->tsPreprocessor);
-  EXPECT_EQ(dialog->NormalizerConfigForm->parentWidget(), dialog->tsNormalizer);
-  EXPECT_EQ(dialog->UserTagManagerForm->parentWidget(), dialog->tsUserTags);
+  // Each hosted form is the sheet of its page.
+  auto sheetOf = [](QWidget* Page) { return Page->findChild<QScrollArea*>(Page->objectName() + "Scroll")->widget(); };
+  EXPECT_EQ(sheetOf(dialog->tsCustomFields), dialog->CustomFieldManageForm);
+  EXPECT_EQ(sheetOf(dialog->tsPreprocessor), dialog->PreprocessorSetupForm);
+  EXPECT_EQ(sheetOf(dialog->tsNormalizer), dialog->NormalizerConfigForm);
+  EXPECT_EQ(sheetOf(dialog->tsUserTags), dialog->UserTagManagerForm);
   EXPECT_EQ(dialog->NormalizerConfigForm->Settings(), GetLumivoxNormalizerSettings());
   EXPECT_GT(dialog->NormalizerConfigForm->cbSchemes->count(), 0);
   EXPECT_EQ(FromQString(dialog->lblAboutDescription->text()), "Velmora Lumivox (" + GetVersionNumberText() + ")");
