@@ -262,9 +262,11 @@ Error KindOf(CURLcode code) {
   }
 }
 
-// Masks a secret wherever an error text might have picked it up.
+// Masks a secret wherever an error text might have picked it up. A secret of fewer than four
+// characters is left, as in the program's other messages: masking it would cut into ordinary
+// words ("p" turning "port" into "****ort") and show where it stands anyway.
 void Scrub(std::string& text, const std::string& secret) {
-  if (secret.empty()) return;
+  if (secret.size() < 4) return;
   for (std::size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at + 4))
     text.replace(at, secret.size(), "****");
 }

@@ -8,6 +8,7 @@
 
 #include "components/base/text/kvrStrUtils.h"
 #include "components/base/codecs/zanHash.h"
+#include "components/base/process/kvrLogWriter.h"
 #include "components/base/process/kvrXmlRpc.h"
 #include "exporter/core/CLS_ContactExport1.h"
 #include "exporter/core/Tova_ConnectorBase.h"
@@ -65,7 +66,7 @@ TRpcValue IntParam(int32_t Value) { return TRpcValue::Int(Value); }
 // The key must not reach a message, even when a service echoes it.
 std::string Scrubbed(std::string Text, const std::string& Key) {
   const std::string key = Trim(Key);
-  if (key.empty()) return Text;
+  if (key.size() < MessageSecretMinLength) return Text;
   for (const std::string& secret : {key, LowerCase(key)}) {
     for (size_t at = Text.find(secret); at != std::string::npos; at = Text.find(secret, at + 4))
       Text.replace(at, secret.size(), "****");

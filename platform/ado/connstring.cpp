@@ -147,7 +147,9 @@ std::vector<std::string> TConnectionString::Secrets() const {
 
 std::string ScrubSecrets(std::string text, const std::vector<std::string>& secrets) {
   for (const std::string& secret : secrets) {
-    if (secret.empty()) continue;
+    // Fewer than four characters are left, as in the program's other messages: they would cut
+    // into ordinary words and show where they stand anyway.
+    if (secret.size() < 4) continue;
     for (size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at + 8))
       text.replace(at, secret.size(), "********");
   }

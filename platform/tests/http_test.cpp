@@ -765,6 +765,20 @@ TEST(HttpSecrets, NoErrorTextHoldsAPasswordACookieOrTheQuery) {
   }
 }
 
+// A password of fewer than four characters is not masked: it would cut into the words of the
+// message ("p" turning "port" into "****ort").
+TEST(HttpSecrets, AShortPasswordLeavesTheErrorTextWhole) {
+  testsupport::TRawHttpServer echo;
+  echo.AddStep("HTTP/1.1 500 port p is closed\r\nContent-Length: 0\r\n\r\n");
+  echo.Start();
+  http::Request req = Quick(echo.Url("x"));
+  req.UserName = "ann";
+  req.Password = "p";
+  const http::Response r = http::Get(req);
+  ASSERT_FALSE(r.Ok());
+  EXPECT_NE(r.ErrorText.find("port p is closed"), std::string::npos) << r.ErrorText;
+}
+
 TEST(HttpForms, FormBodyEncodesEachNameAndValueOnce) {
   struct Case { http::HeaderList fields; std::string body; } cases[] = {
       {{}, ""},

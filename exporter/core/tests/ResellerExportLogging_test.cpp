@@ -282,6 +282,14 @@ TEST_F(ResellerLoggingTest, AFaultOrAFailedRequestFailsTheCommandWithoutTheKey) 
     EXPECT_EQ(e.Message, "Reseller logging error: Unknown reseller ****");
   }
   EXPECT_FALSE(object->FResellerMode);
+  // A key of fewer than four characters is not masked: it would cut into the message's words.
+  service.ListAnswer = Fault("Unknown reseller ab at the table");
+  try {
+    object->Command("LOGRESELLER", "ab");
+    FAIL() << "no error";
+  } catch (const ETovaConnector& e) {
+    EXPECT_EQ(e.Message, "Reseller logging error: Unknown reseller ab at the table");
+  }
 
   // Nothing listens: the request fails.
   PointAt(testsupport::UnusedLoopbackPort());

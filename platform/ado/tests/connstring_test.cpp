@@ -81,6 +81,9 @@ TEST(ConnectionString, PasswordsNeverShown) {
   EXPECT_EQ(ado::ScrubSecrets("login p;w\"d failed, p;w\"d again; second", cs.Secrets()),
             "login ******** failed, ******** again; ********");
   EXPECT_EQ(ado::ScrubSecrets("nothing here", {}), "nothing here");
+  // Fewer than four characters are left: masking them would cut into ordinary words.
+  EXPECT_EQ(ado::ScrubSecrets("port 80 of sa refused", {"p", "sa", "80"}), "port 80 of sa refused");
+  EXPECT_EQ(ado::ScrubSecrets("user pwd1 refused", {"pwd1"}), "user ******** refused");
   // A Jet database's own password is one as well.
   TConnectionString jet("Provider=Microsoft.Jet.OLEDB.4.0;Jet OLEDB:Database Password=\"a;b\"");
   EXPECT_EQ(jet.MaskedText(), "Provider=Microsoft.Jet.OLEDB.4.0;Jet OLEDB:Database Password=********");
