@@ -5,13 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,6 +33,8 @@
 #include "testing/qt/qtTestSupport.h"
 #include "testing/support/advsettings.h"
 #include "testing/support/os_test_helpers.h"
+#include "testing/support/rawhttpserver.h"
+#include "ui/kvrAsyncModal.h"
 #include "ui/uiStrings.h"
 
 namespace oncontact_page_test {
@@ -221,7 +228,9 @@ TEST_F(OncontactPage, AFailedLoginKeepsTheLoginPage) {
   page->ebPassword->setText("wrong");
   EXPECT_EQ(NextFails(), "Incorrect username or password");
   EXPECT_EQ(page->CurrentPage(), page->tsLogin);
-  EXPECT_EQ(host.Busy, (std::vector<std::string>{"begin", "end"})) << "the busy cursor is taken back";
+  // The page's busy cursor around the login, and the wait's around the part that waits for the
+  // server: both are taken back.
+  EXPECT_EQ(host.Busy, (std::vector<std::string>{"begin", "begin", "end", "end"})) << "the busy cursor is taken back";
 
   page->cbDatabaseName->setEditText("NoSuchDataSource");
   const std::string message = NextFails();
@@ -472,6 +481,72 @@ TEST(OncontactCodeCaptions, TheDescriptionInParenthesesWhenItIsMoreThanBlanks) {
   EXPECT_EQ(OncontactCodeCaption("WEB", "Web site"), "WEB (Web site)");
   EXPECT_EQ(OncontactCodeCaption("WEB", " \t"), "WEB");
   EXPECT_EQ(OncontactCodeCaption("WEB", ""), "WEB");
+}
+
+// A database server that takes the connection and never answers: the login waits on a worker
+// behind the wait box while the main thread's timer keeps firing and the box repaints. The
+// connection's own time-out ends the wait with the page's message; Cancel pressed meanwhile ends
+// it as aborted once the connection has given up, leaving the user on the login page.
+TEST_F(OncontactPage, ALoginToASilentServerWaitsBehindTheWaitBox) {
+  if (testsupport::TOdbcTestEnvironment::DriverLibrary("psqlodbca.so").empty())
+    GTEST_SKIP() << "no PostgreSQL ODBC driver (odbc-postgresql)";
+  testsupport::TRawHttpServer silent;
+  silent.AddStep("", std::chrono::hours(1));
+  const int port = silent.Start();
+  odbc.AddDataSource("OncSilent", "PostgreSQL ANSI",
+                     {{"Servername", "127.0.0.1"}, {"Port", std::to_string(port)}, {"Database", "onc"}});
+  Open();
+  page->ebPassword->setText("secret");
+  page->cbDatabaseName->setEditText("OncSilent");
+  for (const bool cancel : {false, true}) {
+    SCOPED_TRACE(cancel ? "Cancel" : "time-out");
+    host.Busy.clear();
+    int ticks = 0, paints = 0;
+    std::string boxText;
+    bool cancelled = false;
+    auto last = std::chrono::steady_clock::now();
+    std::chrono::milliseconds longest{0};
+    QTimer timer;
+    timer.setInterval(50);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+      const auto now = std::chrono::steady_clock::now();
+      longest = std::max(longest, std::chrono::duration_cast<std::chrono::milliseconds>(now - last));
+      last = now;
+      ++ticks;
+      auto* box = qobject_cast<TAsyncModalDialog*>(QApplication::activeModalWidget());
+      if (!box) return;
+      box->WaitingGradient->repaint();
+      ++paints;
+      boxText = FromQString(box->lblMessage->text());
+      if (cancel && !cancelled && ticks >= 10) {
+        cancelled = true;
+        box->btnCancel->click();
+      }
+    });
+    last = std::chrono::steady_clock::now();
+    timer.start();
+    const auto start = std::chrono::steady_clock::now();
+    const std::string message = NextFails();
+    const auto took = std::chrono::steady_clock::now() - start;
+    timer.stop();
+    if (cancel) {
+      EXPECT_TRUE(cancelled);
+      EXPECT_EQ(message, "Operation aborted");
+    } else {
+      const std::string begin = "An error occurred while attempting to connect to server SQLSRV01:\r\n";
+      EXPECT_EQ(message.substr(0, begin.size()), begin);
+      EXPECT_NE(message.find("timeout expired"), std::string::npos) << message;
+    }
+    EXPECT_EQ(boxText, "Connecting...");
+    EXPECT_EQ(page->CurrentPage(), page->tsLogin);
+    EXPECT_EQ(host.Busy, (std::vector<std::string>{"begin", "begin", "end", "end"}));
+    // The connection's time-out is 15 seconds; the main thread ran all along.
+    EXPECT_GE(took, std::chrono::seconds(10));
+    EXPECT_GE(ticks, 50);
+    // Cancel closes the box at the tenth tick; the timer goes on until the connection gives up.
+    EXPECT_GE(paints, cancel ? 10 : 25);
+    EXPECT_LT(longest, std::chrono::seconds(1));
+  }
 }
 
 }  // namespace oncontact_page_test
