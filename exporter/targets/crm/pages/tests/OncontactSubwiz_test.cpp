@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -13,9 +12,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTimer>
 
-#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -501,34 +498,25 @@ TEST_F(OncontactPage, ALoginToASilentServerWaitsBehindTheWaitBox) {
   for (const bool cancel : {false, true}) {
     SCOPED_TRACE(cancel ? "Cancel" : "time-out");
     host.Busy.clear();
-    int ticks = 0, paints = 0;
+    int paints = 0;
     std::string boxText;
     bool cancelled = false;
-    auto last = std::chrono::steady_clock::now();
-    std::chrono::milliseconds longest{0};
-    QTimer timer;
-    timer.setInterval(50);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-      const auto now = std::chrono::steady_clock::now();
-      longest = std::max(longest, std::chrono::duration_cast<std::chrono::milliseconds>(now - last));
-      last = now;
-      ++ticks;
-      auto* box = qobject_cast<TAsyncModalDialog*>(QApplication::activeModalWidget());
+    testsupport::TMainThreadWatch watch;
+    watch.OnModal = [&](QWidget* modal, int tick) {
+      auto* box = qobject_cast<TAsyncModalDialog*>(modal);
       if (!box) return;
       box->WaitingGradient->repaint();
       ++paints;
       boxText = FromQString(box->lblMessage->text());
-      if (cancel && !cancelled && ticks >= 10) {
+      if (cancel && !cancelled && tick >= 10) {
         cancelled = true;
         box->btnCancel->click();
       }
-    });
-    last = std::chrono::steady_clock::now();
-    timer.start();
+    };
     const auto start = std::chrono::steady_clock::now();
     const std::string message = NextFails();
     const auto took = std::chrono::steady_clock::now() - start;
-    timer.stop();
+    watch.Stop();
     if (cancel) {
       EXPECT_TRUE(cancelled);
       EXPECT_EQ(message, "Operation aborted");
@@ -542,10 +530,10 @@ TEST_F(OncontactPage, ALoginToASilentServerWaitsBehindTheWaitBox) {
     EXPECT_EQ(host.Busy, (std::vector<std::string>{"begin", "begin", "end", "end"}));
     // The connection's time-out is 15 seconds; the main thread ran all along.
     EXPECT_GE(took, std::chrono::seconds(10));
-    EXPECT_GE(ticks, 50);
+    EXPECT_GE(watch.Ticks, 50);
     // Cancel closes the box at the tenth tick; the timer goes on until the connection gives up.
     EXPECT_GE(paints, cancel ? 10 : 25);
-    EXPECT_LT(longest, std::chrono::seconds(1));
+    EXPECT_LT(watch.Longest, std::chrono::seconds(1));
   }
 }
 
