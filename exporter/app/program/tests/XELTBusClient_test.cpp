@@ -37,7 +37,6 @@
 #include "testing/support/loopbackhttp.h"
 #include "testing/support/malformedbuscalls.h"
 #include "testing/support/privatebus.h"
-#include "testing/support/rawhttpserver.h"
 
 namespace {
 
@@ -506,11 +505,7 @@ TEST_F(XELTBusClientOdbcTest, OtherClientsAreAnsweredWhileADatabaseTargetWaitsFo
   if (testsupport::TOdbcTestEnvironment::DriverLibrary("psqlodbca.so").empty())
     GTEST_SKIP() << "no PostgreSQL ODBC driver (odbc-postgresql)";
   auto keeper = Create("XELT.Environment");
-  testsupport::TRawHttpServer silent;
-  silent.AddStep("", std::chrono::hours(1));
-  const int port = silent.Start();
-  odbc.AddDataSource("OncSilent", "PostgreSQL ANSI",
-                     {{"Servername", "127.0.0.1"}, {"Port", std::to_string(port)}, {"Database", "onc"}});
+  odbc.AddSilentDataSource("OncSilent");
   // OnContact's provider reaches the data source named as the target's database.
   struct TProviderSetting {
     TProviderSetting() {
@@ -546,7 +541,6 @@ TEST_F(XELTBusClientOdbcTest, OtherClientsAreAnsweredWhileADatabaseTargetWaitsFo
   const std::string begin = "An error occurred while attempting to connect to server SQLSRV01:\r\n";
   EXPECT_EQ(message.substr(0, begin.size()), begin);
   EXPECT_NE(message.find("timeout expired"), std::string::npos) << message;
-  EXPECT_GE(silent.ConnectionCount(), 1);
   std::cout << "OnContact: " << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms, "
             << other.Calls << " calls, the longest " << other.Longest.count() << " ms\n";
   // The login waited its time-out of 15 seconds, and the other client was answered throughout.

@@ -28,7 +28,6 @@
 #include "platform/workercall.h"
 #include "testing/support/os_test_helpers.h"
 #include "testing/support/pgserver.h"
-#include "testing/support/rawhttpserver.h"
 #include "testing/support/missingpackage.h"
 
 namespace cbizone_direct_test {
@@ -448,6 +447,21 @@ TEST_F(CBizOneScriptedExport, ADuplicateKeyOfTheIntegrityClassIsRetried) {
   EXPECT_EQ(InsertedIds(), (std::vector<std::string>{"CN00000042", "CN00000043", "CN00000044"}));
 }
 
+// An export of the person Ann Lee, logged in to the data source as "ann" with Password.
+struct TDataSourceRun {
+  explicit TDataSourceRun(const std::string& Password) {
+    Config->SU->Value = "ann";
+    Config->SP->Password = Password;
+    RegisterTovaContactFields();
+    contactsketch::Fill("person Ann Lee\n", Tree);
+    Exporter->TargetConfiguration = Config.get();
+    Exporter->SetAdapterList(BuildAdapterContactList(Tree).Get());
+  }
+  std::unique_ptr<TCBizOneExportConfiguration> Config = TPersistentConfiguration::Create<TCBizOneExportConfiguration>();
+  TTovaContactTree Tree;
+  TExporterPtr Exporter{new TCBizOneDirectExporter()};
+};
+
 // A PostgreSQL server behind the data source: the password with ";" and "}" must reach it whole.
 TEST(CBizOneOnPostgres, ThePasswordReachesTheServerWhole) {
   if (testsupport::TPostgresServer::BinDir().empty())
@@ -469,16 +483,8 @@ TEST(CBizOneOnPostgres, ThePasswordReachesTheServerWhole) {
                              "GRANT ALL ON ALL TABLES IN SCHEMA public TO ann;");
   s.Odbc.AddPostgresDataSource("CBizPG", server, "cbiz");
   s.WriteIni(s.CommonIniFolder(), "DSN=CBizPG");
-  auto config = TPersistentConfiguration::Create<TCBizOneExportConfiguration>();
-  config->SU->Value = "ann";
-  config->SP->Password = "p;w}d";
-
-  RegisterTovaContactFields();
-  TTovaContactTree tree;
-  contactsketch::Fill("person Ann Lee\n", tree);
-  TExporterPtr exporter(new TCBizOneDirectExporter());
-  exporter->TargetConfiguration = config.get();
-  exporter->SetAdapterList(BuildAdapterContactList(tree).Get());
+  TDataSourceRun run("p;w}d");
+  TExporterPtr& exporter = run.Exporter;
   exporter->RunBeginExport();
   exporter->RunExportStage();
   exporter->RunCleanup();
@@ -496,21 +502,10 @@ TEST(CBizOneOnASilentServer, BeginExportWaitsOnAWorkerUntilTheLoginTimesOut) {
     VELMORA_SKIP_WITHOUT_PACKAGE("odbc-postgresql", "no PostgreSQL ODBC driver");
   ASSERT_TRUE(mainthread::IsMainThread());
   TCBizOneStandIn s;
-  testsupport::TRawHttpServer silent;
-  silent.AddStep("", std::chrono::hours(1));
-  const int port = silent.Start();
-  s.Odbc.AddDataSource("CBizSilent", "PostgreSQL ANSI",
-                       {{"Servername", "127.0.0.1"}, {"Port", std::to_string(port)}, {"Database", "cbiz"}});
+  s.Odbc.AddSilentDataSource("CBizSilent");
   s.WriteIni(s.CommonIniFolder(), "DSN=CBizSilent");
-  auto config = TPersistentConfiguration::Create<TCBizOneExportConfiguration>();
-  config->SU->Value = "ann";
-  config->SP->Password = "secret";
-  RegisterTovaContactFields();
-  TTovaContactTree tree;
-  contactsketch::Fill("person Ann Lee\n", tree);
-  TExporterPtr exporter(new TCBizOneDirectExporter());
-  exporter->TargetConfiguration = config.get();
-  exporter->SetAdapterList(BuildAdapterContactList(tree).Get());
+  TDataSourceRun run("secret");
+  TExporterPtr& exporter = run.Exporter;
   ASSERT_TRUE(exporter->CanBeginThreaded());
 
   // Another thread hands the main thread a call every 100 ms, as the bus does for a client, and

@@ -30,7 +30,6 @@
 #include "testing/qt/qtTestSupport.h"
 #include "testing/support/advsettings.h"
 #include "testing/support/os_test_helpers.h"
-#include "testing/support/rawhttpserver.h"
 #include "ui/kvrAsyncModal.h"
 #include "ui/uiStrings.h"
 
@@ -487,11 +486,7 @@ TEST(OncontactCodeCaptions, TheDescriptionInParenthesesWhenItIsMoreThanBlanks) {
 TEST_F(OncontactPage, ALoginToASilentServerWaitsBehindTheWaitBox) {
   if (testsupport::TOdbcTestEnvironment::DriverLibrary("psqlodbca.so").empty())
     GTEST_SKIP() << "no PostgreSQL ODBC driver (odbc-postgresql)";
-  testsupport::TRawHttpServer silent;
-  silent.AddStep("", std::chrono::hours(1));
-  const int port = silent.Start();
-  odbc.AddDataSource("OncSilent", "PostgreSQL ANSI",
-                     {{"Servername", "127.0.0.1"}, {"Port", std::to_string(port)}, {"Database", "onc"}});
+  odbc.AddSilentDataSource("OncSilent");
   Open();
   page->ebPassword->setText("secret");
   page->cbDatabaseName->setEditText("OncSilent");

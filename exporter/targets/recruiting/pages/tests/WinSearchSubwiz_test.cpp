@@ -25,7 +25,6 @@
 #include "platform/ado/enumerator.h"
 #include "platform/registry.h"
 #include "testing/qt/qtTestSupport.h"
-#include "testing/support/rawhttpserver.h"
 #include "ui/kvrAsyncModal.h"
 #include "ui/uiStrings.h"
 
@@ -253,11 +252,7 @@ TEST_F(WinSearchPage, AFailedConnectionKeepsTheLoginPage) {
 TEST_F(WinSearchPage, AConnectionToASilentServerWaitsBehindTheWaitBox) {
   if (testsupport::TOdbcTestEnvironment::DriverLibrary("psqlodbca.so").empty())
     GTEST_SKIP() << "no PostgreSQL ODBC driver (odbc-postgresql)";
-  testsupport::TRawHttpServer silent;
-  silent.AddStep("", std::chrono::hours(1));
-  const int port = silent.Start();
-  odbc.AddDataSource("WsSilent", "PostgreSQL ANSI",
-                     {{"Servername", "127.0.0.1"}, {"Port", std::to_string(port)}, {"Database", "ws"}});
+  odbc.AddSilentDataSource("WsSilent");
   settings->DatabaseName->Value = "WsSilent";
   Open();
   page->Start();
