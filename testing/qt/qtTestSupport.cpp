@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace testsupport {
 
 bool PumpEventsUntil(const std::function<bool()>& cond, int timeoutMs) {
@@ -59,5 +61,22 @@ QString MessageBoxTextOf(const std::function<void()>& Call, int timeoutMs) {
   Call();
   return text;
 }
+
+TMainThreadWatch::TMainThreadWatch(int IntervalMs)
+    : FTimer(std::make_unique<QTimer>()), FLast(std::chrono::steady_clock::now()) {
+  FTimer->setInterval(IntervalMs);
+  QObject::connect(FTimer.get(), &QTimer::timeout, [this] {
+    const auto now = std::chrono::steady_clock::now();
+    Longest = std::max(Longest, std::chrono::duration_cast<std::chrono::milliseconds>(now - FLast));
+    FLast = now;
+    ++Ticks;
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && OnModal) OnModal(modal, Ticks);
+  });
+  FTimer->start();
+}
+
+TMainThreadWatch::~TMainThreadWatch() = default;
+
+void TMainThreadWatch::Stop() { FTimer->stop(); }
 
 }  // namespace testsupport

@@ -17,6 +17,9 @@ public:
   ~TACT7Exporter() override;
   // Creates the connector, gives it the target's settings and opens it.
   void BeginExport() override;
+  // BeginExport signs in to the ACT! database through the add-on, asking nothing of the user: on
+  // a worker while the main thread serves.
+  bool CanBeginThreaded() override { return true; }
   // Closes the connector (a failing log-out reaches the caller), then the inherited clean-up.
   void Cleanup() override;
 

@@ -18,6 +18,9 @@ class TGoldMineExporter : public TLinearContactExporter {
 public:
   // Makes the connector from the target's settings and connects it.
   void BeginExport() override;
+  // BeginExport reads GoldMine's folders and signs in through its library, asking nothing of the
+  // user: on a worker while the main thread serves.
+  bool CanBeginThreaded() override { return true; }
   // Disconnects the connector, then the base's clean-up.
   void Cleanup() override;
   void BeforePost(IXELT1Adapter_Contact* Contact) override { CurrentContact = Contact; }

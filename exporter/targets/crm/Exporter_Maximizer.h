@@ -40,6 +40,9 @@ public:
 
   // Opens the connector on the target's settings and takes its five tables.
   void BeginExport() override;
+  // BeginExport talks only to the database and asks nothing of the user: on a worker while the
+  // main thread serves.
+  bool CanBeginThreaded() override { return true; }
   // Closes and frees the connector.
   void Cleanup() override;
   void Export() override;
@@ -108,6 +111,9 @@ public:
 
   // Connects and logs in, then reads the user's default entry and its detail rows.
   void BeginExport() override;
+  // BeginExport talks only to the database and asks nothing of the user: on a worker while the
+  // main thread serves.
+  bool CanBeginThreaded() override { return true; }
   // Closes and frees the connector and the defaults.
   void Cleanup() override;
   void Export() override;

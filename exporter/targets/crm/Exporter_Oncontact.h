@@ -37,6 +37,9 @@ public:
   // Connects through the pool, checks the login and the export right, and takes the stored
   // selections that OnContact still holds.
   void BeginExport() override;
+  // BeginExport talks only to the database server and asks nothing of the user, so it runs on a
+  // worker while the main thread serves.
+  bool CanBeginThreaded() override { return true; }
   // Frees the selection lists; the database stays in the pool.
   void Cleanup() override;
   // Companies with their people first, then the people without a company.

@@ -30,6 +30,9 @@ public:
 
   // Reads the settings and the override switch, opens both tables and works out the group texts.
   void BeginExport() override;
+  // BeginExport reads files and settings and talks only to the database (whose login may wait up
+  // to the connection's time-out), so it runs on a worker while the main thread serves.
+  bool CanBeginThreaded() override { return true; }
   // Frees the table objects; the connection stays in the connection cache.
   void Cleanup() override;
   void Export() override;

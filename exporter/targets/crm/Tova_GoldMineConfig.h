@@ -15,6 +15,8 @@ public:
   // keeps "BasePath" in step with the database that "gm.ini" names (emptied for a server
   // database, set to the alias name when a server alias's contact set is found).
   bool IsComplete(bool ForReuse) const override;
+  // IsComplete reads GoldMine's folders and may sign in to its SQL server for the contact sets.
+  bool IsCompleteSignsIn() const override { return true; }
   // The record jump needs no settings: always possible.
   int JumpMode() const override;
 

@@ -161,6 +161,8 @@ public:
   // Without ForReuse the database must also be in the current list; any failure reading the
   // list answers false.
   bool IsComplete(bool ForReuse) const override;
+  // IsComplete asks the database server for its databases.
+  bool IsCompleteSignsIn() const override { return true; }
 
   TPersistentStringProperty* DatabaseName = nullptr;
   TPersistentStringProperty* DatabaseServer = nullptr;

@@ -95,6 +95,8 @@ public:
   // connection must not be blank, the connection must be listed, and the stored group, owner
   // and account manager must be in the database's lists (read through the cache).
   bool IsComplete(bool Quick) const override;
+  // IsComplete signs in to load the lists the stored choices are checked against.
+  bool IsCompleteSignsIn() const override { return true; }
 
   TPersistentStringProperty* ConnectionName = nullptr;
   TPersistentStringProperty* GroupName = nullptr;

@@ -41,6 +41,9 @@ public:
 
   // Logs in with the settings (reusing the page's open login) and prepares the lists.
   void BeginExport() override;
+  // BeginExport signs in to the database server and asks nothing of the user: on a worker while
+  // the main thread serves.
+  bool CanBeginThreaded() override { return true; }
   // Frees the lists and closes the login, so the next export logs in again.
   void Cleanup() override;
   // All companies, then all people; a stop ends the walk after the record it came with.

@@ -36,6 +36,9 @@ public:
 
   // The contact list, then the connector opened on the settings' database.
   void BeginExport() override;
+  // BeginExport opens the database file, which may be on a network share, and asks nothing of the
+  // user: on a worker while the main thread serves.
+  bool CanBeginThreaded() override { return true; }
   void Cleanup() override;
   // Each company followed by its people, then the people without a company; a stop ends the
   // walk after the contact it came with.

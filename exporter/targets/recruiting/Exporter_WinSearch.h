@@ -53,6 +53,9 @@ public:
   // The settings, the database (a failure to connect is the one message of a failed connect)
   // and the user's default person values.
   void BeginExport() override;
+  // BeginExport signs in to the database server and asks nothing of the user: on a worker while
+  // the main thread serves.
+  bool CanBeginThreaded() override { return true; }
   void Cleanup() override;
   // The companies with their people, then the people without a company.
   void Export() override;

@@ -20,6 +20,9 @@ public:
 
   // Opens the connector on the configuration and keeps its two tables.
   void BeginExport() override;
+  // BeginExport opens the database file, which may be on a network share: on a worker while the
+  // main thread serves.
+  bool CanBeginThreaded() override { return true; }
   void Export() override;
   // Forgets the tables, closes the connector and frees it.
   void Cleanup() override;

@@ -4,6 +4,7 @@
 #include <odbcinst.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
@@ -111,6 +112,16 @@ void TOdbcTestEnvironment::AddPostgresDataSource(const std::string& name, const 
                  {"Database", database},
                  {"CommLog", "0"},
                  {"Debug", "0"}});
+}
+
+void TOdbcTestEnvironment::AddSilentDataSource(const std::string& name) {
+  if (!silentStarted_) {
+    silent_.AddStep("", std::chrono::hours(1));
+    silent_.Start();
+    silentStarted_ = true;
+  }
+  AddDataSource(name, "PostgreSQL ANSI",
+                {{"Servername", "127.0.0.1"}, {"Port", std::to_string(silent_.Port())}, {"Database", name}});
 }
 
 }  // namespace testsupport

@@ -17,6 +17,7 @@
 
 #include "testing/support/os_test_helpers.h"
 #include "testing/support/pgserver.h"
+#include "testing/support/rawhttpserver.h"
 
 namespace testsupport {
 
@@ -46,10 +47,17 @@ public:
   // A data source on a database of the server; the login comes with the connection string.
   void AddPostgresDataSource(const std::string& name, const TPostgresServer& server, const std::string& database);
 
+  // A data source of the PostgreSQL driver on a loopback port that takes the connection and never
+  // answers, as a database server that hangs after the connect: a login to it waits for the
+  // connection's time-out. The port stays open while the environment lives.
+  void AddSilentDataSource(const std::string& name);
+
   // The full path of an installed driver library ("psqlodbca.so"); empty when it is missing.
   static std::string DriverLibrary(const std::string& file);
 
 private:
+  TRawHttpServer silent_;
+  bool silentStarted_ = false;
   ostest::TempDir dir_;
   ostest::ScopedEnv sysIni_;
   ostest::ScopedEnv instIni_;

@@ -26,8 +26,11 @@
 #include "exporter/core/CLS_Contact.h"
 #include "exporter/core/XELTAdvConfig.h"
 #include "exporter/core/XELTExportConfig.h"
+#include "exporter/targets/crm/Tova_Oncontact.h"
+#include "exporter/targets/crm/tests/OnContactStandIn.h"
 #include "exporter/targets/web/Tova_Salesforce.h"
 #include "exporter/targets/web/Tova_SugarCRM.h"
+#include "platform/ado/testsupport/odbcTestEnvironment.h"
 #include "platform/automation/guid.h"
 #include "platform/dbus/AutomationBus.h"
 #include "platform/registry.h"
@@ -486,6 +489,65 @@ TEST_F(XELTBusClientTest, OtherClientsAreAnsweredWhileAWebTargetWaitsForASilentS
     EXPECT_TRUE(other.Failures.empty()) << other.Failures.front();
     EXPECT_LT(other.Longest, std::chrono::milliseconds(1000));
   }
+}
+
+// A database target whose server takes the connection and never answers: the run's BeginExport
+// waits on a worker while another client is answered within a second, and the connection's own
+// time-out ends the run with the target's message.
+// The ODBC set-up of the test, made before the server starts, so that the server reads its data
+// sources.
+class XELTBusClientOdbcTest : public XELTBusClientTest {
+protected:
+  testsupport::TOdbcTestEnvironment odbc;
+};
+
+TEST_F(XELTBusClientOdbcTest, OtherClientsAreAnsweredWhileADatabaseTargetWaitsForASilentServer) {
+  if (testsupport::TOdbcTestEnvironment::DriverLibrary("psqlodbca.so").empty())
+    GTEST_SKIP() << "no PostgreSQL ODBC driver (odbc-postgresql)";
+  auto keeper = Create("XELT.Environment");
+  odbc.AddSilentDataSource("OncSilent");
+  // OnContact's provider reaches the data source named as the target's database.
+  struct TProviderSetting {
+    TProviderSetting() {
+      TRegistry reg;
+      EXPECT_TRUE(reg.OpenKey(oncontacttest::ProviderSettingKey, true));
+      reg.WriteString("Kind", "Catalog DSN");
+    }
+    ~TProviderSetting() {
+      TRegistry reg;
+      reg.DeleteKey(oncontacttest::ProviderSettingKey);
+    }
+  } provider;
+  StoreWebProfile<TOnContactExportConfiguration>("Silent OnContact", OnContactTargetID,
+                                                 [](TOnContactExportConfiguration& s) {
+                                                   s.Server->Value = "SQLSRV01";
+                                                   s.DatabaseName->Value = "OncSilent";
+                                                   s.U->Value = "ann";
+                                                   s.P->Password = "secret";
+                                                   s.P->Remember = true;
+                                                 });
+  auto exporter = Create();
+  DispPut(exporter.Get(), "SourceName", "Silent OnContact");
+  DispCall(exporter.Get(), "Command", {"LoadFromXMLString", kDocument});
+  DispPut(exporter.Get(), "ExportTargetID", OnContactTargetID);
+  TPingingClient other(bus.Address());
+  const auto start = std::chrono::steady_clock::now();
+  DispCall(exporter.Get(), "Export");
+  const auto took = std::chrono::steady_clock::now() - start;
+  other.Stop();
+
+  const std::string message = DispGet(exporter.Get(), "ErrorMessage").AsString();
+  EXPECT_EQ(DispGet(exporter.Get(), "ErrorCode").AsInteger(), ecExportError);
+  const std::string begin = "An error occurred while attempting to connect to server SQLSRV01:\r\n";
+  EXPECT_EQ(message.substr(0, begin.size()), begin);
+  EXPECT_NE(message.find("timeout expired"), std::string::npos) << message;
+  std::cout << "OnContact: " << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms, "
+            << other.Calls << " calls, the longest " << other.Longest.count() << " ms\n";
+  // The login waited its time-out of 15 seconds, and the other client was answered throughout.
+  EXPECT_GE(took, std::chrono::seconds(10));
+  EXPECT_GE(other.Calls, 50);
+  EXPECT_TRUE(other.Failures.empty()) << other.Failures.front();
+  EXPECT_LT(other.Longest, std::chrono::milliseconds(1000));
 }
 
 }  // namespace

@@ -436,14 +436,20 @@ void TOncontactSubwizard::Login() {
   ebUsername->setText(ToQString(UserName()));
   const std::string user = UserName();
   const std::string server = pagekit::TextOf(cbServer);
+  const std::string databaseName = pagekit::TextOf(cbDatabaseName), password = pagekit::TextOf(ebPassword);
   TOnContactDatabase* database = nullptr;
-  try {
-    database = GetOnContactDatabase(server, pagekit::TextOf(cbDatabaseName));
-  } catch (const std::exception& e) {
-    throw ETovaConnector("An error occurred while attempting to connect to server " + server + ":\r\n" + e.what());
-  }
-  if (!database->CheckLogin(user, pagekit::TextOf(ebPassword))) throw ETovaConnector("Incorrect username or password");
-  const TOnContactRights rights = database->GetUserRights(user);
+  TOnContactRights rights{};
+  // The connection, the login check and the rights query wait for the server: on a worker,
+  // behind the wait box, while the windows paint and the program serves its clients.
+  WaitForServer("Connecting...", [&] {
+    try {
+      database = GetOnContactDatabase(server, databaseName);
+    } catch (const std::exception& e) {
+      throw ETovaConnector("An error occurred while attempting to connect to server " + server + ":\r\n" + e.what());
+    }
+    if (!database->CheckLogin(user, password)) throw ETovaConnector("Incorrect username or password");
+    rights = database->GetUserRights(user);
+  });
   if ((rights & RightExport) == 0)
     throw ETovaConnector("Export rights for this user have been disabled.\r\nSee your system administrator.");
   // The page takes the database only once the login has passed, so that the later pages and

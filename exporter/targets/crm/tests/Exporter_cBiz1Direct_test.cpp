@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CBizOneStandIn.h"
@@ -23,6 +24,8 @@
 #include "exporter/targets/crm/Tova_CBizOne.h"
 #include "exporter/targets/web/Tova_IniOverrides.h"
 #include "platform/ado/fakeprovider.h"
+#include "platform/mainthread.h"
+#include "platform/workercall.h"
 #include "testing/support/os_test_helpers.h"
 #include "testing/support/pgserver.h"
 #include "testing/support/missingpackage.h"
@@ -444,6 +447,21 @@ TEST_F(CBizOneScriptedExport, ADuplicateKeyOfTheIntegrityClassIsRetried) {
   EXPECT_EQ(InsertedIds(), (std::vector<std::string>{"CN00000042", "CN00000043", "CN00000044"}));
 }
 
+// An export of the person Ann Lee, logged in to the data source as "ann" with Password.
+struct TDataSourceRun {
+  explicit TDataSourceRun(const std::string& Password) {
+    Config->SU->Value = "ann";
+    Config->SP->Password = Password;
+    RegisterTovaContactFields();
+    contactsketch::Fill("person Ann Lee\n", Tree);
+    Exporter->TargetConfiguration = Config.get();
+    Exporter->SetAdapterList(BuildAdapterContactList(Tree).Get());
+  }
+  std::unique_ptr<TCBizOneExportConfiguration> Config = TPersistentConfiguration::Create<TCBizOneExportConfiguration>();
+  TTovaContactTree Tree;
+  TExporterPtr Exporter{new TCBizOneDirectExporter()};
+};
+
 // A PostgreSQL server behind the data source: the password with ";" and "}" must reach it whole.
 TEST(CBizOneOnPostgres, ThePasswordReachesTheServerWhole) {
   if (testsupport::TPostgresServer::BinDir().empty())
@@ -465,16 +483,8 @@ TEST(CBizOneOnPostgres, ThePasswordReachesTheServerWhole) {
                              "GRANT ALL ON ALL TABLES IN SCHEMA public TO ann;");
   s.Odbc.AddPostgresDataSource("CBizPG", server, "cbiz");
   s.WriteIni(s.CommonIniFolder(), "DSN=CBizPG");
-  auto config = TPersistentConfiguration::Create<TCBizOneExportConfiguration>();
-  config->SU->Value = "ann";
-  config->SP->Password = "p;w}d";
-
-  RegisterTovaContactFields();
-  TTovaContactTree tree;
-  contactsketch::Fill("person Ann Lee\n", tree);
-  TExporterPtr exporter(new TCBizOneDirectExporter());
-  exporter->TargetConfiguration = config.get();
-  exporter->SetAdapterList(BuildAdapterContactList(tree).Get());
+  TDataSourceRun run("p;w}d");
+  TExporterPtr& exporter = run.Exporter;
   exporter->RunBeginExport();
   exporter->RunExportStage();
   exporter->RunCleanup();
@@ -482,6 +492,70 @@ TEST(CBizOneOnPostgres, ThePasswordReachesTheServerWhole) {
   EXPECT_EQ(server.Query("cbiz", "SELECT contactintid, firstname FROM contacts ORDER BY contactintid"),
             "CN00000042|\nCN00000043|Ann\n");
   EXPECT_EQ(server.Query("cbiz", "SELECT curcount FROM counters"), "CN00000043\n");
+}
+
+// A data source whose server takes the connection and never answers: BeginExport runs on a
+// worker, as the export run starts it, while the main thread answers another thread's calls
+// within a second each; the login's own time-out ends the wait with the connection's message.
+TEST(CBizOneOnASilentServer, BeginExportWaitsOnAWorkerUntilTheLoginTimesOut) {
+  if (testsupport::TOdbcTestEnvironment::DriverLibrary("psqlodbca.so").empty())
+    VELMORA_SKIP_WITHOUT_PACKAGE("odbc-postgresql", "no PostgreSQL ODBC driver");
+  ASSERT_TRUE(mainthread::IsMainThread());
+  TCBizOneStandIn s;
+  s.Odbc.AddSilentDataSource("CBizSilent");
+  s.WriteIni(s.CommonIniFolder(), "DSN=CBizSilent");
+  TDataSourceRun run("secret");
+  TExporterPtr& exporter = run.Exporter;
+  ASSERT_TRUE(exporter->CanBeginThreaded());
+
+  // Another thread hands the main thread a call every 100 ms, as the bus does for a client, and
+  // keeps the longest time an answer took.
+  std::atomic<bool> stop{false};
+  std::atomic<int> answered{0};
+  std::atomic<long long> longestMs{0};
+  std::atomic<bool> otherEnded{false};
+  std::thread other([&] {
+    while (!stop) {
+      const auto start = std::chrono::steady_clock::now();
+      mainthread::Send([&] { answered++; });
+      const long long took =
+          std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+      if (took > longestMs) longestMs = took;
+      std::this_thread::sleep_until(start + std::chrono::milliseconds(100));
+    }
+    otherEnded = true;
+    mainthread::Post([] {});  // wakes the wait below
+  });
+  std::string error;
+  bool onWorker = false;
+  const auto start = std::chrono::steady_clock::now();
+  try {
+    workercall::Run([&] {
+      onWorker = !mainthread::IsMainThread();
+      exporter->RunBeginExport();
+    });
+  } catch (const Exception& e) {
+    error = e.Message;
+  }
+  const auto took = std::chrono::steady_clock::now() - start;
+  stop = true;
+  // Its last call may still wait for the main thread: served until the thread has ended.
+  while (!otherEnded) {
+    mainthread::WaitForPending(50);
+    mainthread::ProcessPending();
+  }
+  other.join();
+  exporter->RunCleanup();
+
+  EXPECT_TRUE(onWorker);
+  EXPECT_EQ(error.rfind("Could not connect to cBizOne database: ", 0), 0u) << error;
+  EXPECT_NE(error.find("timeout expired"), std::string::npos) << error;
+  EXPECT_NE(error.find("\r\nCheckpoint: Connecting"), std::string::npos) << error;
+  EXPECT_EQ(exporter->PeopleExported, 0);
+  // The login waited its time-out of a minute, and the main thread answered all along.
+  EXPECT_GE(took, std::chrono::seconds(50));
+  EXPECT_GE(answered, 100);
+  EXPECT_LT(longestMs, 1000);
 }
 
 }  // namespace cbizone_direct_test

@@ -106,7 +106,10 @@ void TITRISSubwizard::TestLogin() {
   connection->UserName = GetUserName();
   connection->Password = GetPassword();
   std::string error;
-  if (!connection->Login(error)) throw ETovaConnector(error);
+  bool signedIn = false;
+  // The login waits for the server: on a worker, behind the wait box.
+  WaitForServer("Logging in...", [&] { signedIn = connection->Login(error); });
+  if (!signedIn) throw ETovaConnector(error);
 }
 
 void TITRISSubwizard::AfterLoaded() {

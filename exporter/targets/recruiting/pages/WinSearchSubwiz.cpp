@@ -269,12 +269,17 @@ void TWinSearchSubwizard::ConnectDatabase() {
   const std::string user = UserName();
   ebUsername->setText(ToQString(user));
   const std::string server = FromQString(cbServer->currentText());
-  try {
-    Database = GetWinSearchDatabase(server, FromQString(cbDatabaseName->currentText()), user,
-                                    FromQString(ebPassword->text()));
-  } catch (const std::exception& e) {
-    throw ETovaConnector(WinSearchConnectError(server, e.what()));
-  }
+  const std::string databaseName = FromQString(cbDatabaseName->currentText()), password = FromQString(ebPassword->text());
+  TWinSearchDatabase* database = nullptr;
+  // The connection waits for the server: on a worker, behind the wait box.
+  WaitForServer("Connecting...", [&] {
+    try {
+      database = GetWinSearchDatabase(server, databaseName, user, password);
+    } catch (const std::exception& e) {
+      throw ETovaConnector(WinSearchConnectError(server, e.what()));
+    }
+  });
+  Database = database;
   FillCategoryLists();
 }
 

@@ -10,8 +10,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,6 +30,7 @@
 #include "testing/qt/qtTestSupport.h"
 #include "testing/support/advsettings.h"
 #include "testing/support/os_test_helpers.h"
+#include "ui/kvrAsyncModal.h"
 #include "ui/uiStrings.h"
 
 namespace oncontact_page_test {
@@ -221,7 +224,9 @@ TEST_F(OncontactPage, AFailedLoginKeepsTheLoginPage) {
   page->ebPassword->setText("wrong");
   EXPECT_EQ(NextFails(), "Incorrect username or password");
   EXPECT_EQ(page->CurrentPage(), page->tsLogin);
-  EXPECT_EQ(host.Busy, (std::vector<std::string>{"begin", "end"})) << "the busy cursor is taken back";
+  // The page's busy cursor around the login, and the wait's around the part that waits for the
+  // server: both are taken back.
+  EXPECT_EQ(host.Busy, (std::vector<std::string>{"begin", "begin", "end", "end"})) << "the busy cursor is taken back";
 
   page->cbDatabaseName->setEditText("NoSuchDataSource");
   const std::string message = NextFails();
@@ -472,6 +477,59 @@ TEST(OncontactCodeCaptions, TheDescriptionInParenthesesWhenItIsMoreThanBlanks) {
   EXPECT_EQ(OncontactCodeCaption("WEB", "Web site"), "WEB (Web site)");
   EXPECT_EQ(OncontactCodeCaption("WEB", " \t"), "WEB");
   EXPECT_EQ(OncontactCodeCaption("WEB", ""), "WEB");
+}
+
+// A database server that takes the connection and never answers: the login waits on a worker
+// behind the wait box while the main thread's timer keeps firing and the box repaints. The
+// connection's own time-out ends the wait with the page's message; Cancel pressed meanwhile ends
+// it as aborted once the connection has given up, leaving the user on the login page.
+TEST_F(OncontactPage, ALoginToASilentServerWaitsBehindTheWaitBox) {
+  if (testsupport::TOdbcTestEnvironment::DriverLibrary("psqlodbca.so").empty())
+    GTEST_SKIP() << "no PostgreSQL ODBC driver (odbc-postgresql)";
+  odbc.AddSilentDataSource("OncSilent");
+  Open();
+  page->ebPassword->setText("secret");
+  page->cbDatabaseName->setEditText("OncSilent");
+  for (const bool cancel : {false, true}) {
+    SCOPED_TRACE(cancel ? "Cancel" : "time-out");
+    host.Busy.clear();
+    int paints = 0;
+    std::string boxText;
+    bool cancelled = false;
+    testsupport::TMainThreadWatch watch;
+    watch.OnModal = [&](QWidget* modal, int tick) {
+      auto* box = qobject_cast<TAsyncModalDialog*>(modal);
+      if (!box) return;
+      box->WaitingGradient->repaint();
+      ++paints;
+      boxText = FromQString(box->lblMessage->text());
+      if (cancel && !cancelled && tick >= 10) {
+        cancelled = true;
+        box->btnCancel->click();
+      }
+    };
+    const auto start = std::chrono::steady_clock::now();
+    const std::string message = NextFails();
+    const auto took = std::chrono::steady_clock::now() - start;
+    watch.Stop();
+    if (cancel) {
+      EXPECT_TRUE(cancelled);
+      EXPECT_EQ(message, "Operation aborted");
+    } else {
+      const std::string begin = "An error occurred while attempting to connect to server SQLSRV01:\r\n";
+      EXPECT_EQ(message.substr(0, begin.size()), begin);
+      EXPECT_NE(message.find("timeout expired"), std::string::npos) << message;
+    }
+    EXPECT_EQ(boxText, "Connecting...");
+    EXPECT_EQ(page->CurrentPage(), page->tsLogin);
+    EXPECT_EQ(host.Busy, (std::vector<std::string>{"begin", "begin", "end", "end"}));
+    // The connection's time-out is 15 seconds; the main thread ran all along.
+    EXPECT_GE(took, std::chrono::seconds(10));
+    EXPECT_GE(watch.Ticks, 50);
+    // Cancel closes the box at the tenth tick; the timer goes on until the connection gives up.
+    EXPECT_GE(paints, cancel ? 10 : 25);
+    EXPECT_LT(watch.Longest, std::chrono::seconds(1));
+  }
 }
 
 }  // namespace oncontact_page_test

@@ -5,11 +5,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QRadioButton>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +24,8 @@
 #include "exporter/targets/recruiting/Tova_WinSearch.h"
 #include "platform/ado/enumerator.h"
 #include "platform/registry.h"
+#include "testing/qt/qtTestSupport.h"
+#include "ui/kvrAsyncModal.h"
 #include "ui/uiStrings.h"
 
 namespace winsearch_page_test {
@@ -238,6 +244,43 @@ TEST_F(WinSearchPage, AFailedConnectionKeepsTheLoginPage) {
   }
   EXPECT_EQ(page->CurrentPage(), page->tsLogin);
   EXPECT_EQ(page->StackCount(), 0);
+}
+
+// A database server that takes the connection and never answers: the connection waits on a
+// worker behind the wait box while the main thread's timer keeps firing, until the connection's
+// own time-out ends it with the page's message.
+TEST_F(WinSearchPage, AConnectionToASilentServerWaitsBehindTheWaitBox) {
+  if (testsupport::TOdbcTestEnvironment::DriverLibrary("psqlodbca.so").empty())
+    GTEST_SKIP() << "no PostgreSQL ODBC driver (odbc-postgresql)";
+  odbc.AddSilentDataSource("WsSilent");
+  settings->DatabaseName->Value = "WsSilent";
+  Open();
+  page->Start();
+  std::string boxText;
+  testsupport::TMainThreadWatch watch;
+  watch.OnModal = [&](QWidget* modal, int) {
+    if (auto* box = qobject_cast<TAsyncModalDialog*>(modal)) {
+      box->WaitingGradient->repaint();
+      boxText = FromQString(box->lblMessage->text());
+    }
+  };
+  std::string message;
+  const auto start = std::chrono::steady_clock::now();
+  try {
+    page->NextPage();
+  } catch (const ETovaConnector& e) {
+    message = e.Message;
+  }
+  const auto took = std::chrono::steady_clock::now() - start;
+  watch.Stop();
+  EXPECT_EQ(message.rfind("An error occurred while attempting to connect to server SQLA:\r\n", 0), 0u) << message;
+  EXPECT_NE(message.find("timeout expired"), std::string::npos) << message;
+  EXPECT_EQ(boxText, "Connecting...");
+  EXPECT_EQ(page->CurrentPage(), page->tsLogin);
+  // The connection's time-out is 15 seconds; the main thread ran all along.
+  EXPECT_GE(took, std::chrono::seconds(10));
+  EXPECT_GE(watch.Ticks, 50);
+  EXPECT_LT(watch.Longest, std::chrono::seconds(1));
 }
 
 }  // namespace winsearch_page_test
