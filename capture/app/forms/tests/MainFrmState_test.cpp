@@ -599,7 +599,9 @@ TEST_F(WindowState, ASavedGridLayoutComesBackFromTheGallery) {
       EXPECT_GE(header->sectionSize(c), caption) << c;
     }
   EXPECT_EQ(total, std::max(view->viewport()->width(), total)) << "the columns leave the view partly empty";
-  if (captions < view->viewport()->width()) EXPECT_EQ(total, view->viewport()->width());
+  if (captions < view->viewport()->width()) {
+    EXPECT_EQ(total, view->viewport()->width());
+  }
   form->Dispatch(uaGridLayoutCustomize);
   EXPECT_TRUE(view->CustomizationPopup()->isVisible());
   view->CustomizationPopup()->hide();
