@@ -15,6 +15,7 @@
 #include "exporter/targets/recruiting/Tova_Resumate.h"
 #include "platform/ado/ado.h"
 #include "platform/ado/fakeprovider.h"
+#include "platform/ado/testsupport/adoQueryRows.h"
 #include "platform/ado/testsupport/odbcTestEnvironment.h"
 #include "platform/registry.h"
 
@@ -103,20 +104,7 @@ protected:
   }
   // The rows of a query, "|" between the columns, "-" for no value.
   std::vector<std::string> Rows(const std::string& Sql) {
-    ado::Connection c;
-    c.Open(ResumateConnectionString(path, ""));
-    std::unique_ptr<ado::Recordset> rs = c.Execute(Sql);
-    std::vector<std::string> out;
-    for (; !rs->Eof(); rs->MoveNext()) {
-      std::string row;
-      for (int i = 0; i < rs->Fields().Count(); i++) {
-        const Variant& v = rs->Fields().Item(i).Value();
-        row += (i ? "|" : "") + (v.IsNull() ? std::string("-") : v.AsString());
-      }
-      out.push_back(row);
-    }
-    c.Close();
-    return out;
+    return testsupport::AdoQueryRows(ResumateConnectionString(path, ""), Sql);
   }
 
   testsupport::TOdbcTestEnvironment odbc;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/ado/ado.h"
+#include "platform/ado/testsupport/adoQueryRows.h"
 #include "platform/ado/testsupport/odbcTestEnvironment.h"
 #include "platform/registry.h"
 
@@ -99,20 +100,7 @@ public:
 
   // The rows of a query, "|" between the columns, "-" for a null.
   std::vector<std::string> Rows(const std::string& Sql) const {
-    ado::Connection c;
-    c.Open(ConnectionString());
-    std::unique_ptr<ado::Recordset> rs = c.Execute(Sql);
-    std::vector<std::string> out;
-    for (; !rs->Eof(); rs->MoveNext()) {
-      std::string row;
-      for (int i = 0; i < rs->Fields().Count(); i++) {
-        const Variant& v = rs->Fields().Item(i).Value();
-        row += (i ? "|" : "") + (v.IsNull() ? std::string("-") : v.AsString());
-      }
-      out.push_back(row);
-    }
-    c.Close();
-    return out;
+    return testsupport::AdoQueryRows(ConnectionString(), Sql);
   }
 
   std::string ConnectionString() const { return "Provider=MSDASQL.1;Data Source=" + FDataSource; }

@@ -4,6 +4,7 @@
 
 #include "exporter/targets/web/Tova_PCRecruiter.h"
 #include "platform/ado/ado.h"
+#include "platform/ado/testsupport/adoQueryRows.h"
 #include "platform/registry.h"
 
 namespace pcrecruitertest {
@@ -60,21 +61,7 @@ std::vector<std::string> TPCRecruiterStandIn::Rows(const std::string& Path, cons
   TRegistry reg;
   const bool mapped = reg.KeyExists(std::string(kPCRProvidersKey) + "\\Microsoft.Jet.OLEDB.4.0");
   if (!mapped) MapJetToSqlite();
-  std::vector<std::string> out;
-  {
-    ado::Connection c;
-    c.Open(PCRecruiterConnectionString(Path));
-    std::unique_ptr<ado::Recordset> rs = c.Execute(Sql);
-    for (; !rs->Eof(); rs->MoveNext()) {
-      std::string row;
-      for (int i = 0; i < rs->Fields().Count(); i++) {
-        const Variant& v = rs->Fields().Item(i).Value();
-        row += (i ? "|" : "") + (v.IsNull() ? std::string("-") : v.AsString());
-      }
-      out.push_back(row);
-    }
-    c.Close();
-  }
+  std::vector<std::string> out = testsupport::AdoQueryRows(PCRecruiterConnectionString(Path), Sql);
   if (!mapped) reg.DeleteKey(kPCRProvidersKey);
   return out;
 }
