@@ -5,16 +5,62 @@
 #include <QFont>
 #include <QLabel>
 #include <QMetaObject>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShowEvent>
 
+#include <deque>
 #include <exception>
+#include <mutex>
 #include <utility>
 
 #include "platform/exception.h"
 #include "platform/http.h"
 #include "ui/uiStrings.h"
+
+// ---- the hand-over of finished workers to the main thread --------------------------------------
+
+// A worker that has finished goes to the main thread through this queue, under its lock, and a
+// queued call of a slot by its name, so that Qt makes and frees the call's event itself: a call
+// made with a function object would have the worker build that object and the main thread run
+// and free it, handed over inside Qt, where the thread sanitizer's build cannot see it.
+class TAsyncModalDoneQueue : public QObject {
+  Q_OBJECT
+public:
+  using QObject::QObject;
+
+  // Main thread: the queue, made for the application's life (the application owns it).
+  static TAsyncModalDoneQueue* Instance() {
+    static QPointer<TAsyncModalDoneQueue> queue;
+    if (!queue) queue = new TAsyncModalDoneQueue(qApp);
+    return queue;
+  }
+  // Worker thread.
+  void Post(std::shared_ptr<TAsyncModalThreadBase> Worker) {
+    {
+      std::lock_guard<std::mutex> guard(FLock);
+      FDone.push_back(std::move(Worker));
+    }
+    QMetaObject::invokeMethod(this, "Deliver", Qt::QueuedConnection);
+  }
+  Q_INVOKABLE void Deliver() {
+    for (;;) {
+      std::shared_ptr<TAsyncModalThreadBase> worker;
+      {
+        std::lock_guard<std::mutex> guard(FLock);
+        if (FDone.empty()) return;
+        worker = std::move(FDone.front());
+        FDone.pop_front();
+      }
+      worker->NotifyDone();
+    }
+  }
+
+private:
+  std::mutex FLock;
+  std::deque<std::shared_ptr<TAsyncModalThreadBase>> FDone;
+};
 
 // ---- TAsyncModalThreadBase ------------------------------------------------------------------
 
@@ -29,10 +75,11 @@ TAsyncModalThreadBase::~TAsyncModalThreadBase() {
 }
 
 void TAsyncModalThreadBase::Start() {
-  FThread = std::thread([self = shared_from_this()] {
+  TAsyncModalDoneQueue* done = TAsyncModalDoneQueue::Instance();
+  FThread = std::thread([self = shared_from_this(), done] {
     self->Execute();
     if (self->Terminated()) return;  // cancelled: the outcome reaches nobody
-    QMetaObject::invokeMethod(qApp, [self] { self->NotifyDone(); }, Qt::QueuedConnection);
+    done->Post(self);
   });
 }
 
@@ -182,3 +229,5 @@ uint8_t RunAsyncModalMethod(std::shared_ptr<TObject> Context, int32_t Argument, 
                             TAsyncModalMethod Method, std::string& ErrorMessage) {
   return RunAsyncModal(nullptr, std::move(Context), Argument, std::move(Method), Message, ErrorMessage);
 }
+
+#include "kvrAsyncModal.moc"

@@ -68,6 +68,7 @@ protected:
   bool Decide(uint8_t Status);
 
 private:
+  friend class TAsyncModalDoneQueue;
   // Main thread: runs the completion unless the call was cancelled.
   void NotifyDone();
 

@@ -31,6 +31,7 @@
 #include "platform/automation/guid.h"
 #include "platform/codepage.h"
 #include "platform/dbus/BusRegistration.h"
+#include "platform/handover.h"
 
 namespace {
 
@@ -114,8 +115,14 @@ struct TAutomationBus::TImpl : public QDBusVirtualObject {
   std::map<QString, TEntry> Objects;           // by object path
   std::map<IInterface*, QString> PathOfObject;  // by the object's identity
   std::vector<TClass> Classes;
-  // The receivers of broadcasts this connection listens to.
-  std::vector<std::unique_ptr<QObject>> Receivers;
+  // The receivers of broadcasts this connection listens to; QtDBus's thread has read them.
+  struct TReceiverDelete {
+    void operator()(QObject* receiver) const {
+      VELMORA_TAKE_OVER(receiver);
+      delete receiver;
+    }
+  };
+  std::vector<std::unique_ptr<QObject, TReceiverDelete>> Receivers;
   // Sinks that peers connected to the events points of objects handed out.
   struct TAdvise {
     QString Peer;
@@ -601,7 +608,15 @@ QVariant TAutomationBus::TImpl::ToWire(const Variant& value, const QString& peer
       if (!object) return Tagged("nothing", QString());
       // A wrapper of a peer's object is that object: its identity is the proxy.
       if (auto* proxy = dynamic_cast<TBusDispatchProxy*>(Identity(object))) {
-        if (proxy->Service() == peer) return QVariant::fromValue(QDBusObjectPath(proxy->Path()));
+        if (proxy->Service() == peer) {
+          // Marshalled at once rather than kept as a path value: an outgoing call's arguments
+          // may be let go on QtDBus's own thread, and a value of a type this program
+          // instantiates would then be freed there by code of ours that cannot know how QtDBus
+          // handed it over.
+          QDBusArgument arg;
+          arg << QDBusObjectPath(proxy->Path());
+          return QVariant::fromValue(arg);
+        }
         QDBusArgument arg;
         arg.beginStructure();
         arg << proxy->Service() << QDBusObjectPath(proxy->Path());
@@ -963,6 +978,21 @@ private:
   std::function<void(uint64_t, int64_t)> FHandler;
 };
 
+// QtDBus's own thread reads a receiver's meta-object as it hooks the receiver up and lets it
+// go, after this thread made it and handed it over inside QtDBus. That read takes the receiver
+// over and hands it back, so that the thread that frees it takes it over again first
+// (TReceiverDelete).
+class THandedOverBroadcastReceiver final : public TBroadcastReceiver {
+public:
+  using TBroadcastReceiver::TBroadcastReceiver;
+  const QMetaObject* metaObject() const override {
+    VELMORA_TAKE_OVER(this);
+    const QMetaObject* meta = TBroadcastReceiver::metaObject();
+    VELMORA_HAND_OVER(this);
+    return meta;
+  }
+};
+
 }  // namespace
 
 bool TAutomationBus::Broadcast(const std::string& Message, uint64_t WParam, int64_t LParam) {
@@ -979,7 +1009,8 @@ bool TAutomationBus::Broadcast(const std::string& Message, uint64_t WParam, int6
 }
 
 void TAutomationBus::OnBroadcast(const std::string& Message, std::function<void(uint64_t, int64_t)> Handler) {
-  auto receiver = std::make_unique<TBroadcastReceiver>(std::move(Handler));
+  std::unique_ptr<QObject, TImpl::TReceiverDelete> receiver(new THandedOverBroadcastReceiver(std::move(Handler)));
+  VELMORA_HAND_OVER(receiver.get());
   FImpl->Connection.connect(QString(), QString::fromLatin1(BroadcastPath), QString::fromLatin1(BroadcastInterface),
                             QString::fromStdString(Message), receiver.get(), SLOT(Received(qulonglong, qlonglong)));
   FImpl->Receivers.push_back(std::move(receiver));

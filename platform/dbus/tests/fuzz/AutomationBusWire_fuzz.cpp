@@ -128,6 +128,22 @@ void Require(bool ok) {
   if (!ok) std::abort();
 }
 
+// Lets go of a message of the raw peer. libdbus keeps small freed messages for reuse under a
+// lock that it takes itself but lets go of through a tail call, so that to the thread
+// sanitizer the unlock looks like one of this program's own, of a mutex it never locked. Freed
+// as the data of a message that lives as long as the program, the message goes from inside
+// libdbus, which then also unlocks there.
+void UnrefMessage(DBusMessage* Message) {
+  static DBusMessage* const holder = dbus_message_new_signal("/com/velmora/Fuzz", "com.velmora.Fuzz", "Hold");
+  static const dbus_int32_t slot = [] {
+    dbus_int32_t allocated = -1;
+    Require(dbus_message_allocate_data_slot(&allocated));
+    return allocated;
+  }();
+  Require(holder && dbus_message_set_data(holder, slot, Message, reinterpret_cast<DBusFreeFunction>(dbus_message_unref)));
+  Require(dbus_message_set_data(holder, slot, nullptr, nullptr));
+}
+
 void ServiceRaw() {
   dbus_connection_read_write(World->Raw, 0);
   while (dbus_connection_dispatch(World->Raw) == DBUS_DISPATCH_DATA_REMAINS) {
@@ -141,7 +157,7 @@ DBusHandlerResult RawFilter(DBusConnection* Connection, DBusMessage* Message, vo
   if (!answer) answer = dbus_message_new_error(Message, DBUS_ERROR_UNKNOWN_METHOD, "No such member");
   dbus_connection_send(Connection, answer, nullptr);
   dbus_connection_flush(Connection);
-  dbus_message_unref(answer);
+  UnrefMessage(answer);
   return DBUS_HANDLER_RESULT_HANDLED;
 }
 
@@ -380,11 +396,11 @@ void MakeLiveObject() {
   const char* progID = "Fuzz.Thing";
   dbus_message_append_args(call, DBUS_TYPE_STRING, &progID, DBUS_TYPE_INVALID);
   DBusMessage* reply = CallFromRaw(call);
-  dbus_message_unref(call);
+  UnrefMessage(call);
   const char* path = nullptr;
   Require(reply && dbus_message_get_args(reply, nullptr, DBUS_TYPE_OBJECT_PATH, &path, DBUS_TYPE_INVALID));
   World->LivePath = QString::fromUtf8(path);
-  dbus_message_unref(reply);
+  UnrefMessage(reply);
 }
 
 // A call of the raw peer to the server.
@@ -398,7 +414,7 @@ bool FuzzServer(TInput& In) {
   const std::string sig = Arguments(In, member.Signature);
   AppendArguments(In, call, sig);
   DBusMessage* reply = CallFromRaw(call);
-  dbus_message_unref(call);
+  UnrefMessage(call);
   Require(reply != nullptr);
   const int type = dbus_message_get_type(reply);
   Require(type == DBUS_MESSAGE_TYPE_METHOD_RETURN || type == DBUS_MESSAGE_TYPE_ERROR);
@@ -410,7 +426,7 @@ bool FuzzServer(TInput& In) {
     Require(type == DBUS_MESSAGE_TYPE_ERROR);
     Require(std::string(dbus_message_get_error_name(reply)).rfind("com.velmora.Automation.Error.C80020005", 0) == 0);
   }
-  dbus_message_unref(reply);
+  UnrefMessage(reply);
   return member.Name == std::string("Release");
 }
 
