@@ -201,8 +201,12 @@ private:
   int FPort = 0;
 };
 
+// Set once a sign-in to the silent port has begun.
+std::atomic<bool> SigningIn{false};
+
 // A sign-in to the silent port: raises the request's error, as a target's login does.
 void SignInTo(const TSilentPort& Port) {
+  SigningIn = true;
   http::Request request;
   request.Url = Port.Url();
   const http::Response answer = http::Get(request);
@@ -1001,8 +1005,12 @@ TEST_F(ContactExport1Test, CancelInTheProgressWindowStopsASignInToASilentServer)
     StoreSettings(41, true, true);
     ProgressLog.CancelVisible = true;  // the window offers Cancel while it connects
     (inCheck ? SignInScript.InCheck : SignInScript.InBegin) = [&silent] { SignInTo(silent); };
+    SigningIn = false;
     std::thread user([] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      // The user presses Cancel once the sign-in waits for the server.
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+      while (!SigningIn && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
       CancelPressed = true;
       mainthread::Post([] {});  // the click reaches the main thread's wait
     });
