@@ -82,16 +82,7 @@ void TSalesForcePersonalExporter::WriteContact(IXELT1Adapter_Contact* Contact) {
   w.WriteField(Contact->Get_Title());
   w.WriteField(FixedLayoutFirstEmail(Contact));
   w.WriteField(Contact->Get_Department());
-  if (address) {
-    w.WriteField(address->Get_Line1());
-    w.WriteField(address->Get_Line2());
-    w.WriteField(address->Get_City());
-    w.WriteField(address->Get_State());
-    w.WriteField(address->Get_Zip());
-    w.WriteField(address->Get_Country());
-  } else {
-    w.SkipFields(6);
-  }
+  FixedLayoutWriteAddress(w, address.Get());
   w.WriteField(phones.Business.Number);
   w.WriteField(phones.Business.Extension);
   w.WriteField(phones.Fax);

@@ -10,6 +10,7 @@
 #include "exporter/core/LegacyTypes.h"
 
 class TCSVFileWriter;
+class TCSVWriter;
 class TConnectorConfiguration;
 
 // Item 0 of the contact's addresses; none for no contact or an empty list.
@@ -22,6 +23,9 @@ std::string FixedLayoutDocumentsPath(const std::string& FileName);
 
 // Line1, then one blank and Line2 when Line2 is not empty; "" without an address.
 std::string FixedLayoutStreet(IXELT1Adapter_Address* Address);
+// The address as six columns, Line1, Line2, City, State, Zip and Country; six empty ones
+// without an address.
+void FixedLayoutWriteAddress(TCSVWriter& Writer, IXELT1Adapter_Address* Address);
 
 // Calls Visit(kind, phone) for each of the contact's phones, in list order; nothing for none.
 template <class F>
