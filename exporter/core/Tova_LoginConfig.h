@@ -1,10 +1,9 @@
 #pragma once
 // The lower layers of settings that several targets share: the server and the database on it
-// with a login on top (the SQL Server targets), and a service's login alone. Each target makes
-// them its own classes by naming itself (TServerDatabaseConfigurationOf<TSomeConfiguration>,
-// then TServerLoginConfigurationOf<TSomeConfiguration>; TUserLoginConfigurationOf<TSome...>),
-// so that an assignment still copies only within one target's own settings: another target's
-// configuration goes to the base assignment, as any configuration of another class does.
+// with a login on top (the SQL Server targets), and a service's login alone. A target makes each
+// layer its own class by naming its own configuration class as the argument, so that an
+// assignment still copies only within one target's settings: another target's configuration
+// goes to the base assignment, as a configuration of any other class does.
 
 #include "exporter/core/Tova_ConnectorConfig.h"
 
