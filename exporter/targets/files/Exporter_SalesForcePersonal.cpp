@@ -50,19 +50,6 @@ TSalesForcePhones PickSalesForcePhones(IXELT1Adapter_Contact* Contact) {
 
 }  // namespace
 
-TSalesForcePersonalExporter::TSalesForcePersonalExporter() = default;
-TSalesForcePersonalExporter::~TSalesForcePersonalExporter() = default;
-
-void TSalesForcePersonalExporter::BeginExport() {
-  TSpecialCSVExporterBase::BeginExport();
-  FWriter = FixedLayoutCreateFileWriter(TargetConfiguration);
-}
-
-void TSalesForcePersonalExporter::Cleanup() {
-  TSpecialCSVExporterBase::Cleanup();
-  FixedLayoutSaveAtCleanup(FWriter);
-}
-
 void TSalesForcePersonalExporter::WriteHeader() {
   for (const char* column : SalesForcePersonalColumns) FWriter->WriteField(column);
   FWriter->EndRow();

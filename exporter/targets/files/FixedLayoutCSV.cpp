@@ -90,3 +90,16 @@ void FixedLayoutSaveAtCleanup(std::unique_ptr<TCSVFileWriter>& Writer) {
   writer->EndRow();
   writer->SaveToFile(writer->FileName);
 }
+
+TFixedLayoutCSVFileExporter::TFixedLayoutCSVFileExporter() = default;
+TFixedLayoutCSVFileExporter::~TFixedLayoutCSVFileExporter() = default;
+
+void TFixedLayoutCSVFileExporter::BeginExport() {
+  TSpecialCSVExporterBase::BeginExport();
+  FWriter = FixedLayoutCreateFileWriter(TargetConfiguration);
+}
+
+void TFixedLayoutCSVFileExporter::Cleanup() {
+  TSpecialCSVExporterBase::Cleanup();
+  FixedLayoutSaveAtCleanup(FWriter);
+}

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "exporter/core/Exporter_CSVBase.h"
 #include "exporter/core/LegacyTypes.h"
 
 class TCSVFileWriter;
@@ -65,3 +66,18 @@ TFixedLayoutPhone FixedLayoutPhoneValue(IXELT1Adapter_Phone* Phone, bool Split);
 // runs once. An empty path is the creation error, like any other path that cannot be written.
 std::unique_ptr<TCSVFileWriter> FixedLayoutCreateFileWriter(TConnectorConfiguration* Configuration);
 void FixedLayoutSaveAtCleanup(std::unique_ptr<TCSVFileWriter>& Writer);
+
+// A fixed-layout exporter whose rows go to the file of the configuration's "Path", saved at
+// clean-up: the subclass writes the header and each contact's row into FWriter.
+class TFixedLayoutCSVFileExporter : public TSpecialCSVExporterBase {
+public:
+  TFixedLayoutCSVFileExporter();
+  ~TFixedLayoutCSVFileExporter() override;
+  // The writer for "Path".
+  void BeginExport() override;
+  // Saves the rows (the creation error when it cannot) and frees the writer.
+  void Cleanup() override;
+
+protected:
+  std::unique_ptr<TCSVFileWriter> FWriter;
+};

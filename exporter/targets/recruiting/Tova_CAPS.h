@@ -61,12 +61,8 @@ TCAPSPreQuery& GetCAPSPreQuery();
 // Forgets the probe, so that the next request probes again.
 void ForgetCAPSPreQuery();
 
-class TCAPSDataPumpConnector : public TTovaConnectorBase, public ILinearContactConnector {
+class TCAPSDataPumpConnector : public TTovaConnectorOf<ILinearContactConnector> {
 public:
-  HRESULT QueryInterface(const TGUID& IID, void** Obj) override { return TTovaConnectorBase::QueryInterface(IID, Obj); }
-  int32_t _AddRef() override { return TTovaConnectorBase::_AddRef(); }
-  int32_t _Release() override { return TTovaConnectorBase::_Release(); }
-
   // Creates the data pump; any failure is the "not installed" error.
   void Connect() override;
   void Disconnect() override;
@@ -96,7 +92,6 @@ public:
   void SetCountry(int32_t Index, std::string_view Value) override;
   void BeginPhones() override;
   void AddPhone(int32_t PhoneType, std::string_view Number, std::string_view Extension) override;
-  void EndPhones() override {}
   void SetWebsite(std::string_view Value) override;
   void SetContext(std::string_view Value) override;
   void SetNotes(std::string_view Value) override;

@@ -47,25 +47,6 @@ void RegisterSalesforceContactExportModes() {
   GetStringEnum(seSalesforceLeads, "Leads");
 }
 
-void TSalesForceEnterpriseConfiguration::CreateProperties() {
-  CreateProperty(U, "U");
-  CreateProperty(P, "P");
-}
-
-void TSalesForceEnterpriseConfiguration::Assign(const TPersistent* Source) {
-  if (auto* other = dynamic_cast<const TSalesForceEnterpriseConfiguration*>(Source)) {
-    U->Value = other->U->Value;
-    P->Assign(other->P);
-    return;
-  }
-  TConnectorConfiguration::Assign(Source);
-}
-
-bool TSalesForceEnterpriseConfiguration::IsComplete(bool ForReuse) const {
-  if (ForReuse) return true;
-  return !IsBlank(U->Value) && P->Remember;
-}
-
 void TSalesForceEnterpriseExportConfiguration::CreateProperties() {
   // The modes are registered again whenever settings are made: a test may have freed the register.
   RegisterSalesforceContactExportModes();
