@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -24,6 +25,8 @@
 #include "exporter/targets/recruiting/pages/NewVelmoraPlanDlg.h"
 #include "platform/registry.h"
 #include "testing/qt/qtTestSupport.h"
+#include "testing/support/leasedfile.h"
+#include "ui/kvrAsyncModal.h"
 #include "ui/uiStrings.h"
 
 namespace tamrin_page_test {
@@ -142,6 +145,28 @@ TEST_F(TamrinPage, TheTreeShowsTheFoldersSortedByNameUnderTheRoot) {
   Select("Beta");
   EXPECT_TRUE(page->IsPageComplete(page->tsFolder));
   EXPECT_TRUE(page->btnCreateNewPlan->isEnabled());
+}
+
+// Another program holding Tamrin's folder table: the first look at the folders waits on a
+// worker behind the wait box, the main thread running all along, and once the file is free the
+// tree shows as always.
+TEST_F(TamrinPage, AHeldFolderTableIsOpenedBehindTheWaitBox) {
+  testsupport::TLeasedFile held(data / "SEARCH.adt");
+  ASSERT_TRUE(held.Held());
+  std::string boxText;
+  testsupport::TMainThreadWatch watch;
+  watch.OnModal = [&](QWidget* modal, int) {
+    auto* box = qobject_cast<TAsyncModalDialog*>(modal);
+    if (!box || !boxText.empty() || !held.Waited()) return;
+    boxText = FromQString(box->lblMessage->text());
+    held.Release();
+  };
+  StartWith("");
+  watch.Stop();
+  EXPECT_EQ(boxText, "Opening the database...");
+  EXPECT_LT(watch.Longest, std::chrono::seconds(1));
+  EXPECT_EQ(Tree(), "Tamrin[0](Accounts[1](east[1],West[1]),Beta[1],zeta[1])");
+  EXPECT_TRUE(Errors.empty());
 }
 
 TEST_F(TamrinPage, TheStoredFolderIsSelectedAndTheChosenOneSaved) {
