@@ -4,6 +4,8 @@
 // main thread a call every 50 ms as a bus client would. Once the call waits, a call served on
 // the main thread lets it go on: so the main thread served while the call had not ended.
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -87,6 +89,15 @@ inline TServedRun RunWhileTheMainThreadServes(const std::function<void()>& Call,
   run.Answered = answered;
   run.Longest = std::chrono::milliseconds(longestMs.load());
   return run;
+}
+
+// What every such run shows: the call ran on a worker, the main thread served a call while it
+// waited, and no call of the other thread waited a second for its answer.
+inline void ExpectServedWhileWaiting(const TServedRun& Run) {
+  EXPECT_TRUE(Run.OnWorker);
+  EXPECT_TRUE(Run.ReleasedWhileWaiting) << "the call ended before the main thread served a call";
+  EXPECT_GE(Run.Answered, 1);
+  EXPECT_LT(Run.Longest, std::chrono::seconds(1));
 }
 
 }  // namespace testsupport

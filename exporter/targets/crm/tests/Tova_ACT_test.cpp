@@ -114,9 +114,7 @@ TEST_F(ACT2004, TheDatabaseOpensOnAWorkerWhileTheMainThreadServes) {
   const testsupport::TServedRun run = testsupport::RunWhileTheMainThreadServes(
       [&] { exporter->RunBeginExport(); }, [&] { return slowOpen.WaitHeld(1, std::chrono::milliseconds(0)); },
       [&] { slowOpen.Open(); });
-  EXPECT_TRUE(run.OnWorker);
-  EXPECT_TRUE(run.ReleasedWhileWaiting) << "the open ended before the main thread served a call";
-  EXPECT_LT(run.Longest, std::chrono::seconds(1));
+  testsupport::ExpectServedWhileWaiting(run);
   ASSERT_EQ(run.Error, "");
   exporter->RunExportStage();
   exporter->RunCleanup();

@@ -130,9 +130,7 @@ TEST_F(GopherTarget, AHeldFileIsOpenedOnAWorkerWhileTheMainThreadServes) {
   ASSERT_TRUE(held.Held());
   const testsupport::TServedRun run = testsupport::RunWhileTheMainThreadServes(
       [&] { exporter.RunBeginExport(); }, [&] { return held.Waited(); }, [&] { held.Release(); });
-  EXPECT_TRUE(run.OnWorker);
-  EXPECT_TRUE(run.ReleasedWhileWaiting) << "the open ended before the main thread served a call";
-  EXPECT_LT(run.Longest, std::chrono::seconds(1));
+  testsupport::ExpectServedWhileWaiting(run);
   ASSERT_EQ(run.Error, "");
   exporter.RunExportStage();
   exporter.RunCleanup();

@@ -57,10 +57,7 @@ testsupport::TServedRun RunHeld(const THold& Hold, const std::function<void()>& 
   const testsupport::TServedRun run = testsupport::RunWhileTheMainThreadServes(
       Call, [&] { return lease ? lease->Waited() : Hold.Gate->WaitHeld(1, std::chrono::milliseconds(0)); },
       [&] { lease ? lease->Release() : Hold.Gate->Open(); });
-  EXPECT_TRUE(run.OnWorker);
-  EXPECT_TRUE(run.ReleasedWhileWaiting) << "the call ended before the main thread served a call";
-  EXPECT_GE(run.Answered, 1);
-  EXPECT_LT(run.Longest, std::chrono::seconds(1));
+  testsupport::ExpectServedWhileWaiting(run);
   return run;
 }
 

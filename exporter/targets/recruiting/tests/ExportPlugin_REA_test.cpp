@@ -395,9 +395,7 @@ TEST_F(REAExportTest, TheLoginWaitsOnAWorkerWhileTheMainThreadServes) {
   server.Pause();
   const testsupport::TServedRun run = testsupport::RunWhileTheMainThreadServes(
       [&] { wrapper_->BeginExport(); }, [&] { return server.QueuedConnections() > 0; }, [&] { server.Resume(); });
-  EXPECT_TRUE(run.OnWorker);
-  EXPECT_TRUE(run.ReleasedWhileWaiting) << "the login ended before the main thread served a call";
-  EXPECT_LT(run.Longest, std::chrono::seconds(1));
+  testsupport::ExpectServedWhileWaiting(run);
   ASSERT_EQ(run.Error, "");
   wrapper_->Export();
   wrapper_->Cleanup();

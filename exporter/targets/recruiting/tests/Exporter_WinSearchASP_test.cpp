@@ -188,9 +188,7 @@ TEST_F(WinSearchASPExport, ThePingWaitsOnAWorkerWhileTheMainThreadServes) {
   const testsupport::TServedRun run = testsupport::RunWhileTheMainThreadServes(
       [&] { exporter->RunBeginExport(); }, [&] { return ws.Stall.WaitHeld(1, std::chrono::milliseconds(0)); },
       [&] { ws.Stall.Open(); });
-  EXPECT_TRUE(run.OnWorker);
-  EXPECT_TRUE(run.ReleasedWhileWaiting) << "the ping ended before the main thread served a call";
-  EXPECT_LT(run.Longest, std::chrono::seconds(1));
+  testsupport::ExpectServedWhileWaiting(run);
   ASSERT_EQ(run.Error, "");
   exporter->RunExportStage();
   exporter->RunCleanup();

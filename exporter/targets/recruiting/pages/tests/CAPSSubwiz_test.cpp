@@ -13,12 +13,11 @@
 #include <vector>
 
 #include "../../tests/CAPSFake.h"
+#include "WaitBoxRelease.h"
 #include "exporter/core/Tova_ConnectorBase.h"
 #include "exporter/targets/recruiting/Tova_CAPS.h"
 #include "platform/automation/comobj.h"
-#include "testing/qt/qtTestSupport.h"
 #include "testing/support/stallgate.h"
-#include "ui/kvrAsyncModal.h"
 #include "ui/uiStrings.h"
 
 namespace caps_page_test {
@@ -131,18 +130,11 @@ TEST_F(CAPSPage, TheProbeWaitsForTheDataPumpBehindTheWaitBox) {
     ++state->Objects;
     return TInterfaceRef<IDispatch>(new capsfake::TFakeDataPump(state));
   });
-  std::string boxText;
-  testsupport::TMainThreadWatch watch;
-  watch.OnModal = [&](QWidget* modal, int) {
-    auto* box = qobject_cast<TAsyncModalDialog*>(modal);
-    if (!box || !boxText.empty() || !slowStart.WaitHeld(1, std::chrono::milliseconds(0))) return;
-    boxText = FromQString(box->lblMessage->text());
-    slowStart.Open();
-  };
+  TWaitBoxRelease box([&] { return slowStart.WaitHeld(1, std::chrono::milliseconds(0)); }, [&] { slowStart.Open(); });
   page->LoadConfiguration(settings.get());
-  watch.Stop();
-  EXPECT_EQ(boxText, "Connecting...");
-  EXPECT_LT(watch.Longest, std::chrono::seconds(1));
+  box.Stop();
+  EXPECT_EQ(box.Text, "Connecting...");
+  EXPECT_LT(box.Watch.Longest, std::chrono::seconds(1));
   EXPECT_EQ(Items(page->cboUser), (Lines{"ann", "bob", "carl"}));
   EXPECT_EQ(FromQString(page->cboUser->currentText()), "bob");
   ASSERT_TRUE(page->Prepare());

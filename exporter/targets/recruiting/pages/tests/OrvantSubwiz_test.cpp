@@ -20,12 +20,12 @@
 #include <vector>
 
 #include "../../tests/OrvantTables.h"
+#include "WaitBoxRelease.h"
 #include "exporter/core/XELTTargetHooks.h"
 #include "exporter/targets/recruiting/Tova_Orvant.h"
 #include "exporter/targets/recruiting/pages/NewVelmoraPlanDlg.h"
 #include "testing/qt/qtTestSupport.h"
 #include "testing/support/leasedfile.h"
-#include "ui/kvrAsyncModal.h"
 #include "ui/uiStrings.h"
 
 namespace orvant_page_test {
@@ -197,20 +197,13 @@ TEST_F(OrvantPage, AHeldPlanTableIsOpenedBehindTheWaitBox) {
   Register(false, true);
   testsupport::TLeasedFile held(install.File3("FOLDER"));
   ASSERT_TRUE(held.Held());
-  std::string boxText;
-  testsupport::TMainThreadWatch watch;
-  watch.OnModal = [&](QWidget* modal, int) {
-    auto* box = qobject_cast<TAsyncModalDialog*>(modal);
-    if (!box || !boxText.empty() || !held.Waited()) return;
-    boxText = FromQString(box->lblMessage->text());
-    held.Release();
-  };
+  TWaitBoxRelease box([&] { return held.Waited(); }, [&] { held.Release(); });
   ASSERT_TRUE(StartWith());
   if (page->CurrentPage() != page->tsPlan) page->NextPage();
-  watch.Stop();
+  box.Stop();
   EXPECT_EQ(page->CurrentPage(), page->tsPlan);
-  EXPECT_EQ(boxText, "Opening the database...");
-  EXPECT_LT(watch.Longest, std::chrono::seconds(1));
+  EXPECT_EQ(box.Text, "Opening the database...");
+  EXPECT_LT(box.Watch.Longest, std::chrono::seconds(1));
   EXPECT_EQ(Tree(), "Velmora Orvant[0](Accounts[1],Three[1])");
   EXPECT_TRUE(Errors.empty());
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "../../tests/TamrinTables.h"
+#include "WaitBoxRelease.h"
 #include "exporter/core/Tova_ConnectorBase.h"
 #include "exporter/core/XELTTargetHooks.h"
 #include "exporter/targets/recruiting/Tova_Tamrin.h"
@@ -26,7 +27,6 @@
 #include "platform/registry.h"
 #include "testing/qt/qtTestSupport.h"
 #include "testing/support/leasedfile.h"
-#include "ui/kvrAsyncModal.h"
 #include "ui/uiStrings.h"
 
 namespace tamrin_page_test {
@@ -153,18 +153,11 @@ TEST_F(TamrinPage, TheTreeShowsTheFoldersSortedByNameUnderTheRoot) {
 TEST_F(TamrinPage, AHeldFolderTableIsOpenedBehindTheWaitBox) {
   testsupport::TLeasedFile held(data / "SEARCH.adt");
   ASSERT_TRUE(held.Held());
-  std::string boxText;
-  testsupport::TMainThreadWatch watch;
-  watch.OnModal = [&](QWidget* modal, int) {
-    auto* box = qobject_cast<TAsyncModalDialog*>(modal);
-    if (!box || !boxText.empty() || !held.Waited()) return;
-    boxText = FromQString(box->lblMessage->text());
-    held.Release();
-  };
+  TWaitBoxRelease box([&] { return held.Waited(); }, [&] { held.Release(); });
   StartWith("");
-  watch.Stop();
-  EXPECT_EQ(boxText, "Opening the database...");
-  EXPECT_LT(watch.Longest, std::chrono::seconds(1));
+  box.Stop();
+  EXPECT_EQ(box.Text, "Opening the database...");
+  EXPECT_LT(box.Watch.Longest, std::chrono::seconds(1));
   EXPECT_EQ(Tree(), "Tamrin[0](Accounts[1](east[1],West[1]),Beta[1],zeta[1])");
   EXPECT_TRUE(Errors.empty());
 }
