@@ -30,6 +30,9 @@ public:
   // For reuse always; otherwise a remembered or blank search code and, when CAPS lists users,
   // a stored user that CAPS still lists.
   bool IsComplete(bool ForReuse) const override;
+  // IsComplete may run the probe, which starts CAPS's data pump and waits for its answers; the
+  // probe's data pump is its own, made and freed on the thread that probes.
+  bool IsCompleteSignsIn() const override { return true; }
 
   TPersistentStringBoolProperty* SearchCode = nullptr;
   TPersistentStringProperty* UserID = nullptr;
