@@ -29,6 +29,9 @@ public:
 
   // Whether the lease was taken (the file system may not offer leases).
   bool Held() const { return FFd >= 0; }
+  // Whether the file system under Path offers leases at all (taken and let go at once), so that
+  // a test that needs one can say it does not apply here instead of failing.
+  static bool Offered(const std::string& Path) { return TLeasedFile(Path).Held(); }
   // True once an open waits for the lease to end.
   bool Waited() const { return FFd >= 0 && fcntl(FFd, F_GETLEASE) == F_UNLCK; }
   // Lets the waiting open go on.

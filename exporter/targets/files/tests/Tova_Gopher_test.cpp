@@ -127,7 +127,7 @@ TEST_F(GopherTarget, AHeldFileIsOpenedOnAWorkerWhileTheMainThreadServes) {
   exporter.SetAdapterList(BuildAdapterContactList(tree).Get());
   ASSERT_TRUE(exporter.CanBeginThreaded());
   testsupport::TLeasedFile held(path);
-  ASSERT_TRUE(held.Held());
+  if (!held.Held()) GTEST_SKIP() << "this file system offers no file leases";
   const testsupport::TServedRun run = testsupport::RunWhileTheMainThreadServes(
       [&] { exporter.RunBeginExport(); }, [&] { return held.Waited(); }, [&] { held.Release(); });
   testsupport::ExpectServedWhileWaiting(run);

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -167,6 +168,10 @@ TEST_F(RecruitingTargetsOnAWorker, BeginExportWaitsOnAWorkerWhileTheMainThreadSe
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.What);
+    if (!c.Hold.File.empty() && !testsupport::TLeasedFile::Offered(c.Hold.File)) {
+      std::cout << "[ SKIPPED  ] " << c.What << ": this file system offers no file leases\n";
+      continue;
+    }
     FreeTamrinDatabases();
     if (c.Arrange) c.Arrange();
     RegisterTovaContactFields();
@@ -218,6 +223,10 @@ TEST_F(RecruitingTargetsOnAWorker, SettingsChecksThatWaitRunOnAWorkerWhileTheMai
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.What);
+    if (!c.Hold.File.empty() && !testsupport::TLeasedFile::Offered(c.Hold.File)) {
+      std::cout << "[ SKIPPED  ] " << c.What << ": this file system offers no file leases\n";
+      continue;
+    }
     ASSERT_TRUE(c.Config->IsCompleteSignsIn());
     bool complete = false;
     const testsupport::TServedRun run = RunHeld(c.Hold, [&] { complete = c.Config->IsComplete(false); });

@@ -152,7 +152,7 @@ TEST_F(TamrinPage, TheTreeShowsTheFoldersSortedByNameUnderTheRoot) {
 // tree shows as always.
 TEST_F(TamrinPage, AHeldFolderTableIsOpenedBehindTheWaitBox) {
   testsupport::TLeasedFile held(data / "SEARCH.adt");
-  ASSERT_TRUE(held.Held());
+  if (!held.Held()) GTEST_SKIP() << "this file system offers no file leases";
   TWaitBoxRelease box([&] { return held.Waited(); }, [&] { held.Release(); });
   StartWith("");
   box.Stop();
