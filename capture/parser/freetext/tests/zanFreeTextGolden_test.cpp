@@ -14,7 +14,7 @@
 #include "capture/parser/engine/LVECommonTypes.h"
 #include "capture/parser/extractor/tests/ScratchNameLibrary.h"
 #include "capture/parser/engine/LumivoxEngine.h"
-#include "capture/parser/engine/tests/RecordingClient.h"
+#include "capture/parser/engine/tests/ParserGoldenFiles.h"
 #include "components/records/zanContact.h"
 #include "platform/mainthread.h"
 #include "testing/support/os_test_helpers.h"
@@ -23,28 +23,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Control characters shown by their codes, so that the files stay plain lines.
-std::string Visible(const std::string& Text) {
-  std::string out;
-  for (unsigned char ch : Text) {
-    if (ch == '\r') out += "\\r";
-    else if (ch == '\n') out += "\\n";
-    else if (ch == '\t') out += "\\t";
-    else out += static_cast<char>(ch);
-  }
-  return out;
-}
+using parsertest::ShowControls;
 
-class TGoldenClient : public enginetest::TRecordingClient {
+class TGoldenClient : public parsertest::TReportKeepingClient {
 public:
   std::ostringstream Contacts;
-  std::vector<std::string> Report;
 
   void AddContact(const TzanContact& C) override {
     TRecordingClient::AddContact(C);
     Contacts << "[contact]\n";
     auto field = [&](const char* Name, const std::string& Value) {
-      if (!Value.empty()) Contacts << Name << "=" << Visible(Value) << "\n";
+      if (!Value.empty()) Contacts << Name << "=" << ShowControls(Value) << "\n";
     };
     field("PRE", C.Name.Pre);
     field("FIRST", C.Name.First);
@@ -72,28 +61,17 @@ public:
     field("CONTEXT", C.Context);
     field("CONTEXT_POST", C.ContextPost);
   }
-  void ShowParserReport(const TStringList& Lines) override {
-    TRecordingClient::ShowParserReport(Lines);
-    for (int i = 0; i < Lines.Count(); ++i) Report.push_back(Visible(Lines.Strings(i)));
-  }
 };
 
 TEST(FreeTextGolden, CapturesThroughTheEngine) {
   TScratchNameLibrary names;  // the names pass looks names up in the real library
-  std::vector<std::string> errors;
-  SetCaptureErrorDisplay([&](std::exception_ptr e) {
-    try {
-      std::rethrow_exception(e);
-    } catch (const std::exception& x) {
-      errors.push_back(x.what());
-    }
-  });
+  parsertest::TCaptureErrorsKept kept;
   int count = 0;
   for (const auto& entry : fs::directory_iterator("freetext/tests/data")) {
     const fs::path& input = entry.path();
     if (input.extension() != ".txt") continue;
     ++count;
-    errors.clear();
+    kept.Errors.clear();
     auto client = std::make_shared<TGoldenClient>();
     TCaptureEngine engine;
     engine.SetClient(client);
@@ -101,20 +79,9 @@ TEST(FreeTextGolden, CapturesThroughTheEngine) {
     engine.ExtraValues = true;
     engine.CaptureFromText(ostest::ReadFile(input.string()), true);
     mainthread::ProcessPending();
-    std::string dump = client->Contacts.str();
-    for (const std::string& e : errors) dump += "[error] " + e + "\n";
-    dump += "[report]\n";
-    for (const std::string& line : client->Report) dump += line + "\n";
-    fs::path expected = input;
-    expected.replace_extension(".expected");
-    if (std::getenv("VELMORA_REGENERATE")) {
-      std::ofstream(expected, std::ios::binary) << dump;
-      continue;
-    }
-    ASSERT_TRUE(fs::exists(expected)) << expected << " is missing (VELMORA_REGENERATE=1 writes it)";
-    EXPECT_EQ(dump, ostest::ReadFile(expected.string())) << input;
+    ASSERT_NO_FATAL_FAILURE(
+        parsertest::ExpectGolden(input, parsertest::CaptureDump(client->Contacts.str(), kept.Errors, client->Report)));
   }
-  SetCaptureErrorDisplay(nullptr);
   EXPECT_GE(count, 3);
 }
 
