@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "capture/parser/engine/LVECommonTypes.h"
+#include "components/records/kvrVenues.h"
 #include "testing/support/os_test_helpers.h"
 
 namespace parsertest {
@@ -33,6 +34,38 @@ void ExpectGolden(const fs::path& Input, const std::string& Dump) {
   }
   ASSERT_TRUE(fs::exists(expected)) << expected << " is missing (VELMORA_REGENERATE=1 writes it)";
   EXPECT_EQ(Dump, ostest::ReadFile(expected.string())) << Input;
+}
+
+void TContactDump::Field(const char* Name, const std::string& Value) {
+  if (!Value.empty()) Text += std::string(Name) + "=" + ShowControls(Value) + "\n";
+}
+
+void TContactDump::NameParts(const TzanContact& C) {
+  Field("PRE", C.Name.Pre);
+  Field("FIRST", C.Name.First);
+  Field("MIDDLE", C.Name.Middle);
+  Field("LAST", C.Name.Last);
+  Field("POST", C.Name.Post);
+}
+
+void TContactDump::WorkAndAddress(const TzanContact& C) {
+  Field("JOB_TITLE", C.JobTitle);
+  Field("DEPARTMENT", C.Department);
+  Field("COMPANY", C.Company);
+  Field("EMAIL", C.Email);
+  Field("ADDRESS1", C.Address1);
+  Field("ADDRESS2", C.Address2);
+  Field("CITY", C.City);
+  Field("STATE", C.State);
+  Field("ZIP", C.Zip);
+  Field("COUNTRY", C.Country);
+  Field("WEBSITE", C.Website);
+}
+
+void TContactDump::PhonesAndVenues(const TzanContact& C) {
+  for (int i = 0; i < C.PhoneCount(); ++i) Field("PHONE", PhoneNumberDisplayText(C.GetPhone(i)));
+  for (int i = 0; i < C.VenueList.Count(); ++i)
+    Field("VENUE", VenueTypeToText(C.VenueList.GetKind(i)) + ":" + C.VenueList.GetText(i));
 }
 
 void TReportKeepingClient::ShowParserReport(const TStringList& Lines) {

@@ -23,43 +23,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using parsertest::ShowControls;
-
 class TGoldenClient : public parsertest::TReportKeepingClient {
 public:
   std::ostringstream Contacts;
 
   void AddContact(const TzanContact& C) override {
     TRecordingClient::AddContact(C);
-    Contacts << "[contact]\n";
-    auto field = [&](const char* Name, const std::string& Value) {
-      if (!Value.empty()) Contacts << Name << "=" << ShowControls(Value) << "\n";
-    };
-    field("PRE", C.Name.Pre);
-    field("FIRST", C.Name.First);
-    field("MIDDLE", C.Name.Middle);
-    field("LAST", C.Name.Last);
-    field("POST", C.Name.Post);
-    field("ANCESTOR", C.Name.Ancestor);
-    field("JOB_TITLE", C.JobTitle);
-    field("DEPARTMENT", C.Department);
-    field("COMPANY", C.Company);
-    field("EMAIL", C.Email);
-    field("ADDRESS1", C.Address1);
-    field("ADDRESS2", C.Address2);
-    field("CITY", C.City);
-    field("STATE", C.State);
-    field("ZIP", C.Zip);
-    field("COUNTRY", C.Country);
-    field("WEBSITE", C.Website);
-    for (int i = 0; i < C.PhoneCount(); ++i) field("PHONE", PhoneNumberDisplayText(C.GetPhone(i)));
-    for (int i = 0; i < C.VenueList.Count(); ++i)
-      field("VENUE", VenueTypeToText(C.VenueList.GetKind(i)) + ":" + C.VenueList.GetText(i));
+    parsertest::TContactDump dump;
+    dump.NameParts(C);
+    dump.Field("ANCESTOR", C.Name.Ancestor);
+    dump.WorkAndAddress(C);
+    dump.PhonesAndVenues(C);
     for (int i = 0; i < C.DynamicFields.Count(); ++i)
-      field("EXTRA", C.DynamicFields.GetNameByIndex(i) + "=" + C.DynamicFields.GetValueByIndex(i));
-    field("CONTEXT_PRE", C.ContextPre);
-    field("CONTEXT", C.Context);
-    field("CONTEXT_POST", C.ContextPost);
+      dump.Field("EXTRA", C.DynamicFields.GetNameByIndex(i) + "=" + C.DynamicFields.GetValueByIndex(i));
+    dump.Field("CONTEXT_PRE", C.ContextPre);
+    dump.Field("CONTEXT", C.Context);
+    dump.Field("CONTEXT_POST", C.ContextPost);
+    Contacts << dump.Text;
   }
 };
 

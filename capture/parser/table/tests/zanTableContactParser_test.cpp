@@ -24,38 +24,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using parsertest::ShowControls;
-
 std::string DumpContact(const TzanContact& C) {
-  std::ostringstream out;
-  out << "[contact]\n";
-  auto field = [&](const char* Name, const std::string& Value) {
-    if (!Value.empty()) out << Name << "=" << ShowControls(Value) << "\n";
-  };
-  field("PRE", C.Name.Pre);
-  field("FIRST", C.Name.First);
-  field("MIDDLE", C.Name.Middle);
-  field("LAST", C.Name.Last);
-  field("POST", C.Name.Post);
-  field("JOB_TITLE", C.JobTitle);
-  field("DEPARTMENT", C.Department);
-  field("COMPANY", C.Company);
-  field("EMAIL", C.Email);
-  field("ADDRESS1", C.Address1);
-  field("ADDRESS2", C.Address2);
-  field("CITY", C.City);
-  field("STATE", C.State);
-  field("ZIP", C.Zip);
-  field("COUNTRY", C.Country);
-  field("WEBSITE", C.Website);
-  field("WEBSITE2", C.Website2);
-  field("WEBSITE3", C.Website3);
-  for (int i = 0; i < C.PhoneCount(); ++i) field("PHONE", PhoneNumberDisplayText(C.GetPhone(i)));
-  for (int i = 0; i < C.VenueList.Count(); ++i)
-    field("VENUE", VenueTypeToText(C.VenueList.GetKind(i)) + ":" + C.VenueList.GetText(i));
-  field("EXTRA", C.Extra);
-  field("CONTEXT", C.Context);
-  return out.str();
+  parsertest::TContactDump dump;
+  dump.NameParts(C);
+  dump.WorkAndAddress(C);
+  dump.Field("WEBSITE2", C.Website2);
+  dump.Field("WEBSITE3", C.Website3);
+  dump.PhonesAndVenues(C);
+  dump.Field("EXTRA", C.Extra);
+  dump.Field("CONTEXT", C.Context);
+  return dump.Text;
 }
 
 class TTableContactParserGoldenClient : public parsertest::TReportKeepingClient {
