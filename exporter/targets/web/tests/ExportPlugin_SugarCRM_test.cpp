@@ -30,6 +30,7 @@
 #include "testing/support/missingpackage.h"
 #include "testing/support/os_test_helpers.h"
 #include "testing/support/pythoncheck.h"
+#include "WebTestBed.h"
 
 namespace {
 
@@ -171,8 +172,7 @@ std::vector<std::map<std::string, std::string>> SentTo(const TSugarSoapStandIn& 
 }
 
 std::string TestData(const std::string& name) {
-  const char* dir = std::getenv("VELMORA_TEST_DATA");
-  return std::string(dir ? dir : "data") + "/" + name;
+  return webtest::TestDataFile(name);
 }
 
 struct Outcome {
@@ -237,14 +237,7 @@ protected:
       goOn = asked < Continues.size() ? Continues[asked++] : !(cancel && cancel->Pressed());
     };
     exporter->OnProgress = [&](TObject*, int32_t position, int32_t) { o.Positions.push_back(position); };
-    try {
-      exporter->RunBeginExport();
-      exporter->PrepareThreading(true);
-      exporter->StartExportStage();
-      exporter->WaitForExportStage();
-    } catch (const Exception& e) {
-      o.Error = e.Message;
-    }
+    o.Error = webtest::RunExportAsWindow(*exporter).Message;
     exporter->RunCleanup();
     o.Companies = exporter->CompaniesExported;
     o.People = exporter->PeopleExported;
@@ -344,8 +337,7 @@ TEST_F(SugarExport, TheRecordsSentMatchTheGoldenFiles) {
 
     const std::string lists = SetEntryLists(server);
     const std::string golden = TestData(std::string("sugarcrm/") + c.name + ".expected");
-    if (std::getenv("VELMORA_REGENERATE")) ostest::WriteFile(golden, lists);
-    EXPECT_EQ(lists, ostest::ReadFile(golden));
+    webtest::ExpectGoldenFile(golden, lists);
   }
 }
 

@@ -25,6 +25,7 @@
 #include "testing/support/os_test_helpers.h"
 #include "testing/support/pythoncheck.h"
 #include "testing/support/recordinglog.h"
+#include "WebTestBed.h"
 
 namespace fs = std::filesystem;
 
@@ -34,17 +35,7 @@ using vispentest::TVispenForm;
 using vispentest::TVispenStandIn;
 
 fs::path VispenDataDir() {
-  const char* dir = std::getenv("VELMORA_TEST_DATA");
-  return (dir ? fs::path(dir) : fs::path("data")) / "vispen";
-}
-
-std::string VispenRaised(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "(no error)";
+  return webtest::TestDataDir() / "vispen";
 }
 
 // A user name no earlier case logged in with, so each case starts without a cached login.
@@ -95,7 +86,7 @@ TEST(VispenQueueReplies, OnlyAReplyThatBeginsWithTheStatusIsRead) {
     if (c.valid) {
       EXPECT_NO_THROW(ParseVispenReply(c.text)) << c.text;
     } else {
-      EXPECT_EQ(VispenRaised([&] { ParseVispenReply(c.text); }), "Invalid response from Vispen server") << c.text;
+      EXPECT_EQ(webtest::RaisedText([&] { ParseVispenReply(c.text); }), "Invalid response from Vispen server") << c.text;
       EXPECT_THROW(ParseVispenReply(c.text), EVispenQueueInvalidResponse) << c.text;
     }
   }
@@ -118,7 +109,7 @@ TEST(VispenQueueReplies, ARefusalRaisesTheServicesMessageOrElseTheStatus) {
     TVispenStandIn s;
     s.LoginAnswers[1].Body = c.reply;
     s.Start();
-    EXPECT_EQ(VispenRaised([&] { VispenLogin({"jo", "pw"}); }), c.message) << c.reply;
+    EXPECT_EQ(webtest::RaisedText([&] { VispenLogin({"jo", "pw"}); }), c.message) << c.reply;
   }
 }
 
@@ -144,13 +135,13 @@ TEST(VispenQueueReplies, TheLoginFormAndTheLimit) {
   // Empty texts are left out of the form; the stand-in then refuses.
   TVispenStandIn s;
   s.Start();
-  EXPECT_EQ(VispenRaised([] { VispenLogin({"", ""}); }), "Invalid username or password");
+  EXPECT_EQ(webtest::RaisedText([] { VispenLogin({"", ""}); }), "Invalid username or password");
   EXPECT_EQ(s.Forms().at(0).Fields, (std::vector<std::pair<std::string, std::string>>{{"a", "login"}}));
 }
 
 TEST(VispenQueueReplies, WithoutAHostTheLoginNamesTheKey) {
   testsupport::TAdvancedSettings none;
-  const std::string message = VispenRaised([] { VispenLogin({"jo", "pw"}); });
+  const std::string message = webtest::RaisedText([] { VispenLogin({"jo", "pw"}); });
   EXPECT_NE(message.find(kVispenServiceHostKey), std::string::npos) << message;
 }
 
@@ -183,7 +174,7 @@ TEST(VispenQueueSession, ARefusedLoginCachesNothing) {
   TVispenStandIn s;
   s.Start();
   const std::string user = FreshVispenUser();
-  EXPECT_EQ(VispenRaised([&] { GetVispenSession({user, "pw"}, 60); }), "Invalid username or password");
+  EXPECT_EQ(webtest::RaisedText([&] { GetVispenSession({user, "pw"}, 60); }), "Invalid username or password");
   s.User = user;
   EXPECT_NE(GetVispenSession({user, "pw"}, 60), nullptr);
   EXPECT_EQ(s.Logins().size(), 2u);
@@ -236,8 +227,7 @@ TEST(VispenQueueMessages, TheCardOfARichRecordMatchesTheGoldenFile) {
   p->SourceURL = "https://pages.example/ann?x=1&y=\"2\"";
   const std::string got = BuildVispenInfo(p);
   const fs::path expected = VispenDataDir() / "rich_card.html";
-  if (std::getenv("VELMORA_REGENERATE")) ostest::WriteFile(expected.string(), got);
-  EXPECT_EQ(got, ostest::ReadFile(expected.string())) << expected;
+  webtest::ExpectGoldenFile(expected, got);
 }
 
 TEST(VispenQueueMessages, TheHeaderAndItsParts) {
@@ -599,7 +589,7 @@ TEST_F(VispenExportTest, TheLoginOfTheExportFailsItBeforeAnyMessage) {
   wrapper->TargetConfiguration = config.get();
   config->U->Value = standIn.User;
   wrapper->SetContactTree(&tree);
-  EXPECT_EQ(VispenRaised([&] { wrapper->BeginExport(); }), "Invalid username or password");
+  EXPECT_EQ(webtest::RaisedText([&] { wrapper->BeginExport(); }), "Invalid username or password");
   wrapper->Cleanup();
   EXPECT_TRUE(standIn.Queues().empty());
   EXPECT_EQ(wrapper->PeopleExported, 0);
@@ -660,15 +650,7 @@ TEST(VispenExportRuns, TheThirdBatchFailingCountsTheTwoSaved) {
     std::unique_ptr<testsupport::TCancelPress> cancel;
     if (c.answer.Silent) cancel = std::make_unique<testsupport::TCancelPress>([&s] { return s.WaitUntilSilent(); });
     w->OnContinue = [&](TObject*, bool& go) { go = !(cancel && cancel->Pressed()); };
-    std::string message;
-    try {
-      w->RunBeginExport();
-      w->PrepareThreading(true);
-      w->StartExportStage();
-      w->WaitForExportStage();
-    } catch (const Exception& e) {
-      message = e.Message;
-    }
+    std::string message = webtest::RunExportAsWindow(*w).Message;
     const auto ended = std::chrono::steady_clock::now();
     w->RunCleanup();
     if (c.cut) {

@@ -26,6 +26,7 @@
 #include "testing/support/advsettings.h"
 #include "testing/support/os_test_helpers.h"
 #include "testing/support/stallgate.h"
+#include "WebTestBed.h"
 
 namespace bigbiller_export_test {
 
@@ -34,14 +35,11 @@ using bigbillertest::TBigBillerStandIn;
 using bigbillertest::TImportAnswer;
 
 fs::path GoldenPath(const std::string& name) {
-  const char* dir = std::getenv("VELMORA_TEST_DATA");
-  return (dir ? fs::path(dir) : fs::path("data")) / "bigbiller" / name;
+  return webtest::TestDataDir() / "bigbiller" / name;
 }
 
 void ExpectGolden(const std::string& name, const std::string& text) {
-  const std::string path = GoldenPath(name).string();
-  if (std::getenv("VELMORA_REGENERATE")) ostest::WriteFile(path, text);
-  EXPECT_EQ(text, ostest::ReadFile(path)) << name;
+  webtest::ExpectGoldenFile(GoldenPath(name).string(), text);
 }
 
 std::chrono::system_clock::time_point LocalTime(int year, int month, int day, int hour, int minute, int second) {
@@ -65,9 +63,7 @@ struct Outcome {
 
 class BigBillerExport : public ::testing::Test {
 protected:
-  ostest::ScopedEnv http_{"http_proxy", nullptr};
-  ostest::ScopedEnv https_{"https_proxy", nullptr};
-  ostest::ScopedEnv all_{"all_proxy", nullptr};
+  webtest::TNoProxy noProxy;
   ostest::TempDir temp;
   std::string folder = temp.path() + "/saved";
   testsupport::TAdvancedSettings keys;
@@ -104,12 +100,7 @@ protected:
     int checks = 0;
     exporter->OnContinue = [&](TObject*, bool& go) { go = (!keepGoing || keepGoing(++checks)) && !(press && press->Pressed()); };
     Outcome o;
-    try {
-      exporter->RunBeginExport();
-      exporter->RunExportStage();
-    } catch (const Exception& e) {
-      o.Error = e.Message;
-    }
+    o.Error = webtest::RunExportInline(*exporter).Message;
     o.UploaderLeft = exporter->Connector() && exporter->Connector()->Uploader;
     exporter->RunCleanup();
     o.Companies = exporter->CompaniesExported;

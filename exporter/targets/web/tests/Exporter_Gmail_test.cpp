@@ -16,6 +16,7 @@
 #include "exporter/core/LegacyTypes.h"
 #include "exporter/core/tests/ContactSketch.h"
 #include "testing/support/stallgate.h"
+#include "WebTestBed.h"
 
 namespace gmail_export_test {
 
@@ -59,12 +60,7 @@ protected:
     int checks = 0;
     exporter->OnContinue = [&](TObject*, bool& go) { go = (!keepGoing || keepGoing(++checks)) && !(press && press->Pressed()); };
     Outcome o;
-    try {
-      exporter->RunBeginExport();
-      exporter->RunExportStage();
-    } catch (const Exception& e) {
-      o.Error = e.Message;
-    }
+    o.Error = webtest::RunExportInline(*exporter).Message;
     exporter->RunCleanup();
     o.Companies = exporter->CompaniesExported;
     o.People = exporter->PeopleExported;
@@ -337,11 +333,11 @@ TEST_F(GmailExport, AwkwardContactsReadBackByPythonsXmlParserAsTheTextSent) {
   for (const auto& r : google.Recorded())
     if (r.Method == "POST" && r.Path.find("/m8/feeds/contacts/") == 0) {
       EXPECT_EQ(r.Header("Content-Type"), "application/atom+xml; charset=utf-8");
-      files.push_back(dir / ("entry" + std::to_string(files.size() + 1)));
+      files.push_back(ca.dir / ("entry" + std::to_string(files.size() + 1)));
       ostest::WriteFile(files.back(), r.Body);
     }
   ASSERT_EQ(files.size(), 3u);
-  awkward::ExpectReadBack(dir.path(), R"py(
+  awkward::ExpectReadBack(ca.dir.path(), R"py(
 import sys, xml.etree.ElementTree as ET
 A, GD = "{http://www.w3.org/2005/Atom}", "{http://schemas.google.com/g/2005}"
 entries = []

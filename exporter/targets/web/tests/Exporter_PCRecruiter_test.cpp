@@ -20,6 +20,7 @@
 #include "exporter/core/XELTTargetClock.h"
 #include "exporter/core/tests/ContactSketch.h"
 #include "testing/support/os_test_helpers.h"
+#include "WebTestBed.h"
 
 namespace pcrecruiter_export_test {
 
@@ -57,12 +58,7 @@ protected:
     int checks = 0;
     exporter->OnContinue = [&](TObject*, bool& go) { go = !keepGoing || keepGoing(++checks); };
     Outcome o;
-    try {
-      exporter->RunBeginExport();
-      exporter->RunExportStage();
-    } catch (const Exception& e) {
-      o.Error = e.Message;
-    }
+    o.Error = webtest::RunExportInline(*exporter).Message;
     exporter->RunCleanup();
     o.Companies = exporter->CompaniesExported;
     o.People = exporter->PeopleExported;
@@ -191,8 +187,7 @@ TEST_F(PCRecruiterExport, EveryCandidateOfOneExportGetsTheStartTime) {
 }
 
 fs::path GoldenPath(const std::string& name) {
-  const char* dir = std::getenv("VELMORA_TEST_DATA");
-  return (dir ? fs::path(dir) : fs::path("data")) / "pcrecruiter" / name;
+  return webtest::TestDataDir() / "pcrecruiter" / name;
 }
 
 TEST_F(PCRecruiterExport, AFixtureTreeReadsBackAsTheGoldenDump) {
@@ -242,8 +237,7 @@ TEST_F(PCRecruiterExport, AFixtureTreeReadsBackAsTheGoldenDump) {
   dump += "== Candidates ==\n";
   for (const std::string& row : db.Rows(path, "SELECT * FROM Candidates ORDER BY Candidate_Id")) dump += row + "\n";
   const std::string golden = GoldenPath("readback.txt").string();
-  if (std::getenv("VELMORA_REGENERATE")) ostest::WriteFile(golden, dump);
-  EXPECT_EQ(dump, ostest::ReadFile(golden));
+  webtest::ExpectGoldenFile(golden, dump);
 }
 
 TEST_F(PCRecruiterExport, WithoutTheJetProviderNothingIsWritten) {

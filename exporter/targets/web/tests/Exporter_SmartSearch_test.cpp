@@ -22,6 +22,7 @@
 #include "exporter/core/tests/ContactSketch.h"
 #include "platform/http.h"
 #include "testing/support/os_test_helpers.h"
+#include "WebTestBed.h"
 
 namespace smartsearch_export_test {
 
@@ -29,15 +30,12 @@ namespace fs = std::filesystem;
 using smartsearchtest::TSmartSearchStandIn;
 
 fs::path GoldenPath(const std::string& name) {
-  const char* dir = std::getenv("VELMORA_TEST_DATA");
-  return (dir ? fs::path(dir) : fs::path("data")) / "smartsearch" / name;
+  return webtest::TestDataDir() / "smartsearch" / name;
 }
 
 // The text equals the golden file (VELMORA_REGENERATE writes it instead).
 void ExpectGolden(const std::string& name, const std::string& text) {
-  const std::string path = GoldenPath(name).string();
-  if (std::getenv("VELMORA_REGENERATE")) ostest::WriteFile(path, text);
-  EXPECT_EQ(text, ostest::ReadFile(path)) << name;
+  webtest::ExpectGoldenFile(GoldenPath(name).string(), text);
 }
 
 // The record element of an AddRecord document as "Kind: Name=value; ..." (attributes in
@@ -66,8 +64,7 @@ struct Outcome {
 // One export of a sketch through the exporter protocol, against a stand-in over plain HTTP.
 class SmartSearchExport : public ::testing::Test {
 protected:
-  ostest::ScopedEnv http_{"http_proxy", nullptr};
-  ostest::ScopedEnv all_{"all_proxy", nullptr};
+  webtest::TNoProxy noProxy;
   ostest::TempDir data;
   ostest::ScopedEnv dataHome{"XDG_DATA_HOME", data.path()};
   smartsearchtest::TAdvKeys keys;
@@ -91,12 +88,7 @@ protected:
     exporter->TargetConfiguration = config.get();
     exporter->SetAdapterList(BuildAdapterContactList(tree).Get());
     TInlineRun run;
-    try {
-      exporter->RunBeginExport();
-      exporter->RunExportStage();
-    } catch (const Exception& e) {
-      run.Error = e.Message;
-    }
+    run.Error = webtest::RunExportInline(*exporter).Message;
     exporter->RunCleanup();
     run.Companies = exporter->CompaniesExported;
     run.People = exporter->PeopleExported;
@@ -147,12 +139,7 @@ protected:
     int checks = 0;
     exporter->OnContinue = [&](TObject*, bool& go) { go = !keepGoing || keepGoing(++checks); };
     Outcome o;
-    try {
-      exporter->RunBeginExport();
-      exporter->RunExportStage();
-    } catch (const Exception& e) {
-      o.Error = e.Message;
-    }
+    o.Error = webtest::RunExportInline(*exporter).Message;
     exporter->RunCleanup();
     o.Companies = exporter->CompaniesExported;
     o.People = exporter->PeopleExported;
