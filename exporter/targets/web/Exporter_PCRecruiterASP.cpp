@@ -10,6 +10,8 @@
 #include "components/base/settings/Tova_AdvConfig.h"
 #include "components/base/settings/zanSimpleXML.h"
 #include "components/base/text/kvrStrUtils.h"
+#include "components/base/text/zanPhoneTypes.h"
+#include "exporter/core/AdapterWalk.h"
 #include "exporter/core/Tova_ConnectorBase.h"
 #include "exporter/core/Tova_ConnectorConfig.h"
 #include "exporter/core/XELTTargetClock.h"
@@ -60,12 +62,7 @@ bool TextBetween(const std::string& Block, const std::string& Upper, const char*
 }
 
 void AddAddresses(TElement& Record, IXELT1Adapter_Contact* Contact) {
-  TInterfaceRef<IXELT1Adapter_AddressList> addresses = Contact->AddressList();
-  const int32_t count = addresses ? addresses->Count() : 0;
-  for (int32_t i = 0; i < count; ++i) {
-    TInterfaceRef<IXELT1Adapter_Address> address;
-    addresses->Item(i, address);
-    if (!address) continue;
+  ForEachAdapterAddress(Contact, [&](IXELT1Adapter_Address* address) {
     TElement* a = Record.AddElement("ADDRESS");
     AddPCRValueElement(*a, "LINE1", address->Get_Line1());
     AddPCRValueElement(*a, "LINE2", address->Get_Line2());
@@ -73,31 +70,21 @@ void AddAddresses(TElement& Record, IXELT1Adapter_Contact* Contact) {
     AddPCRValueElement(*a, "STATE", address->Get_State());
     AddPCRValueElement(*a, "ZIP", address->Get_Zip());
     AddPCRValueElement(*a, "COUNTRY", address->Get_Country());
-  }
+  });
 }
 
 void AddEmails(TElement& Record, IXELT1Adapter_Contact* Contact) {
-  TInterfaceRef<IXELT1Adapter_EmailList> emails = Contact->EmailList();
-  const int32_t count = emails ? emails->Count() : 0;
-  for (int32_t i = 0; i < count; ++i) {
-    TInterfaceRef<IXELT1Adapter_Email> email;
-    emails->Item(i, email);
-    if (email) AddPCRValueElement(Record, "EMAIL", email->Get_Text());
-  }
+  ForEachAdapterEmail(Contact,
+                      [&](IXELT1Adapter_Email* email) { AddPCRValueElement(Record, "EMAIL", email->Get_Text()); });
 }
 
 void AddPhones(TElement& Record, IXELT1Adapter_Contact* Contact) {
-  TInterfaceRef<IXELT1Adapter_PhoneList> phones = Contact->PhoneList();
-  const int32_t count = phones ? phones->Count() : 0;
-  for (int32_t i = 0; i < count; ++i) {
-    TInterfaceRef<IXELT1Adapter_Phone> phone;
-    phones->Item(i, phone);
-    if (!phone) continue;
+  ForEachAdapterPhone(Contact, [&](IXELT1Adapter_Phone* phone) {
     TElement* p = Record.AddElement("PHONE");
     AddPCRValueElement(*p, "BASE", phone->Get_Base());
     AddPCRValueElement(*p, "EXTENSION", phone->Get_Extension());
     AddPCRValueElement(*p, "TYPE", PCRPhoneTypeText(phone->Get_PhoneType()));
-  }
+  });
 }
 
 void AddCommonFields(TElement& Record, IXELT1Adapter_Contact* Contact) {
@@ -119,17 +106,7 @@ void AddPCRValueElement(TElement& Parent, const char* Name, const std::string& V
   if (!text.empty()) Parent.AddElement(Name, text);
 }
 
-std::string PCRPhoneTypeText(int32_t Kind) {
-  switch (Kind) {
-    case 1: return "Fax";
-    case 2: return "Cell";
-    case 3: return "Work";
-    case 4: return "Pager";
-    case 5: return "Voice Mail";
-    case 6: return "Home";
-    default: return "Main";
-  }
-}
+std::string PCRPhoneTypeText(int32_t Kind) { return PhoneTypeNameOr(Kind, "Main"); }
 
 void RenderPCRLines(const TElement& Root, TStringList& Lines) {
   TStringList indented;
