@@ -310,10 +310,7 @@ void SeedExisting(CrmStandIn& crm) {
            "{A-OLD}");
 }
 
-struct Outcome {
-  std::string Error;
-  int Companies = 0;
-  int People = 0;
+struct Outcome : webtest::TExportOutcome {
   std::vector<int> Positions;
   std::vector<std::string> Log;
 };
@@ -396,9 +393,7 @@ protected:
     };
     exporter->OnProgress = [&](TObject*, int32_t position, int32_t) { o.Positions.push_back(position); };
     o.Error = webtest::RunExportAsWindow(*exporter).Message;
-    exporter->RunCleanup();
-    o.Companies = exporter->CompaniesExported;
-    o.People = exporter->PeopleExported;
+    webtest::CleanUpAndCount(*exporter, o);
     o.Log = log.Lines();
     return o;
   }

@@ -175,10 +175,7 @@ std::string TestData(const std::string& name) {
   return webtest::TestDataFile(name);
 }
 
-struct Outcome {
-  std::string Error;  // empty when the export ran through
-  int Companies = 0;
-  int People = 0;
+struct Outcome : webtest::TExportOutcome {
   std::vector<int> Positions;
 };
 
@@ -238,9 +235,7 @@ protected:
     };
     exporter->OnProgress = [&](TObject*, int32_t position, int32_t) { o.Positions.push_back(position); };
     o.Error = webtest::RunExportAsWindow(*exporter).Message;
-    exporter->RunCleanup();
-    o.Companies = exporter->CompaniesExported;
-    o.People = exporter->PeopleExported;
+    webtest::CleanUpAndCount(*exporter, o);
     return o;
   }
 

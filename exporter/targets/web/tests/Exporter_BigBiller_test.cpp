@@ -54,10 +54,7 @@ std::chrono::system_clock::time_point LocalTime(int year, int month, int day, in
   return std::chrono::system_clock::from_time_t(std::mktime(&local));
 }
 
-struct Outcome {
-  std::string Error;  // empty when the export ended normally
-  int Companies = 0;
-  int People = 0;
+struct Outcome : webtest::TExportOutcome {
   bool UploaderLeft = false;  // the connector still held an uploader after the run
 };
 
@@ -102,9 +99,7 @@ protected:
     Outcome o;
     o.Error = webtest::RunExportInline(*exporter).Message;
     o.UploaderLeft = exporter->Connector() && exporter->Connector()->Uploader;
-    exporter->RunCleanup();
-    o.Companies = exporter->CompaniesExported;
-    o.People = exporter->PeopleExported;
+    webtest::CleanUpAndCount(*exporter, o);
     return o;
   }
 

@@ -22,11 +22,7 @@ namespace gmail_export_test {
 
 using gmailtest::LoginAnswer;
 
-struct Outcome {
-  std::string Error;  // empty when the export ended normally
-  int Companies = 0;
-  int People = 0;
-};
+using Outcome = webtest::TExportOutcome;
 
 const std::string kHead =
     "<entry xmlns=\"http://www.w3.org/2005/Atom\" xmlns:gd=\"http://schemas.google.com/g/2005\" "
@@ -55,16 +51,8 @@ protected:
 
   Outcome Run(TTovaContactTree& tree) {
     TExporterPtr exporter(new TGmailExporter());
-    exporter->TargetConfiguration = config.get();
-    exporter->SetAdapterList(BuildAdapterContactList(tree).Get());
-    int checks = 0;
-    exporter->OnContinue = [&](TObject*, bool& go) { go = (!keepGoing || keepGoing(++checks)) && !(press && press->Pressed()); };
-    Outcome o;
-    o.Error = webtest::RunExportInline(*exporter).Message;
-    exporter->RunCleanup();
-    o.Companies = exporter->CompaniesExported;
-    o.People = exporter->PeopleExported;
-    return o;
+    return webtest::RunExportOfTree(*exporter, config.get(), tree,
+                                    [&](int check) { return (!keepGoing || keepGoing(check)) && !(press && press->Pressed()); });
   }
 };
 

@@ -26,11 +26,7 @@ namespace pcrecruiter_export_test {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-  std::string Error;  // empty when the export ended normally
-  int Companies = 0;
-  int People = 0;
-};
+using Outcome = webtest::TExportOutcome;
 
 class PCRecruiterExport : public ::testing::Test {
 protected:
@@ -53,16 +49,7 @@ protected:
     TTovaContactTree tree;
     contactsketch::Fill(Sketch, tree);
     TExporterPtr exporter(new TPCRecruiterExporter());
-    exporter->TargetConfiguration = config.get();
-    exporter->SetAdapterList(BuildAdapterContactList(tree).Get());
-    int checks = 0;
-    exporter->OnContinue = [&](TObject*, bool& go) { go = !keepGoing || keepGoing(++checks); };
-    Outcome o;
-    o.Error = webtest::RunExportInline(*exporter).Message;
-    exporter->RunCleanup();
-    o.Companies = exporter->CompaniesExported;
-    o.People = exporter->PeopleExported;
-    return o;
+    return webtest::RunExportOfTree(*exporter, config.get(), tree, keepGoing);
   }
 
   // Local time is UTC here, so that the dates read back are the same everywhere.

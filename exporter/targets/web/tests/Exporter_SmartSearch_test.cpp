@@ -55,11 +55,7 @@ std::string Summary(const std::string& xmlData) {
   return out;
 }
 
-struct Outcome {
-  std::string Error;  // empty when the export ended normally
-  int Companies = 0;
-  int People = 0;
-};
+using Outcome = webtest::TExportOutcome;
 
 // One export of a sketch through the exporter protocol, against a stand-in over plain HTTP.
 class SmartSearchExport : public ::testing::Test {
@@ -73,11 +69,7 @@ protected:
       TPersistentConfiguration::Create<TSmartSearchExportConfiguration>();
   std::function<bool(int)> keepGoing;  // asked with the number of the check, from 1
 
-  struct TInlineRun {
-    std::string Error;  // empty when the run went through
-    int Companies = 0;
-    int People = 0;
-  };
+  using TInlineRun = webtest::TExportOutcome;
   // Acme with Ann Lee and Bob Ray, then Beta, exported on the caller's thread to the stand-in
   // the configuration names.
   TInlineRun RunTwoCompaniesInline() {
@@ -85,14 +77,7 @@ protected:
     TTovaContactTree tree;
     contactsketch::Fill("company Acme\n  person Ann Lee\n  person Bob Ray\ncompany Beta\n", tree);
     TExporterPtr exporter(new TSmartSearchExporter());
-    exporter->TargetConfiguration = config.get();
-    exporter->SetAdapterList(BuildAdapterContactList(tree).Get());
-    TInlineRun run;
-    run.Error = webtest::RunExportInline(*exporter).Message;
-    exporter->RunCleanup();
-    run.Companies = exporter->CompaniesExported;
-    run.People = exporter->PeopleExported;
-    return run;
+    return webtest::RunExportOfTree(*exporter, config.get(), tree);
   }
 
   void SetUp() override {
@@ -134,16 +119,7 @@ protected:
     contactsketch::Fill(sketch, tree);
     if (adjust) adjust(tree);
     TExporterPtr exporter(new TSmartSearchExporter());
-    exporter->TargetConfiguration = config.get();
-    exporter->SetAdapterList(BuildAdapterContactList(tree).Get());
-    int checks = 0;
-    exporter->OnContinue = [&](TObject*, bool& go) { go = !keepGoing || keepGoing(++checks); };
-    Outcome o;
-    o.Error = webtest::RunExportInline(*exporter).Message;
-    exporter->RunCleanup();
-    o.Companies = exporter->CompaniesExported;
-    o.People = exporter->PeopleExported;
-    return o;
+    return webtest::RunExportOfTree(*exporter, config.get(), tree, keepGoing);
   }
 
   std::vector<std::string> Summaries() const {

@@ -11,6 +11,8 @@
 #include <functional>
 #include <string>
 
+#include "components/contacts/Tova_Contact.h"
+#include "exporter/core/LegacyTypes.h"
 #include "exporter/core/XELTExporterBase.h"
 #include "platform/exception.h"
 #include "platform/http.h"
@@ -91,6 +93,44 @@ inline TRunError RunExportAsWindow(TExporterBase& Exporter, bool WantThreads = t
     Exporter.StartExportStage();
     Exporter.WaitForExportStage();
   });
+}
+
+// What an export run ended with: its error's message (empty when it ran through) and what the
+// exporter counted.
+struct TExportOutcome {
+  std::string Error;
+  int Companies = 0;
+  int People = 0;
+};
+
+// Cleanup, then the exporter's counts into Outcome, as the export window reads them.
+inline void CleanUpAndCount(TExporterBase& Exporter, TExportOutcome& Outcome) {
+  Exporter.RunCleanup();
+  Outcome.Companies = Exporter.CompaniesExported;
+  Outcome.People = Exporter.PeopleExported;
+}
+
+// An inline run of the exporter over the tree with the configuration, cleaned up and counted;
+// no one answers the continue query.
+inline TExportOutcome RunExportOfTree(TExporterBase& Exporter, TConnectorConfiguration* Config,
+                                      TTovaContactTree& Tree) {
+  Exporter.TargetConfiguration = Config;
+  Exporter.SetAdapterList(BuildAdapterContactList(Tree).Get());
+  TExportOutcome outcome;
+  outcome.Error = RunExportInline(Exporter).Message;
+  CleanUpAndCount(Exporter, outcome);
+  return outcome;
+}
+
+// The same with the continue query answered by GoOn, asked with the number of the check from
+// 1; an empty GoOn goes on every time.
+inline TExportOutcome RunExportOfTree(TExporterBase& Exporter, TConnectorConfiguration* Config,
+                                      TTovaContactTree& Tree, const std::function<bool(int)>& GoOn) {
+  int checks = 0;
+  Exporter.OnContinue = [&](TObject*, bool& go) { go = !GoOn || GoOn(++checks); };
+  TExportOutcome outcome = RunExportOfTree(Exporter, Config, Tree);
+  Exporter.OnContinue = nullptr;
+  return outcome;
 }
 
 // The tests' data folder: VELMORA_TEST_DATA as CTest names it, else "data".
