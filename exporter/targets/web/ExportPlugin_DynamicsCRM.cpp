@@ -922,6 +922,16 @@ void TDynamicsCrmExportHelper::UpdateEntity(const TDynamicsCrmEntity& Entity) {
   Updated->Increment(kind);
 }
 
+void TDynamicsCrmExportHelper::UpdateFoundEntity(const std::string& Name, const std::string& Id,
+                                                 const TUpdateNode& Found,
+                                                 const std::function<void(TDynamicsCrmEntity&)>& SetValues) {
+  if (Found.CountValues() <= 0) return;
+  TDynamicsCrmEntity entity(Name);
+  entity.SetKey(Name + "id", Id);
+  SetValues(entity);
+  UpdateEntity(entity);
+}
+
 void TDynamicsCrmExportHelper::AddListMember(const std::string& RecordId, const std::string& ListId) {
   Connection->GetService().Execute("AddMemberListRequest",
                                    CrmSdk::TextElement("EntityId", RecordId) + CrmSdk::TextElement("ListId", ListId));
@@ -937,12 +947,7 @@ void TDynamicsCrmExportHelper::ExportAccount(TDynamicsCrmContactNode& Node) {
   std::string id;
   if (FindAccount(Node, id, found)) {
     Node.CrmId = id;
-    if (found.CountValues() > 0) {
-      TDynamicsCrmEntity account("account");
-      account.SetKey("accountid", id);
-      SetAccountValues(account, found);
-      UpdateEntity(account);
-    }
+    UpdateFoundEntity("account", id, found, [&](TDynamicsCrmEntity& account) { SetAccountValues(account, found); });
   } else {
     Node.Created = true;
     TDynamicsCrmEntity account("account");
@@ -979,12 +984,7 @@ void TDynamicsCrmExportHelper::ExportContact(TDynamicsCrmContactNode& Node) {
   std::string id;
   if (FindPerson(Node, false, id, found)) {
     Node.CrmId = id;
-    if (found.CountValues() > 0) {
-      TDynamicsCrmEntity entity("contact");
-      entity.SetKey("contactid", id);
-      SetContactValues(entity, found);
-      UpdateEntity(entity);
-    }
+    UpdateFoundEntity("contact", id, found, [&](TDynamicsCrmEntity& entity) { SetContactValues(entity, found); });
   } else {
     Node.Created = true;
     TDynamicsCrmEntity entity("contact");
@@ -1015,12 +1015,7 @@ void TDynamicsCrmExportHelper::ExportLead(TDynamicsCrmContactNode& Node) {
   std::string id;
   if (FindPerson(Node, true, id, found)) {
     Node.CrmId = id;
-    if (found.CountValues() > 0) {
-      TDynamicsCrmEntity entity("lead");
-      entity.SetKey("leadid", id);
-      SetLeadValues(entity, found);
-      UpdateEntity(entity);
-    }
+    UpdateFoundEntity("lead", id, found, [&](TDynamicsCrmEntity& entity) { SetLeadValues(entity, found); });
   } else {
     Node.Created = true;
     TDynamicsCrmContactNode* company = Node.Company();
