@@ -252,17 +252,7 @@ protected:
     ostest::WriteFile(LogFile(), "an earlier run\r\n");
   }
   // The log's lines without their time stamps.
-  std::vector<std::string> LogLines() const {
-    std::vector<std::string> lines;
-    const std::string text = ostest::ReadFile(LogFile());
-    for (std::size_t at = 0; at < text.size();) {
-      const std::size_t end = text.find("\r\n", at);
-      const std::string line = text.substr(at, end - at);
-      lines.push_back(line.size() >= 19 ? line.substr(19) : line);
-      at = end == std::string::npos ? text.size() : end + 2;
-    }
-    return lines;
-  }
+  std::vector<std::string> LogLines() const { return webtest::LogLinesWithoutStamps(LogFile()); }
 
   ostest::TempDir data;
   ostest::ScopedEnv dataHome{"XDG_DATA_HOME", data.path()};

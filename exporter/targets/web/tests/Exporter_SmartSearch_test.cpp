@@ -130,17 +130,7 @@ protected:
 
   std::string LogFile() const { return (fs::path(data.path()) / "Velmora Technologies/XELT_SmartSearch.log").string(); }
   // The log's lines without their time stamps.
-  std::vector<std::string> LogLines() const {
-    std::vector<std::string> lines;
-    const std::string text = ostest::ReadFile(LogFile());
-    for (std::size_t at = 0; at < text.size();) {
-      const std::size_t end = text.find("\r\n", at);
-      const std::string line = text.substr(at, end - at);
-      lines.push_back(line.size() >= 19 ? line.substr(19) : line);
-      at = end == std::string::npos ? text.size() : end + 2;
-    }
-    return lines;
-  }
+  std::vector<std::string> LogLines() const { return webtest::LogLinesWithoutStamps(LogFile()); }
 };
 
 // A company with a long name and a full address, its people (one with nothing but a Home phone

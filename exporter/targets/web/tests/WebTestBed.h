@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "components/contacts/Tova_Contact.h"
 #include "exporter/core/LegacyTypes.h"
@@ -131,6 +132,20 @@ inline TExportOutcome RunExportOfTree(TExporterBase& Exporter, TConnectorConfigu
   TExportOutcome outcome = RunExportOfTree(Exporter, Config, Tree);
   Exporter.OnContinue = nullptr;
   return outcome;
+}
+
+// The lines of a session log (CR LF between them) without the 19 characters of their time
+// stamps.
+inline std::vector<std::string> LogLinesWithoutStamps(const std::string& Path) {
+  std::vector<std::string> lines;
+  const std::string text = ostest::ReadFile(Path);
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find("\r\n", at);
+    const std::string line = text.substr(at, end - at);
+    lines.push_back(line.size() >= 19 ? line.substr(19) : line);
+    at = end == std::string::npos ? text.size() : end + 2;
+  }
+  return lines;
 }
 
 // The tests' data folder: VELMORA_TEST_DATA as CTest names it, else "data".
