@@ -32,22 +32,6 @@ std::string JoinLines(const TStringList& Lines) {
   return text;
 }
 
-// The reply as lines, for its copy in the report; CR LF, LF and CR all end a line.
-void SplitReplyLines(const std::string& Reply, TStringList& Lines) {
-  std::string line;
-  for (size_t i = 0; i < Reply.size(); ++i) {
-    const char c = Reply[i];
-    if (c == '\r' || c == '\n') {
-      Lines.Add(line);
-      line.clear();
-      if (c == '\r' && i + 1 < Reply.size() && Reply[i + 1] == '\n') ++i;
-    } else {
-      line += c;
-    }
-  }
-  if (!line.empty()) Lines.Add(line);
-}
-
 // The text between Start and End markers of the block, found in its upper-cased copy; false
 // when either is missing.
 bool TextBetween(const std::string& Block, const std::string& Upper, const char* Start, const char* End,
@@ -299,8 +283,9 @@ void TPCRecruiterASPExporter::PostImport(const TStringList& HeaderLines, const T
   const std::string reply =
       PostPCRRequest(XmlioURL, pcrasp_export::JoinLines(HeaderLines) + pcrasp_export::JoinLines(BodyLines));
   if (DebugReport) {
+    // The reply as lines, for its copy in the report; CR LF, LF and CR all end a line.
     TStringList lines;
-    pcrasp_export::SplitReplyLines(reply, lines);
+    lines.SetText(reply);
     SaveDebugFile(lines, "response.xml");
   }
   CheckImportResponse(reply);
