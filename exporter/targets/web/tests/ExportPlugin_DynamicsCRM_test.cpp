@@ -315,10 +315,6 @@ struct Outcome : webtest::TExportOutcome {
   std::vector<std::string> Log;
 };
 
-std::string TestDataPath(const std::string& name) {
-  return webtest::TestDataFile(name);
-}
-
 // The Fetch, Create, Update and AddMemberList requests of the export (not those of opening the
 // service), one line each.
 std::string ExportRequests(const CrmStandIn& crm) {
@@ -449,7 +445,7 @@ TEST_F(DynamicsCrmExport, TheFixtureTreeUnderEachModeAndPolicyMatchesTheGoldenFi
     }
 
     const std::string text = "---- requests\n" + ExportRequests(crm) + "---- session log\n" + Joined(o.Log);
-    const std::string golden = TestDataPath(std::string("dynamicscrm/") + c.name + ".expected");
+    const std::string golden = webtest::TestDataFile(std::string("dynamicscrm/") + c.name + ".expected");
     webtest::ExpectGoldenFile(golden, text);
   }
 }
@@ -859,7 +855,7 @@ TEST_F(DynamicsCrmOrvantExport, CompaniesAndPeopleMatchTheGoldenFilesWithTheLear
     }
     EXPECT_EQ(std::count(o.Log.begin(), o.Log.end(), retry), 1);
     const std::string text = "---- requests\n" + OrvantRequests(crm) + "---- session log\n" + Joined(o.Log);
-    const std::string golden = TestDataPath(std::string("dynamicscrm/") + c.name + ".expected");
+    const std::string golden = webtest::TestDataFile(std::string("dynamicscrm/") + c.name + ".expected");
     webtest::ExpectGoldenFile(golden, text);
   }
 }

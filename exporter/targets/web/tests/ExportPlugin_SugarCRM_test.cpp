@@ -171,10 +171,6 @@ std::vector<std::map<std::string, std::string>> SentTo(const TSugarSoapStandIn& 
   return out;
 }
 
-std::string TestData(const std::string& name) {
-  return webtest::TestDataFile(name);
-}
-
 struct Outcome : webtest::TExportOutcome {
   std::vector<int> Positions;
 };
@@ -321,7 +317,7 @@ TEST_F(SugarExport, TheRecordsSentMatchTheGoldenFiles) {
     }
 
     const std::string lists = SetEntryLists(server);
-    const std::string golden = TestData(std::string("sugarcrm/") + c.name + ".expected");
+    const std::string golden = webtest::TestDataFile(std::string("sugarcrm/") + c.name + ".expected");
     webtest::ExpectGoldenFile(golden, lists);
   }
 }

@@ -34,9 +34,7 @@ namespace {
 using vispentest::TVispenForm;
 using vispentest::TVispenStandIn;
 
-fs::path VispenDataDir() {
-  return webtest::TestDataDir() / "vispen";
-}
+fs::path VispenDataDir() { return webtest::TestDataDir() / "vispen"; }
 
 // A user name no earlier case logged in with, so each case starts without a cached login.
 std::string FreshVispenUser() {

@@ -30,9 +30,7 @@ namespace {
 
 using erecruittest::TErecruitStandIn;
 
-fs::path ErecruitDataDir() {
-  return webtest::TestDataDir() / "erecruit";
-}
+fs::path ErecruitDataDir() { return webtest::TestDataDir() / "erecruit"; }
 
 class ErecruitSettings : public testsupport::TAdvancedSettings {
 public:

@@ -34,9 +34,7 @@ namespace fs = std::filesystem;
 using bigbillertest::TBigBillerStandIn;
 using bigbillertest::TImportAnswer;
 
-fs::path GoldenPath(const std::string& name) {
-  return webtest::TestDataDir() / "bigbiller" / name;
-}
+fs::path GoldenPath(const std::string& name) { return webtest::TestDataDir() / "bigbiller" / name; }
 
 void ExpectGolden(const std::string& name, const std::string& text) {
   webtest::ExpectGoldenFile(GoldenPath(name).string(), text);

@@ -30,9 +30,7 @@ namespace bond_export_test {
 
 using bondtest::TBondAdaptStandIn;
 
-fs::path BondExportDataDir() {
-  return webtest::TestDataDir() / "bondadapt";
-}
+fs::path BondExportDataDir() { return webtest::TestDataDir() / "bondadapt"; }
 
 void ExpectGoldenFile(const std::string& Name, const std::string& Text) {
   webtest::ExpectGoldenFile(BondExportDataDir() / Name, Text);

@@ -37,9 +37,7 @@ namespace {
 using bullhorntest::TBullhornAnswer;
 using bullhorntest::TBullhornStandIn;
 
-fs::path BullhornExportDataDir() {
-  return webtest::TestDataDir() / "bullhorn";
-}
+fs::path BullhornExportDataDir() { return webtest::TestDataDir() / "bullhorn"; }
 
 // An exporter whose record hook fails on the record of that number (from 1).
 class TFailingBullhornExporter : public TBullhornExporter {

@@ -173,9 +173,7 @@ TEST_F(PCRecruiterExport, EveryCandidateOfOneExportGetsTheStartTime) {
             std::vector<std::string>{"3/5/2024 3:30:15 PM"});
 }
 
-fs::path GoldenPath(const std::string& name) {
-  return webtest::TestDataDir() / "pcrecruiter" / name;
-}
+fs::path GoldenPath(const std::string& name) { return webtest::TestDataDir() / "pcrecruiter" / name; }
 
 TEST_F(PCRecruiterExport, AFixtureTreeReadsBackAsTheGoldenDump) {
   db.MapJetToSqlite();

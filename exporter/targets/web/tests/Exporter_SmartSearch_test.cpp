@@ -29,9 +29,7 @@ namespace smartsearch_export_test {
 namespace fs = std::filesystem;
 using smartsearchtest::TSmartSearchStandIn;
 
-fs::path GoldenPath(const std::string& name) {
-  return webtest::TestDataDir() / "smartsearch" / name;
-}
+fs::path GoldenPath(const std::string& name) { return webtest::TestDataDir() / "smartsearch" / name; }
 
 // The text equals the golden file (VELMORA_REGENERATE writes it instead).
 void ExpectGolden(const std::string& name, const std::string& text) {

@@ -28,9 +28,7 @@ namespace bond_connection_test {
 
 using bondtest::TBondAdaptStandIn;
 
-fs::path BondDataDir() {
-  return webtest::TestDataDir() / "bondadapt";
-}
+fs::path BondDataDir() { return webtest::TestDataDir() / "bondadapt"; }
 
 void ExpectGolden(const std::string& Name, const std::string& Text) {
   webtest::ExpectGoldenFile(BondDataDir() / Name, Text);

@@ -29,9 +29,7 @@ using bullhorntest::TBullhornAnswer;
 using bullhorntest::TBullhornStandIn;
 using bullhorntest::TProfilePost;
 
-fs::path BullhornDataDir() {
-  return webtest::TestDataDir() / "bullhorn";
-}
+fs::path BullhornDataDir() { return webtest::TestDataDir() / "bullhorn"; }
 
 std::string MessageOf(const std::function<void()>& Body) {
   try {

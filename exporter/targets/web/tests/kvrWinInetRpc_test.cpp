@@ -31,9 +31,7 @@ using testsupport::XmlRpcTestCall;
 
 constexpr const char* kEndPoint = "/api/xmlrpc/";
 
-fs::path DataDir() {
-  return webtest::TestDataDir();
-}
+fs::path DataDir() { return webtest::TestDataDir(); }
 
 // No proxy of the environment may get between a test and its servers.
 class RpcCallerTest : public ::testing::Test {
