@@ -334,13 +334,7 @@ protected:
       queuesAt.push_back(standIn.Queues().size());
       go = cancelAfter < 0 || continueChecks++ < cancelAfter;
     };
-    std::string message;
-    try {
-      wrapper->BeginExport();
-      wrapper->Export();
-    } catch (const Exception& e) {
-      message = e.Message;
-    }
+    std::string message = webtest::RunBeginAndExport(*wrapper).Message;
     wrapper->Cleanup();
     return message;
   }

@@ -281,14 +281,8 @@ TEST_F(ErecruitExportTest, TransportFailuresOfTheImportEndTheExport) {
     auto cfg = JoConfiguration(s.Start());
     w.TargetConfiguration = cfg.get();
     w.SetContactTree(&t);
-    std::string message;
     const auto began = std::chrono::steady_clock::now();
-    try {
-      w.BeginExport();
-      w.Export();
-    } catch (const Exception& e) {
-      message = e.Message;
-    }
+    std::string message = webtest::RunBeginAndExport(w).Message;
     w.Cleanup();
     const auto took = std::chrono::steady_clock::now() - began;
     if (c.expected == nullptr) {
@@ -355,13 +349,7 @@ TEST_F(ErecruitExportTest, APageAnErrorOrACutInPlaceOfTheThirdAnswerCountsOnlyWh
     auto cfg = JoConfiguration(s.Start());
     w.TargetConfiguration = cfg.get();
     w.SetContactTree(&t);
-    std::string message;
-    try {
-      w.BeginExport();
-      w.Export();
-    } catch (const Exception& e) {
-      message = e.Message;
-    }
+    std::string message = webtest::RunBeginAndExport(w).Message;
     w.Cleanup();
     if (c.match == kWhole)
       EXPECT_EQ(message, c.message);

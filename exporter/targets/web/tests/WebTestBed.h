@@ -83,6 +83,15 @@ inline TRunError RunExportInline(TExporterBase& Exporter, const std::function<vo
   });
 }
 
+// BeginExport and Export called straight, without the runners' error reporting, as a plug-in's
+// own tests call them. Cleanup is the caller's.
+inline TRunError RunBeginAndExport(TExporterBase& Exporter) {
+  return RunCatchingError([&] {
+    Exporter.BeginExport();
+    Exporter.Export();
+  });
+}
+
 // The same as the export window drives it: the stage on the exporter's worker when it wants
 // threads and the exporter can, while the caller waits.
 inline TRunError RunExportAsWindow(TExporterBase& Exporter, bool WantThreads = true,
