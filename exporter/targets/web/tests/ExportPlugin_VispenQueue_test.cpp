@@ -36,6 +36,20 @@ using vispentest::TVispenStandIn;
 
 fs::path VispenDataDir() { return webtest::TestDataDir() / "vispen"; }
 
+// People with nothing but an e-mail address each (p0@x.example, p1@x.example, ...), at the top
+// of the tree.
+void AddEmailOnlyPeople(TTovaContactTree& Tree, int Count) {
+  for (int i = 0; i < Count; ++i) Tree.NewContact(nullptr)->AddEmail("p" + std::to_string(i) + "@x.example");
+}
+
+// Export settings that sign in as the stand-in's user.
+std::unique_ptr<TVispenQueueExportConfiguration> SignInAs(const TVispenStandIn& s) {
+  auto cfg = TPersistentConfiguration::Create<TVispenQueueExportConfiguration>();
+  cfg->U->Value = s.User;
+  cfg->P->Password = s.Password;
+  return cfg;
+}
+
 // A user name no earlier case logged in with, so each case starts without a cached login.
 std::string FreshVispenUser() {
   static std::atomic<int> counter{0};
@@ -416,11 +430,9 @@ TEST(VispenExportRuns, TheLimitPerCallSetsTheBatchSize) {
     s.LimitPerCall = c.limit;
     s.Start();
     TTovaContactTree t;
-    for (int i = 0; i < c.messages; ++i) t.NewContact(nullptr)->AddEmail("p" + std::to_string(i) + "@x.example");
+    AddEmailOnlyPeople(t, c.messages);
     TExportPluginWrapper w(std::make_unique<TVispenQueueExportPlugin>());
-    auto cfg = TPersistentConfiguration::Create<TVispenQueueExportConfiguration>();
-    cfg->U->Value = s.User;
-    cfg->P->Password = s.Password;
+    auto cfg = SignInAs(s);
     w.TargetConfiguration = cfg.get();
     w.SetContactTree(&t);
     std::vector<std::size_t> at;
@@ -453,11 +465,9 @@ TEST(VispenExportRuns, ARefusedSecondBatchEndsTheExportCountingOnlyTheFirst) {
     s.QueueAnswers[2].Body = c.reply;
     s.Start();
     TTovaContactTree t;
-    for (int i = 0; i < 25; ++i) t.NewContact(nullptr)->AddEmail("p" + std::to_string(i) + "@x.example");
+    AddEmailOnlyPeople(t, 25);
     TExportPluginWrapper w(std::make_unique<TVispenQueueExportPlugin>());
-    auto cfg = TPersistentConfiguration::Create<TVispenQueueExportConfiguration>();
-    cfg->U->Value = s.User;
-    cfg->P->Password = s.Password;
+    auto cfg = SignInAs(s);
     w.TargetConfiguration = cfg.get();
     w.SetContactTree(&t);
     std::string message;
@@ -631,10 +641,8 @@ TEST(VispenExportRuns, TheThirdBatchFailingCountsTheTwoSaved) {
     s.QueueAnswers[3] = c.answer;
     s.Start();
     TTovaContactTree t;
-    for (int i = 0; i < 25; ++i) t.NewContact(nullptr)->AddEmail("p" + std::to_string(i) + "@x.example");
-    auto cfg = TPersistentConfiguration::Create<TVispenQueueExportConfiguration>();
-    cfg->U->Value = s.User;
-    cfg->P->Password = s.Password;
+    AddEmailOnlyPeople(t, 25);
+    auto cfg = SignInAs(s);
     TExporterPtr w(new TExportPluginWrapper(std::make_unique<TVispenQueueExportPlugin>()));
     w->TargetConfiguration = cfg.get();
     w->SetContactTree(&t);
@@ -676,9 +684,7 @@ TEST(VispenExportRuns, TransportFailuresOfTheQueueEndTheExport) {
     TVispenStandIn s;
     s.User = FreshVispenUser();
     s.Start();
-    auto cfg = TPersistentConfiguration::Create<TVispenQueueExportConfiguration>();
-    cfg->U->Value = s.User;
-    cfg->P->Password = s.Password;
+    auto cfg = SignInAs(s);
     TExportPluginWrapper w(std::make_unique<TVispenQueueExportPlugin>());
     TTovaContactTree t;
     t.NewContact(nullptr)->AddEmail("p@x.example");
