@@ -80,7 +80,7 @@ public:
 private:
   std::string FText;
   std::string FNumber;
-  std::string FExtension;
+  TCompactText FExtension;  // seldom given: a pointer wide until it is
 };
 
 // A plain number of exactly ten digits becomes nnn-nnn-nnnn, and one of eleven digits that
