@@ -23,6 +23,7 @@
 #include "exporter/core/LegacyTypes.h"
 #include "exporter/core/Tova_ConnectorBase.h"
 #include "exporter/core/tests/ContactSketch.h"
+#include "exporter/targets/crm/tests/CrmRecruitingExportRun.h"
 #include "exporter/targets/crm/Tova_GoldMine.h"
 #include "exporter/targets/crm/Tova_GoldMineConfig.h"
 #include "goldminestub/GoldMineTestSupport.h"
@@ -121,25 +122,11 @@ struct TGoldMineInstall {
 // Runs the export; answers the error's message, "" when it succeeded.
 std::string Export(TGoldMineInstall& Install, const std::string& Sketch,
                    const std::function<void(TTovaContactTree&)>& Adjust = {}) {
-  RegisterTovaContactFields();
-  TTovaContactTree tree;
-  contactsketch::Fill(Sketch, tree);
-  if (Adjust) Adjust(tree);
   TGoldMineExporter exporter;
-  exporter.TargetConfiguration = Install.settings.get();
-  exporter.SetAdapterList(BuildAdapterContactList(tree).Get());
-  std::string error;
-  try {
-    // Connect on this thread, the records on the stage thread, as the export run does.
-    exporter.RunBeginExport();
-    exporter.PrepareThreading(true);
-    exporter.StartExportStage();
-    exporter.WaitForExportStage();
-  } catch (const Exception& e) {
-    error = e.Message;
-  }
-  exporter.RunCleanup();
-  return error;
+  crmrecruitingrun::TExportOutcome o;
+  // Connect on this thread, the records on the stage thread, as the export run does.
+  crmrecruitingrun::RunSketchExport(exporter, Install.settings.get(), Sketch, o, {.Adjust = Adjust, .Threaded = true});
+  return o.Error;
 }
 
 std::string ReadFile(const fs::path& Path) {
