@@ -6,16 +6,25 @@
 
 #include "exporter/core/LegacyTypes.h"
 
-// Calls Visit(contact) for each contact of the list, in list order, passing over empty items;
-// nothing for no list.
+// Calls Visit(contact) for each contact of the list, in list order, passing over empty items,
+// until Visit answers false; nothing for no list.
 template <class F>
-void ForEachAdapterContact(IXELT1Adapter_ContactList* List, F&& Visit) {
+void ForEachAdapterContactWhile(IXELT1Adapter_ContactList* List, F&& Visit) {
   const int32_t count = List ? List->Count() : 0;
   for (int32_t i = 0; i < count; ++i) {
     IXELT1Adapter_ContactRef contact;
     List->Item(i, contact);
-    if (contact) Visit(contact.Get());
+    if (contact && !Visit(contact.Get())) return;
   }
+}
+
+// The same over every contact of the list.
+template <class F>
+void ForEachAdapterContact(IXELT1Adapter_ContactList* List, F&& Visit) {
+  ForEachAdapterContactWhile(List, [&](IXELT1Adapter_Contact* Contact) {
+    Visit(Contact);
+    return true;
+  });
 }
 
 // The same over the people under a contact (a company's).
