@@ -24,6 +24,7 @@
 #include "exporter/core/Tova_ConnectorBase.h"
 #include "exporter/core/tests/ContactSketch.h"
 #include "exporter/targets/crm/tests/CrmRecruitingExportRun.h"
+#include "exporter/targets/crm/tests/CrmTestChecks.h"
 #include "exporter/targets/crm/Tova_GoldMine.h"
 #include "exporter/targets/crm/Tova_GoldMineConfig.h"
 #include "goldminestub/GoldMineTestSupport.h"
@@ -129,12 +130,7 @@ std::string Export(TGoldMineInstall& Install, const std::string& Sketch,
   return o.Error;
 }
 
-std::string ReadFile(const fs::path& Path) {
-  std::ifstream in(Path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using ostest::ReadFile;
 
 fs::path DataDir() {
   const char* d = std::getenv("VELMORA_TEST_DATA");
@@ -149,13 +145,7 @@ TEST(GoldMineExport, SketchesGiveTheirRecords) {
     SCOPED_TRACE(entry.path().filename().string());
     TGoldMineInstall install;
     const std::string error = Export(install, ReadFile(entry.path()));
-    const std::string result = "error: " + error + "\n" + install.fake.Log();
-    fs::path expected = entry.path();
-    expected.replace_extension(".expected");
-    if (regenerate)
-      std::ofstream(expected, std::ios::binary) << result;
-    else
-      EXPECT_EQ(result, ReadFile(expected));
+    crmtest::ExpectCaseResult(entry.path(), "error: " + error + "\n" + install.fake.Log(), regenerate);
     EXPECT_EQ(install.fake.OpenRecords(), 0);
     EXPECT_EQ(install.fake.UnloadAPICalls.load(), 1);
     ++cases;
