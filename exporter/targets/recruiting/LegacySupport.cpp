@@ -1,21 +1,24 @@
 #include "exporter/targets/recruiting/LegacySupport.h"
 
+namespace {
+
+// The items of the list that are not empty, in order, onto Into.
+template <class List, class Item>
+void AppendPresentItems(const TInterfaceRef<List>& Items, std::vector<TInterfaceRef<Item>>& Into) {
+  const int32_t count = Items ? Items->Count() : 0;
+  for (int32_t i = 0; i < count; i++) {
+    TInterfaceRef<Item> item;
+    Items->Item(i, item);
+    if (item) Into.push_back(item);
+  }
+}
+
+}  // namespace
+
 void FillNodeLists(TXELT1_MovableAddressContactNode& Node) {
   if (!Node.Contact) return;
-  TInterfaceRef<IXELT1Adapter_AddressList> addresses = Node.Contact->AddressList();
-  const int32_t addressCount = addresses ? addresses->Count() : 0;
-  for (int32_t i = 0; i < addressCount; i++) {
-    TInterfaceRef<IXELT1Adapter_Address> address;
-    addresses->Item(i, address);
-    if (address) Node.Addresses.push_back(address);
-  }
-  TInterfaceRef<IXELT1Adapter_PhoneList> phones = Node.Contact->PhoneList();
-  const int32_t phoneCount = phones ? phones->Count() : 0;
-  for (int32_t i = 0; i < phoneCount; i++) {
-    TInterfaceRef<IXELT1Adapter_Phone> phone;
-    phones->Item(i, phone);
-    if (phone) Node.Phones.push_back(phone);
-  }
+  AppendPresentItems(Node.Contact->AddressList(), Node.Addresses);
+  AppendPresentItems(Node.Contact->PhoneList(), Node.Phones);
 }
 
 namespace {
