@@ -18,7 +18,9 @@ inline std::string NodeText(QTreeWidgetItem* Node, const QIcon& FirstImage, bool
   std::string out = FromQString(Node->text(0));
   out += Node->icon(0).cacheKey() == FirstImage.cacheKey() ? "[0]" : "[1]";
   if (Node->childCount() == 0) return out;
-  if (ExpectExpanded) EXPECT_TRUE(Node->isExpanded()) << out;
+  if (ExpectExpanded) {
+    EXPECT_TRUE(Node->isExpanded()) << out;
+  }
   out += "(";
   for (int i = 0; i < Node->childCount(); ++i)
     out += (i ? "," : "") + NodeText(Node->child(i), FirstImage, ExpectExpanded);
