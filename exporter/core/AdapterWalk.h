@@ -7,7 +7,8 @@
 #include "exporter/core/LegacyTypes.h"
 
 // Calls Visit(contact) for each contact of the list, in list order, passing over empty items,
-// until Visit answers false; nothing for no list.
+// while Visit answers true: the walk ends after the first contact it answers false for. Nothing
+// for no list.
 template <class F>
 void ForEachAdapterContactWhile(IXELT1Adapter_ContactList* List, F&& Visit) {
   const int32_t count = List ? List->Count() : 0;
@@ -21,7 +22,7 @@ void ForEachAdapterContactWhile(IXELT1Adapter_ContactList* List, F&& Visit) {
 // The same over every contact of the list.
 template <class F>
 void ForEachAdapterContact(IXELT1Adapter_ContactList* List, F&& Visit) {
-  ForEachAdapterContactWhile(List, [&](IXELT1Adapter_Contact* Contact) {
+  ForEachAdapterContactWhile(List, [&Visit](IXELT1Adapter_Contact* Contact) {
     Visit(Contact);
     return true;
   });
