@@ -75,6 +75,26 @@ bool IsXmlNameByte(unsigned char c) {
   return IsXmlNameStartByte(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
 }
 
+size_t FindDeclarationEnd(std::string_view text, size_t from) {
+  int brackets = 0;
+  char quote = 0;
+  for (size_t p = from; p < text.size(); ++p) {
+    const char c = text[p];
+    if (quote) {
+      if (c == quote) quote = 0;
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+    } else if (c == '[') {
+      ++brackets;
+    } else if (c == ']') {
+      if (brackets > 0) --brackets;
+    } else if (c == '>' && brackets == 0) {
+      return p;
+    }
+  }
+  return std::string_view::npos;
+}
+
 void TXmlParser::LoadFromBuffer(std::string_view text) {
   FBuffer.assign(text);
   StartScan();
@@ -262,24 +282,8 @@ void TXmlParser::ScanProcessingInstruction() {
 
 // <!DOCTYPE ...> with an internal subset in brackets, or any other <!...> declaration.
 void TXmlParser::ScanDeclaration() {
-  size_t p = FPos + 2;
-  int brackets = 0;
-  char quote = 0;
-  for (; p < FBuffer.size(); ++p) {
-    char c = FBuffer[p];
-    if (quote) {
-      if (c == quote) quote = 0;
-    } else if (c == '"' || c == '\'') {
-      quote = c;
-    } else if (c == '[') {
-      ++brackets;
-    } else if (c == ']') {
-      if (brackets > 0) --brackets;
-    } else if (c == '>' && brackets == 0) {
-      break;
-    }
-  }
-  if (p >= FBuffer.size()) Fail("Unterminated markup at ", FStart);
+  const size_t p = FindDeclarationEnd(FBuffer, FPos + 2);
+  if (p == std::string_view::npos) Fail("Unterminated markup at ", FStart);
   ScanName(FPos + 2, FName);
   FContent.assign(FBuffer, FPos + 2, p - FPos - 2);
   FPartType = ptDtdc;

@@ -31,6 +31,11 @@ VELMORA_EXCEPTION(EXmlParserError, Exception);
 bool IsXmlNameStartByte(unsigned char c);
 bool IsXmlNameByte(unsigned char c);
 
+// Where the markup declaration (<!DOCTYPE ...> and the like) whose text goes on at from ends:
+// the position of its closing '>', the first outside quotes and outside the brackets of an
+// internal subset; npos when the text ends first.
+size_t FindDeclarationEnd(std::string_view text, size_t from);
+
 enum TPartType {
   ptNone,       // no part: before the scan or after its end
   ptXmlProlog,  // <?xml ...?>

@@ -137,27 +137,31 @@ void TNormalizeSchemeNamingForm::btnOKClick() {
   }
 }
 
+namespace {
+
+// Shows Form with Name and Description filled in; on OK both take what the user entered.
+bool AskSchemeNaming(TNormalizeSchemeNamingForm& Form, std::string& Name, std::string& Description) {
+  Form.SetSchemeName(Name);
+  Form.SetDescription(Description);
+  if (Form.exec() != QDialog::Accepted) return false;
+  Name = Form.GetSchemeName();
+  Description = Form.GetDescription();
+  return true;
+}
+
+}  // namespace
+
 bool RenameSchemeDialog(std::string& Name, std::string& Description, const std::vector<std::string>& ExistingNames,
                         QWidget* Parent) {
   TNormalizeSchemeNamingForm form(nsnRename, Parent);
   form.SetExistingNames(ExistingNames);
   form.SetOriginalName(Name);
-  form.SetSchemeName(Name);
-  form.SetDescription(Description);
-  if (form.exec() != QDialog::Accepted) return false;
-  Name = form.GetSchemeName();
-  Description = form.GetDescription();
-  return true;
+  return AskSchemeNaming(form, Name, Description);
 }
 
 bool SaveSchemeAsDialog(std::string& Name, std::string& Description, const std::vector<std::string>& ExistingNames,
                         const std::vector<std::string>& Descriptions, QWidget* Parent) {
   TNormalizeSchemeNamingForm form(nsnSave, Parent);
   form.SetExistingNames(ExistingNames, Descriptions);
-  form.SetSchemeName(Name);
-  form.SetDescription(Description);
-  if (form.exec() != QDialog::Accepted) return false;
-  Name = form.GetSchemeName();
-  Description = form.GetDescription();
-  return true;
+  return AskSchemeNaming(form, Name, Description);
 }

@@ -131,6 +131,23 @@ bool ReadTextFile(const std::string& Path, std::string& Text) {
   return !in.bad();
 }
 
+// Runs Work with the table and its view holding their controls off; the controls come back,
+// the view's first, also when Work raises.
+template <class TWork>
+void WithControlsHeld(memtable::TMemTable& Data, memtable::TMemTable& View, TWork&& Work) {
+  Data.DisableControls();
+  View.DisableControls();
+  try {
+    Work();
+  } catch (...) {
+    View.EnableControls();
+    Data.EnableControls();
+    throw;
+  }
+  View.EnableControls();
+  Data.EnableControls();
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -785,16 +802,27 @@ void TNormalizerConfigForm::actDeleteSchemeExecute() {
   FillSchemeComboBox();
 }
 
-void TNormalizerConfigForm::actImportExecute() {
-  QFileDialog dialog(this);
-  dialog.setObjectName("dlgOpen");
+namespace {
+
+// The scheme file the user picks in the dialog named Name, or "" when the dialog is cancelled.
+std::string ChooseSchemeFile(QWidget* Parent, const char* Name, QFileDialog::AcceptMode Mode,
+                             QFileDialog::FileMode Files) {
+  QFileDialog dialog(Parent);
+  dialog.setObjectName(Name);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setDefaultSuffix(SchemeFileExtension);
-  dialog.setNameFilter(ToQtFileFilter(SchemeFileFilter));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  const std::string path = FromQString(dialog.selectedFiles().front());
+  dialog.setAcceptMode(Mode);
+  dialog.setFileMode(Files);
+  dialog.setDefaultSuffix(TNormalizerConfigForm::SchemeFileExtension);
+  dialog.setNameFilter(ToQtFileFilter(TNormalizerConfigForm::SchemeFileFilter));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return "";
+  return FromQString(dialog.selectedFiles().front());
+}
+
+}  // namespace
+
+void TNormalizerConfigForm::actImportExecute() {
+  const std::string path = ChooseSchemeFile(this, "dlgOpen", QFileDialog::AcceptOpen, QFileDialog::ExistingFile);
+  if (path.empty()) return;
   SwitchToCustom();
   std::unique_ptr<TNormalizerScheme> scheme = GetNormalizerBlueprint()->CreateScheme();
   scheme->LoadFromFile(path);
@@ -803,17 +831,11 @@ void TNormalizerConfigForm::actImportExecute() {
 }
 
 void TNormalizerConfigForm::actExportExecute() {
-  QFileDialog dialog(this);
-  dialog.setObjectName("dlgSave");
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setDefaultSuffix(SchemeFileExtension);
-  dialog.setNameFilter(ToQtFileFilter(SchemeFileFilter));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  const std::string path = ChooseSchemeFile(this, "dlgSave", QFileDialog::AcceptSave, QFileDialog::AnyFile);
+  if (path.empty()) return;
   std::unique_ptr<TNormalizerScheme> scheme = GetNormalizerBlueprint()->CreateScheme();
   StoreIntoScheme(*scheme);
-  scheme->SaveToFile(FromQString(dialog.selectedFiles().front()));
+  scheme->SaveToFile(path);
 }
 
 void TNormalizerConfigForm::actRemoteURLsExecute() {
@@ -930,9 +952,7 @@ void TNormalizerConfigForm::LoadPreviewSamples() {
     }
   }
 
-  FPreviewData->DisableControls();
-  FPreviewView->DisableControls();
-  try {
+  WithControlsHeld(*FPreviewData, *FPreviewView, [&] {
     FPreviewData->EmptyTable();
     for (int i = 0; i < lines.Count(); ++i) {
       const std::string& line = lines.Strings(i);
@@ -946,13 +966,7 @@ void TNormalizerConfigForm::LoadPreviewSamples() {
       FPreviewData->FieldByName("Before").SetAsString(value);
       FPreviewData->Post();
     }
-  } catch (...) {
-    FPreviewView->EnableControls();
-    FPreviewData->EnableControls();
-    throw;
-  }
-  FPreviewView->EnableControls();
-  FPreviewData->EnableControls();
+  });
   FPreviewFilter = "-";  // apply afresh
   ApplyPreviewFilter();
   FPreviewView->Refresh();
@@ -962,9 +976,7 @@ void TNormalizerConfigForm::UpdatePreview() {
   std::unique_ptr<TNormalizerScheme> scheme = GetNormalizerBlueprint()->CreateScheme();
   StoreIntoScheme(*scheme);
   FNormalizer->LoadScheme(*scheme);
-  FPreviewData->DisableControls();
-  FPreviewView->DisableControls();
-  try {
+  WithControlsHeld(*FPreviewData, *FPreviewView, [&] {
     for (FPreviewData->First(); !FPreviewData->Eof(); FPreviewData->Next()) {
       const std::string type = FPreviewData->FieldByName("DataType").AsString();
       std::string text = FPreviewData->FieldByName("Before").AsString();
@@ -990,11 +1002,5 @@ void TNormalizerConfigForm::UpdatePreview() {
       FPreviewData->FieldByName("After").SetAsString(text);
       FPreviewData->Post();
     }
-  } catch (...) {
-    FPreviewView->EnableControls();
-    FPreviewData->EnableControls();
-    throw;
-  }
-  FPreviewView->EnableControls();
-  FPreviewData->EnableControls();
+  });
 }

@@ -26,6 +26,7 @@
 #include "components/base/process/kvrSysUtils.h"
 #include "platform/automation/dispatch.h"
 #include "platform/fileutils.h"
+#include "platform/memtable/fieldclear.h"
 #include "platform/registry.h"
 
 TdmMain* dmMain = nullptr;
@@ -668,13 +669,7 @@ void TdmMain::ApplyCustomFieldsConfig(const TCustomFieldsConfig& Config) {
         for (TCustomFieldSlot* slot : cleared) {
           const auto* column = dynamic_cast<const memtable::TField*>(slot->Field());
           if (!column) continue;
-          memtable::TField& field = rows.FieldByName(column->FieldName());
-          for (rows.First(); !rows.Eof(); rows.Next()) {
-            if (field.IsNull()) continue;
-            rows.Edit();
-            field.Clear();
-            rows.Post();
-          }
+          memtable::ClearFieldInEveryRecord(rows, rows.FieldByName(column->FieldName()));
         }
         for (TCustomFieldSlot* slot : cleared) slot->NeedsClear = false;
       },

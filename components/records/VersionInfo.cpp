@@ -35,23 +35,11 @@ std::uint16_t TVersionInfo::GetVersionPart(int Index) const {
   }
 }
 
-bool GetProgramVersionParts(std::int32_t& Major, std::int32_t& Minor, std::int32_t& Release, std::int32_t& Build) {
-  try {
-    TVersionInfo info(version::ProgramFileName());
-    Major = info.GetVersionPart(0);
-    Minor = info.GetVersionPart(1);
-    Release = info.GetVersionPart(2);
-    Build = info.GetVersionPart(3);
-    return true;
-  } catch (const Exception&) {
-    return false;
-  }
-}
+namespace {
 
-bool GetFileVersionParts(const std::string& FileName, std::uint16_t& Major, std::uint16_t& Minor,
-                         std::uint16_t& Release, std::uint16_t& Build) {
-  Major = Minor = Release = Build = 0;
-  if (!fileutils::FileExists(FileName)) return false;
+// The four parts of FileName's version, in order; false when it has none that can be read.
+template <class TPart>
+bool ReadVersionParts(const std::string& FileName, TPart& Major, TPart& Minor, TPart& Release, TPart& Build) {
   try {
     TVersionInfo info(FileName);
     Major = info.GetVersionPart(0);
@@ -62,4 +50,17 @@ bool GetFileVersionParts(const std::string& FileName, std::uint16_t& Major, std:
   } catch (const Exception&) {
     return false;
   }
+}
+
+}  // namespace
+
+bool GetProgramVersionParts(std::int32_t& Major, std::int32_t& Minor, std::int32_t& Release, std::int32_t& Build) {
+  return ReadVersionParts(version::ProgramFileName(), Major, Minor, Release, Build);
+}
+
+bool GetFileVersionParts(const std::string& FileName, std::uint16_t& Major, std::uint16_t& Minor,
+                         std::uint16_t& Release, std::uint16_t& Build) {
+  Major = Minor = Release = Build = 0;
+  if (!fileutils::FileExists(FileName)) return false;
+  return ReadVersionParts(FileName, Major, Minor, Release, Build);
 }

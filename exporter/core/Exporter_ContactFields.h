@@ -9,30 +9,32 @@
 #include "exporter/core/LegacyTypes.h"
 #include "platform/interfaces.h"
 
+// Every setter and bracket drops what it is given unless the writer overrides it, so a writer
+// declares only the values it keeps.
 class IContactFieldWriter : public IInterface {
 public:
-  virtual void SetFullName(std::string_view Value) = 0;
-  virtual void SetNamePrefix(std::string_view Value) = 0;
-  virtual void SetFirstName(std::string_view Value) = 0;
-  virtual void SetMiddleName(std::string_view Value) = 0;
-  virtual void SetLastName(std::string_view Value) = 0;
-  virtual void SetNameSuffix(std::string_view Value) = 0;
-  virtual void SetCompanyName(std::string_view Value) = 0;
-  virtual void SetTitle(std::string_view Value) = 0;
-  virtual void SetDepartment(std::string_view Value) = 0;
-  virtual void BeginPhones() = 0;
+  virtual void SetFullName(std::string_view) {}
+  virtual void SetNamePrefix(std::string_view) {}
+  virtual void SetFirstName(std::string_view) {}
+  virtual void SetMiddleName(std::string_view) {}
+  virtual void SetLastName(std::string_view) {}
+  virtual void SetNameSuffix(std::string_view) {}
+  virtual void SetCompanyName(std::string_view) {}
+  virtual void SetTitle(std::string_view) {}
+  virtual void SetDepartment(std::string_view) {}
+  virtual void BeginPhones() {}
   // Kind 0 Default, 1 Fax, 2 Cell, 3 Work, 4 Pager, 5 Voice Mail, 6 Home.
-  virtual void AddPhone(int32_t PhoneType, std::string_view Number, std::string_view Extension) = 0;
-  virtual void EndPhones() = 0;
-  virtual void SetWebsite(std::string_view Value) = 0;
-  virtual void SetContext(std::string_view Value) = 0;
-  virtual void SetNotes(std::string_view Value) = 0;
-  virtual void SetBiography(std::string_view Value) = 0;
-  virtual void SetSIC(std::string_view Value) = 0;
-  virtual void SetSourceURL(std::string_view Value) = 0;
-  virtual void SetPosition(int32_t Value) = 0;
+  virtual void AddPhone(int32_t /*PhoneType*/, std::string_view /*Number*/, std::string_view /*Extension*/) {}
+  virtual void EndPhones() {}
+  virtual void SetWebsite(std::string_view) {}
+  virtual void SetContext(std::string_view) {}
+  virtual void SetNotes(std::string_view) {}
+  virtual void SetBiography(std::string_view) {}
+  virtual void SetSIC(std::string_view) {}
+  virtual void SetSourceURL(std::string_view) {}
+  virtual void SetPosition(int32_t) {}
   // Index 0 to 3 for User1 to User4.
-  virtual void SetUserField(int32_t Index, std::string_view Value) = 0;
+  virtual void SetUserField(int32_t /*Index*/, std::string_view /*Value*/) {}
 
 protected:
   ~IContactFieldWriter() = default;

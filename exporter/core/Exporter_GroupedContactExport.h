@@ -23,7 +23,9 @@
 
 class IXELT1Adapter_Contact;
 
-// Indexes count from 0 within the contact's list; a phone type is the kind 0 to 6.
+// Indexes count from 0 within the contact's list; a phone type is the kind 0 to 6. Every writer
+// opens and closes the export, its companies and its people and answers WantsNameParts; what
+// else it does not override drops what it is given, as the shared setters do.
 class IGroupedContactWriter : public IContactFieldWriter {
 public:
   virtual void BeginExport() = 0;
@@ -32,22 +34,23 @@ public:
   virtual void EndCompany() = 0;
   virtual void BeginPerson() = 0;
   virtual void EndPerson() = 0;
-  virtual void BeginPeople() = 0;
-  virtual void EndPeople() = 0;
+  virtual void BeginPeople() {}
+  virtual void EndPeople() {}
   // True: the writer takes the five name parts; false: the full name.
   virtual bool WantsNameParts() = 0;
-  virtual void AddEmail(int32_t Index, std::string_view Value) = 0;
-  virtual void SetAddressLines(int32_t Index, std::string_view Line1, std::string_view Line2) = 0;
-  virtual void SetAddressCity(int32_t Index, std::string_view Value) = 0;
-  virtual void SetAddressState(int32_t Index, std::string_view Value) = 0;
-  virtual void SetAddressZip(int32_t Index, std::string_view Value) = 0;
-  virtual void SetAddressCountry(int32_t Index, std::string_view Value) = 0;
+  virtual void AddEmail(int32_t /*Index*/, std::string_view /*Value*/) {}
+  virtual void SetAddressLines(int32_t /*Index*/, std::string_view /*Line1*/, std::string_view /*Line2*/) {}
+  virtual void SetAddressCity(int32_t /*Index*/, std::string_view /*Value*/) {}
+  virtual void SetAddressState(int32_t /*Index*/, std::string_view /*Value*/) {}
+  virtual void SetAddressZip(int32_t /*Index*/, std::string_view /*Value*/) {}
+  virtual void SetAddressCountry(int32_t /*Index*/, std::string_view /*Value*/) {}
 
 protected:
   ~IGroupedContactWriter() = default;
 };
 
-// The bracketed form. The address setters apply to the address opened by BeginAddress.
+// The bracketed form. The address setters apply to the address opened by BeginAddress. As in
+// the first form, only the export, company and person blocks and the answer are required.
 class IGroupedContactWriter2 : public IContactFieldWriter {
 public:
   virtual void BeginExport() = 0;
@@ -58,21 +61,21 @@ public:
   virtual void BeginPerson() = 0;
   virtual void BeginPersonOfCompany(std::string_view CompanyName) = 0;
   virtual void EndPerson() = 0;
-  virtual void BeginPeople() = 0;
-  virtual void EndPeople() = 0;
+  virtual void BeginPeople() {}
+  virtual void EndPeople() {}
   virtual bool WantsNameParts() = 0;
-  virtual void BeginEmails() = 0;
-  virtual void AddEmail(int32_t Index, std::string_view Value) = 0;
-  virtual void EndEmails() = 0;
-  virtual void BeginAddresses() = 0;
-  virtual void BeginAddress(int32_t Index) = 0;
-  virtual void SetAddressLines(std::string_view Line1, std::string_view Line2) = 0;
-  virtual void SetAddressCity(std::string_view Value) = 0;
-  virtual void SetAddressState(std::string_view Value) = 0;
-  virtual void SetAddressZip(std::string_view Value) = 0;
-  virtual void SetAddressCountry(std::string_view Value) = 0;
-  virtual void EndAddress() = 0;
-  virtual void EndAddresses() = 0;
+  virtual void BeginEmails() {}
+  virtual void AddEmail(int32_t /*Index*/, std::string_view /*Value*/) {}
+  virtual void EndEmails() {}
+  virtual void BeginAddresses() {}
+  virtual void BeginAddress(int32_t) {}
+  virtual void SetAddressLines(std::string_view /*Line1*/, std::string_view /*Line2*/) {}
+  virtual void SetAddressCity(std::string_view) {}
+  virtual void SetAddressState(std::string_view) {}
+  virtual void SetAddressZip(std::string_view) {}
+  virtual void SetAddressCountry(std::string_view) {}
+  virtual void EndAddress() {}
+  virtual void EndAddresses() {}
 
 protected:
   ~IGroupedContactWriter2() = default;

@@ -22,22 +22,24 @@
 class IXELT1Adapter_Contact;
 
 // What a target's connector takes. Between BeginContacts and EndContacts each record is one
-// NewRecord, any setters, then SaveRecord. Indexes count from 0. A connector that is also a
-// TTovaConnectorBase answers the three counting operations once for both of its bases.
+// NewRecord, any setters, then SaveRecord. Indexes count from 0. Every connector makes and
+// saves its records and answers UsesNameParts; what else it does not override drops what it is
+// given, as the shared setters do. A connector that is also a TTovaConnectorBase
+// (TTovaConnectorOf) answers the three counting operations once for both of its bases.
 class ILinearContactConnector : public IContactFieldWriter {
 public:
   virtual void NewRecord() = 0;
   virtual void SaveRecord() = 0;
-  virtual void BeginContacts() = 0;
-  virtual void EndContacts() = 0;
+  virtual void BeginContacts() {}
+  virtual void EndContacts() {}
   // True: the connector takes the five name parts; false: the full name.
   virtual bool UsesNameParts() = 0;
-  virtual void SetEmail(int32_t Index, std::string_view Address) = 0;
-  virtual void SetAddressLines(int32_t Index, std::string_view Line1, std::string_view Line2) = 0;
-  virtual void SetCity(int32_t Index, std::string_view Value) = 0;
-  virtual void SetState(int32_t Index, std::string_view Value) = 0;
-  virtual void SetZip(int32_t Index, std::string_view Value) = 0;
-  virtual void SetCountry(int32_t Index, std::string_view Value) = 0;
+  virtual void SetEmail(int32_t /*Index*/, std::string_view /*Address*/) {}
+  virtual void SetAddressLines(int32_t /*Index*/, std::string_view /*Line1*/, std::string_view /*Line2*/) {}
+  virtual void SetCity(int32_t /*Index*/, std::string_view /*Value*/) {}
+  virtual void SetState(int32_t /*Index*/, std::string_view /*Value*/) {}
+  virtual void SetZip(int32_t /*Index*/, std::string_view /*Value*/) {}
+  virtual void SetCountry(int32_t /*Index*/, std::string_view /*Value*/) {}
 
 protected:
   ~ILinearContactConnector() = default;

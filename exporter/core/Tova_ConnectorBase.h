@@ -76,6 +76,16 @@ public:
 
 class TTovaConnectorBase : public TTovaConnectionBase {};
 
+// A connector that is also the writer interface I of an export base: the interface queries and
+// the reference count of both bases are the connector's one count.
+template <class I>
+class TTovaConnectorOf : public TTovaConnectorBase, public I {
+public:
+  HRESULT QueryInterface(const TGUID& IID, void** Obj) override { return TTovaConnectorBase::QueryInterface(IID, Obj); }
+  int32_t _AddRef() override { return TTovaConnectorBase::_AddRef(); }
+  int32_t _Release() override { return TTovaConnectorBase::_Release(); }
+};
+
 // Opens a record in the target's application.
 class TTovaSkelbyBase : public TTovaConnectionBase {
 public:

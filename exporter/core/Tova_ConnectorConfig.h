@@ -28,8 +28,8 @@ public:
   // With ForReuse true: the stored settings may be used again without asking (for example, the
   // password is remembered). The base answers false to both.
   virtual bool IsComplete(bool ForReuse) const;
-  // True when IsComplete(false) may sign in to a server: the export run then asks it on a worker
-  // while the main thread goes on serving. The base answers false.
+  // True when IsComplete(false) may sign in or wait on a database, file or program: the export
+  // run then asks it on a worker while the main thread goes on serving. The base answers false.
   virtual bool IsCompleteSignsIn() const { return false; }
   // 0 the target opens no records (the base); 1 a record may always be opened; 2 only when the
   // profile's last export to the target did not fail and CanJumpWithSettings answers true.

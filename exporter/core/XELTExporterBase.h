@@ -116,9 +116,9 @@ public:
 
   // False for a target whose Export must run on the main thread.
   virtual bool CanRunThreaded() { return true; }
-  // True for a target whose BeginExport signs in or asks a server and touches no window but
-  // through the question hooks: the driver then runs RunBeginExport on a worker while the main
-  // thread goes on serving. The base answers false.
+  // True for a target whose BeginExport signs in, asks a server or opens files that may wait,
+  // and touches no window but through the question hooks: the driver then runs RunBeginExport
+  // on a worker while the main thread goes on serving. The base answers false.
   virtual bool CanBeginThreaded() { return false; }
   // Raises OnBreathe.
   virtual void DoBreathe();

@@ -8,6 +8,7 @@
 #include "exporter/core/Tova_ConnectorBase.h"
 #include "platform/codepage.h"
 #include "platform/stream.h"
+#include "platform/xmlparser.h"
 
 using namespace XELT;
 
@@ -171,22 +172,8 @@ private:
   // A document type or other declaration, with its internal subset in brackets; nothing of it
   // is used, so its entities are never expanded.
   size_t SkipDeclaration(size_t pos) {
-    int brackets = 0;
-    char quote = 0;
-    for (; pos < FText.size(); ++pos) {
-      const char c = FText[pos];
-      if (quote) {
-        if (c == quote) quote = 0;
-      } else if (c == '"' || c == '\'') {
-        quote = c;
-      } else if (c == '[') {
-        ++brackets;
-      } else if (c == ']') {
-        if (brackets > 0) --brackets;
-      } else if (c == '>' && brackets == 0) {
-        return pos + 1;
-      }
-    }
+    const size_t end = FindDeclarationEnd(FText, pos);
+    if (end != std::string_view::npos) return end + 1;
     Fail("Unexpected end of file");
   }
 

@@ -182,4 +182,25 @@ TEST(XmlParser, LoadsTheRestOfAStream) {
   EXPECT_EQ(Parts(p), "start@0 a\ncontent@3 [x]\nend@4 a\n");
 }
 
+// The end of a declaration is the first '>' outside quotes and the internal subset's brackets.
+TEST(XmlDeclarationEnd, SkipsQuotesAndTheInternalSubset) {
+  struct Case {
+    const char* text;
+    size_t from;
+    size_t end;  // npos: the text ends first
+  } cases[] = {
+      {"<!DOCTYPE a>", 2, 11},
+      {"<!DOCTYPE a SYSTEM \"x>y\">", 2, 24},
+      {"<!DOCTYPE a SYSTEM 'x>\"'>", 2, 24},
+      {"<!DOCTYPE a [<!ENTITY e \"v\">]>", 2, 29},
+      {"<!DOCTYPE a [[]>]>", 2, 17},
+      {"<!DOCTYPE a ]]>", 2, 14},  // a stray bracket does not count below none
+      {"<!DOCTYPE a [>", 2, std::string_view::npos},
+      {"<!DOCTYPE a \"x>", 2, std::string_view::npos},
+      {"<!x>", 5, std::string_view::npos},
+      {"", 0, std::string_view::npos},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FindDeclarationEnd(c.text, c.from), c.end) << c.text;
+}
+
 }  // namespace

@@ -33,6 +33,17 @@ void InitDesktopThreads() { XInitThreads(); }
 
 namespace {
 Display* XDisplayOf(void* Handle) { return static_cast<Display*>(Handle); }
+
+// A client message of 32-bit items about the window Subject, of the type the atom named Type;
+// the items are the caller's to fill.
+XEvent ClientMessageAbout(Display* X, Window Subject, const char* Type) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = Subject;
+  event.xclient.message_type = XInternAtom(X, Type, False);
+  event.xclient.format = 32;
+  return event;
+}
 }  // namespace
 
 TDesktopUser::TDesktopUser() {
@@ -100,11 +111,7 @@ void TDesktopUser::DoubleClick(int ScreenX, int ScreenY) {
 void TDesktopUser::MoveWindow(unsigned long WindowId, int FrameX, int FrameY) {
   Display* x = XDisplayOf(FDisplay);
   if (!x) return;
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = WindowId;
-  event.xclient.message_type = XInternAtom(x, "_NET_MOVERESIZE_WINDOW", False);
-  event.xclient.format = 32;
+  XEvent event = ClientMessageAbout(x, WindowId, "_NET_MOVERESIZE_WINDOW");
   // The frame's top-left corner (north-west gravity), x and y given, asked for by a pager.
   event.xclient.data.l[0] = NorthWestGravity | (1L << 8) | (1L << 9) | (2L << 12);
   event.xclient.data.l[1] = FrameX;
@@ -116,11 +123,7 @@ void TDesktopUser::MoveWindow(unsigned long WindowId, int FrameX, int FrameY) {
 void TDesktopUser::CloseWindow(unsigned long WindowId) {
   Display* x = XDisplayOf(FDisplay);
   if (!x) return;
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = WindowId;
-  event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
-  event.xclient.format = 32;
+  XEvent event = ClientMessageAbout(x, WindowId, "WM_PROTOCOLS");
   event.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
   event.xclient.data.l[1] = CurrentTime;
   XSendEvent(x, WindowId, False, NoEventMask, &event);
@@ -204,11 +207,7 @@ TSystemTray::TSystemTray() : FState(std::make_unique<TState>()) {
   XSetSelectionOwner(x, selection, s.Tray, CurrentTime);
   if (XGetSelectionOwner(x, selection) != s.Tray) return;
   // The programs already running learn of the new tray from the root window.
-  XEvent manager{};
-  manager.xclient.type = ClientMessage;
-  manager.xclient.window = RootWindow(x, screen);
-  manager.xclient.message_type = XInternAtom(x, "MANAGER", False);
-  manager.xclient.format = 32;
+  XEvent manager = ClientMessageAbout(x, RootWindow(x, screen), "MANAGER");
   manager.xclient.data.l[0] = CurrentTime;
   manager.xclient.data.l[1] = static_cast<long>(selection);
   manager.xclient.data.l[2] = static_cast<long>(s.Tray);

@@ -208,8 +208,34 @@ void TPostgresServer::Start() {
   }
 }
 
+void TPostgresServer::Pause() {
+  if (pid_ > 0) kill(pid_, SIGSTOP);
+}
+
+void TPostgresServer::Resume() {
+  if (pid_ > 0) kill(pid_, SIGCONT);
+}
+
+int TPostgresServer::QueuedConnections() const {
+  // The system's table of Unix sockets: "Num RefCount Protocol Flags Type St Inode Path". A
+  // connection the server has not accepted yet carries the server's path in the state 02
+  // (connecting).
+  const std::string socket = folder_ + "/.s.PGSQL." + std::to_string(port_);
+  std::ifstream table("/proc/net/unix");
+  int count = 0;
+  for (std::string line; std::getline(table, line);) {
+    std::istringstream fields(line);
+    std::string num, refs, protocol, flags, type, state, inode, path;
+    if (fields >> num >> refs >> protocol >> flags >> type >> state >> inode >> path && path == socket &&
+        state == "02")
+      ++count;
+  }
+  return count;
+}
+
 void TPostgresServer::Stop() {
   if (pid_ <= 0) return;
+  Resume();  // a held server cannot shut down
   kill(pid_, SIGINT);  // fast shutdown: ends the sessions and stops
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   int status = 0;

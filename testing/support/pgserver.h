@@ -31,6 +31,12 @@ public:
   void Start();
   void Stop();
   bool Running() const { return pid_ > 0; }
+  // Holds the server (SIGSTOP) until Resume, as a server too busy to take a login: a new
+  // connection is queued at its socket and its login waits for the answer.
+  void Pause();
+  void Resume();
+  // The connections queued at the server's socket that it has not taken yet.
+  int QueuedConnections() const;
 
   // The folder of the socket: the host name for libpq and the PostgreSQL ODBC driver.
   const std::string& SocketDir() const { return folder_; }

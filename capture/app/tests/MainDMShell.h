@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "capture/app/LumivoxPrompt.h"
+#include "capture/app/tests/ScratchDataFolder.h"
 #include "capture/app/tests/ScriptedPrompt.h"
 #include "capture/app/Lumivox_TLB.h"
 #include "capture/app/MainDM.h"
@@ -241,25 +242,6 @@ protected:
 };
 
 // ---- the fixture ----
-
-// A per-user data folder of the test's own (the registry is the test run's scratch one).
-class TScratchDataFolder {
-public:
-  TScratchDataFolder() {
-    DoneFileUtils();
-    TRegistry reg;
-    reg.OpenKey("\\" + GetAppRegistryKey(), true);
-    reg.WriteString("DataPath", Dir.path() + "/");
-  }
-  ~TScratchDataFolder() {
-    TRegistry reg;
-    if (reg.OpenKey("\\" + GetAppRegistryKey(), false)) reg.DeleteValue("DataPath");
-    DoneFileUtils();
-  }
-  std::string File(const std::string& Name) const { return Dir / Name; }
-
-  ostest::TempDir Dir;
-};
 
 class MainDMTest : public ::testing::Test {
 protected:

@@ -10,23 +10,14 @@
 #include <vector>
 
 #include "capture/app/UserTags.h"
+#include "capture/app/tests/UserTagSchemeOf.h"
 #include "components/base/codecs/zanStreamUtils.h"
 #include "testing/support/missingpackage.h"
 
 namespace {
 
-using Groups = std::vector<std::pair<bool, std::vector<std::string>>>;
-
-TUserTagScheme MakeScheme(const Groups& groups) {
-  TUserTagScheme scheme;
-  for (const auto& [many, tags] : groups) {
-    auto group = std::make_unique<TUserTagSchemeGroup>();
-    group->Many = many;
-    for (const std::string& tag : tags) group->AddTag(tag);
-    scheme.Groups.push_back(std::move(group));
-  }
-  return scheme;
-}
+using usertagtest::Groups;
+using usertagtest::MakeScheme;
 
 Groups Describe(const TUserTagScheme& scheme) {
   Groups groups;

@@ -8,21 +8,12 @@
 #include <vector>
 
 #include "capture/app/UserTags.h"
+#include "capture/app/tests/UserTagSchemeOf.h"
 
 namespace {
 
-using Groups = std::vector<std::pair<bool, std::vector<std::string>>>;
-
-TUserTagScheme UserTagValuesMakeScheme(const Groups& groups) {
-  TUserTagScheme scheme;
-  for (const auto& [many, tags] : groups) {
-    auto group = std::make_unique<TUserTagSchemeGroup>();
-    group->Many = many;
-    for (const std::string& tag : tags) group->AddTag(tag);
-    scheme.Groups.push_back(std::move(group));
-  }
-  return scheme;
-}
+using usertagtest::Groups;
+using usertagtest::MakeScheme;
 
 TKeywordIdentity* Id(const std::string& text) { return GetKeywordManager().GetIdentity(text); }
 
@@ -105,7 +96,7 @@ TEST(UserTagValues, EmptySchemePacksNothing) {
 TEST(UserTagValues, TableFollowsCreationOrderNotAddresses) {
   TKeywordIdentity* first = Id("ZuluFirstMade");
   TKeywordIdentity* second = Id("AlphaMadeLater");
-  TUserTagValuePacker packer(UserTagValuesMakeScheme({{true, {"AlphaMadeLater", "ZuluFirstMade"}}}));
+  TUserTagValuePacker packer(MakeScheme({{true, {"AlphaMadeLater", "ZuluFirstMade"}}}));
   ASSERT_EQ(packer.Table().size(), 2u);
   EXPECT_EQ(packer.Table()[0], first);
   EXPECT_EQ(packer.Table()[1], second);
@@ -115,8 +106,8 @@ TEST(UserTagValues, TableFollowsCreationOrderNotAddresses) {
 }
 
 TEST(UserTagValues, EncodeAndDecode) {
-  TCodecs many{UserTagValuesMakeScheme({{true, {"Agent", "Investor"}}})};
-  TCodecs oneOf{UserTagValuesMakeScheme({{false, {"Owner", "Tenant"}}})};
+  TCodecs many{MakeScheme({{true, {"Agent", "Investor"}}})};
+  TCodecs oneOf{MakeScheme({{false, {"Owner", "Tenant"}}})};
   std::string padded = "Investor," + std::string(488, ' ') + ",Agent";  // Agent starts past 500
   ASSERT_GT(padded.size(), 500u);
   std::string cutName = std::string(497, ',') + "Agent";              // only "Ag" is read
@@ -152,7 +143,7 @@ TEST(UserTagValues, EncodeAndDecode) {
 }
 
 TEST(UserTagValues, EnforceReducesEveryOneOfGroup) {
-  TUserTagScheme scheme = UserTagValuesMakeScheme({{false, {"Owner", "Tenant"}}, {true, {"Agent", "Investor"}}, {false, {"Hot", "Cold"}}});
+  TUserTagScheme scheme = MakeScheme({{false, {"Owner", "Tenant"}}, {true, {"Agent", "Investor"}}, {false, {"Hot", "Cold"}}});
   TUserTagValueEnforcer enforcer(scheme);
   TUserTagValueState state = State({"Tenant", "Cold", "Owner", "Agent", "Investor", "Hot"});
   EXPECT_TRUE(enforcer.Enforce(state));
@@ -169,8 +160,8 @@ TEST(UserTagValues, EnforceReducesEveryOneOfGroup) {
 }
 
 TEST(UserTagValues, RemapCarriesRowsToTheNewScheme) {
-  TUserTagScheme before = UserTagValuesMakeScheme({{true, {"Owner", "Tenant", "Agent"}}});
-  TUserTagScheme after = UserTagValuesMakeScheme({{false, {"Owner", "Tenant"}}});  // one-of, Agent removed
+  TUserTagScheme before = MakeScheme({{true, {"Owner", "Tenant", "Agent"}}});
+  TUserTagScheme after = MakeScheme({{false, {"Owner", "Tenant"}}});  // one-of, Agent removed
   auto oldPacker = std::make_shared<TUserTagValuePacker>(before);
   auto newPacker = std::make_shared<TUserTagValuePacker>(after);
   TUserTagValueRemapper remapper(oldPacker, std::make_shared<TUserTagValueEnforcer>(after), newPacker);
@@ -207,7 +198,7 @@ protected:
 TEST_F(UserTagManagerTest, SchemeChangeRemapsEveryRowAndRefreshesViews) {
   EXPECT_TRUE(Manager.IsSchemeEmpty());
   EXPECT_EQ(Manager.CreateDecoder(), nullptr);
-  Manager.SetScheme(UserTagValuesMakeScheme({{true, {"Owner", "Tenant", "Agent"}}, {true, {"Hot"}}}));
+  Manager.SetScheme(MakeScheme({{true, {"Owner", "Tenant", "Agent"}}, {true, {"Hot"}}}));
   EXPECT_EQ(SchemeChanges, 1);
   EXPECT_EQ(ViewA->SchemeCalls, 1);
   Link->Rows = {Pack({"Owner", "Tenant"}), Pack({"Agent", "Hot"}), 0, Pack({"Tenant"})};
@@ -215,7 +206,7 @@ TEST_F(UserTagManagerTest, SchemeChangeRemapsEveryRowAndRefreshesViews) {
   auto oldDecoder = Manager.CreateDecoder();
   int32_t agentOnly = Pack({"Agent"});
 
-  Manager.SetScheme(UserTagValuesMakeScheme({{false, {"Owner", "Tenant"}}, {true, {"Hot"}}}));
+  Manager.SetScheme(MakeScheme({{false, {"Owner", "Tenant"}}, {true, {"Hot"}}}));
   EXPECT_EQ(SchemeChanges, 2);
   EXPECT_EQ(Link->Rows, (std::vector<int32_t>{Pack({"Owner"}), Pack({"Hot"}), 0, Pack({"Tenant"})}));
   EXPECT_EQ(ViewA->Ticked, std::vector<TKeywordIdentity*>{Id("Owner")});  // the current row, refreshed
@@ -225,7 +216,7 @@ TEST_F(UserTagManagerTest, SchemeChangeRemapsEveryRowAndRefreshesViews) {
 }
 
 TEST_F(UserTagManagerTest, FailingViewLeavesEverythingAsItWas) {
-  TUserTagScheme first = UserTagValuesMakeScheme({{true, {"Owner", "Tenant"}}});
+  TUserTagScheme first = MakeScheme({{true, {"Owner", "Tenant"}}});
   Manager.SetScheme(first);
   Link->Rows = {Pack({"Owner", "Tenant"}), Pack({"Tenant"})};
   Link->Current = 1;
@@ -234,7 +225,7 @@ TEST_F(UserTagManagerTest, FailingViewLeavesEverythingAsItWas) {
   std::vector<int32_t> rows = Link->Rows;
 
   ViewB->FailScheme = true;
-  EXPECT_THROW(Manager.SetScheme(UserTagValuesMakeScheme({{false, {"Tenant"}}, {true, {"Investor"}}})), std::runtime_error);
+  EXPECT_THROW(Manager.SetScheme(MakeScheme({{false, {"Tenant"}}, {true, {"Investor"}}})), std::runtime_error);
   EXPECT_TRUE(Manager.GetScheme().Equals(first));
   EXPECT_FALSE(Manager.IsSchemeEmpty());
   EXPECT_EQ(Manager.Packer(), packer);
@@ -246,12 +237,12 @@ TEST_F(UserTagManagerTest, FailingViewLeavesEverythingAsItWas) {
 }
 
 TEST_F(UserTagManagerTest, FailingRemapLeavesSchemeAndPackers) {
-  TUserTagScheme first = UserTagValuesMakeScheme({{true, {"Owner", "Tenant"}}});
+  TUserTagScheme first = MakeScheme({{true, {"Owner", "Tenant"}}});
   Manager.SetScheme(first);
   auto packer = Manager.Packer();
   Link->Rows = {1};
   Link->DuringRemap = [](size_t) { throw std::runtime_error("table failed"); };
-  EXPECT_THROW(Manager.SetScheme(UserTagValuesMakeScheme({{true, {"Investor"}}})), std::runtime_error);
+  EXPECT_THROW(Manager.SetScheme(MakeScheme({{true, {"Investor"}}})), std::runtime_error);
   EXPECT_TRUE(Manager.GetScheme().Equals(first));
   EXPECT_EQ(Manager.Packer(), packer);
   EXPECT_FALSE(Manager.Remapping());
@@ -259,7 +250,7 @@ TEST_F(UserTagManagerTest, FailingRemapLeavesSchemeAndPackers) {
 }
 
 TEST_F(UserTagManagerTest, RefreshDoesNothingWhileRemapping) {
-  Manager.SetScheme(UserTagValuesMakeScheme({{true, {"Owner", "Tenant"}}}));
+  Manager.SetScheme(MakeScheme({{true, {"Owner", "Tenant"}}}));
   Link->Rows = {1, 2};
   Link->Current = 0;
   int callsDuringRemap = -1;
@@ -270,13 +261,13 @@ TEST_F(UserTagManagerTest, RefreshDoesNothingWhileRemapping) {
     callsDuringRemap = ViewA->ValueCalls - before;
   };
   int before = ViewA->ValueCalls;
-  Manager.SetScheme(UserTagValuesMakeScheme({{false, {"Owner", "Tenant"}}}));
+  Manager.SetScheme(MakeScheme({{false, {"Owner", "Tenant"}}}));
   EXPECT_EQ(callsDuringRemap, 0);
   EXPECT_EQ(ViewA->ValueCalls, before + 1);  // the one refresh after the remap
 }
 
 TEST_F(UserTagManagerTest, ViewChangeGoesToTheRowAndTheOtherViews) {
-  Manager.SetScheme(UserTagValuesMakeScheme({{true, {"Owner", "Tenant"}}}));
+  Manager.SetScheme(MakeScheme({{true, {"Owner", "Tenant"}}}));
   Link->Rows = {0};
   Link->Current = 0;
   ViewA->Ticked = {Id("Tenant")};

@@ -13,7 +13,6 @@
 #include "capture/heuristics/zanNamePunctuation.h"
 #include "capture/heuristics/zanNicknames.h"
 #include "components/records/ixoParserTypes.h"
-#include "components/base/process/kvrStartup.h"
 
 namespace {
 
@@ -30,11 +29,6 @@ std::string_view Piece(std::string_view& rest) {
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  InitFoundation();
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view rest(reinterpret_cast<const char*>(data), size);

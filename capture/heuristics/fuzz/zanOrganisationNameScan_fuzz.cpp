@@ -12,7 +12,6 @@
 
 #include "capture/heuristics/zanOrganisationKeywords.h"
 #include "capture/heuristics/zanOrganisationNameScan.h"
-#include "components/base/process/kvrStartup.h"
 #include "components/base/text/kvrStrUtils.h"
 
 namespace {
@@ -32,11 +31,6 @@ void CheckKeywords(std::string_view text) {
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  InitFoundation();
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 4) return 0;

@@ -12,7 +12,6 @@
 #include "capture/heuristics/zanWordsAfterName.h"
 #include "capture/heuristics/zanWordsBeforeName.h"
 #include "components/records/ixoParserTypes.h"
-#include "components/base/process/kvrStartup.h"
 #include "components/base/text/kvrStrUtils.h"
 
 namespace {
@@ -43,11 +42,6 @@ void CheckMatchers(std::string_view text) {
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  InitFoundation();
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 16) return 0;

@@ -8,6 +8,7 @@
 #include "components/base/text/kvrStrUtils.h"
 #include "components/base/settings/zanSimpleXML.h"
 #include "platform/clipboard.h"
+#include "platform/memtable/fieldclear.h"
 #include "platform/memtable/memtable.h"
 #include "platform/stream.h"
 
@@ -285,13 +286,7 @@ void TSnapshotLoader::CreateCustomFields(IMainDataModule& DataModule) {
     slot->NeedsClear = false;
     const memtable::TField* column = SlotColumn(slot);
     if (!column) continue;
-    memtable::TField& field = rows.FieldByName(column->FieldName());
-    for (rows.First(); !rows.Eof(); rows.Next()) {
-      if (field.IsNull()) continue;
-      rows.Edit();
-      field.Clear();
-      rows.Post();
-    }
+    memtable::ClearFieldInEveryRecord(rows, rows.FieldByName(column->FieldName()));
   }
 }
 

@@ -10,14 +10,8 @@
 #include "components/base/codecs/SkipjackTools.h"
 #include "components/base/codecs/Tova_DefPWEncrypt.h"
 #include "components/base/codecs/kvrSkipjackWrapper.h"
-#include "components/base/process/kvrStartup.h"
 #include "components/base/codecs/zanEncoding.h"
 #include "components/base/codecs/zanStreamUtils.h"
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  InitFoundation();
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string input(reinterpret_cast<const char*>(data), size);

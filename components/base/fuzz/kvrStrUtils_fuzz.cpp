@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "components/base/process/kvrStartup.h"
 #include "components/base/text/kvrStrUtils.h"
 #include "components/base/text/zanPhoneTypes.h"
 
@@ -29,11 +28,6 @@ void Check(bool ok) {
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  InitFoundation();
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 8) return 0;

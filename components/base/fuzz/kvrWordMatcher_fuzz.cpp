@@ -10,7 +10,6 @@
 #include "components/base/FuzzFoldedWords.lex.h"
 #include "components/base/FuzzWords.lex.h"
 #include "components/base/text/kvrScannerWordChars.h"
-#include "components/base/process/kvrStartup.h"
 #include "components/base/text/kvrWordMatcher.h"
 
 namespace {
@@ -49,11 +48,6 @@ void Exercise(const TWordTrie& forward, const TWordTrie& backward, std::string_v
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  InitFoundation();
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 3) return 0;

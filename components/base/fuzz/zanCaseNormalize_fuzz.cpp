@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "components/base/process/kvrStartup.h"
 #include "components/base/text/kvrStrUtils.h"
 #include "components/base/text/zanCaseNormalize.h"
 
@@ -17,11 +16,6 @@ void Require(bool ok) {
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  InitFoundation();
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);

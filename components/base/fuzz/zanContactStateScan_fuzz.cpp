@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "components/base/StateForms.lex.h"
-#include "components/base/process/kvrStartup.h"
 #include "components/base/text/kvrWordMatcher.h"
 #include "components/base/text/zanContactStateScan.h"
 
@@ -85,11 +84,6 @@ void CheckScans(const std::string& text, int pos, int limit) {
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  InitFoundation();
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 4) return 0;

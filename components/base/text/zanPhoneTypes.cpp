@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-std::string PhoneTypeName(int kind) {
+std::string PhoneTypeNameOr(int kind, const std::string& otherName) {
   switch (kind) {
     case ptFax: return "Fax";
     case ptCell: return "Cell";
@@ -10,9 +10,11 @@ std::string PhoneTypeName(int kind) {
     case ptPager: return "Pager";
     case ptVoiceMail: return "Voice Mail";
     case ptHome: return "Home";
-    default: return "Default";
+    default: return otherName;
   }
 }
+
+std::string PhoneTypeName(int kind) { return PhoneTypeNameOr(kind, "Default"); }
 
 std::string PhoneTypeToText(PhoneType kind) { return PhoneTypeName(static_cast<int>(kind)); }
 

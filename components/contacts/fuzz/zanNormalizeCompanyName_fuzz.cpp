@@ -8,17 +8,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "components/base/process/kvrStartup.h"
 #include "components/base/text/kvrStrUtils.h"
 #include "components/contacts/zanNormalizeCompanyName.h"
 #include "components/contacts/zanNormalizeScanners.h"
 #include "components/contacts/zanNormalizeSettings.h"
 #include "components/contacts/zanNormalizeTokens.h"
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  InitFoundation();
-  return 0;
-}
 
 namespace {
 

@@ -10,14 +10,8 @@
 #include <string>
 
 #include "components/records/ixoParserTypes.h"
-#include "components/base/process/kvrStartup.h"
 #include "components/contacts/zanNormalize.h"
 #include "components/contacts/zanNormalizeSettings.h"
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  InitFoundation();
-  return 0;
-}
 
 namespace {
 

@@ -13,7 +13,6 @@
 #include "components/lexicons/zanCityStateZip.h"
 #include "components/lexicons/zanColumnHeaders.h"
 #include "components/lexicons/zanZipCodeScan.h"
-#include "components/base/process/kvrStartup.h"
 
 namespace {
 
@@ -60,11 +59,6 @@ void CheckCell(const std::string& cell) {
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  InitFoundation();
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 3) return 0;

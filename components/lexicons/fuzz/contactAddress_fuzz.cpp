@@ -11,7 +11,6 @@
 
 #include "components/lexicons/zanEmailAddress.h"
 #include "components/lexicons/zanWebDomains.h"
-#include "components/base/process/kvrStartup.h"
 
 namespace {
 
@@ -57,11 +56,6 @@ void CheckWeb(std::string_view text, int from, int limit) {
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  InitFoundation();
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 4) return 0;

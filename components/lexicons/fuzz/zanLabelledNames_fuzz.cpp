@@ -11,7 +11,6 @@
 #include "components/lexicons/zanLabelledNames.h"
 #include "components/records/ixoParserTypes.h"
 #include "components/base/text/kvrCharClass.h"
-#include "components/base/process/kvrStartup.h"
 
 namespace {
 
@@ -60,11 +59,6 @@ void CheckNames(std::string_view text, int start, int limit) {
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  InitFoundation();
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 3) return 0;

@@ -14,7 +14,6 @@
 #include "components/lexicons/zanStreetSuffixes.h"
 #include "components/lexicons/zanUSStates.h"
 #include "components/base/text/kvrCharClass.h"
-#include "components/base/process/kvrStartup.h"
 
 namespace {
 
@@ -67,11 +66,6 @@ void CheckPrefixes(std::string_view text) {
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  InitFoundation();
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 3) return 0;

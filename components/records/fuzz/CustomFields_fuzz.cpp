@@ -10,12 +10,6 @@
 
 #include "components/records/CustomFields.h"
 #include "components/records/zanStrAdv.h"
-#include "components/base/process/kvrStartup.h"
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  InitFoundation();
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view input(reinterpret_cast<const char*>(data), size);

@@ -8,12 +8,6 @@
 #include <string_view>
 
 #include "components/records/kvrNameOps.h"
-#include "components/base/process/kvrStartup.h"
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  InitFoundation();
-  return 0;
-}
 
 namespace {
 

@@ -8,13 +8,7 @@
 #include <string_view>
 
 #include "components/records/kvrVenues.h"
-#include "components/base/process/kvrStartup.h"
 #include "components/base/text/kvrStrUtils.h"
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  InitFoundation();
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);

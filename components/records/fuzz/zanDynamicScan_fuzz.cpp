@@ -9,12 +9,6 @@
 #include <vector>
 
 #include "components/records/zanDynamicScan.h"
-#include "components/base/process/kvrStartup.h"
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  InitFoundation();
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view input(reinterpret_cast<const char*>(data), size);

@@ -11,12 +11,6 @@
 #include "components/records/tests/PhoneFindReference.h"
 #include "components/records/zanPhoneFind.h"
 #include "components/records/zanPhoneFormat.h"
-#include "components/base/process/kvrStartup.h"
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  InitFoundation();
-  return 0;
-}
 
 namespace {
 

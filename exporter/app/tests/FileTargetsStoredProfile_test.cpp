@@ -16,6 +16,7 @@
 #include "exporter/core/XELTExportConfig.h"
 #include "exporter/core/XELTExportWindows.h"
 #include "exporter/core/XELTExporterFactory.h"
+#include "exporter/core/tests/PassiveExportWizard.h"
 #include "testing/support/FakeOpener.h"
 #include "exporter/targets/files/Exporter_Excel.h"
 #include "exporter/targets/files/Exporter_Exact.h"
@@ -37,30 +38,9 @@ namespace fs = std::filesystem;
 int WizardsMade = 0;
 
 // A wizard that is only counted: shown, it is closed at once.
-class TCountedWizard : public IExportWizard {
+class TCountedWizard : public TPassiveExportWizard {
 public:
-  TCountedWizard() { ++WizardsMade; }
-  void SetSortMode(int) override {}
-  int GetSortMode() override { return 0; }
-  void SetTargetSelectHooks(TTargetSelectHookManager*) override {}
-  void SetOnFilterTarget(TFilterTargetEvent) override {}
-  void FillTargetList() override {}
-  void SetAvailableFields(const std::string&) override {}
-  void SetDefaultGridLayout(const std::string&) override {}
-  void SetParameterList(TStringList*) override {}
-  void SetResellerMode(bool, const std::string&, const TStringList&, const TStringList&, const std::string&) override {}
-  bool SetPreferredTargets(const TPreferredList*) override { return false; }
-  void SetConfiguration(const TExportConfiguration&) override {}
-  void SetOnCallback(std::function<void()>) override {}
-  int64_t GetWindowHandle() override { return 0; }
-  int RunToEnd(int32_t, bool) override { return mrWizardCancel; }
-  int RunChooseTarget(int32_t) override { return mrWizardCancel; }
-  int RunLockedTarget(int32_t) override { return mrWizardCancel; }
-  void GetConfiguration(TExportConfiguration&) override {}
-  int32_t GetSelectedTargetID() override { return 0; }
-  std::string GetSelectedResellerClientID() override { return {}; }
-  std::string GetResellerComment() override { return {}; }
-  bool GetPreferredTargets(std::unique_ptr<TPreferredList>&, bool&) override { return false; }
+  TCountedWizard() : TPassiveExportWizard(mrWizardCancel) { ++WizardsMade; }
 };
 
 class FileTargetsStoredProfile : public ::testing::Test {

@@ -10,7 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "components/base/process/kvrStartup.h"
 #include "components/base/text/kvrStrUtils.h"
 #include "components/base/settings/zanSimpleXML.h"
 #include "components/contacts/Tova_Contact.h"
@@ -31,11 +30,6 @@ int ContactChildren(const TElement& contacts) {
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  InitFoundation();
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view input(reinterpret_cast<const char*>(data), size);

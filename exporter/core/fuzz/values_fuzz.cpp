@@ -10,7 +10,6 @@
 #include <string>
 #include <string_view>
 
-#include "components/base/process/kvrStartup.h"
 #include "exporter/core/Tova_Typecasting.h"
 #include "exporter/core/zanDateScanning.h"
 
@@ -53,11 +52,6 @@ void CheckScan(const std::string& text, int from, int to, uint8_t flags) {
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  InitFoundation();
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 3) return 0;

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "components/base/process/kvrStartup.h"
 #include "exporter/core/CLS_ContactList.h"
 #include "exporter/core/Tova_ConnectorBase.h"
 #include "exporter/core/XELTXMLReader.h"
@@ -18,11 +17,6 @@ void Require(bool ok) {
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  InitFoundation();
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view input(reinterpret_cast<const char*>(data), size);

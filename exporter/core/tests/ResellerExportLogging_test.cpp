@@ -18,6 +18,7 @@
 #include "exporter/core/XELTExportWindows.h"
 #include "exporter/core/XELTExporterBase.h"
 #include "exporter/core/XELTExporterFactory.h"
+#include "exporter/core/tests/PassiveExportWizard.h"
 #include "platform/classes.h"
 #include "platform/registry.h"
 #include "testing/support/loopbackhttp.h"
@@ -137,22 +138,13 @@ struct TWizardPlay {
 };
 TWizardPlay Play;
 
-class TResellerWizard : public IExportWizard {
+class TResellerWizard : public TPassiveExportWizard {
 public:
-  void SetSortMode(int) override {}
-  int GetSortMode() override { return 0; }
-  void SetTargetSelectHooks(TTargetSelectHookManager*) override {}
-  void SetOnFilterTarget(TFilterTargetEvent) override {}
-  void FillTargetList() override {}
-  void SetAvailableFields(const std::string&) override {}
-  void SetDefaultGridLayout(const std::string&) override {}
-  void SetParameterList(TStringList*) override {}
   void SetResellerMode(bool On, const std::string& LastClientID, const TStringList&, const TStringList&,
                        const std::string&) override {
     Play.ResellerModeSeen = On;
     Play.LastClientSeen = LastClientID;
   }
-  bool SetPreferredTargets(const TPreferredList*) override { return false; }
   void SetConfiguration(const TExportConfiguration& Configuration) override { FTarget = Configuration.CurrentTarget; }
   int RunToEnd(int32_t, bool) override { return Play.Result; }
   int RunChooseTarget(int32_t) override { return Play.Result; }
@@ -161,9 +153,6 @@ public:
   int32_t GetSelectedTargetID() override { return FTarget; }
   std::string GetSelectedResellerClientID() override { return Play.Client; }
   std::string GetResellerComment() override { return Play.Comment; }
-  bool GetPreferredTargets(std::unique_ptr<TPreferredList>&, bool&) override { return false; }
-  void SetOnCallback(std::function<void()>) override {}
-  int64_t GetWindowHandle() override { return 0; }
 
 private:
   int32_t FTarget = 0;

@@ -36,6 +36,9 @@ public:
   // Creates and opens the connector, then stands its group reference on the target group,
   // created when the database has none of that name.
   void BeginExport() override;
+  // BeginExport opens the database through ACT!'s automation object and asks nothing of the
+  // user: on a worker while the main thread serves. The export stage uses the same objects.
+  bool CanBeginThreaded() override { return true; }
   void Cleanup() override;
 
   std::unique_ptr<TACTConnector, TConnectorFree> ACTConnector;

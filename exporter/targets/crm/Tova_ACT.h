@@ -75,12 +75,8 @@ struct TACTPhoneRecord {
   bool Open = false;
 };
 
-class TACTConnector : public TTovaConnectorBase, public ILinearContactConnector {
+class TACTConnector : public TTovaConnectorOf<ILinearContactConnector> {
 public:
-  HRESULT QueryInterface(const TGUID& IID, void** Obj) override { return TTovaConnectorBase::QueryInterface(IID, Obj); }
-  int32_t _AddRef() override { return TTovaConnectorBase::_AddRef(); }
-  int32_t _Release() override { return TTovaConnectorBase::_Release(); }
-
   // Opens the database (with a login for a shared or opening database) and fetches its Group,
   // Contact and Email objects; failures raise ETovaConnector.
   void Connect() override;
@@ -89,14 +85,7 @@ public:
 
   void NewRecord() override;
   void SaveRecord() override;
-  void BeginContacts() override {}
-  void EndContacts() override {}
   void SetFullName(std::string_view Value) override;
-  void SetNamePrefix(std::string_view) override {}
-  void SetFirstName(std::string_view) override {}
-  void SetMiddleName(std::string_view) override {}
-  void SetLastName(std::string_view) override {}
-  void SetNameSuffix(std::string_view) override {}
   bool UsesNameParts() override { return false; }
   void SetCompanyName(std::string_view Value) override;
   void SetTitle(std::string_view Value) override;
@@ -111,12 +100,6 @@ public:
   void AddPhone(int32_t PhoneType, std::string_view Number, std::string_view Extension) override;
   void EndPhones() override;
   void SetWebsite(std::string_view Value) override;
-  void SetContext(std::string_view) override {}
-  void SetNotes(std::string_view) override {}
-  void SetBiography(std::string_view) override {}
-  void SetSIC(std::string_view) override {}
-  void SetSourceURL(std::string_view) override {}
-  void SetPosition(int32_t) override {}
   void SetUserField(int32_t Index, std::string_view Value) override;
 
   std::string Path, User, Password;

@@ -236,14 +236,10 @@ std::string FormatACTPhone(std::string_view Base);
 // Collects one record's fields in a map under "TBL_COMPANY." or "TBL_CONTACT." keys, hands them
 // to the add-on as one XML text and posts the record. Every add-on call but Logout is followed
 // by a check of the add-on's error.
-class TACT8ExportConnector : public TTovaConnectorBase, public IGroupedContactWriter2 {
+class TACT8ExportConnector : public TTovaConnectorOf<IGroupedContactWriter2> {
 public:
   TACT8ExportConnector();
   ~TACT8ExportConnector() override;
-
-  HRESULT QueryInterface(const TGUID& IID, void** Obj) override { return TTovaConnectorBase::QueryInterface(IID, Obj); }
-  int32_t _AddRef() override { return TTovaConnectorBase::_AddRef(); }
-  int32_t _Release() override { return TTovaConnectorBase::_Release(); }
 
   void Connect() override;
   void Disconnect() override;
@@ -257,41 +253,21 @@ public:
   void BeginPerson() override;
   void BeginPersonOfCompany(std::string_view CompanyName) override;
   void EndPerson() override;
-  void BeginPeople() override {}
-  void EndPeople() override {}
   void SetFullName(std::string_view Value) override;
-  void SetNamePrefix(std::string_view) override {}
-  void SetFirstName(std::string_view) override {}
-  void SetMiddleName(std::string_view) override {}
-  void SetLastName(std::string_view) override {}
-  void SetNameSuffix(std::string_view) override {}
   bool WantsNameParts() override { return false; }
   void SetCompanyName(std::string_view Value) override;
   void SetTitle(std::string_view Value) override;
   void SetDepartment(std::string_view Value) override;
-  void BeginEmails() override {}
   void AddEmail(int32_t Index, std::string_view Value) override;
-  void EndEmails() override {}
-  void BeginAddresses() override {}
   void BeginAddress(int32_t Index) override { FAddressIndex = Index; }
   void SetAddressLines(std::string_view Line1, std::string_view Line2) override;
   void SetAddressCity(std::string_view Value) override;
   void SetAddressState(std::string_view Value) override;
   void SetAddressZip(std::string_view Value) override;
   void SetAddressCountry(std::string_view Value) override;
-  void EndAddress() override {}
-  void EndAddresses() override {}
-  void BeginPhones() override {}
   void AddPhone(int32_t PhoneType, std::string_view Base, std::string_view Extension) override;
-  void EndPhones() override {}
   void SetWebsite(std::string_view Value) override;
-  void SetContext(std::string_view) override {}
-  void SetNotes(std::string_view) override {}
-  void SetBiography(std::string_view) override {}
   void SetSIC(std::string_view Value) override;
-  void SetSourceURL(std::string_view) override {}
-  void SetPosition(int32_t) override {}
-  void SetUserField(int32_t, std::string_view) override {}
 
   // The record text of the field map: the XML declaration and the "NewRecord" element.
   std::string BuildRecordText();

@@ -56,7 +56,7 @@ TLogWriter* GetGoldMineLog();
 // Drops the log, so that the next use makes it again by the settings then (for tests).
 void ForgetGoldMineLog();
 
-class TGoldMineConnector : public TTovaConnectorBase, public ILinearContactConnector {
+class TGoldMineConnector : public TTovaConnectorOf<ILinearContactConnector> {
 public:
   using TOnCustomFields =
       std::function<void(TGoldMineConnector* Connector, std::vector<std::unique_ptr<TGoldMineFieldMapInfo>>& List)>;
@@ -64,10 +64,6 @@ public:
 
   TGoldMineConnector();
   ~TGoldMineConnector() override;
-
-  HRESULT QueryInterface(const TGUID& IID, void** Obj) override { return TTovaConnectorBase::QueryInterface(IID, Obj); }
-  int32_t _AddRef() override { return TTovaConnectorBase::_AddRef(); }
-  int32_t _Release() override { return TTovaConnectorBase::_Release(); }
 
   // Only a TGoldMineConfiguration: copies its values, then SetCustomFields with its lines.
   void SetConfiguration(TConnectorConfiguration* Configuration) override;
@@ -82,14 +78,7 @@ public:
 
   void NewRecord() override;
   void SaveRecord() override { WriteContact(); }
-  void BeginContacts() override {}
-  void EndContacts() override {}
   void SetFullName(std::string_view Value) override { Write("Contact", Value); }
-  void SetNamePrefix(std::string_view) override {}
-  void SetFirstName(std::string_view) override {}
-  void SetMiddleName(std::string_view) override {}
-  void SetLastName(std::string_view) override {}
-  void SetNameSuffix(std::string_view) override {}
   bool UsesNameParts() override { return false; }
   void SetCompanyName(std::string_view Value) override { Write("Company", Value); }
   void SetTitle(std::string_view Value) override { Write("Title", Value); }
@@ -106,12 +95,7 @@ public:
   // Writes the filled slots: Phone1/Ext1, Phone2/Ext2, Phone3/Ext4, Fax/Ext3.
   void EndPhones() override;
   void SetWebsite(std::string_view Value) override { Write("WebSite", Value); }
-  void SetContext(std::string_view) override {}
   void SetNotes(std::string_view Value) override { Write("Notes", Value); }
-  void SetBiography(std::string_view) override {}
-  void SetSIC(std::string_view) override {}
-  void SetSourceURL(std::string_view) override {}
-  void SetPosition(int32_t) override {}
   // Index 0 to 3: UserDef01 to UserDef04.
   void SetUserField(int32_t Index, std::string_view Value) override;
 

@@ -496,43 +496,6 @@ void FreeOnContactDatabases() { OncPool().reset(); }
 
 // ---- Settings --------------------------------------------------------------------------------
 
-void TOnContactConfiguration::CreateProperties() {
-  CreateProperty(Server, "Server");
-  CreateProperty(DatabaseName, "DatabaseName");
-}
-
-void TOnContactConfiguration::Assign(const TPersistent* Source) {
-  if (auto* other = dynamic_cast<const TOnContactConfiguration*>(Source)) {
-    Server->Value = other->Server->Value;
-    DatabaseName->Value = other->DatabaseName->Value;
-    return;
-  }
-  TConnectorConfiguration::Assign(Source);
-}
-
-bool TOnContactConfiguration::IsComplete(bool ForReuse) const {
-  return ForReuse || (!Server->IsBlank() && !DatabaseName->IsBlank());
-}
-
-void TOnContactAuthenticatedConfiguration::CreateProperties() {
-  TOnContactConfiguration::CreateProperties();
-  CreateProperty(U, "U");
-  CreateProperty(P, "P");
-}
-
-void TOnContactAuthenticatedConfiguration::Assign(const TPersistent* Source) {
-  if (auto* other = dynamic_cast<const TOnContactAuthenticatedConfiguration*>(Source)) {
-    U->Value = other->U->Value;
-    P->Assign(other->P);
-  }
-  TOnContactConfiguration::Assign(Source);
-}
-
-bool TOnContactAuthenticatedConfiguration::IsComplete(bool ForReuse) const {
-  if (!TOnContactConfiguration::IsComplete(ForReuse)) return false;
-  return ForReuse || (!U->IsBlank() && P->Remember);
-}
-
 void TOnContactExportConfiguration::CreateProperties() {
   TOnContactAuthenticatedConfiguration::CreateProperties();
   CreateProperty(Sources, "Sources");

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "exporter/core/Tova_ConnectorConfig.h"
+#include "exporter/core/Tova_LoginConfig.h"
 #include "platform/classes.h"
 
 namespace ado {
@@ -244,36 +245,15 @@ void FreeOnContactDatabases();
 // ---- Settings ----
 
 // The server and database.
-class TOnContactConfiguration : public TConnectorConfiguration {
+class TOnContactConfiguration : public TServerDatabaseConfigurationOf<TOnContactConfiguration> {
 public:
   VELMORA_NEW_INSTANCE(TOnContactConfiguration)
-  // From an OnContact configuration: Server and DatabaseName; else the base assignment.
-  void Assign(const TPersistent* Source) override;
-  // For reuse always; else neither Server nor DatabaseName blank.
-  bool IsComplete(bool ForReuse) const override;
-
-  TPersistentStringProperty* Server = nullptr;
-  TPersistentStringProperty* DatabaseName = nullptr;
-
-protected:
-  void CreateProperties() override;
 };
 
-// And the OnContact login.
-class TOnContactAuthenticatedConfiguration : public TOnContactConfiguration {
+// And the OnContact login: U holds the user code.
+class TOnContactAuthenticatedConfiguration : public TServerLoginConfigurationOf<TOnContactConfiguration> {
 public:
   VELMORA_NEW_INSTANCE(TOnContactAuthenticatedConfiguration)
-  // From an authenticated configuration: U and P; then the server and database.
-  void Assign(const TPersistent* Source) override;
-  // The base test; then, unless for reuse, a user code that is not blank and a remembered
-  // password (one entered but not saved does not count).
-  bool IsComplete(bool ForReuse) const override;
-
-  TConnectorPasswordProperty* P = nullptr;
-  TPersistentStringProperty* U = nullptr;
-
-protected:
-  void CreateProperties() override;
 };
 
 // And the codes and users attached to every exported record. ListCodes entries are a list code

@@ -233,14 +233,10 @@ private:
 
 // The export's connection: Open connects, OpenFolder finds or creates the target folder, and
 // the contact-writer calls fill one new contact item at a time.
-class TOutlookConnector : public TTovaConnectorBase, public ILinearContactConnector {
+class TOutlookConnector : public TTovaConnectorOf<ILinearContactConnector> {
 public:
   TOutlookConnector();
   ~TOutlookConnector() override;
-
-  HRESULT QueryInterface(const TGUID& IID, void** Obj) override { return TTovaConnectorBase::QueryInterface(IID, Obj); }
-  int32_t _AddRef() override { return TTovaConnectorBase::_AddRef(); }
-  int32_t _Release() override { return TTovaConnectorBase::_Release(); }
 
   // The application, the "MAPI" namespace and the default contact folder; a failure after the
   // application raises "Outlook: " and the cause.
@@ -259,17 +255,10 @@ public:
   void NewRecord() override;
   void SaveRecord() override;
   void BeginContacts() override { OpenFolder(); }
-  void EndContacts() override {}
   void SetFullName(std::string_view Value) override;
-  void SetNamePrefix(std::string_view) override {}
-  void SetFirstName(std::string_view) override {}
-  void SetMiddleName(std::string_view) override {}
-  void SetLastName(std::string_view) override {}
-  void SetNameSuffix(std::string_view) override {}
   bool UsesNameParts() override { return false; }
   void SetCompanyName(std::string_view Value) override;
   void SetTitle(std::string_view Value) override;
-  void SetDepartment(std::string_view) override {}
   // Index 0 and 1 only.
   void SetEmail(int32_t Index, std::string_view Address) override;
   // Index 0 the business, 1 the other address; "Line1, Line2".
@@ -285,13 +274,6 @@ public:
   // Sets the pending numbers that are not empty.
   void EndPhones() override;
   void SetWebsite(std::string_view Value) override;
-  void SetContext(std::string_view) override {}
-  void SetNotes(std::string_view) override {}
-  void SetBiography(std::string_view) override {}
-  void SetSIC(std::string_view) override {}
-  void SetSourceURL(std::string_view) override {}
-  void SetPosition(int32_t) override {}
-  void SetUserField(int32_t, std::string_view) override {}
 
   // The contact reader over this connection.
   ILinearContactImport& ContactImport() { return FImport; }

@@ -138,24 +138,20 @@ void TCOATSExporter::InsertContact(IXELT1Adapter_Contact* Person, const std::str
 void TCOATSExporter::Export() {
   DoStage(esExporting, true);
   int32_t position = 0;
-  const int32_t count = AdapterList ? AdapterList->Count() : 0;
-  for (int32_t i = 0; i < count; i++) {
-    IXELT1Adapter_ContactRef contact;
-    AdapterList->Item(i, contact);
-    if (!contact) continue;
+  ForEachAdapterContactWhile(AdapterList.Get(), [&](IXELT1Adapter_Contact* contact) {
     if (contact->Get_ContactType() == 1) {
       const std::string number = std::to_string(NextCustomerNumber());
-      InsertCustomer(contact.Get(), number);
-      ForEachAdapterPerson(contact.Get(), [&](IXELT1Adapter_Contact* child) {
+      InsertCustomer(contact, number);
+      ForEachAdapterPerson(contact, [&](IXELT1Adapter_Contact* child) {
         InsertContact(child, number);
         DoProgress(++position, ProgressKindRecords);
       });
     } else {
-      InsertContact(contact.Get(), "");
+      InsertContact(contact, "");
     }
     DoProgress(++position, ProgressKindRecords);
-    if (!CheckContinue()) break;
-  }
+    return CheckContinue();
+  });
 }
 
 void TCOATSExporter::Cleanup() {

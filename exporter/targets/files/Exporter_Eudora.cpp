@@ -94,31 +94,22 @@ TEudoraEntry EudoraNicknameEntry(IXELT1Adapter_Contact* Contact, int64_t Offset)
   AddField(fields, "name", Contact->Get_FullName());
   AddField(fields, "first", Contact->Get_FirstName());
   AddField(fields, "last", Contact->Get_LastName());
-  if (company) {
-    AddField(fields, "address2", street);
-    AddField(fields, "city2", city);
-    AddField(fields, "state2", state);
-    AddField(fields, "zip2", zip);
-    AddField(fields, "country2", country);
-    AddField(fields, "phone2", FirstAdapterPhoneText(Contact, 0, 3));
-    AddField(fields, "fax2", FirstAdapterPhoneText(Contact, 1));
-    AddField(fields, "mobile2", FirstAdapterPhoneText(Contact, 2));
-    AddField(fields, "web2", Contact->Get_Website());
-    AddField(fields, "company", Contact->Get_CompanyName());
-  } else {
-    AddField(fields, "address", street);
-    AddField(fields, "city", city);
-    AddField(fields, "state", state);
-    AddField(fields, "zip", zip);
-    AddField(fields, "country", country);
-    AddField(fields, "phone", FirstAdapterPhoneText(Contact, 0, 6));
-    AddField(fields, "fax", FirstAdapterPhoneText(Contact, 1));
-    AddField(fields, "mobile", FirstAdapterPhoneText(Contact, 2));
-    AddField(fields, "web", Contact->Get_Website());
-    AddField(fields, "title", Contact->Get_Title());
-    AddField(fields, "company", Contact->Get_CompanyName());
-    AddField(fields, "phone2", FirstAdapterPhoneText(Contact, 3));
-  }
+  // A company's address, numbers and web site go under the tags ending in 2 ("address2" and so
+  // on), a person's under the plain ones; the main phone is the first of kinds 0 and 3 for a
+  // company, 0 and 6 for a person.
+  const std::string place = company ? "2" : "";
+  AddField(fields, ("address" + place).c_str(), street);
+  AddField(fields, ("city" + place).c_str(), city);
+  AddField(fields, ("state" + place).c_str(), state);
+  AddField(fields, ("zip" + place).c_str(), zip);
+  AddField(fields, ("country" + place).c_str(), country);
+  AddField(fields, ("phone" + place).c_str(), FirstAdapterPhoneText(Contact, 0, company ? 3 : 6));
+  AddField(fields, ("fax" + place).c_str(), FirstAdapterPhoneText(Contact, 1));
+  AddField(fields, ("mobile" + place).c_str(), FirstAdapterPhoneText(Contact, 2));
+  AddField(fields, ("web" + place).c_str(), Contact->Get_Website());
+  if (!company) AddField(fields, "title", Contact->Get_Title());
+  AddField(fields, "company", Contact->Get_CompanyName());
+  if (!company) AddField(fields, "phone2", FirstAdapterPhoneText(Contact, 3));
   const std::string notePrefix = "note \"" + name + "\" ";
   const int64_t noteOffset = Offset + static_cast<int64_t>(alias.size() + notePrefix.size());
   const std::string note = notePrefix + fields + "\r\n";

@@ -1,6 +1,7 @@
 #include "exporter/targets/files/Exporter_Exact.h"
 
 #include "components/records/zanPhoneFormat.h"
+#include "exporter/core/AdapterWalk.h"
 #include "exporter/core/LegacyTypes.h"
 #include "platform/fileutils.h"
 #include "platform/localdb/localdb.h"
@@ -145,11 +146,7 @@ void TExactExporter::Export() {
   DoStage(esExporting, false);
   localdb::TAdsTable& companies = *FCompanies;
   int32_t position = 0;
-  const int32_t count = AdapterList ? AdapterList->Count() : 0;
-  for (int32_t i = 0; i < count; i++) {
-    IXELT1Adapter_ContactRef contact;
-    AdapterList->Item(i, contact);
-    if (!contact) continue;
+  ForEachAdapterContactWhile(AdapterList.Get(), [&](IXELT1Adapter_Contact* contact) {
     if (contact->Get_ContactType() == 1) {
       const std::string name = contact->Get_CompanyName();
       if (!name.empty() && companies.Locate("COMPANY", {name}, localdb::loCaseInsensitive)) {
@@ -158,7 +155,7 @@ void TExactExporter::Export() {
         companies.Insert();
         companies.FieldByName("COMPANY").SetAsString(name);
       }
-      WriteCompanyFields(contact.Get());
+      WriteCompanyFields(contact);
       // The row's number is the table's own, known once the row is posted.
       companies.Post();
       const int64_t id = companies.FieldByName("COMPANY_ID").AsInteger();
@@ -168,13 +165,10 @@ void TExactExporter::Export() {
       const int32_t childCount = children ? children->Count() : 0;
       const bool single = childCount == 1 && EmptyField(companies, "ADDRESS1") && EmptyField(companies, "CITY") &&
                           EmptyField(companies, "STATE") && EmptyField(companies, "ZIP");
-      for (int32_t j = 0; j < childCount; j++) {
-        IXELT1Adapter_ContactRef child;
-        children->Item(j, child);
-        if (!child) continue;
-        WritePerson(child.Get(), id, single);
+      ForEachAdapterContact(children.Get(), [&](IXELT1Adapter_Contact* child) {
+        WritePerson(child, id, single);
         DoProgress(++position, ProgressKindRecords);
-      }
+      });
     } else {
       int64_t id = 0;
       if (companies.Locate("COMPANY", {contact->Get_CompanyName()}, localdb::loCaseInsensitive))
@@ -192,11 +186,11 @@ void TExactExporter::Export() {
           id = companies.FieldByName("COMPANY_ID").AsInteger();
         }
       }
-      WritePerson(contact.Get(), id, false);
+      WritePerson(contact, id, false);
       DoProgress(++position, ProgressKindRecords);
     }
-    if (!CheckContinue()) break;
-  }
+    return CheckContinue();
+  });
 }
 
 void TExactExporter::Cleanup() {

@@ -37,6 +37,17 @@ std::string JoinNonEmpty(std::initializer_list<std::string_view> Parts) {
   return out;
 }
 
+// The numbers of a finished record in their columns: the first two phones as given ("phone" and
+// "other phone"), then the pager, the mobile and the two faxes.
+void PlacePhoneColumns(TFilefinderCurrentRecord& Record, const std::string& Phone, const std::string& OtherPhone) {
+  Record.Column(10) = Phone;
+  Record.Column(15) = OtherPhone;
+  Record.Column(17) = Record.Pager;
+  Record.Column(11) = Record.Mobile;
+  Record.Column(47) = Record.Fax1;
+  Record.Column(16) = Record.Fax2;
+}
+
 }  // namespace
 
 // ---- TFilefinderExportConfiguration ------------------------------------------------------------
@@ -202,17 +213,10 @@ void TFilefinderExportConnector::EndPerson() {
   TFilefinderCurrentRecord& r = Current();
   if (!r.FirstInitial.empty() && !r.LastInitial.empty())
     r.Column(3) = UpperAscii(r.FirstInitial + r.MiddleInitial + r.LastInitial);
-  if (!r.HomePhone.empty()) {
-    r.Column(10) = r.HomePhone;
-    r.Column(15) = r.Phone1;
-  } else {
-    r.Column(10) = r.Phone1;
-    r.Column(15) = r.Phone2;
-  }
-  r.Column(17) = r.Pager;
-  r.Column(11) = r.Mobile;
-  r.Column(47) = r.Fax1;
-  r.Column(16) = r.Fax2;
+  if (!r.HomePhone.empty())
+    PlacePhoneColumns(r, r.HomePhone, r.Phone1);
+  else
+    PlacePhoneColumns(r, r.Phone1, r.Phone2);
   r.Column(18) = r.Email1;
   r.Column(19) = r.Email2;
   if (FCompany) r.Column(45) = FCompany->Column(45);
@@ -225,12 +229,7 @@ void TFilefinderExportConnector::EndPerson() {
 void TFilefinderExportConnector::EndCompany() {
   FPersonMode = false;
   TFilefinderCurrentRecord& r = Current();
-  r.Column(10) = r.Phone1;
-  r.Column(15) = r.Phone2;
-  r.Column(17) = r.Pager;
-  r.Column(11) = r.Mobile;
-  r.Column(47) = r.Fax1;
-  r.Column(16) = r.Fax2;
+  PlacePhoneColumns(r, r.Phone1, r.Phone2);
   r.Column(48) = r.Email1;
   r.Column(18) = r.Email2;
   if (!r.Suppress) WriteRow(r);

@@ -48,14 +48,10 @@ public:
   std::string Line1, Line2, City, State, Zip;
 };
 
-class TFilefinderExportConnector : public TTovaConnectorBase, public IGroupedContactWriter2 {
+class TFilefinderExportConnector : public TTovaConnectorOf<IGroupedContactWriter2> {
 public:
   TFilefinderExportConnector();
   ~TFilefinderExportConnector() override;
-
-  HRESULT QueryInterface(const TGUID& IID, void** Obj) override { return TTovaConnectorBase::QueryInterface(IID, Obj); }
-  int32_t _AddRef() override { return TTovaConnectorBase::_AddRef(); }
-  int32_t _Release() override { return TTovaConnectorBase::_Release(); }
 
   void SetConfiguration(TConnectorConfiguration* Configuration) override;
   void Connect() override {}
@@ -67,8 +63,6 @@ public:
   void BeginPerson() override;
   void BeginPersonOfCompany(std::string_view CompanyName) override;
   void EndPerson() override;
-  void BeginPeople() override {}
-  void EndPeople() override {}
   void SetFullName(std::string_view Value) override;
   void SetNamePrefix(std::string_view Value) override;
   void SetFirstName(std::string_view Value) override;
@@ -79,29 +73,16 @@ public:
   void SetCompanyName(std::string_view Value) override;
   void SetTitle(std::string_view Value) override;
   void SetDepartment(std::string_view Value) override;
-  void BeginEmails() override {}
   void AddEmail(int32_t Index, std::string_view Value) override;
-  void EndEmails() override {}
-  void BeginAddresses() override {}
   void BeginAddress(int32_t Index) override { FAddressIndex = Index; }
   void SetAddressLines(std::string_view Line1, std::string_view Line2) override;
   void SetAddressCity(std::string_view Value) override;
   void SetAddressState(std::string_view Value) override;
   void SetAddressZip(std::string_view Value) override;
   void SetAddressCountry(std::string_view Value) override;
-  void EndAddress() override {}
   void EndAddresses() override;
-  void BeginPhones() override {}
   void AddPhone(int32_t PhoneType, std::string_view Base, std::string_view Extension) override;
-  void EndPhones() override {}
   void SetWebsite(std::string_view Value) override;
-  void SetContext(std::string_view) override {}
-  void SetNotes(std::string_view) override {}
-  void SetBiography(std::string_view) override {}
-  void SetSIC(std::string_view) override {}
-  void SetSourceURL(std::string_view) override {}
-  void SetPosition(int32_t) override {}
-  void SetUserField(int32_t, std::string_view) override {}
 
   std::string OutputPath;
 

@@ -1,5 +1,6 @@
 #include "exporter/targets/files/Exporter_HTMLTable.h"
 
+#include <initializer_list>
 #include <vector>
 
 #include "components/base/codecs/zanStreamUtils.h"
@@ -38,15 +39,18 @@ void AddLine(std::string& Out, int Tabs, std::string_view Text) {
   Out += "\r\n";
 }
 
-void AddCellStyle(std::string& Out, std::string_view Selector) {
-  AddLine(Out, 1, std::string("table.velmora-exported ") + std::string(Selector) + " {");
-  AddLine(Out, 2, "border-width: 1px 1px 1px 1px;");
-  AddLine(Out, 2, "padding: 1px 1px 1px 1px;");
-  AddLine(Out, 2, "border-style: inset inset inset inset;");
-  AddLine(Out, 2, "border-color: white white white white;");
-  AddLine(Out, 2, "background-color: white;");
-  AddLine(Out, 2, "-moz-border-radius: 0px 0px 0px 0px;");
+// One rule of the style sheet: the selector and its declarations, a line each.
+void AddStyleRule(std::string& Out, std::string_view Selector, std::initializer_list<std::string_view> Declarations) {
+  AddLine(Out, 1, std::string(Selector) + " {");
+  for (std::string_view declaration : Declarations) AddLine(Out, 2, declaration);
   AddLine(Out, 1, "}");
+}
+
+void AddCellStyle(std::string& Out, std::string_view Selector) {
+  AddStyleRule(Out, std::string("table.velmora-exported ") + std::string(Selector),
+               {"border-width: 1px 1px 1px 1px;", "padding: 1px 1px 1px 1px;", "border-style: inset inset inset inset;",
+                "border-color: white white white white;", "background-color: white;",
+                "-moz-border-radius: 0px 0px 0px 0px;"});
 }
 
 bool StartsWithNoCase(std::string_view Text, std::string_view Prefix) {
@@ -70,14 +74,9 @@ std::string ZeroPadded(size_t Value, int Width) {
 std::string HTMLTableStart() {
   std::string out;
   AddLine(out, 0, "<STYLE type=\"text/css\">");
-  AddLine(out, 1, "table.velmora-exported {");
-  AddLine(out, 2, "border-width: 1px 1px 1px 1px;");
-  AddLine(out, 2, "border-spacing: 2px;");
-  AddLine(out, 2, "border-style: solid solid solid solid;");
-  AddLine(out, 2, "border-color: gray gray gray gray;");
-  AddLine(out, 2, "border-collapse: separate;");
-  AddLine(out, 2, "background-color: white;");
-  AddLine(out, 1, "}");
+  AddStyleRule(out, "table.velmora-exported",
+               {"border-width: 1px 1px 1px 1px;", "border-spacing: 2px;", "border-style: solid solid solid solid;",
+                "border-color: gray gray gray gray;", "border-collapse: separate;", "background-color: white;"});
   AddLine(out, 0, "");
   AddCellStyle(out, "th");
   AddLine(out, 0, "");

@@ -39,12 +39,8 @@ inline constexpr int MobileMarketerColumnCount = 14;
 // "firstname", "lastname", "Title", ... "Keywords": the header names of columns 1 to 14.
 extern const char* const MobileMarketerColumnNames[MobileMarketerColumnCount];
 
-class TMobileMarketerExcelExportConnector : public TTovaConnectorBase, public ILinearContactConnector {
+class TMobileMarketerExcelExportConnector : public TTovaConnectorOf<ILinearContactConnector> {
 public:
-  HRESULT QueryInterface(const TGUID& IID, void** Obj) override { return TTovaConnectorBase::QueryInterface(IID, Obj); }
-  int32_t _AddRef() override { return TTovaConnectorBase::_AddRef(); }
-  int32_t _Release() override { return TTovaConnectorBase::_Release(); }
-
   // A new Excel, made visible, a new workbook and its first sheet.
   void Connect() override;
   // Lets go of the sheet, the workbook and Excel; the workbook stays open, unsaved.
@@ -59,34 +55,18 @@ public:
   void BeginContacts() override;
   // Screen updating as it was.
   void EndContacts() override;
-  void SetFullName(std::string_view) override {}
-  void SetNamePrefix(std::string_view) override {}
   void SetFirstName(std::string_view Value) override { ColumnValues[1] = Value; }
-  void SetMiddleName(std::string_view) override {}
   void SetLastName(std::string_view Value) override { ColumnValues[2] = Value; }
-  void SetNameSuffix(std::string_view) override {}
   bool UsesNameParts() override { return true; }
   void SetCompanyName(std::string_view Value) override { ColumnValues[4] = Value; }
   void SetTitle(std::string_view Value) override { ColumnValues[3] = Value; }
-  void SetDepartment(std::string_view) override {}
   void SetEmail(int32_t Index, std::string_view Address) override;
   void SetAddressLines(int32_t Index, std::string_view Line1, std::string_view Line2) override;
   void SetCity(int32_t Index, std::string_view Value) override;
   void SetState(int32_t Index, std::string_view Value) override;
   void SetZip(int32_t Index, std::string_view Value) override;
-  void SetCountry(int32_t, std::string_view) override {}
-  void BeginPhones() override {}
   // Default or work: the phone column; fax: the fax column; each keeps its first number.
   void AddPhone(int32_t PhoneType, std::string_view Number, std::string_view Extension) override;
-  void EndPhones() override {}
-  void SetWebsite(std::string_view) override {}
-  void SetContext(std::string_view) override {}
-  void SetNotes(std::string_view) override {}
-  void SetBiography(std::string_view) override {}
-  void SetSIC(std::string_view) override {}
-  void SetSourceURL(std::string_view) override {}
-  void SetPosition(int32_t) override {}
-  void SetUserField(int32_t, std::string_view) override {}
 
   // Columns 1 to 14 of the current row into the sheet, one cell at a time, then the next row.
   void WriteRow();

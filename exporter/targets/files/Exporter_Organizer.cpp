@@ -56,19 +56,6 @@ std::string OrganizerColumnName(int32_t Column) {
   return std::string(OrganizerColumns[Column][0]);
 }
 
-TOrganizerCSVExporter::TOrganizerCSVExporter() = default;
-TOrganizerCSVExporter::~TOrganizerCSVExporter() = default;
-
-void TOrganizerCSVExporter::BeginExport() {
-  TSpecialCSVExporterBase::BeginExport();
-  FWriter = FixedLayoutCreateFileWriter(TargetConfiguration);
-}
-
-void TOrganizerCSVExporter::Cleanup() {
-  TSpecialCSVExporterBase::Cleanup();
-  FixedLayoutSaveAtCleanup(FWriter);
-}
-
 void TOrganizerCSVExporter::WriteHeader() {
   for (int32_t column = 1; column <= OrganizerColumnsCount; ++column) FWriter->WriteField(OrganizerColumns[column][0]);
   FWriter->EndRow();

@@ -6,11 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "exporter/core/Exporter_CSVBase.h"
 #include "exporter/core/LegacyTypes.h"
 #include "exporter/core/Tova_ConnectorConfig.h"
-
-class TCSVFileWriter;
+#include "exporter/targets/files/FixedLayoutCSV.h"
 
 inline constexpr int32_t OrganizerTargetID = 22;
 
@@ -23,17 +21,8 @@ public:
 int32_t OrganizerColumnCount();
 std::string OrganizerColumnName(int32_t Column);
 
-class TOrganizerCSVExporter : public TSpecialCSVExporterBase {
+class TOrganizerCSVExporter : public TFixedLayoutCSVFileExporter {
 public:
-  TOrganizerCSVExporter();
-  ~TOrganizerCSVExporter() override;
-  // The writer for "Path".
-  void BeginExport() override;
-  // Saves the rows (the creation error when it cannot) and frees the writer.
-  void Cleanup() override;
   void WriteHeader() override;
   void WriteContact(IXELT1Adapter_Contact* Contact) override;
-
-private:
-  std::unique_ptr<TCSVFileWriter> FWriter;
 };

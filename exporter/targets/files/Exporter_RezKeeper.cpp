@@ -45,19 +45,6 @@ TRezKeeperPhones PickPhones(IXELT1Adapter_Contact* Contact) {
 
 }  // namespace
 
-TRezKeeperExporter::TRezKeeperExporter() = default;
-TRezKeeperExporter::~TRezKeeperExporter() = default;
-
-void TRezKeeperExporter::BeginExport() {
-  TSpecialCSVExporterBase::BeginExport();
-  FWriter = FixedLayoutCreateFileWriter(TargetConfiguration);
-}
-
-void TRezKeeperExporter::Cleanup() {
-  TSpecialCSVExporterBase::Cleanup();
-  FixedLayoutSaveAtCleanup(FWriter);
-}
-
 void TRezKeeperExporter::WriteHeader() {
   for (const char* column : RezKeeperColumns) FWriter->WriteField(column);
   FWriter->EndRow();

@@ -6,11 +6,9 @@
 
 #include <memory>
 
-#include "exporter/core/Exporter_CSVBase.h"
 #include "exporter/core/LegacyTypes.h"
 #include "exporter/core/Tova_ConnectorConfig.h"
-
-class TCSVFileWriter;
+#include "exporter/targets/files/FixedLayoutCSV.h"
 
 inline constexpr int32_t RezKeeperTargetID = 11;
 
@@ -19,17 +17,8 @@ public:
   VELMORA_NEW_INSTANCE(TRezKeeperCSVConfiguration)
 };
 
-class TRezKeeperExporter : public TSpecialCSVExporterBase {
+class TRezKeeperExporter : public TFixedLayoutCSVFileExporter {
 public:
-  TRezKeeperExporter();
-  ~TRezKeeperExporter() override;
-  // The writer for "Path".
-  void BeginExport() override;
-  // Saves the rows (the creation error when it cannot) and frees the writer.
-  void Cleanup() override;
   void WriteHeader() override;
   void WriteContact(IXELT1Adapter_Contact* Contact) override;
-
-private:
-  std::unique_ptr<TCSVFileWriter> FWriter;
 };

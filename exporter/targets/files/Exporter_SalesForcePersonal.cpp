@@ -50,19 +50,6 @@ TSalesForcePhones PickSalesForcePhones(IXELT1Adapter_Contact* Contact) {
 
 }  // namespace
 
-TSalesForcePersonalExporter::TSalesForcePersonalExporter() = default;
-TSalesForcePersonalExporter::~TSalesForcePersonalExporter() = default;
-
-void TSalesForcePersonalExporter::BeginExport() {
-  TSpecialCSVExporterBase::BeginExport();
-  FWriter = FixedLayoutCreateFileWriter(TargetConfiguration);
-}
-
-void TSalesForcePersonalExporter::Cleanup() {
-  TSpecialCSVExporterBase::Cleanup();
-  FixedLayoutSaveAtCleanup(FWriter);
-}
-
 void TSalesForcePersonalExporter::WriteHeader() {
   for (const char* column : SalesForcePersonalColumns) FWriter->WriteField(column);
   FWriter->EndRow();
@@ -82,16 +69,7 @@ void TSalesForcePersonalExporter::WriteContact(IXELT1Adapter_Contact* Contact) {
   w.WriteField(Contact->Get_Title());
   w.WriteField(FixedLayoutFirstEmail(Contact));
   w.WriteField(Contact->Get_Department());
-  if (address) {
-    w.WriteField(address->Get_Line1());
-    w.WriteField(address->Get_Line2());
-    w.WriteField(address->Get_City());
-    w.WriteField(address->Get_State());
-    w.WriteField(address->Get_Zip());
-    w.WriteField(address->Get_Country());
-  } else {
-    w.SkipFields(6);
-  }
+  FixedLayoutWriteAddress(w, address.Get());
   w.WriteField(phones.Business.Number);
   w.WriteField(phones.Business.Extension);
   w.WriteField(phones.Fax);

@@ -5,11 +5,9 @@
 
 #include <memory>
 
-#include "exporter/core/Exporter_CSVBase.h"
 #include "exporter/core/LegacyTypes.h"
 #include "exporter/core/Tova_ConnectorConfig.h"
-
-class TCSVFileWriter;
+#include "exporter/targets/files/FixedLayoutCSV.h"
 
 inline constexpr int32_t SalesForcePersonalTargetID = 21;
 
@@ -18,17 +16,8 @@ public:
   VELMORA_NEW_INSTANCE(TSalesForcePersonalCSVConfiguration)
 };
 
-class TSalesForcePersonalExporter : public TSpecialCSVExporterBase {
+class TSalesForcePersonalExporter : public TFixedLayoutCSVFileExporter {
 public:
-  TSalesForcePersonalExporter();
-  ~TSalesForcePersonalExporter() override;
-  // The writer for "Path".
-  void BeginExport() override;
-  // Saves the rows (the creation error when it cannot) and frees the writer.
-  void Cleanup() override;
   void WriteHeader() override;
   void WriteContact(IXELT1Adapter_Contact* Contact) override;
-
-private:
-  std::unique_ptr<TCSVFileWriter> FWriter;
 };

@@ -43,6 +43,20 @@ const char* PhoneTypeWord(int32_t Kind) {
   }
 }
 
+// The element Word under Parent when List has items, and each item that is there handed to Add
+// with that element; nothing for an empty list or none.
+template <class TItem, class TList, class F>
+void AddItemsElement(TElement* Parent, const char* Word, TList* List, F&& Add) {
+  if (!List || List->Count() <= 0) return;
+  TElement* element = Parent->AddElement(Word);
+  const int32_t count = List->Count();
+  for (int32_t i = 0; i < count; i++) {
+    TInterfaceRef<TItem> item;
+    List->Item(i, item);
+    if (item) Add(element, item.Get());
+  }
+}
+
 // One ITEM (NAME, VALUE) per entry, under Word, when the list has entries.
 void AddNameValues(TElement* Contact, const char* Word, IXELT1Adapter_NameValueList* List) {
   if (!List || List->Count() <= 0) return;
@@ -102,49 +116,27 @@ void TXELTStateXMLExporter::ExportContact(IXELT1Adapter_Contact* Contact, TEleme
   c->AddElement("USER4", Contact->Get_User4());
   c->AddElement("REFERENCE_ONLY", Contact->Get_ReferenceOnly() != 0 ? "true" : "false");
 
-  TInterfaceRef<IXELT1Adapter_AddressList> addresses = Contact->AddressList();
-  if (addresses && addresses->Count() > 0) {
-    TElement* list = c->AddElement("ADDRESSES");
-    const int32_t count = addresses->Count();
-    for (int32_t i = 0; i < count; i++) {
-      TInterfaceRef<IXELT1Adapter_Address> address;
-      addresses->Item(i, address);
-      if (!address) continue;
-      TElement* a = list->AddElement("ADDRESS");
-      a->AddElement("LINE1", address->Get_Line1());
-      a->AddElement("LINE2", address->Get_Line2());
-      a->AddElement("CITY", address->Get_City());
-      a->AddElement("STATE", address->Get_State());
-      a->AddElement("ZIP", address->Get_Zip());
-      a->AddElement("COUNTRY", address->Get_Country());
-    }
-  }
-
-  TInterfaceRef<IXELT1Adapter_EmailList> emails = Contact->EmailList();
-  if (emails && emails->Count() > 0) {
-    TElement* list = c->AddElement("EMAILS");
-    const int32_t count = emails->Count();
-    for (int32_t i = 0; i < count; i++) {
-      TInterfaceRef<IXELT1Adapter_Email> email;
-      emails->Item(i, email);
-      if (email) list->AddElement("EMAIL", email->Get_Text());
-    }
-  }
-
-  TInterfaceRef<IXELT1Adapter_PhoneList> phones = Contact->PhoneList();
-  if (phones && phones->Count() > 0) {
-    TElement* list = c->AddElement("PHONES");
-    const int32_t count = phones->Count();
-    for (int32_t i = 0; i < count; i++) {
-      TInterfaceRef<IXELT1Adapter_Phone> phone;
-      phones->Item(i, phone);
-      if (!phone) continue;
-      TElement* p = list->AddElement("PHONE");
-      p->AddElement("BASE", phone->Get_Base());
-      p->AddElement("EXTENSION", phone->Get_Extension());
-      p->AddElement("TYPE", PhoneTypeWord(phone->Get_PhoneType()));
-    }
-  }
+  AddItemsElement<IXELT1Adapter_Address>(
+      c, "ADDRESSES", Contact->AddressList().Get(), [](TElement* List, IXELT1Adapter_Address* Address) {
+        TElement* a = List->AddElement("ADDRESS");
+        a->AddElement("LINE1", Address->Get_Line1());
+        a->AddElement("LINE2", Address->Get_Line2());
+        a->AddElement("CITY", Address->Get_City());
+        a->AddElement("STATE", Address->Get_State());
+        a->AddElement("ZIP", Address->Get_Zip());
+        a->AddElement("COUNTRY", Address->Get_Country());
+      });
+  AddItemsElement<IXELT1Adapter_Email>(c, "EMAILS", Contact->EmailList().Get(),
+                                       [](TElement* List, IXELT1Adapter_Email* Email) {
+                                         List->AddElement("EMAIL", Email->Get_Text());
+                                       });
+  AddItemsElement<IXELT1Adapter_Phone>(
+      c, "PHONES", Contact->PhoneList().Get(), [](TElement* List, IXELT1Adapter_Phone* Phone) {
+        TElement* p = List->AddElement("PHONE");
+        p->AddElement("BASE", Phone->Get_Base());
+        p->AddElement("EXTENSION", Phone->Get_Extension());
+        p->AddElement("TYPE", PhoneTypeWord(Phone->Get_PhoneType()));
+      });
 
   AddNameValues(c, "CUSTOM", Contact->CustomFields().Get());
   AddNameValues(c, "EXTENDED", Contact->ExtendedFields().Get());
@@ -153,16 +145,9 @@ void TXELTStateXMLExporter::ExportContact(IXELT1Adapter_Contact* Contact, TEleme
   FContactCount++;
   DoProgress(FContactCount, ProgressKindRecords);
 
-  TInterfaceRef<IXELT1Adapter_ContactList> children = Contact->ContactList();
-  if (children && children->Count() > 0) {
-    TElement* sub = c->AddElement("SUBCONTACTS");
-    const int32_t count = children->Count();
-    for (int32_t i = 0; i < count; i++) {
-      IXELT1Adapter_ContactRef child;
-      children->Item(i, child);
-      if (child) ExportContact(child.Get(), sub);
-    }
-  }
+  AddItemsElement<IXELT1Adapter_Contact>(
+      c, "SUBCONTACTS", Contact->ContactList().Get(),
+      [this](TElement* List, IXELT1Adapter_Contact* Child) { ExportContact(Child, List); });
 }
 
 void TXELTStateXMLExporter::Export() {

@@ -47,16 +47,7 @@ void TTrevinExporter::WriteRow(IXELT1Adapter_Contact* Person, IXELT1Adapter_Cont
   w.WriteField(!companySite.empty() ? companySite : Person->Get_Website());
   TInterfaceRef<IXELT1Adapter_Address> address = FixedLayoutFirstAddress(Company);
   if (!address) address = FixedLayoutFirstAddress(Person);
-  if (address) {
-    w.WriteField(address->Get_Line1());
-    w.WriteField(address->Get_Line2());
-    w.WriteField(address->Get_City());
-    w.WriteField(address->Get_State());
-    w.WriteField(address->Get_Zip());
-    w.WriteField(address->Get_Country());
-  } else {
-    w.SkipFields(6);
-  }
+  FixedLayoutWriteAddress(w, address.Get());
   w.SkipFields(3);  // Region, Longitude, Latitude
   w.WriteField(FindPhone(Company, 0, 3));
   w.WriteField(FindPhone(Company, 1, 1, true));

@@ -53,14 +53,10 @@ std::string CleanFileNameBase(std::string_view Base);
 // Quoted-printable of a label: "=", bytes above 127, controls and a trailing blank as =XX.
 std::string EncodeVCardLabel(std::string_view Text);
 
-class TvCardExportConnector : public TTovaConnectorBase, public ILinearContactConnector {
+class TvCardExportConnector : public TTovaConnectorOf<ILinearContactConnector> {
 public:
   TvCardExportConnector();
   ~TvCardExportConnector() override;
-
-  HRESULT QueryInterface(const TGUID& IID, void** Obj) override { return TTovaConnectorBase::QueryInterface(IID, Obj); }
-  int32_t _AddRef() override { return TTovaConnectorBase::_AddRef(); }
-  int32_t _Release() override { return TTovaConnectorBase::_Release(); }
 
   void SetConfiguration(TConnectorConfiguration* Configuration) override;
   void Connect() override;
@@ -86,17 +82,8 @@ public:
   void SetState(int32_t Index, std::string_view Value) override;
   void SetZip(int32_t Index, std::string_view Value) override;
   void SetCountry(int32_t Index, std::string_view Value) override;
-  void BeginPhones() override {}
   void AddPhone(int32_t PhoneType, std::string_view Number, std::string_view Extension) override;
-  void EndPhones() override {}
   void SetWebsite(std::string_view Value) override { FWebsite = Value; }
-  void SetContext(std::string_view) override {}
-  void SetNotes(std::string_view) override {}
-  void SetBiography(std::string_view) override {}
-  void SetSIC(std::string_view) override {}
-  void SetSourceURL(std::string_view) override {}
-  void SetPosition(int32_t) override {}
-  void SetUserField(int32_t, std::string_view) override {}
 
   // The lines of the current record, CR LF after each.
   std::string RenderCard();

@@ -35,6 +35,19 @@ std::string FixedLayoutStreet(IXELT1Adapter_Address* Address) {
   return street;
 }
 
+void FixedLayoutWriteAddress(TCSVWriter& Writer, IXELT1Adapter_Address* Address) {
+  if (!Address) {
+    Writer.SkipFields(6);
+    return;
+  }
+  Writer.WriteField(Address->Get_Line1());
+  Writer.WriteField(Address->Get_Line2());
+  Writer.WriteField(Address->Get_City());
+  Writer.WriteField(Address->Get_State());
+  Writer.WriteField(Address->Get_Zip());
+  Writer.WriteField(Address->Get_Country());
+}
+
 TFixedLayoutPhone FixedLayoutPhoneValue(IXELT1Adapter_Phone* Phone, bool Split) {
   if (!Phone) return {};
   if (Split) return {Phone->Get_Base(), Phone->Get_Extension()};
@@ -76,4 +89,17 @@ void FixedLayoutSaveAtCleanup(std::unique_ptr<TCSVFileWriter>& Writer) {
   if (!writer) return;
   writer->EndRow();
   writer->SaveToFile(writer->FileName);
+}
+
+TFixedLayoutCSVFileExporter::TFixedLayoutCSVFileExporter() = default;
+TFixedLayoutCSVFileExporter::~TFixedLayoutCSVFileExporter() = default;
+
+void TFixedLayoutCSVFileExporter::BeginExport() {
+  TSpecialCSVExporterBase::BeginExport();
+  FWriter = FixedLayoutCreateFileWriter(TargetConfiguration);
+}
+
+void TFixedLayoutCSVFileExporter::Cleanup() {
+  TSpecialCSVExporterBase::Cleanup();
+  FixedLayoutSaveAtCleanup(FWriter);
 }

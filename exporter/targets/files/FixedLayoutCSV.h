@@ -7,9 +7,11 @@
 #include <memory>
 #include <string>
 
+#include "exporter/core/Exporter_CSVBase.h"
 #include "exporter/core/LegacyTypes.h"
 
 class TCSVFileWriter;
+class TCSVWriter;
 class TConnectorConfiguration;
 
 // Item 0 of the contact's addresses; none for no contact or an empty list.
@@ -22,6 +24,9 @@ std::string FixedLayoutDocumentsPath(const std::string& FileName);
 
 // Line1, then one blank and Line2 when Line2 is not empty; "" without an address.
 std::string FixedLayoutStreet(IXELT1Adapter_Address* Address);
+// The address as six columns, Line1, Line2, City, State, Zip and Country; six empty ones
+// without an address.
+void FixedLayoutWriteAddress(TCSVWriter& Writer, IXELT1Adapter_Address* Address);
 
 // Calls Visit(kind, phone) for each of the contact's phones, in list order; nothing for none.
 template <class F>
@@ -61,3 +66,18 @@ TFixedLayoutPhone FixedLayoutPhoneValue(IXELT1Adapter_Phone* Phone, bool Split);
 // runs once. An empty path is the creation error, like any other path that cannot be written.
 std::unique_ptr<TCSVFileWriter> FixedLayoutCreateFileWriter(TConnectorConfiguration* Configuration);
 void FixedLayoutSaveAtCleanup(std::unique_ptr<TCSVFileWriter>& Writer);
+
+// A fixed-layout exporter whose rows go to the file of the configuration's "Path", saved at
+// clean-up: the subclass writes the header and each contact's row into FWriter.
+class TFixedLayoutCSVFileExporter : public TSpecialCSVExporterBase {
+public:
+  TFixedLayoutCSVFileExporter();
+  ~TFixedLayoutCSVFileExporter() override;
+  // The writer for "Path".
+  void BeginExport() override;
+  // Saves the rows (the creation error when it cannot) and frees the writer.
+  void Cleanup() override;
+
+protected:
+  std::unique_ptr<TCSVFileWriter> FWriter;
+};

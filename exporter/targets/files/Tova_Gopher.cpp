@@ -181,29 +181,25 @@ void TGopherExporter::WriteRow(IXELT1Adapter_Contact* Contact, const std::string
 void TGopherExporter::Export() {
   DoStage(esExporting, true);
   int32_t position = 0;
-  const int32_t count = AdapterList ? AdapterList->Count() : 0;
-  for (int32_t i = 0; i < count; i++) {
-    IXELT1Adapter_ContactRef contact;
-    AdapterList->Item(i, contact);
-    if (!contact) continue;
+  ForEachAdapterContactWhile(AdapterList.Get(), [&](IXELT1Adapter_Contact* contact) {
     if (contact->Get_ContactType() == 1) {
       const std::string company = contact->Get_CompanyName();
       if (contact->Get_ReferenceOnly() == 0) {
-        WriteRow(contact.Get(), company);
+        WriteRow(contact, company);
         CompaniesExported++;
       }
-      ForEachAdapterPerson(contact.Get(), [&](IXELT1Adapter_Contact* child) {
+      ForEachAdapterPerson(contact, [&](IXELT1Adapter_Contact* child) {
         WriteRow(child, company);
         PeopleExported++;
         DoProgress(++position, ProgressKindRecords);
       });
     } else {
-      WriteRow(contact.Get(), "");
+      WriteRow(contact, "");
       PeopleExported++;
     }
     DoProgress(++position, ProgressKindRecords);
-    if (!CheckContinue()) break;
-  }
+    return CheckContinue();
+  });
 }
 
 void TGopherExporter::Cleanup() {

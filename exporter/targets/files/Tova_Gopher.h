@@ -55,6 +55,9 @@ public:
   // Checks the file name, creates the database when it is missing and the tables an existing
   // file lacks, opens the three tables and reads the last Id.
   void BeginExport() override;
+  // BeginExport opens the database file, which another program may hold, and asks nothing of
+  // the user: on a worker while the main thread serves.
+  bool CanBeginThreaded() override { return true; }
   void Export() override;
   void Cleanup() override;
 

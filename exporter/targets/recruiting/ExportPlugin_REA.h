@@ -92,6 +92,9 @@ public:
   // Takes the configured team (logging in when needed), checks its right to add and opens the
   // session.
   void BeginExport() override;
+  // The login waits for the database server and asks nothing of the user: on a worker while the
+  // main thread serves.
+  bool CanBeginThreaded() override { return true; }
   void FinishExport() override;
   // Every company followed by its people, one record after the other.
   void Execute() override;

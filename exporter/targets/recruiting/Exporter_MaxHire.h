@@ -26,6 +26,9 @@ class TMaxHire3Exporter : public TTupleExporterBase {
 public:
   // The recordset with its 44 columns, opened empty.
   void BeginExport() override;
+  // BeginExport only makes the recordset, which the export stage goes on using: it may run on a
+  // worker while the main thread serves.
+  bool CanBeginThreaded() override { return true; }
   void Cleanup() override;
   // Collects the rows, then hands them to MaxHire and asks it to import them.
   void Export() override;

@@ -32,6 +32,9 @@ public:
   // The settings, the installation check, the database of the registry's folder, the folder,
   // the extra keywords and the company list.
   void BeginExport() override;
+  // BeginExport opens Tamrin's table files (the process's kept database), which Tamrin may hold,
+  // and asks nothing of the user: on a worker while the main thread serves.
+  bool CanBeginThreaded() override { return true; }
   void Cleanup() override;
   void Export() override;
 

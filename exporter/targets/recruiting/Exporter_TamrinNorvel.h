@@ -51,6 +51,9 @@ public:
 
   // The settings and filters, the Tamrin check, PrepareOutput, and the contact list.
   void BeginExport() override;
+  // BeginExport checks Tamrin's files and whether the report file can be written, which waits
+  // while another program holds it: on a worker while the main thread serves.
+  bool CanBeginThreaded() override { return true; }
   void Cleanup() override;
   void Export() override;
 

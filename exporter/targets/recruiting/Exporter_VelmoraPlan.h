@@ -83,6 +83,9 @@ public:
 
   // The connector on the settings, opened (its messages end the export).
   void BeginExport() override;
+  // BeginExport reads the registry and opens the plan's table files, which another program may
+  // hold: on a worker while the main thread serves.
+  bool CanBeginThreaded() override { return true; }
   void Cleanup() override;
   void Export() override;
 

@@ -39,6 +39,9 @@ public:
 
   // Keeps the configuration and gets the connection (a new one pings the service).
   void BeginExport() override;
+  // The ping waits for the service and asks nothing of the user: on a worker while the main
+  // thread serves.
+  bool CanBeginThreaded() override { return true; }
   // Builds every row, then uploads them in batches.
   void Export() override;
 

@@ -30,6 +30,9 @@ public:
   // For reuse always; otherwise a remembered or blank search code and, when CAPS lists users,
   // a stored user that CAPS still lists.
   bool IsComplete(bool ForReuse) const override;
+  // IsComplete may run the probe, which starts CAPS's data pump and waits for its answers; the
+  // probe's data pump is its own, made and freed on the thread that probes.
+  bool IsCompleteSignsIn() const override { return true; }
 
   TPersistentStringBoolProperty* SearchCode = nullptr;
   TPersistentStringProperty* UserID = nullptr;
@@ -61,12 +64,8 @@ TCAPSPreQuery& GetCAPSPreQuery();
 // Forgets the probe, so that the next request probes again.
 void ForgetCAPSPreQuery();
 
-class TCAPSDataPumpConnector : public TTovaConnectorBase, public ILinearContactConnector {
+class TCAPSDataPumpConnector : public TTovaConnectorOf<ILinearContactConnector> {
 public:
-  HRESULT QueryInterface(const TGUID& IID, void** Obj) override { return TTovaConnectorBase::QueryInterface(IID, Obj); }
-  int32_t _AddRef() override { return TTovaConnectorBase::_AddRef(); }
-  int32_t _Release() override { return TTovaConnectorBase::_Release(); }
-
   // Creates the data pump; any failure is the "not installed" error.
   void Connect() override;
   void Disconnect() override;
@@ -96,7 +95,6 @@ public:
   void SetCountry(int32_t Index, std::string_view Value) override;
   void BeginPhones() override;
   void AddPhone(int32_t PhoneType, std::string_view Number, std::string_view Extension) override;
-  void EndPhones() override {}
   void SetWebsite(std::string_view Value) override;
   void SetContext(std::string_view Value) override;
   void SetNotes(std::string_view Value) override;

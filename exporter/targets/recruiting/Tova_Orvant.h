@@ -142,6 +142,8 @@ public:
   // and a plan name are stored and that plan still exists under that name; any error on the way
   // counts as not ready.
   bool IsComplete(bool ForReuse) const override;
+  // IsComplete opens the plan table, whose file another program may hold.
+  bool IsCompleteSignsIn() const override { return true; }
 
   TPersistentStringProperty* TargetVersion = nullptr;  // "2..." Orvant 2, anything else Orvant 3
   TPersistentIntegerProperty* PlanID = nullptr;

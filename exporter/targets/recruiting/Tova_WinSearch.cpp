@@ -281,43 +281,6 @@ std::string WinSearchConnectError(const std::string& Server, const std::string& 
 
 // ---- Settings ----------------------------------------------------------------------------------
 
-void TWinSearchConfiguration::CreateProperties() {
-  CreateProperty(Server, "Server");
-  CreateProperty(DatabaseName, "DatabaseName");
-}
-
-void TWinSearchConfiguration::Assign(const TPersistent* Source) {
-  if (auto* other = dynamic_cast<const TWinSearchConfiguration*>(Source)) {
-    Server->Value = other->Server->Value;
-    DatabaseName->Value = other->DatabaseName->Value;
-    return;
-  }
-  TConnectorConfiguration::Assign(Source);
-}
-
-bool TWinSearchConfiguration::IsComplete(bool ForReuse) const {
-  return ForReuse || (!Server->IsBlank() && !DatabaseName->IsBlank());
-}
-
-void TWinSearchAuthenticatedConfiguration::CreateProperties() {
-  TWinSearchConfiguration::CreateProperties();
-  CreateProperty(U, "U");
-  CreateProperty(P, "P");
-}
-
-void TWinSearchAuthenticatedConfiguration::Assign(const TPersistent* Source) {
-  if (auto* other = dynamic_cast<const TWinSearchAuthenticatedConfiguration*>(Source)) {
-    U->Value = other->U->Value;
-    P->Assign(other->P);
-  }
-  TWinSearchConfiguration::Assign(Source);
-}
-
-bool TWinSearchAuthenticatedConfiguration::IsComplete(bool ForReuse) const {
-  if (!TWinSearchConfiguration::IsComplete(ForReuse)) return false;
-  return ForReuse || (!U->IsBlank() && P->Remember);
-}
-
 void TWinSearchExportConfiguration::CreateProperties() {
   RegisterWinSearchDuplicateActions();
   TWinSearchAuthenticatedConfiguration::CreateProperties();

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "exporter/core/Tova_ConnectorConfig.h"
+#include "exporter/core/Tova_LoginConfig.h"
 #include "platform/classes.h"
 
 namespace ado {
@@ -169,33 +170,15 @@ std::string WinSearchConnectError(const std::string& Server, const std::string& 
 // ---- Settings ----
 
 // The server and database.
-class TWinSearchConfiguration : public TConnectorConfiguration {
+class TWinSearchConfiguration : public TServerDatabaseConfigurationOf<TWinSearchConfiguration> {
 public:
   VELMORA_NEW_INSTANCE(TWinSearchConfiguration)
-  void Assign(const TPersistent* Source) override;
-  // For reuse always; else neither Server nor DatabaseName blank.
-  bool IsComplete(bool ForReuse) const override;
-
-  TPersistentStringProperty* Server = nullptr;
-  TPersistentStringProperty* DatabaseName = nullptr;
-
-protected:
-  void CreateProperties() override;
 };
 
 // And the SQL Server login (the wizard stores the user upper-cased).
-class TWinSearchAuthenticatedConfiguration : public TWinSearchConfiguration {
+class TWinSearchAuthenticatedConfiguration : public TServerLoginConfigurationOf<TWinSearchConfiguration> {
 public:
   VELMORA_NEW_INSTANCE(TWinSearchAuthenticatedConfiguration)
-  void Assign(const TPersistent* Source) override;
-  // The base test; then, unless for reuse, a user that is not blank and a remembered password.
-  bool IsComplete(bool ForReuse) const override;
-
-  TPersistentStringProperty* U = nullptr;
-  TConnectorPasswordProperty* P = nullptr;
-
-protected:
-  void CreateProperties() override;
 };
 
 // And the codes of every record written and the duplicate action.

@@ -10,6 +10,7 @@
 #include "components/base/settings/Tova_AdvConfig.h"
 #include "components/base/settings/zanSimpleXML.h"
 #include "components/base/text/kvrStrUtils.h"
+#include "components/base/text/zanPhoneTypes.h"
 #include "components/lexicons/zanFoldToAscii.h"
 #include "components/records/kvrNameOps.h"
 #include "exporter/core/XELTTargetClock.h"
@@ -20,18 +21,6 @@
 #include "platform/stream.h"
 
 namespace bigbiller_detail {
-
-const char* PhoneKindText(int32_t Kind) {
-  switch (Kind) {
-    case 1: return "Fax";
-    case 2: return "Cell";
-    case 3: return "Work";
-    case 4: return "Pager";
-    case 5: return "Voice Mail";
-    case 6: return "Home";
-    default: return "Main";
-  }
-}
 
 // A child with the cleaned text; empty ones go when the records are emptied out.
 void AddValue(TElement* Parent, std::string_view Name, std::string_view Value) {
@@ -405,7 +394,7 @@ void TBigBillerExportConnector::SetAddressCountry(int32_t Index, std::string_vie
 }
 
 void TBigBillerExportConnector::AddPhone(int32_t PhoneType, std::string_view Base, std::string_view Extension) {
-  Current().AddPhone(Base, Extension, bbd::PhoneKindText(PhoneType));
+  Current().AddPhone(Base, Extension, PhoneTypeNameOr(PhoneType, "Main"));
 }
 
 void TBigBillerExportConnector::SetWebsite(std::string_view Value) { Current().Website = Value; }

@@ -76,14 +76,10 @@ class TBigBillerExportRecord : public TExportRecord1 {};
 
 enum TBigBillerDeliveryMode : int32_t { bbmHttp = 0, bbmHttps = 1, bbmLocal = 2 };
 
-class TBigBillerExportConnector : public TTovaConnectorBase, public IGroupedContactWriter {
+class TBigBillerExportConnector : public TTovaConnectorOf<IGroupedContactWriter> {
 public:
   TBigBillerExportConnector();
   ~TBigBillerExportConnector() override;
-
-  HRESULT QueryInterface(const TGUID& IID, void** Obj) override { return TTovaConnectorBase::QueryInterface(IID, Obj); }
-  int32_t _AddRef() override { return TTovaConnectorBase::_AddRef(); }
-  int32_t _Release() override { return TTovaConnectorBase::_Release(); }
 
   void SetConfiguration(TConnectorConfiguration* Configuration) override;
   void Connect() override {}
@@ -120,17 +116,11 @@ public:
   void SetAddressState(int32_t Index, std::string_view Value) override;
   void SetAddressZip(int32_t Index, std::string_view Value) override;
   void SetAddressCountry(int32_t Index, std::string_view Value) override;
-  void BeginPhones() override {}
   void AddPhone(int32_t PhoneType, std::string_view Base, std::string_view Extension) override;
-  void EndPhones() override {}
   void SetWebsite(std::string_view Value) override;
-  void SetContext(std::string_view) override {}
   void SetNotes(std::string_view Value) override;
   void SetBiography(std::string_view Value) override;
   void SetSIC(std::string_view Value) override;
-  void SetSourceURL(std::string_view) override {}
-  void SetPosition(int32_t) override {}
-  void SetUserField(int32_t, std::string_view) override {}
 
   std::string UserName;
   std::string Password;

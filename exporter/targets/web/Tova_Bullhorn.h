@@ -91,12 +91,8 @@ void SplitBullhornLogin(const std::string& UserName, const std::string& Configur
 
 // The connectors are counted objects that the exporter owns: the counting calls of both bases
 // go to the connector base.
-class TBullhornConnectorBase : public TTovaConnectorBase, public ILinearContactConnector {
+class TBullhornConnectorBase : public TTovaConnectorOf<ILinearContactConnector> {
 public:
-  HRESULT QueryInterface(const TGUID& IID, void** Obj) override { return TTovaConnectorBase::QueryInterface(IID, Obj); }
-  int32_t _AddRef() override { return TTovaConnectorBase::_AddRef(); }
-  int32_t _Release() override { return TTovaConnectorBase::_Release(); }
-
   void Connect() override {}
   // Only a TBullhornConfiguration; keeps its values.
   void SetConfiguration(TConnectorConfiguration* Configuration) override;
@@ -106,11 +102,6 @@ public:
   void AddPhone(int32_t PhoneType, std::string_view Number, std::string_view Extension) override {
     Phones.Add(PhoneType, Number, Extension);
   }
-  void SetContext(std::string_view) override {}
-  void SetBiography(std::string_view) override {}
-  void SetSIC(std::string_view) override {}
-  void SetSourceURL(std::string_view) override {}
-  void SetPosition(int32_t) override {}
 
   bool Upload = false;
   int32_t RecordType = 0;
@@ -152,14 +143,10 @@ public:
   void NewRecord() override;
   // Posts the record (PostProfile).
   void SaveRecord() override { PostProfile(); }
-  void BeginContacts() override {}
-  void EndContacts() override {}
   void SetFullName(std::string_view Value) override;
-  void SetNamePrefix(std::string_view) override {}
   void SetFirstName(std::string_view Value) override { StoreField(*FNameParts, "First", Value); }
   void SetMiddleName(std::string_view Value) override { StoreField(*FNameParts, "Middle", Value); }
   void SetLastName(std::string_view Value) override { StoreField(*FNameParts, "Last", Value); }
-  void SetNameSuffix(std::string_view) override {}
   void SetCompanyName(std::string_view Value) override;
   void SetTitle(std::string_view Value) override;
   void SetDepartment(std::string_view Value) override { SetClientField("department", Value); }
@@ -168,11 +155,8 @@ public:
   void SetCity(int32_t Index, std::string_view Value) override;
   void SetState(int32_t Index, std::string_view Value) override;
   void SetZip(int32_t Index, std::string_view Value) override;
-  void SetCountry(int32_t, std::string_view) override {}
   void EndPhones() override;
   void SetWebsite(std::string_view Value) override { SetClientField("clientCorporation_companyURL", Value); }
-  void SetNotes(std::string_view) override {}
-  void SetUserField(int32_t, std::string_view) override {}
 
   // Replaces the value of a field already present.
   static void StoreField(THashTable& Table, std::string_view Name, std::string_view Value);

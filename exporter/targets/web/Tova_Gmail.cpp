@@ -81,25 +81,6 @@ std::unique_ptr<TElement> ReadCreatedEntry(const http::Response& Reply) {
 
 // ---- Settings ---------------------------------------------------------------------------------
 
-void TGoogleContactsConfiguration::CreateProperties() {
-  CreateProperty(U, "U");
-  CreateProperty(P, "P");
-}
-
-void TGoogleContactsConfiguration::Assign(const TPersistent* Source) {
-  if (auto* other = dynamic_cast<const TGoogleContactsConfiguration*>(Source)) {
-    U->Value = other->U->Value;
-    P->Assign(other->P);
-    return;
-  }
-  TConnectorConfiguration::Assign(Source);
-}
-
-bool TGoogleContactsConfiguration::IsComplete(bool ForReuse) const {
-  if (ForReuse) return true;
-  return P->Remember && !IsBlank(U->Value);
-}
-
 void TGoogleContactsExportConfiguration::CreateProperties() {
   TGoogleContactsConfiguration::CreateProperties();
   CreateProperty(Groups, "Groups");

@@ -18,6 +18,7 @@
 
 #include "components/base/settings/zanPersistent.h"
 #include "exporter/core/Tova_ConnectorConfig.h"
+#include "exporter/core/Tova_LoginConfig.h"
 #include "platform/classes.h"
 #include "platform/http.h"
 
@@ -46,18 +47,9 @@ inline constexpr const char* kLoginSource = "Velmora-XELT-1.24";
 
 // ---- Settings ---------------------------------------------------------------------------------
 
-class TGoogleContactsConfiguration : public TConnectorConfiguration {
+class TGoogleContactsConfiguration : public TUserLoginConfigurationOf<TGoogleContactsConfiguration> {
 public:
   VELMORA_NEW_INSTANCE(TGoogleContactsConfiguration)
-  void Assign(const TPersistent* Source) override;
-  // Always reusable; complete when the password is remembered and "U" is not blank.
-  bool IsComplete(bool ForReuse) const override;
-
-  TPersistentStringProperty* U = nullptr;
-  TConnectorPasswordProperty* P = nullptr;
-
-protected:
-  void CreateProperties() override;
 };
 
 class TGoogleContactsExportConfiguration : public TGoogleContactsConfiguration {

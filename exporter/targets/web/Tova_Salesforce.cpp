@@ -47,25 +47,6 @@ void RegisterSalesforceContactExportModes() {
   GetStringEnum(seSalesforceLeads, "Leads");
 }
 
-void TSalesForceEnterpriseConfiguration::CreateProperties() {
-  CreateProperty(U, "U");
-  CreateProperty(P, "P");
-}
-
-void TSalesForceEnterpriseConfiguration::Assign(const TPersistent* Source) {
-  if (auto* other = dynamic_cast<const TSalesForceEnterpriseConfiguration*>(Source)) {
-    U->Value = other->U->Value;
-    P->Assign(other->P);
-    return;
-  }
-  TConnectorConfiguration::Assign(Source);
-}
-
-bool TSalesForceEnterpriseConfiguration::IsComplete(bool ForReuse) const {
-  if (ForReuse) return true;
-  return !IsBlank(U->Value) && P->Remember;
-}
-
 void TSalesForceEnterpriseExportConfiguration::CreateProperties() {
   // The modes are registered again whenever settings are made: a test may have freed the register.
   RegisterSalesforceContactExportModes();
@@ -262,15 +243,7 @@ void TSalesForceEnterpriseConnection::Login() {
 }
 
 std::string TSalesForceEnterpriseConnection::Execute(const std::string& Request) {
-  TkvrHTTPRIO& client = GetService();
-  soap::Settings s;
-  s.Url = client.URL;
-  s.UserName = client.UserName;
-  s.Password = client.Password;
-  s.Proxy = client.Proxy;
-  s.Cookies = client.Cookies;
-  s.TotalTimeoutMs = client.TimeoutMs;
-  http::Response r = soap::Post(s, "", Request);
+  http::Response r = soap::Post(GetService().SoapSettings(), "", Request);
   FLastStatus = r.Status;
   FLastStatusLine = r.StatusLine;
   // Only an envelope is the service's answer.

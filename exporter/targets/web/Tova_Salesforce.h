@@ -17,6 +17,7 @@
 
 #include "components/base/settings/zanPersistent.h"
 #include "exporter/core/Tova_ConnectorConfig.h"
+#include "exporter/core/Tova_LoginConfig.h"
 #include "platform/classes.h"
 
 class TElement;
@@ -28,19 +29,9 @@ inline constexpr const char* SalesforceLoginURLKey = "SalesforceEnterprise.Servi
 
 // ---- Settings ---------------------------------------------------------------------------------
 
-class TSalesForceEnterpriseConfiguration : public TConnectorConfiguration {
+class TSalesForceEnterpriseConfiguration : public TUserLoginConfigurationOf<TSalesForceEnterpriseConfiguration> {
 public:
   VELMORA_NEW_INSTANCE(TSalesForceEnterpriseConfiguration)
-  // U and P from another Salesforce configuration; else the base copy.
-  void Assign(const TPersistent* Source) override;
-  // Always reusable; complete when the user name is not blank and the password is remembered.
-  bool IsComplete(bool ForReuse) const override;
-
-  TPersistentStringProperty* U = nullptr;
-  TConnectorPasswordProperty* P = nullptr;
-
-protected:
-  void CreateProperties() override;
 };
 
 class TSalesForceEnterpriseExportConfiguration : public TSalesForceEnterpriseConfiguration {

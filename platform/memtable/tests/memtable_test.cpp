@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/memtable/fieldclear.h"
+
 namespace {
 
 using memtable::TBookmark;
@@ -576,6 +578,28 @@ TEST(MemTableEmptyText, ClearsFieldsOfEveryType) {
   table.Edit();
   EXPECT_NE(Raised([&] { table.FieldByName("Count").SetAsString("x"); }), "nothing");
   table.Cancel();
+}
+
+// Only the records that hold a value are edited; every record comes out without one.
+TEST(MemTableClearField, ClearsEveryRecordThatHoldsAValue) {
+  TMemTable table;
+  Define(table);
+  table.Open();
+  AddRow(table, "a", 5);
+  AddRow(table, "b", 0);
+  AddRow(table, "c", 7);
+  table.First();
+  table.Next();
+  table.Edit();
+  table.FieldByName("Count").Clear();
+  table.Post();
+  std::vector<std::string> posted;
+  table.AfterPost = [&](TMemTable& t) { posted.push_back(t.FieldByName("Name").AsString()); };
+  memtable::ClearFieldInEveryRecord(table, table.FieldByName("Count"));
+  EXPECT_EQ(posted, (std::vector<std::string>{"a", "c"}));
+  EXPECT_TRUE(table.Eof());
+  for (table.First(); !table.Eof(); table.Next()) EXPECT_TRUE(table.FieldByName("Count").IsNull());
+  EXPECT_EQ(Names(table), "a,b,c");
 }
 
 TEST(MemTableBookmarkStr, TextMarksRoundTripAndForeignTextsFail) {

@@ -21,6 +21,7 @@
 #include "capture/app/MainDMIntf.h"
 #include "capture/app/automation/CLS_Capture.h"
 #include "capture/app/automation/LumivoxServer.h"
+#include "capture/app/automation/tests/TableDataModule.h"
 #include "components/base/process/kvrStartup.h"
 #include "exporter/core/CLS_ContactExport1.h"
 #include "exporter/core/CLS_ContactExport2.h"
@@ -37,34 +38,15 @@
 namespace {
 
 // The contacts table behind the capture program's ContactList: a few columns, no engine.
-class TFuzzDataModule : public IMainDataModule {
+class TFuzzDataModule : public TTableDataModule {
  public:
   TFuzzDataModule() {
     for (const char* name : {"FirstName", "LastName", "Company"}) Table.AddFieldDef(name, ftString, 50);
     Table.Open();
   }
-  Lumivox::ICaptureInfo* GetCaptureInfo() override { return nullptr; }
-  TCaptureEngine* GetEngine() override { return nullptr; }
-  memtable::TMemTable* GetContactsTable() override { return &Table; }
-  TCustomFieldsManager* GetCustomFields() override { return nullptr; }
-  void BeginTableUpdate() override {}
-  void EndTableUpdate() override {}
-  memtable::TField* GetTableField(int32_t) override { return nullptr; }
-  void UpdateQuickFilterFlags(bool) override {}
-  void SetRecordFromContactRecord(IInterface* Record) override { Write(Record); }
-  void MergeRecordFromContactRecord(IInterface* Record) override { Write(Record); }
   void GetContactRecordFromRecord(IInterface* Record) override {
     Record_(Record)->Set_NameLast(Table.FieldByName("LastName").AsString());
   }
-  void ClearRecords() override { Table.EmptyTable(); }
-  int32_t GetHotKey() override { return 'C'; }
-  void ShowProductWebPage() override {}
-  std::shared_ptr<IUserTagValueDecoder> GetUserTagDecoder() override { return nullptr; }
-  std::shared_ptr<IUserTagValueEncoder> GetUserTagEncoder() override { return nullptr; }
-  void BeginCallerCapture() override {}
-  std::string EndCallerCapture() override { return {}; }
-
-  memtable::TMemTable Table;
 
  private:
   static TInterfaceRef<Lumivox::IContactRecord> Record_(IInterface* Record) {
@@ -72,7 +54,7 @@ class TFuzzDataModule : public IMainDataModule {
     if (!record) throw EInvalidCast("Invalid class typecast");
     return record;
   }
-  void Write(IInterface* Record) {
+  void Write(IInterface* Record) override {
     TInterfaceRef<Lumivox::IContactRecord> record = Record_(Record);
     Table.FieldByName("FirstName").SetAsString(record->Get_NameFirst());
     Table.FieldByName("LastName").SetAsString(record->Get_NameLast());

@@ -12,6 +12,7 @@
 #include "capture/app/automation/CLS_Capture.h"
 #include "capture/app/automation/CLS_ContactList.h"
 #include "capture/app/automation/CLS_ContactRecord.h"
+#include "capture/app/automation/tests/TableDataModule.h"
 #include "capture/parser/engine/LumivoxEngine.h"
 #include "capture/parser/engine/tests/RecordingClient.h"
 #include "components/records/zanRegPaths.h"
@@ -23,7 +24,7 @@ namespace {
 
 // A contacts table of one column, which the record's last name fills; a record whose last name
 // is "refuse" is refused, as a column that rejects a value would.
-class TTestDataModule : public IMainDataModule {
+class TTestDataModule : public TTableDataModule {
  public:
   TTestDataModule() {
     Table.AddFieldDef("LastName", ftString, 50);
@@ -32,38 +33,23 @@ class TTestDataModule : public IMainDataModule {
   }
   ~TTestDataModule() override { SetMainDataModuleIntf(nullptr); }
 
-  Lumivox::ICaptureInfo* GetCaptureInfo() override { return nullptr; }
   TCaptureEngine* GetEngine() override { return Engine; }
-  memtable::TMemTable* GetContactsTable() override { return &Table; }
-  TCustomFieldsManager* GetCustomFields() override { return nullptr; }
-  void BeginTableUpdate() override {}
-  void EndTableUpdate() override {}
-  memtable::TField* GetTableField(int32_t) override { return nullptr; }
-  void UpdateQuickFilterFlags(bool) override {}
-  void SetRecordFromContactRecord(IInterface* Record) override { Write(Record); }
-  void MergeRecordFromContactRecord(IInterface* Record) override { Write(Record); }
   void GetContactRecordFromRecord(IInterface* Record) override {
     Supports<Lumivox::IContactRecord>(Record)->Set_NameLast(Table.FieldByName("LastName").AsString());
   }
-  void ClearRecords() override { Table.EmptyTable(); }
-  int32_t GetHotKey() override { return 'C'; }
-  void ShowProductWebPage() override {}
-  std::shared_ptr<IUserTagValueDecoder> GetUserTagDecoder() override { return nullptr; }
-  std::shared_ptr<IUserTagValueEncoder> GetUserTagEncoder() override { return nullptr; }
   void BeginCallerCapture() override { ++CallerCaptures; }
   std::string EndCallerCapture() override {
     --CallerCaptures;
     return AfterFailure;
   }
 
-  memtable::TMemTable Table;
   TCaptureEngine* Engine = nullptr;
   // What fails once a caller's capture has its contacts in; the captures begun and not ended.
   std::string AfterFailure;
   int CallerCaptures = 0;
 
  private:
-  void Write(IInterface* Record) {
+  void Write(IInterface* Record) override {
     const std::string last = Supports<Lumivox::IContactRecord>(Record)->Get_NameLast();
     if (last == "refuse") throw Exception("The value is refused");
     Table.FieldByName("LastName").SetAsString(last);

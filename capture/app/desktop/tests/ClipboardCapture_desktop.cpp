@@ -30,6 +30,7 @@
 
 #include "capture/app/MainDM.h"
 #include "capture/app/ProgramSettings.h"
+#include "capture/app/desktop/tests/CaptureDesktopProgram.h"
 #include "capture/app/desktop/tests/ClipboardHolderClient.h"
 #include "capture/app/automation/CLS_Capture.h"
 #include "capture/app/kvrKeyHook.h"
@@ -104,33 +105,14 @@ public:
     const std::string hook = ostest::ReadFile(KEYHOOK_LIBRARY_PATH);
     ostest::WriteFile(Names->common / "libkvrkeyhook32.so", hook);
     TScratchNameLibrary::Trust("libkvrkeyhook32.so", HexSHA256(hook));
-    DoneFileUtils();
-    {
-      TRegistry reg;
-      reg.OpenKey("\\" + GetAppRegistryKey(), true);
-      reg.WriteString("DataPath", Data.path() + "/");
-      reg.OpenKey("\\" + GetAppRegKeySettings(), true);
-      reg.WriteString("disable_notify_updates", "1");
-    }
-    InitDataPaths();
-    GetImagesModule();
-    Objects = std::make_unique<TProgramObjects>();
+    capturedesktop::OpenDataFolder(Data.path());
     TStartupSwitches switches;
     switches.NoSplash = switches.NoTray = true;
-    for (const TCreateStep& step : ProgramCreateSteps()) step.Create(*Objects, switches);
-    Objects->MainForm->WireDialogs();
+    Objects = capturedesktop::CreateProgramObjects(switches);
     EnsureNameLookupLoaded();
     Objects->MainForm->SetUpHotKeyAndTray();
     // A failure would stand in a message box nobody answers; the test reads it instead.
-    Objects->MainForm->OnApplicationException = [](std::exception_ptr E) {
-      try {
-        std::rethrow_exception(E);
-      } catch (const std::exception& e) {
-        Failure = e.what();
-      } catch (...) {
-        Failure = "unknown exception";
-      }
-    };
+    capturedesktop::KeepApplicationExceptions(*Objects->MainForm, Failure);
     // The whole window on the display's one screen, with no window manager to place it.
     Objects->MainForm->setGeometry(0, 0, 640, 480);
     Objects->MainForm->show();

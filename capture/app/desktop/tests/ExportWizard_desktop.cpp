@@ -44,6 +44,7 @@
 #include <sys/stat.h>
 
 #include "capture/app/MainDM.h"
+#include "capture/app/desktop/tests/CaptureDesktopProgram.h"
 #include "capture/app/ProgramSettings.h"
 #include "capture/app/export/MainDMExport.h"
 #include "capture/app/export/XELT_TLB.h"
@@ -141,31 +142,12 @@ public:
     static char* args[] = {name, nullptr};
     InitProgramUnits(1, args);
     Names = std::make_unique<TScratchNameLibrary>();
-    DoneFileUtils();
-    {
-      TRegistry reg;
-      reg.OpenKey("\\" + GetAppRegistryKey(), true);
-      reg.WriteString("DataPath", Data.path() + "/");
-      reg.OpenKey("\\" + GetAppRegKeySettings(), true);
-      reg.WriteString("disable_notify_updates", "1");
-    }
-    InitDataPaths();
-    GetImagesModule();
-    Objects = std::make_unique<TProgramObjects>();
+    capturedesktop::OpenDataFolder(Data.path());
     TStartupSwitches switches;
     switches.NoSplash = switches.NoTray = switches.NoHook = true;
-    for (const TCreateStep& step : ProgramCreateSteps()) step.Create(*Objects, switches);
-    Objects->MainForm->WireDialogs();
+    Objects = capturedesktop::CreateProgramObjects(switches);
     WireExportCommands(*Objects->MainForm, *Objects->dmMain);
-    Objects->MainForm->OnApplicationException = [](std::exception_ptr E) {
-      try {
-        std::rethrow_exception(E);
-      } catch (const std::exception& e) {
-        Failure = e.what();
-      } catch (...) {
-        Failure = "unknown exception";
-      }
-    };
+    capturedesktop::KeepApplicationExceptions(*Objects->MainForm, Failure);
     Objects->dmMain->GetSettings().SetShowExportSuccess(true);
     Objects->dmMain->GetSettings().SetClearAfterExport(false);
     // Smaller than the screen, so that where it stands is a choice; the window manager places it.

@@ -32,6 +32,7 @@
 #include "capture/app/forms/MainFrm.h"
 #include "capture/app/forms/kvrTrayAlerts.h"
 #include "capture/app/zanAvenorClient.h"
+#include "capture/app/tests/ScratchDataFolder.h"
 #include "components/records/zanFileUtils.h"
 #include "components/records/zanRegPaths.h"
 #include "platform/automation/guid.h"
@@ -71,10 +72,6 @@ public:
 class ExportCommand : public ::testing::Test {
 protected:
   ExportCommand() {
-    DoneFileUtils();
-    TRegistry reg;
-    reg.OpenKey("\\" + GetAppRegistryKey(), true);
-    reg.WriteString("DataPath", dir.path() + "/");
     dm = std::make_unique<TdmMain>();
     actions = std::make_unique<TdmActions>();
     form = std::make_unique<TMainForm>(actions.get());
@@ -95,9 +92,6 @@ protected:
     FreeAvenorClient();
     mainthread::ProcessPending();
     FreeTrayAlerts();
-    TRegistry reg;
-    if (reg.OpenKey("\\" + GetAppRegistryKey(), false)) reg.DeleteValue("DataPath");
-    DoneFileUtils();
   }
   void SetUp() override {
     ASSERT_FALSE(bus.Address().empty());
@@ -162,7 +156,7 @@ protected:
     return n;
   }
 
-  ostest::TempDir dir;
+  maindmtest::TScratchDataFolder data;
   TNoPrompt prompt;
   std::unique_ptr<TdmMain> dm;
   std::unique_ptr<TdmActions> actions;

@@ -13,6 +13,7 @@
 #include "capture/app/MainDM.h"
 #include "capture/app/forms/ActionDM.h"
 #include "capture/app/forms/MainFrm.h"
+#include "capture/app/tests/ScratchDataFolder.h"
 #include "capture/app/tests/ScriptedPrompt.h"
 #include "capture/parser/extractor/tests/ScratchNameLibrary.h"
 #include "components/records/zanFileUtils.h"
@@ -33,18 +34,11 @@ class MainFormOnDesktop : public ::testing::Test {
 protected:
   MainFormOnDesktop() {
     mainthread::InitMainThread();
-    DoneFileUtils();
     ClearWindowKeys();
-    TRegistry reg;
-    reg.OpenKey("\\" + GetAppRegistryKey(), true);
-    reg.WriteString("DataPath", dataDir.path() + "/");
   }
   ~MainFormOnDesktop() override {
     Exit();
     ClearWindowKeys();
-    TRegistry reg;
-    if (reg.OpenKey("\\" + GetAppRegistryKey(), false)) reg.DeleteValue("DataPath");
-    DoneFileUtils();
   }
   void SetUp() override {
     VELMORA_NEED_DESKTOP_DISPLAY("the main window is tried on a private X server");
@@ -105,7 +99,7 @@ protected:
   }
 
   TScratchNameLibrary names;
-  ostest::TempDir dataDir;
+  maindmtest::TScratchDataFolder data;
   ostest::TempDir documentsDir;
   ostest::ScopedEnv documents{"XDG_DOCUMENTS_DIR", documentsDir.path().c_str()};
   TScriptedPrompt prompt{true};  // every question answered Yes

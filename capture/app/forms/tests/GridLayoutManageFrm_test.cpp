@@ -18,6 +18,7 @@
 #include "capture/app/LumivoxPrompt.h"
 #include "capture/app/forms/lvcxGrid.h"
 #include "capture/app/forms/zancxGridLayouts.h"
+#include "capture/app/tests/ScratchDataFolder.h"
 #include "components/records/zanFileUtils.h"
 #include "components/records/zanRegPaths.h"
 #include "components/base/settings/kvrMemIniFile.h"
@@ -265,19 +266,8 @@ public:
 
 class GridLayoutManager : public ::testing::Test {
 protected:
-  GridLayoutManager() {
-    DoneFileUtils();
-    TRegistry reg;
-    reg.OpenKey("\\" + GetAppRegistryKey(), true);
-    reg.WriteString("DataPath", Dir.path() + "/");
-    list = std::make_unique<TGridLayoutList>();
-  }
-  ~GridLayoutManager() override {
-    list.reset();
-    TRegistry reg;
-    if (reg.OpenKey("\\" + GetAppRegistryKey(), false)) reg.DeleteValue("DataPath");
-    DoneFileUtils();
-  }
+  GridLayoutManager() { list = std::make_unique<TGridLayoutList>(); }
+  ~GridLayoutManager() override { list.reset(); }
   TGridLayoutNode* AddLayout(const std::string& Name) {
     TGridLayoutNode* node = list->Add(Name);
     WriteStringToFile(node->Filename, "[Layout]\r\n");
@@ -294,7 +284,7 @@ protected:
     return out;
   }
 
-  ostest::TempDir Dir;
+  maindmtest::TScratchDataFolder data;
   TAnsweringPrompt prompt;
   std::unique_ptr<TGridLayoutList> list;
 };

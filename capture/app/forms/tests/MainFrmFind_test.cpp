@@ -31,6 +31,7 @@
 #include "capture/app/forms/TransposeDialogFrm.h"
 #include "capture/app/forms/UserTagCtrls.h"
 #include "capture/app/forms/lvcxGrid.h"
+#include "capture/app/tests/ScratchDataFolder.h"
 #include "components/records/zanFileUtils.h"
 #include "components/records/zanRegPaths.h"
 #include "platform/mainthread.h"
@@ -47,10 +48,6 @@ namespace {
 class MainFormFind : public ::testing::Test {
 protected:
   MainFormFind() {
-    DoneFileUtils();
-    TRegistry reg;
-    reg.OpenKey("\\" + GetAppRegistryKey(), true);
-    reg.WriteString("DataPath", dir.path() + "/");
     dm = std::make_unique<TdmMain>();
     actions = std::make_unique<TdmActions>();
     form = std::make_unique<TMainForm>(actions.get());
@@ -61,9 +58,6 @@ protected:
     actions.reset();
     dm.reset();
     mainthread::ProcessPending();
-    TRegistry reg;
-    if (reg.OpenKey("\\" + GetAppRegistryKey(), false)) reg.DeleteValue("DataPath");
-    DoneFileUtils();
   }
   memtable::TMemTable& Table() { return dm->tblContacts; }
   memtable::TField* Field(const char* Name) { return &Table().FieldByName(Name); }
@@ -115,7 +109,7 @@ protected:
     return shown;
   }
 
-  ostest::TempDir dir;
+  maindmtest::TScratchDataFolder data;
   std::unique_ptr<TdmMain> dm;
   std::unique_ptr<TdmActions> actions;
   std::unique_ptr<TMainForm> form;

@@ -27,6 +27,7 @@
 #include "capture/app/forms/SingleViewPanel.h"
 #include "capture/app/forms/UserTagCtrls.h"
 #include "capture/app/forms/lvcxGrid.h"
+#include "capture/app/tests/ScratchDataFolder.h"
 #include "components/records/zanFileUtils.h"
 #include "components/records/zanRegPaths.h"
 #include "platform/mainthread.h"
@@ -43,10 +44,6 @@ namespace {
 class MainFormSingleView : public ::testing::Test {
 protected:
   MainFormSingleView() {
-    DoneFileUtils();
-    TRegistry reg;
-    reg.OpenKey("\\" + GetAppRegistryKey(), true);
-    reg.WriteString("DataPath", dir.path() + "/");
     dm = std::make_unique<TdmMain>();
     actions = std::make_unique<TdmActions>();
     form = std::make_unique<TMainForm>(actions.get());
@@ -58,9 +55,6 @@ protected:
     actions.reset();
     dm.reset();
     mainthread::ProcessPending();
-    TRegistry reg;
-    if (reg.OpenKey("\\" + GetAppRegistryKey(), false)) reg.DeleteValue("DataPath");
-    DoneFileUtils();
   }
   memtable::TMemTable& Table() { return dm->tblContacts; }
   memtable::TField* Field(const char* Name) { return Table().FindField(Name); }
@@ -84,7 +78,7 @@ protected:
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
   }
 
-  ostest::TempDir dir;
+  maindmtest::TScratchDataFolder data;
   std::unique_ptr<TdmMain> dm;
   std::unique_ptr<TdmActions> actions;
   std::unique_ptr<TMainForm> form;

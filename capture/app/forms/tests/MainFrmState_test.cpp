@@ -28,6 +28,7 @@
 
 #include "capture/app/GridLayouts.h"
 #include "capture/app/LumivoxPrompt.h"
+#include "capture/app/tests/ScratchDataFolder.h"
 #include "capture/app/tests/ScriptedPrompt.h"
 #include "capture/app/MainDM.h"
 #include "capture/app/MainDMRecordCommands.h"
@@ -60,11 +61,7 @@ namespace {
 class WindowState : public ::testing::Test {
 protected:
   WindowState() {
-    DoneFileUtils();
     ClearKeys();
-    TRegistry reg;
-    reg.OpenKey("\\" + GetAppRegistryKey(), true);
-    reg.WriteString("DataPath", dir.path() + "/");
     RegisterNormalizerChoices();
     DoneLumivoxNormalizerSettings();
   }
@@ -72,9 +69,6 @@ protected:
     Exit();
     DoneLumivoxNormalizerSettings();
     ClearKeys();
-    TRegistry reg;
-    if (reg.OpenKey("\\" + GetAppRegistryKey(), false)) reg.DeleteValue("DataPath");
-    DoneFileUtils();
   }
   static void ClearKeys() {
     TRegistry reg;
@@ -127,7 +121,7 @@ protected:
   }
   static void Setting(const std::string& Name, bool On) { Set(GetAppRegKeySettings(), Name, On ? "1" : "0"); }
 
-  std::string Data(const std::string& Name) const { return dir.path() + "/" + Name; }
+  std::string Data(const std::string& Name) const { return data.Dir.path() + "/" + Name; }
   std::string MakeFile(const std::string& Name) {
     WriteStringToFile(Data(Name), "Ann Avery\r\nAcme\r\n");
     return Data(Name);
@@ -154,7 +148,7 @@ protected:
     return out;
   }
 
-  ostest::TempDir dir;
+  maindmtest::TScratchDataFolder data;
   TScriptedPrompt prompt{true};  // every question answered Yes
   std::unique_ptr<TdmMain> dm;
   std::unique_ptr<TdmActions> actions;

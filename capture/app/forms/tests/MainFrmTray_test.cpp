@@ -20,6 +20,7 @@
 
 #include "capture/app/KeywordManager.h"
 #include "capture/app/LumivoxPrompt.h"
+#include "capture/app/tests/ScratchDataFolder.h"
 #include "capture/app/tests/ScriptedPrompt.h"
 #include "capture/app/MainDM.h"
 #include "capture/app/ProgramSettings.h"
@@ -60,10 +61,6 @@ class MainFormMessages : public ::testing::Test {
 protected:
   MainFormMessages() {
     mainthread::InitMainThread();
-    DoneFileUtils();
-    TRegistry reg;
-    reg.OpenKey("\\" + GetAppRegistryKey(), true);
-    reg.WriteString("DataPath", dir.path() + "/");
     dm = std::make_unique<TdmMain>();
     actions = std::make_unique<TdmActions>();
   }
@@ -74,9 +71,6 @@ protected:
     dm.reset();
     mainthread::ProcessPending();
     UnbindKeyHookLibrary();
-    TRegistry reg;
-    if (reg.OpenKey("\\" + GetAppRegistryKey(), false)) reg.DeleteValue("DataPath");
-    DoneFileUtils();
   }
   void MakeForm(TMainFormOptions Options = TMainFormOptions()) {
     form = std::make_unique<TMainForm>(actions.get(), Options);
@@ -108,7 +102,7 @@ protected:
   }
 
   ostest::ScopedEnv noDisplay{"DISPLAY", nullptr};
-  ostest::TempDir dir;
+  maindmtest::TScratchDataFolder data;
   TScriptedPrompt prompt;
   std::unique_ptr<TdmMain> dm;
   std::unique_ptr<TdmActions> actions;

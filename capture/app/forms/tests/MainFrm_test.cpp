@@ -20,6 +20,7 @@
 
 #include "capture/app/KeywordManager.h"
 #include "capture/app/LumivoxPrompt.h"
+#include "capture/app/tests/ScratchDataFolder.h"
 #include "capture/app/tests/ScriptedPrompt.h"
 #include "capture/app/MainDM.h"
 #include "capture/app/ProgramSettings.h"
@@ -72,10 +73,6 @@ public:
 class MainForm : public ::testing::Test {
 protected:
   MainForm() {
-    DoneFileUtils();
-    TRegistry reg;
-    reg.OpenKey("\\" + GetAppRegistryKey(), true);
-    reg.WriteString("DataPath", dir.path() + "/");
     dm = std::make_unique<TdmMain>();
     actions = std::make_unique<TdmActions>();
     form = std::make_unique<TMainForm>(actions.get());
@@ -93,9 +90,6 @@ protected:
     actions.reset();
     dm.reset();
     mainthread::ProcessPending();
-    TRegistry reg;
-    if (reg.OpenKey("\\" + GetAppRegistryKey(), false)) reg.DeleteValue("DataPath");
-    DoneFileUtils();
   }
   memtable::TMemTable& Table() { return dm->tblContacts; }
   void AddRow(const std::map<std::string, std::string>& Values) {
@@ -126,7 +120,7 @@ protected:
     return found;
   }
 
-  ostest::TempDir dir;
+  maindmtest::TScratchDataFolder data;
   TScriptedPrompt prompt;
   std::unique_ptr<TdmMain> dm;
   std::unique_ptr<TdmActions> actions;

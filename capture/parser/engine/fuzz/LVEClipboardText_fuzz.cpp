@@ -11,7 +11,6 @@
 #include "capture/parser/engine/LVEClipboard.h"
 #include "capture/parser/engine/LVEHTMLContentData.h"
 #include "capture/parser/engine/zanContactParser.h"
-#include "components/base/process/kvrStartup.h"
 
 namespace {
 
@@ -43,11 +42,6 @@ void CheckTokens(std::string_view text) {
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  InitFoundation();
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);

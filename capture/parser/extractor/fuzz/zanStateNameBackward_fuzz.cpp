@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "capture/parser/extractor/zanStateNameBackward.h"
-#include "components/base/process/kvrStartup.h"
 #include "components/base/text/zanContactStateScan.h"
 
 namespace {
@@ -34,11 +33,6 @@ void Check(std::string_view text, int start) {
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  InitFoundation();
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;

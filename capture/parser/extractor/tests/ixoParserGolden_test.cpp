@@ -12,6 +12,7 @@
 #include <string>
 
 #include "capture/parser/extractor/ixoParser.h"
+#include "capture/parser/engine/tests/ParserGoldenFiles.h"
 #include "capture/parser/extractor/tests/ScratchNameLibrary.h"
 #include "testing/support/os_test_helpers.h"
 
@@ -70,15 +71,7 @@ TEST(FieldExtractorGolden, Documents) {
     p.DocumentHasTags = input.extension() == ".html";
     p.Document().SetText(ostest::ReadFile(input.string()));
     p.Parse();
-    const std::string dump = Dump(p);
-    fs::path expected = input;
-    expected.replace_extension(".expected");
-    if (std::getenv("VELMORA_REGENERATE")) {
-      std::ofstream(expected, std::ios::binary) << dump;
-      continue;
-    }
-    ASSERT_TRUE(fs::exists(expected)) << expected << " is missing (VELMORA_REGENERATE=1 writes it)";
-    EXPECT_EQ(dump, ostest::ReadFile(expected.string())) << input;
+    ASSERT_NO_FATAL_FAILURE(parsertest::ExpectGolden(input, Dump(p)));
   }
   EXPECT_GE(count, 3);
 }

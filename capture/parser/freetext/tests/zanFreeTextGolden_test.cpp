@@ -14,7 +14,7 @@
 #include "capture/parser/engine/LVECommonTypes.h"
 #include "capture/parser/extractor/tests/ScratchNameLibrary.h"
 #include "capture/parser/engine/LumivoxEngine.h"
-#include "capture/parser/engine/tests/RecordingClient.h"
+#include "capture/parser/engine/tests/ParserGoldenFiles.h"
 #include "components/records/zanContact.h"
 #include "platform/mainthread.h"
 #include "testing/support/os_test_helpers.h"
@@ -23,77 +23,35 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Control characters shown by their codes, so that the files stay plain lines.
-std::string Visible(const std::string& Text) {
-  std::string out;
-  for (unsigned char ch : Text) {
-    if (ch == '\r') out += "\\r";
-    else if (ch == '\n') out += "\\n";
-    else if (ch == '\t') out += "\\t";
-    else out += static_cast<char>(ch);
-  }
-  return out;
-}
-
-class TGoldenClient : public enginetest::TRecordingClient {
+class TGoldenClient : public parsertest::TReportKeepingClient {
 public:
   std::ostringstream Contacts;
-  std::vector<std::string> Report;
 
   void AddContact(const TzanContact& C) override {
     TRecordingClient::AddContact(C);
-    Contacts << "[contact]\n";
-    auto field = [&](const char* Name, const std::string& Value) {
-      if (!Value.empty()) Contacts << Name << "=" << Visible(Value) << "\n";
-    };
-    field("PRE", C.Name.Pre);
-    field("FIRST", C.Name.First);
-    field("MIDDLE", C.Name.Middle);
-    field("LAST", C.Name.Last);
-    field("POST", C.Name.Post);
-    field("ANCESTOR", C.Name.Ancestor);
-    field("JOB_TITLE", C.JobTitle);
-    field("DEPARTMENT", C.Department);
-    field("COMPANY", C.Company);
-    field("EMAIL", C.Email);
-    field("ADDRESS1", C.Address1);
-    field("ADDRESS2", C.Address2);
-    field("CITY", C.City);
-    field("STATE", C.State);
-    field("ZIP", C.Zip);
-    field("COUNTRY", C.Country);
-    field("WEBSITE", C.Website);
-    for (int i = 0; i < C.PhoneCount(); ++i) field("PHONE", PhoneNumberDisplayText(C.GetPhone(i)));
-    for (int i = 0; i < C.VenueList.Count(); ++i)
-      field("VENUE", VenueTypeToText(C.VenueList.GetKind(i)) + ":" + C.VenueList.GetText(i));
+    parsertest::TContactDump dump;
+    dump.NameParts(C);
+    dump.Field("ANCESTOR", C.Name.Ancestor);
+    dump.WorkAndAddress(C);
+    dump.PhonesAndVenues(C);
     for (int i = 0; i < C.DynamicFields.Count(); ++i)
-      field("EXTRA", C.DynamicFields.GetNameByIndex(i) + "=" + C.DynamicFields.GetValueByIndex(i));
-    field("CONTEXT_PRE", C.ContextPre);
-    field("CONTEXT", C.Context);
-    field("CONTEXT_POST", C.ContextPost);
-  }
-  void ShowParserReport(const TStringList& Lines) override {
-    TRecordingClient::ShowParserReport(Lines);
-    for (int i = 0; i < Lines.Count(); ++i) Report.push_back(Visible(Lines.Strings(i)));
+      dump.Field("EXTRA", C.DynamicFields.GetNameByIndex(i) + "=" + C.DynamicFields.GetValueByIndex(i));
+    dump.Field("CONTEXT_PRE", C.ContextPre);
+    dump.Field("CONTEXT", C.Context);
+    dump.Field("CONTEXT_POST", C.ContextPost);
+    Contacts << dump.Text;
   }
 };
 
 TEST(FreeTextGolden, CapturesThroughTheEngine) {
   TScratchNameLibrary names;  // the names pass looks names up in the real library
-  std::vector<std::string> errors;
-  SetCaptureErrorDisplay([&](std::exception_ptr e) {
-    try {
-      std::rethrow_exception(e);
-    } catch (const std::exception& x) {
-      errors.push_back(x.what());
-    }
-  });
+  parsertest::TCaptureErrorsKept kept;
   int count = 0;
   for (const auto& entry : fs::directory_iterator("freetext/tests/data")) {
     const fs::path& input = entry.path();
     if (input.extension() != ".txt") continue;
     ++count;
-    errors.clear();
+    kept.Errors.clear();
     auto client = std::make_shared<TGoldenClient>();
     TCaptureEngine engine;
     engine.SetClient(client);
@@ -101,20 +59,9 @@ TEST(FreeTextGolden, CapturesThroughTheEngine) {
     engine.ExtraValues = true;
     engine.CaptureFromText(ostest::ReadFile(input.string()), true);
     mainthread::ProcessPending();
-    std::string dump = client->Contacts.str();
-    for (const std::string& e : errors) dump += "[error] " + e + "\n";
-    dump += "[report]\n";
-    for (const std::string& line : client->Report) dump += line + "\n";
-    fs::path expected = input;
-    expected.replace_extension(".expected");
-    if (std::getenv("VELMORA_REGENERATE")) {
-      std::ofstream(expected, std::ios::binary) << dump;
-      continue;
-    }
-    ASSERT_TRUE(fs::exists(expected)) << expected << " is missing (VELMORA_REGENERATE=1 writes it)";
-    EXPECT_EQ(dump, ostest::ReadFile(expected.string())) << input;
+    ASSERT_NO_FATAL_FAILURE(
+        parsertest::ExpectGolden(input, parsertest::CaptureDump(client->Contacts.str(), kept.Errors, client->Report)));
   }
-  SetCaptureErrorDisplay(nullptr);
   EXPECT_GE(count, 3);
 }
 

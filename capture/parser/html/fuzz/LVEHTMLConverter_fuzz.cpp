@@ -12,7 +12,6 @@
 #include "capture/parser/html/LVEPPGoogleMaps.h"
 #include "capture/parser/html/LVEPPSkype.h"
 #include "capture/parser/html/zanHTMLStructure.h"
-#include "components/base/process/kvrStartup.h"
 #include "platform/htmltok.h"
 
 namespace {
@@ -59,11 +58,6 @@ void CheckTree(std::string_view html) {
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  InitFoundation();
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view html(reinterpret_cast<const char*>(data), size);

@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "capture/parser/preprocessor/LVEPreprocessor.h"
-#include "components/base/process/kvrStartup.h"
 
 namespace {
 
@@ -23,11 +22,6 @@ std::string Saved(const TPreprocessorScript& script) {
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  InitFoundation();
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The script, then after the first NUL byte the text it runs over.

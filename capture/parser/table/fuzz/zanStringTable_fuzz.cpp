@@ -11,7 +11,6 @@
 #include <string_view>
 
 #include "capture/parser/table/zanStringTable.h"
-#include "components/base/process/kvrStartup.h"
 #include "components/base/text/kvrStrUtils.h"
 
 namespace {
@@ -67,11 +66,6 @@ void CheckCleaned(TzanStringTable& table) {
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  InitFoundation();
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);

@@ -11,7 +11,7 @@
 
 #include "capture/parser/engine/LVECommonTypes.h"
 #include "capture/parser/engine/LumivoxEngine.h"
-#include "capture/parser/engine/tests/RecordingClient.h"
+#include "capture/parser/engine/tests/ParserGoldenFiles.h"
 #include "capture/parser/extractor/ixoParser.h"
 #include "capture/parser/extractor/tests/ScratchNameLibrary.h"
 #include "components/records/zanContact.h"
@@ -24,62 +24,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Control characters shown by their codes, so that the files stay plain lines.
-std::string TableContactParserVisible(const std::string& Text) {
-  std::string out;
-  for (unsigned char ch : Text) {
-    if (ch == '\r') out += "\\r";
-    else if (ch == '\n') out += "\\n";
-    else if (ch == '\t') out += "\\t";
-    else out += static_cast<char>(ch);
-  }
-  return out;
-}
-
 std::string DumpContact(const TzanContact& C) {
-  std::ostringstream out;
-  out << "[contact]\n";
-  auto field = [&](const char* Name, const std::string& Value) {
-    if (!Value.empty()) out << Name << "=" << TableContactParserVisible(Value) << "\n";
-  };
-  field("PRE", C.Name.Pre);
-  field("FIRST", C.Name.First);
-  field("MIDDLE", C.Name.Middle);
-  field("LAST", C.Name.Last);
-  field("POST", C.Name.Post);
-  field("JOB_TITLE", C.JobTitle);
-  field("DEPARTMENT", C.Department);
-  field("COMPANY", C.Company);
-  field("EMAIL", C.Email);
-  field("ADDRESS1", C.Address1);
-  field("ADDRESS2", C.Address2);
-  field("CITY", C.City);
-  field("STATE", C.State);
-  field("ZIP", C.Zip);
-  field("COUNTRY", C.Country);
-  field("WEBSITE", C.Website);
-  field("WEBSITE2", C.Website2);
-  field("WEBSITE3", C.Website3);
-  for (int i = 0; i < C.PhoneCount(); ++i) field("PHONE", PhoneNumberDisplayText(C.GetPhone(i)));
-  for (int i = 0; i < C.VenueList.Count(); ++i)
-    field("VENUE", VenueTypeToText(C.VenueList.GetKind(i)) + ":" + C.VenueList.GetText(i));
-  field("EXTRA", C.Extra);
-  field("CONTEXT", C.Context);
-  return out.str();
+  parsertest::TContactDump dump;
+  dump.NameParts(C);
+  dump.WorkAndAddress(C);
+  dump.Field("WEBSITE2", C.Website2);
+  dump.Field("WEBSITE3", C.Website3);
+  dump.PhonesAndVenues(C);
+  dump.Field("EXTRA", C.Extra);
+  dump.Field("CONTEXT", C.Context);
+  return dump.Text;
 }
 
-class TTableContactParserGoldenClient : public enginetest::TRecordingClient {
+class TTableContactParserGoldenClient : public parsertest::TReportKeepingClient {
 public:
   std::string Contacts;
-  std::vector<std::string> Report;
 
   void AddContact(const TzanContact& C) override {
     TRecordingClient::AddContact(C);
     Contacts += DumpContact(C);
-  }
-  void ShowParserReport(const TStringList& Lines) override {
-    TRecordingClient::ShowParserReport(Lines);
-    for (int i = 0; i < Lines.Count(); ++i) Report.push_back(TableContactParserVisible(Lines.Strings(i)));
   }
 };
 
@@ -89,40 +52,22 @@ public:
 // purpose.
 TEST(TableParserGolden, CapturesThroughTheEngine) {
   TScratchNameLibrary names;
-  std::vector<std::string> errors;
-  SetCaptureErrorDisplay([&](std::exception_ptr e) {
-    try {
-      std::rethrow_exception(e);
-    } catch (const std::exception& x) {
-      errors.push_back(x.what());
-    }
-  });
+  parsertest::TCaptureErrorsKept kept;
   int count = 0;
   for (const auto& entry : fs::directory_iterator("table/tests/data/contacts")) {
     const fs::path& input = entry.path();
     if (input.extension() != ".csv") continue;
     ++count;
-    errors.clear();
+    kept.Errors.clear();
     auto client = std::make_shared<TTableContactParserGoldenClient>();
     TCaptureEngine engine;
     engine.SetClient(client);
     engine.InternalDebug = true;
     engine.CaptureFromCSV(ostest::ReadFile(input.string()), true);
     mainthread::ProcessPending();
-    std::string dump = client->Contacts;
-    for (const std::string& e : errors) dump += "[error] " + e + "\n";
-    dump += "[report]\n";
-    for (const std::string& line : client->Report) dump += line + "\n";
-    fs::path expected = input;
-    expected.replace_extension(".expected");
-    if (std::getenv("VELMORA_REGENERATE")) {
-      std::ofstream(expected, std::ios::binary) << dump;
-      continue;
-    }
-    ASSERT_TRUE(fs::exists(expected)) << expected << " is missing (VELMORA_REGENERATE=1 writes it)";
-    EXPECT_EQ(dump, ostest::ReadFile(expected.string())) << input;
+    ASSERT_NO_FATAL_FAILURE(
+        parsertest::ExpectGolden(input, parsertest::CaptureDump(client->Contacts, kept.Errors, client->Report)));
   }
-  SetCaptureErrorDisplay(nullptr);
   EXPECT_GE(count, 5);
 }
 

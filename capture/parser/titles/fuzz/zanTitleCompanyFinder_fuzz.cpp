@@ -14,7 +14,6 @@
 #include "capture/parser/titles/zanHtmlTextUtils.h"
 #include "capture/parser/titles/zanTitleCompanyFinder.h"
 #include "capture/parser/titles/zanTitleParser.h"
-#include "components/base/process/kvrStartup.h"
 
 namespace {
 
@@ -64,11 +63,6 @@ void CheckNearName(std::string_view text, size_t nameAt, size_t nameLen) {
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  InitFoundation();
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;

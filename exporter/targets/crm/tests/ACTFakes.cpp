@@ -195,6 +195,7 @@ Variant TFakeACTOLE::Database(const std::string& Name, const TDispArgs& Args) {
   if (Name == "ISOPEN") return Variant(FOpen);
   Calls.push_back(CallLine(Name, Args));
   if (Name == "OPEN") {
+    if (OnOpen) OnOpen();
     FLastError = OpenError;
     FError = OpenError != 0;
     FOpen = OpenError == 0;

@@ -108,6 +108,8 @@ public:
   int ValidateError = 0;  // LastError after ValidateUser
   bool GiveGroup = true;
   std::vector<std::string> Shown;  // ids a view went to
+  // Called as Open begins (the database file may keep ACT! waiting).
+  std::function<void()> OnOpen;
 
 private:
   Variant Database(const std::string& Name, const TDispArgs& Args);

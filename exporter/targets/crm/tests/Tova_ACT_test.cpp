@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@
 #include "exporter/targets/crm/tests/CrmRecruitingExportRun.h"
 #include "exporter/targets/crm/Exporter_ACT.h"
 #include "testing/support/os_test_helpers.h"
+#include "testing/support/servedrun.h"
+#include "testing/support/stallgate.h"
 
 namespace act_test {
 
@@ -82,6 +85,32 @@ TEST_F(ACT2004, AnEmptyTargetGroupIsUntitledAndCreatedOnce) {
   ASSERT_EQ(RunACTExport("person Bob Jones\n", *Config), "");
   EXPECT_EQ(ACT.Groups.Rows.size(), 1u);
   EXPECT_EQ(ACT.GroupMembers["Group1"], (std::vector<std::string>{"Contact1", "Contact2"}));
+}
+
+// BeginExport opens the database on a worker, as the export run starts it, while the main
+// thread answers another thread's calls; once the open goes on, the contact goes into the group.
+TEST_F(ACT2004, TheDatabaseOpensOnAWorkerWhileTheMainThreadServes) {
+  testsupport::TStallGate slowOpen;
+  ACT.OnOpen = [&slowOpen] { slowOpen.Hold(); };
+  ACT.Groups.Rows = {{{1, "G2"}, {25, "Leads"}}};
+  ACT.Groups.Current = 0;
+  RegisterTovaContactFields();
+  TTovaContactTree tree;
+  contactsketch::Fill("person Ann Smith\n", tree);
+  TExporterPtr exporter(new TACTExporter());
+  exporter->TargetConfiguration = Config.get();
+  exporter->SetAdapterList(BuildAdapterContactList(tree).Get());
+  ASSERT_TRUE(exporter->CanBeginThreaded());
+  const testsupport::TServedRun run = testsupport::RunWhileTheMainThreadServes(
+      [&] { exporter->RunBeginExport(); }, [&] { return slowOpen.WaitHeld(1, std::chrono::milliseconds(0)); },
+      [&] { slowOpen.Open(); });
+  testsupport::ExpectServedWhileWaiting(run);
+  ASSERT_EQ(run.Error, "");
+  exporter->RunExportStage();
+  exporter->RunCleanup();
+  ASSERT_EQ(ACT.Contacts.Rows.size(), 1u);
+  EXPECT_EQ(Fields(ACT.Contacts.Rows[0]), "1=Contact1 26=Ann Smith");
+  EXPECT_EQ(ACT.GroupMembers["G2"], (std::vector<std::string>{"Contact1"}));
 }
 
 TEST_F(ACT2004, PhoneSlots) {

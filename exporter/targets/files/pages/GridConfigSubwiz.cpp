@@ -565,10 +565,7 @@ struct TRowContent {
 
 }  // namespace
 
-void TGridConfigSubwizard::MoveSelectedUp() {
-  const int count = gridLayout->rowCount();
-  const std::vector<int> rows = SelectedRows();
-  if (count < 2 || rows.empty() || rows.front() == 0) return;
+void TGridConfigSubwizard::SwapRows(int A, int B) {
   auto content = [this](int r) {
     return TRowContent{gridLayout->item(r, colField)->text(), gridLayout->item(r, colLabel)->text(),
                        gridLayout->item(r, colFieldId)->text()};
@@ -576,11 +573,18 @@ void TGridConfigSubwizard::MoveSelectedUp() {
   auto put = [this](int r, const TRowContent& c) {
     SetRow(r, FromQString(c.Field), FromQString(c.Label), FromQString(c.Id));
   };
+  const TRowContent a = content(A), b = content(B);
+  put(A, b);
+  put(B, a);
+}
+
+void TGridConfigSubwizard::MoveSelectedUp() {
+  const int count = gridLayout->rowCount();
+  const std::vector<int> rows = SelectedRows();
+  if (count < 2 || rows.empty() || rows.front() == 0) return;
   std::vector<int> moved;
   for (int r : rows) {
-    const TRowContent above = content(r - 1), here = content(r);
-    put(r - 1, here);
-    put(r, above);
+    SwapRows(r - 1, r);
     moved.push_back(r - 1);
   }
   SelectRows(moved);
@@ -592,18 +596,9 @@ void TGridConfigSubwizard::MoveSelectedDown() {
   const int count = gridLayout->rowCount();
   const std::vector<int> rows = SelectedRows();
   if (count < 2 || rows.empty() || rows.back() == count - 1) return;
-  auto content = [this](int r) {
-    return TRowContent{gridLayout->item(r, colField)->text(), gridLayout->item(r, colLabel)->text(),
-                       gridLayout->item(r, colFieldId)->text()};
-  };
-  auto put = [this](int r, const TRowContent& c) {
-    SetRow(r, FromQString(c.Field), FromQString(c.Label), FromQString(c.Id));
-  };
   std::vector<int> moved;
   for (auto r = rows.rbegin(); r != rows.rend(); ++r) {
-    const TRowContent below = content(*r + 1), here = content(*r);
-    put(*r + 1, here);
-    put(*r, below);
+    SwapRows(*r + 1, *r);
     moved.insert(moved.begin(), *r + 1);
   }
   SelectRows(moved);

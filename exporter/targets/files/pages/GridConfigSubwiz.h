@@ -137,6 +137,8 @@ private:
   void AddField(const std::string& Id, bool Unfiltered);
   int FieldIndex(const std::string& Id) const;
   void SetRow(int Row, const std::string& Field, const std::string& Label, const std::string& Id);
+  // Row A takes what row B holds and B what A held.
+  void SwapRows(int A, int B);
   void AppendRow(const std::string& Field, const std::string& Label, const std::string& Id);
   void RenumberRows();
   std::vector<int> SelectedRows() const;

@@ -35,6 +35,19 @@ QVBoxLayout* SheetLayout(QWidget* Sheet) {
 
 QLabel* AddLabel(QWidget* Parent, const char* Text) { return pagekit::AddNote(Parent, Text); }
 
+// A sheet that asks for one text: its note, the caption, and the named box under them.
+QVBoxLayout* AddBoxSheet(QStackedWidget* Pages, QWidget*& Sheet, const char* Name, const char* Note,
+                         const char* Caption, TkvrFilenameCombo*& Box, const char* BoxName) {
+  Sheet = pagekit::NewSheet(Pages, Name);
+  QVBoxLayout* layout = SheetLayout(Sheet);
+  AddLabel(Sheet, Note);
+  AddLabel(Sheet, Caption);
+  Box = new TkvrFilenameCombo(Sheet);
+  Box->setObjectName(BoxName);
+  layout->addWidget(Box);
+  return layout;
+}
+
 int Index(const std::string& Text, std::span<const std::string> List, int Fallback) {
   const int i = IndexOfTextInArray(Text, List);
   return i < 0 ? Fallback : i;
@@ -61,13 +74,9 @@ TNetSuiteSubwizard::TNetSuiteSubwizard(QWidget* Owner) : TcxPageControlSubwizard
   method->addWidget(rgMethod);
   method->addStretch(1);
 
-  tsSpreadsheetFilename = pagekit::NewSheet(pcMain, "tsSpreadsheetFilename");
-  QVBoxLayout* spreadsheet = SheetLayout(tsSpreadsheetFilename);
-  AddLabel(tsSpreadsheetFilename, "Please select a filename for the spreadsheet.");
-  AddLabel(tsSpreadsheetFilename, "&Filename");
-  cbExcelFilename = new TkvrFilenameCombo(tsSpreadsheetFilename);
-  cbExcelFilename->setObjectName("cbExcelFilename");
-  spreadsheet->addWidget(cbExcelFilename);
+  QVBoxLayout* spreadsheet =
+      AddBoxSheet(pcMain, tsSpreadsheetFilename, "tsSpreadsheetFilename", "Please select a filename for the spreadsheet.",
+                  "&Filename", cbExcelFilename, "cbExcelFilename");
   cbExcelFilename->SetBrowseButtonCaption("&Browse...");
   cbExcelFilename->SaveDialog()->setDefaultSuffix("xls");
   cbExcelFilename->SaveDialog()->setNameFilter(ToQtFileFilter("Microsoft Excel spreadsheets (*.xls)|*.xls"));
@@ -101,14 +110,11 @@ TNetSuiteSubwizard::TNetSuiteSubwizard(QWidget* Owner) : TcxPageControlSubwizard
   chkPrivate = pagekit::AddCheck(tsOptions, options, "chkPrivate", "Make contacts private");
   options->addStretch(1);
 
-  tsDescription = pagekit::NewSheet(pcMain, "tsDescription");
-  QVBoxLayout* description = SheetLayout(tsDescription);
-  AddLabel(tsDescription, "If you would like to enter a description of this export batch, you may do so here.");
-  AddLabel(tsDescription, "&Description (optional):");
-  ebDescription = new TkvrFilenameCombo(tsDescription);
-  ebDescription->setObjectName("ebDescription");
+  QVBoxLayout* description = AddBoxSheet(
+      pcMain, tsDescription, "tsDescription",
+      "If you would like to enter a description of this export batch, you may do so here.",
+      "&Description (optional):", ebDescription, "ebDescription");
   ebDescription->SetEmptySelectionText("");
-  description->addWidget(ebDescription);
   chkRemember = pagekit::AddCheck(tsDescription, description, "chkRemember", "&Remember this for every export");
   description->addStretch(1);
 

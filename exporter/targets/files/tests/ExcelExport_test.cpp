@@ -13,6 +13,7 @@
 #include "exporter/core/Tova_ConnectorBase.h"
 #include "exporter/core/XELTTargetHooks.h"
 #include "exporter/targets/files/Exporter_Excel.h"
+#include "exporter/targets/files/tests/ExcelRecordingFixture.h"
 #include "exporter/targets/files/tests/ExcelStandInRun.h"
 #include "exporter/targets/files/tests/FileTargetRun.h"
 #include "platform/automation/comobj.h"
@@ -64,28 +65,12 @@ TEST(ExcelCellText, TrimmedAndCut) {
 
 // ---- straight into Excel -------------------------------------------------------------------------
 
-class ExcelAutomation : public ::testing::Test {
+class ExcelAutomation : public filetargets::TExcelRecordingTest {
 protected:
-  void SetUp() override {
-    Recorder->Preset("ScreenUpdating", true);
-    auto recorder = Recorder;
-    RegisterOleClass("Excel.Application", [recorder] { return recording::NewRecordingRoot(recorder); });
-  }
   void TearDown() override {
-    UnregisterOleClass("Excel.Application");
+    TExcelRecordingTest::TearDown();
     RevokeActiveObject("Excel.Application");
   }
-  // The log with the sheet's path shortened to "Sheet".
-  std::string Log() const {
-    std::string out;
-    for (std::string line : Recorder->Log()) {
-      for (size_t at; (at = line.find("Workbooks.Add.Worksheets(1)")) != std::string::npos;)
-        line.replace(at, 27, "Sheet");
-      out += line + "\n";
-    }
-    return out;
-  }
-  std::shared_ptr<recording::TRecorder> Recorder = std::make_shared<recording::TRecorder>();
 };
 
 TEST_F(ExcelAutomation, CallsInOrderLinksForWebAddressesTextElsewhere) {
@@ -181,16 +166,12 @@ TEST_F(ExcelAutomation, TheRunningExcelFirstAndNoObjectIsCantConnect) {
 }
 
 TEST(ExcelStandInExport, TheWorkbookLeftInTheStandInReadsBackWithTheSameCells) {
-  ostest::TempDir runtime;
-  ostest::ScopedEnv env("XDG_RUNTIME_DIR", runtime.path());
+  filetargets::TStandInRuntime runtime;
   auto config = Config();
-  const std::vector<std::string> opened =
-      filetargets::RunWithExcelStandIn<TExcelExporter>(config.get(), People);
-  ASSERT_EQ(opened.size(), 1u) << LastExcelStandInResult().Error;
-  filetargets::TPythonResult r = filetargets::RunPython(XLSX_READBACK_SCRIPT, {opened[0]}, "openpyxl");
-  if (!r.Available) VELMORA_SKIP_WITHOUT_PACKAGE("python3-openpyxl", "the workbook is read back with openpyxl");
-  EXPECT_EQ(r.ExitCode, 0) << r.Output;
-  EXPECT_EQ(r.Output,
+  const std::optional<std::string> cells =
+      filetargets::StandInWorkbookCells<TExcelExporter>(config.get(), People, XLSX_READBACK_SCRIPT);
+  if (!cells) VELMORA_SKIP_WITHOUT_PACKAGE("python3-openpyxl", "the workbook is read back with openpyxl");
+  EXPECT_EQ(*cells,
             "#Sheet1\n"
             "A1 s bold bottom=double fmt=@ ='Name'\n"
             "B1 s bold bottom=double fmt=@ ='Web'\n"

@@ -41,21 +41,12 @@ std::string Export(const std::string& Sketch, const fs::path& File, std::string*
 
 TEST(JigsawCSVExport, GoldenFiles) {
   TJigsawScratch scratch;
-  const fs::path dir = DataDir() / "jigsaw";
-  const bool regenerate = std::getenv("VELMORA_REGENERATE") != nullptr;
-  int cases = 0;
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    if (entry.path().extension() != ".sketch") continue;
-    ++cases;
-    const std::string name = entry.path().stem().string();
-    SCOPED_TRACE(name);
+  const int cases = filetargets::ForEachGoldenCase("jigsaw", [&](const filetargets::TGoldenCase& c) {
     std::string error;
-    const std::string text = Export(ostest::ReadFile(entry.path().string()), scratch.Folder / (name + ".csv"), &error);
+    const std::string text = Export(c.Sketch, scratch.Folder / (c.Name + ".csv"), &error);
     EXPECT_EQ(error, "");
-    const fs::path expected = dir / (name + ".expected");
-    if (regenerate) ostest::WriteFile(expected.string(), text);
-    EXPECT_EQ(ostest::Visible(text), ostest::Visible(ostest::ReadFile(expected.string())));
-  }
+    filetargets::ExpectGoldenFile(text, c.Expected);
+  });
   EXPECT_GE(cases, 2);
 }
 

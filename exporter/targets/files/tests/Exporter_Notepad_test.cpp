@@ -71,13 +71,7 @@ protected:
     TInterfaceRef<IXELT1Adapter_ContactList> list = BuildAdapterContactList(tree);
     auto* exporter = new TLookingNotepadExporter();
     TExporterPtr hold(exporter);
-    exporter->TargetConfiguration = settings.get();
-    exporter->SetAdapterList(list.Get());
-    exporter->RunBeginExport();
-    exporter->PrepareThreading(false);
-    exporter->StartExportStage();
-    exporter->WaitForExportStage();
-    exporter->RunCleanup();
+    filetargets::RunStagedExport(*exporter, settings.get(), list.Get(), false);
     return exporter->Shown;
   }
 
@@ -87,23 +81,13 @@ protected:
 };
 
 TEST_F(NotepadExport, GoldenFiles) {
-  const fs::path dir = filetargets::DataDir() / "notepad";
-  const bool regenerate = std::getenv("VELMORA_REGENERATE") != nullptr;
-  int cases = 0;
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    if (entry.path().extension() != ".sketch") continue;
-    ++cases;
-    const std::string name = entry.path().stem().string();
-    SCOPED_TRACE(name);
-    const std::string shown = Run(ostest::ReadFile(entry.path().string()));
+  const int cases = filetargets::ForEachGoldenCase("notepad", [&](const filetargets::TGoldenCase& c) {
+    const std::string shown = Run(c.Sketch);
     // The same file every time, in the private folder, and it is what the editor is given.
     EXPECT_EQ(shown, fileutils::IncludeTrailingPathDelimiter(privatetemp::GetPrivateTempDir()) +
                          "XELT Export Results.txt");
-    const std::string output = ostest::ReadFile(shown);
-    const fs::path expectedPath = dir / (name + ".expected");
-    if (regenerate) ostest::WriteFile(expectedPath.string(), output);
-    EXPECT_EQ(ostest::Visible(output), ostest::Visible(ostest::ReadFile(expectedPath.string())));
-  }
+    filetargets::ExpectGoldenFile(ostest::ReadFile(shown), c.Expected);
+  });
   EXPECT_GE(cases, 2);
 }
 

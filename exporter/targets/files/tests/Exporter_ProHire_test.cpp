@@ -42,20 +42,10 @@ std::string TemplateOf(const std::string& Sketch) {
 
 TEST(ProHireExport, GoldenFiles) {
   TProHireScratch scratch;
-  const fs::path dir = DataDir() / "prohire";
-  const bool regenerate = std::getenv("VELMORA_REGENERATE") != nullptr;
-  int cases = 0;
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    if (entry.path().extension() != ".sketch") continue;
-    ++cases;
-    const std::string name = entry.path().stem().string();
-    SCOPED_TRACE(name);
-    const std::string sketch = ostest::ReadFile(entry.path().string());
-    const std::string text = ExportWith(sketch, scratch.Folder / (name + ".csv"), TemplateOf(sketch));
-    const fs::path expected = dir / (name + ".expected");
-    if (regenerate) ostest::WriteFile(expected.string(), text);
-    EXPECT_EQ(ostest::Visible(text), ostest::Visible(ostest::ReadFile(expected.string())));
-  }
+  const int cases = filetargets::ForEachGoldenCase("prohire", [&](const filetargets::TGoldenCase& c) {
+    const std::string text = ExportWith(c.Sketch, scratch.Folder / (c.Name + ".csv"), TemplateOf(c.Sketch));
+    filetargets::ExpectGoldenFile(text, c.Expected);
+  });
   EXPECT_GE(cases, 3);
 }
 

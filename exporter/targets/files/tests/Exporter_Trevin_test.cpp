@@ -21,9 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct TTrevinRun {
-  int32_t Companies = 0, People = 0;
-};
+using TTrevinRun = filetargets::TStagedRun;
 
 TTrevinRun Export(const std::string& sketch, const std::string& file) {
   auto settings = TPersistentConfiguration::Create<TTrevinExportConfiguration>();
@@ -40,36 +38,19 @@ TTrevinRun Export(const std::string& sketch, const std::string& file) {
   TInterfaceRef<IXELT1Adapter_ContactList> list = BuildAdapterContactList(tree);
   auto* exporter = new TTrevinExporter();
   TExporterPtr hold(exporter);
-  exporter->TargetConfiguration = settings.get();
   // The walk never asks; a cancel would show here as missing rows.
   exporter->OnContinue = [](TObject*, bool& goOn) { goOn = false; };
-  exporter->SetAdapterList(list.Get());
-  exporter->RunBeginExport();
-  exporter->PrepareThreading(true);
-  exporter->StartExportStage();
-  exporter->WaitForExportStage();
-  TTrevinRun r{exporter->CompaniesExported, exporter->PeopleExported};
-  exporter->RunCleanup();
-  return r;
+  return filetargets::RunStagedExport(*exporter, settings.get(), list.Get(), true);
 }
 
 TEST(TrevinExport, GoldenFiles) {
-  const fs::path dir = filetargets::DataDir() / "trevin";
-  const bool regenerate = std::getenv("VELMORA_REGENERATE") != nullptr;
   const fs::path out = fs::temp_directory_path() / ("velmora_trevin_" + std::to_string(::getpid()));
   fs::create_directories(out);
-  int cases = 0;
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    if (entry.path().extension() != ".sketch") continue;
-    ++cases;
-    const std::string name = entry.path().stem().string();
-    SCOPED_TRACE(name);
-    const std::string file = (out / (name + ".csv")).string();
-    Export(ostest::ReadFile(entry.path().string()), file);
-    const fs::path expectedPath = dir / (name + ".expected");
-    if (regenerate) ostest::WriteFile(expectedPath.string(), ostest::ReadFile(file));
-    EXPECT_EQ(ostest::Visible(ostest::ReadFile(file)), ostest::Visible(ostest::ReadFile(expectedPath.string())));
-  }
+  const int cases = filetargets::ForEachGoldenCase("trevin", [&](const filetargets::TGoldenCase& c) {
+    const std::string file = (out / (c.Name + ".csv")).string();
+    Export(c.Sketch, file);
+    filetargets::ExpectGoldenFile(ostest::ReadFile(file), c.Expected);
+  });
   EXPECT_GE(cases, 1);
   fs::remove_all(out);
 }

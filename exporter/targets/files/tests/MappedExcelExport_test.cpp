@@ -11,6 +11,7 @@
 #include "exporter/core/Tova_ConnectorBase.h"
 #include "exporter/targets/files/Exporter_CustomMap.h"
 #include "exporter/targets/files/Exporter_MobileMarketerExcel.h"
+#include "exporter/targets/files/tests/ExcelRecordingFixture.h"
 #include "exporter/targets/files/tests/ExcelStandInRun.h"
 #include "exporter/targets/files/tests/FileTargetRun.h"
 #include "platform/automation/comobj.h"
@@ -81,30 +82,13 @@ TEST(MappedTextExport, CellsNeverBreakTheirLineAndQuotingFollowsTheDelimiter) {
 
 // ---- Excel: the recording fake ---------------------------------------------------------------
 
-class MappedExcelAutomation : public ::testing::Test {
+class MappedExcelAutomation : public filetargets::TExcelRecordingTest {
 protected:
-  void SetUp() override {
-    Recorder->Preset("ScreenUpdating", true);
-    auto recorder = Recorder;
-    RegisterOleClass("Excel.Application", [recorder] { return recording::NewRecordingRoot(recorder); });
-  }
-  void TearDown() override { UnregisterOleClass("Excel.Application"); }
-  // The log with the sheet's path shortened to "Sheet".
-  std::string Log() const {
-    std::string out;
-    for (std::string line : Recorder->Log()) {
-      for (size_t at; (at = line.find("Workbooks.Add.Worksheets(1)")) != std::string::npos;)
-        line.replace(at, 27, "Sheet");
-      out += line + "\n";
-    }
-    return out;
-  }
   std::string MapFile(const std::string& Text) {
     const std::string file = Dir.path() + "/map.cxm";
     ostest::WriteFile(file, Text);
     return file;
   }
-  std::shared_ptr<recording::TRecorder> Recorder = std::make_shared<recording::TRecorder>();
   ostest::TempDir Dir;
 };
 
@@ -159,19 +143,15 @@ TEST_F(MappedExcelAutomation, NoMapNoExcelAndAnEmptyObjectIsCantConnect) {
 }
 
 TEST(MappedExcelStandIn, TheWorkbookReadsBackWithTheMappedCells) {
-  ostest::TempDir runtime;
-  ostest::ScopedEnv env("XDG_RUNTIME_DIR", runtime.path());
-  const std::string map = runtime.path() + "/map.cxm";
+  filetargets::TStandInRuntime runtime;
+  const std::string map = runtime.Dir.path() + "/map.cxm";
   ostest::WriteFile(map, "[DOCUMENT]\nHEADERS=YES\n[COLUMNS]\nfirstname+lastname, Name\nzip, Zip\ncity, City\n");
   auto config = TPersistentConfiguration::Create<TCustomMappedExcelConfiguration>();
   config->MapFile->Value = map;
-  const std::vector<std::string> opened =
-      filetargets::RunWithExcelStandIn<TMappedExcelExporter>(config.get(), ZipPeople);
-  ASSERT_EQ(opened.size(), 1u) << LastExcelStandInResult().Error;
-  filetargets::TPythonResult r = filetargets::RunPython(XLSX_READBACK_SCRIPT, {opened[0]}, "openpyxl");
-  if (!r.Available) VELMORA_SKIP_WITHOUT_PACKAGE("python3-openpyxl", "the workbook is read back with openpyxl");
-  EXPECT_EQ(r.ExitCode, 0) << r.Output;
-  EXPECT_EQ(r.Output,
+  const std::optional<std::string> cells =
+      filetargets::StandInWorkbookCells<TMappedExcelExporter>(config.get(), ZipPeople, XLSX_READBACK_SCRIPT);
+  if (!cells) VELMORA_SKIP_WITHOUT_PACKAGE("python3-openpyxl", "the workbook is read back with openpyxl");
+  EXPECT_EQ(*cells,
             "#Sheet1\n"
             "A1 s bold bottom=double ='Name'\n"
             "B1 s bold bottom=double ='Zip'\n"
@@ -254,23 +234,18 @@ TEST_F(MappedExcelAutomation, MobileMarketerWithoutContactsLeavesTheNewWorkbookE
 }
 
 TEST(MappedExcelStandIn, MobileMarketerCellsReadBackWithoutTheTextMark) {
-  ostest::TempDir runtime;
-  ostest::ScopedEnv env("XDG_RUNTIME_DIR", runtime.path());
+  filetargets::TStandInRuntime runtime;
   auto config = MobileConfig("", "vip");
-  const std::vector<std::string> opened =
-      filetargets::RunWithExcelStandIn<TMobileMarketerExcelExporter>(
-          config.get(), "person Ann Smith\n  Address: 1 Main St | | Boston | MA | 02134 | USA\n");
-  ASSERT_EQ(opened.size(), 1u) << LastExcelStandInResult().Error;
-  filetargets::TPythonResult r = filetargets::RunPython(XLSX_READBACK_SCRIPT, {opened[0]}, "openpyxl");
-  if (!r.Available) VELMORA_SKIP_WITHOUT_PACKAGE("python3-openpyxl", "the workbook is read back with openpyxl");
-  EXPECT_EQ(r.ExitCode, 0) << r.Output;
+  const std::optional<std::string> cells = filetargets::StandInWorkbookCells<TMobileMarketerExcelExporter>(
+      config.get(), "person Ann Smith\n  Address: 1 Main St | | Boston | MA | 02134 | USA\n", XLSX_READBACK_SCRIPT);
+  if (!cells) VELMORA_SKIP_WITHOUT_PACKAGE("python3-openpyxl", "the workbook is read back with openpyxl");
   std::string expected = "#Sheet1\n";
   const char* const header[] = {"firstname", "lastname", "Title", "Company", "Address1", "Address2", "City",
                                 "State",     "ZIP",      "Phone", "Fax",     "Email",    "Code",     "Keywords"};
   for (int i = 0; i < 14; ++i)
     expected += std::string(1, static_cast<char>('A' + i)) + "1 s bold ='" + header[i] + "'\n";
   expected += "A2 s ='Ann'\nB2 s ='Smith'\nE2 s ='1 Main St'\nG2 s ='Boston'\nH2 s ='MA'\nI2 s ='02134'\nN2 s ='vip'\n";
-  EXPECT_EQ(r.Output, expected);
+  EXPECT_EQ(*cells, expected);
 }
 
 TEST(MobileMarketerExcelConfiguration, TheRememberedCodeSkipsThePage) {

@@ -53,36 +53,21 @@ TMappedRun RunCase(const std::string& Sketch, const fs::path& Folder) {
   TInterfaceRef<IXELT1Adapter_ContactList> list = BuildAdapterContactList(tree);
   auto* exporter = new TMappedTextFileExporter();
   TExporterPtr hold(exporter);
-  exporter->TargetConfiguration = config.get();
-  exporter->SetAdapterList(list.Get());
-  exporter->RunBeginExport();
-  exporter->PrepareThreading(true);
-  exporter->StartExportStage();
-  exporter->WaitForExportStage();
-  r.Counts = std::to_string(exporter->CompaniesExported) + " " + std::to_string(exporter->PeopleExported);
-  exporter->RunCleanup();
+  const filetargets::TStagedRun run = filetargets::RunStagedExport(*exporter, config.get(), list.Get(), true);
+  r.Counts = std::to_string(run.Companies) + " " + std::to_string(run.People);
   r.Output = ostest::ReadFile(outFile.string());
   return r;
 }
 
 TEST(MappedTextExport, GoldenFiles) {
-  const fs::path dir = filetargets::DataDir() / "mapped";
-  const bool regenerate = std::getenv("VELMORA_REGENERATE") != nullptr;
   ostest::TempDir out;
-  int cases = 0;
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    if (entry.path().extension() != ".sketch") continue;
-    ++cases;
-    const std::string name = entry.path().stem().string();
-    SCOPED_TRACE(name);
-    const fs::path expectedPath = dir / (name + ".expected");
-    const TMappedRun r = RunCase(ostest::ReadFile(entry.path().string()), fs::path(out.path()));
-    if (regenerate) ostest::WriteFile(expectedPath.string(), r.Output);
-    EXPECT_EQ(ostest::Visible(r.Output), ostest::Visible(ostest::ReadFile(expectedPath.string())));
+  const int cases = filetargets::ForEachGoldenCase("mapped", [&](const filetargets::TGoldenCase& c) {
+    const TMappedRun r = RunCase(c.Sketch, fs::path(out.path()));
+    filetargets::ExpectGoldenFile(r.Output, c.Expected);
     if (!r.ExpectedCounts.empty()) {
       EXPECT_EQ(r.Counts, r.ExpectedCounts);
     }
-  }
+  });
   EXPECT_GE(cases, 7);
 }
 

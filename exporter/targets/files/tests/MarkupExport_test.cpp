@@ -12,7 +12,8 @@
 //   @companies off          ExportCompanies off
 //   @sortable               Sortable on (MediaWiki)
 //   @set N KEY VALUE        on the N-th record (1-based, insertion order): KEY Notes, Title,
-//                           Website or custom:NAME; VALUE with \r, \n, \t and \xNN escapes
+//                           Website, custom:NAME or extended:NAME; VALUE with \r, \n, \t and
+//                           \xNN escapes
 //   @cancel at N            the N-th question whether to go on answers no: no file is written
 
 #include <gtest/gtest.h>
@@ -74,27 +75,6 @@ struct TMarkupCase {
   int CancelAt = 0;
 };
 
-void ApplySet(TTovaContactTree& tree, const std::string& args) {
-  std::istringstream in(args);
-  int index = 0;
-  std::string key;
-  in >> index >> key;
-  std::string value;
-  std::getline(in, value);
-  value = MarkupExportUnescape(Trim(value));
-  TTovaContact* c = tree.GetContact(index - 1);
-  if (key == "Notes")
-    c->Notes = value;
-  else if (key == "Title")
-    c->JobTitle = value;
-  else if (key == "Website")
-    c->SetURL(value);
-  else if (key.rfind("custom:", 0) == 0)
-    c->CustomFields.SetValue(key.substr(7), value);
-  else
-    ADD_FAILURE() << "unknown @set key " << key;
-}
-
 void ReadCase(const std::string& sketch, TMarkupCase& c) {
   for (const std::string& d : contactsketch::Fill(sketch, c.Tree)) {
     const size_t blank = d.find(' ');
@@ -114,7 +94,7 @@ void ReadCase(const std::string& sketch, TMarkupCase& c) {
     } else if (d == "@sortable") {
       c.Wiki->Sortable->Value = true;
     } else if (word == "@set") {
-      ApplySet(c.Tree, rest);
+      filetargets::ApplySetDirective(c.Tree, rest, MarkupExportUnescape);
     } else if (d.rfind("@cancel at ", 0) == 0) {
       c.CancelAt = std::stoi(d.substr(11));
     } else {
@@ -131,19 +111,12 @@ void RunExporter(TExporterBase* exporter, TConnectorConfiguration* settings, TMa
   int asked = 0;
   exporter->OnContinue = [&](TObject*, bool& goOn) { goOn = c.CancelAt == 0 || ++asked < c.CancelAt; };
   TInterfaceRef<IXELT1Adapter_ContactList> list;
-  if (exporter->UsesAdapterList()) {
+  if (exporter->UsesAdapterList())
     list = BuildAdapterContactList(c.Tree);
-    exporter->SetAdapterList(list.Get());
-  } else {
+  else
     exporter->SetContactTree(&c.Tree);
-  }
-  exporter->RunBeginExport();
-  exporter->PrepareThreading(threaded);
-  exporter->StartExportStage();
-  exporter->WaitForExportStage();
-  const std::exception_ptr error = exporter->StageError();
-  exporter->RunCleanup();
-  if (error) std::rethrow_exception(error);
+  const filetargets::TStagedRun run = filetargets::RunStagedExport(*exporter, settings, list.Get(), threaded);
+  if (run.Error) std::rethrow_exception(run.Error);
 }
 
 // Exports the case's sketch by its target into file; answers the target.
@@ -201,28 +174,20 @@ protected:
 };
 
 TEST_F(MarkupExport, GoldenFiles) {
-  const fs::path dir = filetargets::DataDir() / "markup";
-  const bool regenerate = std::getenv("VELMORA_REGENERATE") != nullptr;
-  int cases = 0;
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    if (entry.path().extension() != ".sketch") continue;
-    ++cases;
-    const std::string name = entry.path().stem().string();
-    SCOPED_TRACE(name);
+  const int cases = filetargets::ForEachGoldenCase("markup", [&](const filetargets::TGoldenCase& golden) {
     for (const bool threaded : {false, true}) {
-      const std::string file = (Out / (name + (threaded ? ".threaded" : ""))).string();
+      const std::string file = (Out / (golden.Name + (threaded ? ".threaded" : ""))).string();
       TMarkupCase c;
-      RunCase(entry.path(), file, threaded, c);
-      const fs::path expectedPath = dir / (name + ".expected");
+      RunCase(golden.SketchPath, file, threaded, c);
       if (c.CancelAt > 0) {
         EXPECT_FALSE(fs::exists(file)) << "a cancelled export writes no file";
         continue;
       }
       const std::string output = ostest::ReadFile(file);
-      if (regenerate && !threaded) ostest::WriteFile(expectedPath.string(), output);
-      EXPECT_EQ(output, ostest::ReadFile(expectedPath.string())) << (threaded ? "threaded" : "direct");
+      if (filetargets::RegenerateGoldenFiles() && !threaded) ostest::WriteFile(golden.Expected.string(), output);
+      EXPECT_EQ(output, ostest::ReadFile(golden.Expected.string())) << (threaded ? "threaded" : "direct");
     }
-  }
+  });
   EXPECT_GT(cases, 5);
 }
 

@@ -145,7 +145,7 @@ public:
 };
 
 // Each data/normalizertest/NAME.sketch gives NAME.expected (VELMORA_REGENERATE=1 rewrites them);
-// normalizer_csv_readback.py reads them back with Python's csv module.
+// csv_readback.py --separated reads them back with Python's csv module.
 TEST(NormalizerTestGolden, EachTreeGivesItsExpectedReport) {
   int seen = 0;
   for (const fs::directory_entry& entry : fs::directory_iterator(NormalizerTestDataDir())) {

@@ -12,7 +12,8 @@
 //   @companies off          ExportCompanies off
 //   @fixed                  FixedWidth on
 //   @set N KEY VALUE        on the N-th record (1-based, insertion order): KEY Notes, Title,
-//                           custom:NAME or extended:NAME; VALUE with \r, \n and \t escapes
+//                           Website, custom:NAME or extended:NAME; VALUE with \r, \n and \t
+//                           escapes
 //   @counts C P             CompaniesExported and PeopleExported after the run
 //   @cancel at N            the N-th question whether to go on answers no
 
@@ -49,27 +50,6 @@ struct TTextCase {
   std::string Counts;
 };
 
-void ApplySet(TTovaContactTree& tree, const std::string& args) {
-  std::istringstream in(args);
-  int index = 0;
-  std::string key;
-  in >> index >> key;
-  std::string value;
-  std::getline(in, value);
-  value = filetargets::UnescapeCaseValue(Trim(value));
-  TTovaContact* c = tree.GetContact(index - 1);
-  if (key == "Notes")
-    c->Notes = value;
-  else if (key == "Title")
-    c->JobTitle = value;
-  else if (key.rfind("custom:", 0) == 0)
-    c->CustomFields.SetValue(key.substr(7), value);
-  else if (key.rfind("extended:", 0) == 0)
-    c->ExtendedFields.SetValue(key.substr(9), value);
-  else
-    ADD_FAILURE() << "unknown @set key " << key;
-}
-
 void ReadCase(const std::string& sketch, TTextCase& c) {
   c.Settings->Mode->Value = 2;
   for (const std::string& d : contactsketch::Fill(sketch, c.Tree)) {
@@ -89,7 +69,7 @@ void ReadCase(const std::string& sketch, TTextCase& c) {
     else if (d == "@fixed")
       c.Settings->FixedWidth->Value = true;
     else if (word == "@set")
-      ApplySet(c.Tree, rest);
+      filetargets::ApplySetDirective(c.Tree, rest);
     else if (word == "@counts")
       c.Counts = rest;
     else if (d.rfind("@cancel at ", 0) == 0)
@@ -105,45 +85,30 @@ TRunResult Export(TTextCase& c, const std::string& file, bool threaded) {
   TInterfaceRef<IXELT1Adapter_ContactList> list = BuildAdapterContactList(c.Tree);
   auto* exporter = new TTextFileExporter();
   TExporterPtr hold(exporter);
-  exporter->TargetConfiguration = c.Settings.get();
   int asked = 0;
   exporter->OnContinue = [&](TObject*, bool& goOn) { goOn = c.CancelAt == 0 || ++asked < c.CancelAt; };
-  exporter->SetAdapterList(list.Get());
-  exporter->RunBeginExport();
-  exporter->PrepareThreading(threaded);
-  exporter->StartExportStage();
-  exporter->WaitForExportStage();
+  const filetargets::TStagedRun run = filetargets::RunStagedExport(*exporter, c.Settings.get(), list.Get(), threaded);
   TRunResult r;
-  r.Companies = exporter->CompaniesExported;
-  r.People = exporter->PeopleExported;
-  exporter->RunCleanup();
+  r.Companies = run.Companies;
+  r.People = run.People;
   r.Output = ostest::ReadFile(file);
   return r;
 }
 
 TEST(TextFileExport, GoldenFiles) {
-  const fs::path dir = filetargets::DataDir() / "text";
-  const bool regenerate = std::getenv("VELMORA_REGENERATE") != nullptr;
   const fs::path out = fs::temp_directory_path() / ("velmora_text_" + std::to_string(::getpid()));
   fs::create_directories(out);
-  int cases = 0;
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    if (entry.path().extension() != ".sketch") continue;
-    ++cases;
-    const std::string name = entry.path().stem().string();
-    SCOPED_TRACE(name);
-    const fs::path expectedPath = dir / (name + ".expected");
+  const int cases = filetargets::ForEachGoldenCase("text", [&](const filetargets::TGoldenCase& golden) {
     for (const bool threaded : {false, true}) {
       TTextCase c;
-      ReadCase(ostest::ReadFile(entry.path().string()), c);
-      const TRunResult r = Export(c, (out / (name + ".txt")).string(), threaded);
-      if (regenerate && !threaded) ostest::WriteFile(expectedPath.string(), r.Output);
-      EXPECT_EQ(ostest::Visible(r.Output), ostest::Visible(ostest::ReadFile(expectedPath.string())));
+      ReadCase(golden.Sketch, c);
+      const TRunResult r = Export(c, (out / (golden.Name + ".txt")).string(), threaded);
+      filetargets::ExpectGoldenFile(r.Output, golden.Expected, !threaded);
       if (!c.Counts.empty()) {
         EXPECT_EQ(std::to_string(r.Companies) + " " + std::to_string(r.People), c.Counts);
       }
     }
-  }
+  });
   EXPECT_GT(cases, 8);
   fs::remove_all(out);
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "platform/ado/testsupport/odbcTestEnvironment.h"
 #include "platform/fileutils.h"
 #include "platform/registry.h"
+#include "testing/support/leasedfile.h"
+#include "testing/support/servedrun.h"
 
 using namespace filetargets;
 
@@ -107,6 +110,32 @@ TEST_F(GopherTarget, ANewFileGetsTheThreeTablesAndASecondExportContinuesTheIds) 
   EXPECT_EQ(lastID, 8);
   EXPECT_EQ(Rows(path, "SELECT Id, FirstName, LastName FROM CompanyContacts ORDER BY Id"),
             (std::vector<std::string>{"1|Ann|Lee", "2|Bo|Ek", "7|-|Kept", "8|Cy|Dee"}));
+}
+
+// BeginExport opens the database on a worker, as the export run starts it, while the main
+// thread answers another thread's calls; another program holds the file until the test lets
+// the open go on, and the rows then follow those already there.
+TEST_F(GopherTarget, AHeldFileIsOpenedOnAWorkerWhileTheMainThreadServes) {
+  MapJetToSqlite();
+  const std::string path = odbc.Folder() + "/Go4Velmora.mdb";
+  ASSERT_EQ(Export(path, "person Ann Lee\n"), "");
+  RegisterTovaContactFields();
+  TTovaContactTree tree;
+  contactsketch::Fill("person Bo Ek\n", tree);
+  TGopherExporter exporter;
+  exporter.TargetConfiguration = config.get();
+  exporter.SetAdapterList(BuildAdapterContactList(tree).Get());
+  ASSERT_TRUE(exporter.CanBeginThreaded());
+  testsupport::TLeasedFile held(path);
+  if (!held.Held()) GTEST_SKIP() << "this file system offers no file leases";
+  const testsupport::TServedRun run = testsupport::RunWhileTheMainThreadServes(
+      [&] { exporter.RunBeginExport(); }, [&] { return held.Waited(); }, [&] { held.Release(); });
+  testsupport::ExpectServedWhileWaiting(run);
+  ASSERT_EQ(run.Error, "");
+  exporter.RunExportStage();
+  exporter.RunCleanup();
+  EXPECT_EQ(Rows(path, "SELECT Id, FirstName, LastName FROM CompanyContacts ORDER BY Id"),
+            (std::vector<std::string>{"1|Ann|Lee", "2|Bo|Ek"}));
 }
 
 // An existing file that lacks tables of the layout (an empty file already makes the settings

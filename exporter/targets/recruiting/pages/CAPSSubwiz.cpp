@@ -72,6 +72,9 @@ void TCAPSSubwizard::LoadConfiguration(TConnectorConfiguration* Configuration) {
   if (!config) return;
   ebSearchCode->setEditText(ToQString(config->SearchCode->Text));
   chkRememberSearchCode->setChecked(config->SearchCode->Remember);
+  // The first probe starts CAPS's data pump and waits for its answers: on a worker, behind the
+  // wait box. Later ones answer at once from what the first found.
+  WaitForServer("Connecting...", [] { GetCAPSPreQuery(); });
   const TCAPSPreQuery& query = GetCAPSPreQuery();
   cboUser->clear();
   for (const std::string& user : query.Users) cboUser->addItem(ToQString(user));

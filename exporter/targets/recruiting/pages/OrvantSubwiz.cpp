@@ -232,7 +232,13 @@ void TOrvantSubwizard::SaveConfiguration(TConnectorConfiguration* Configuration)
 // ---- The plan tree ------------------------------------------------------------------------------
 
 void TOrvantSubwizard::EnterPlanPage() {
-  TOrvantUserDatabaseCommon* database = VersionDatabase();
+  // The first look opens the version's tables and reads its plans, which waits while another
+  // program holds the files: on a worker, behind the wait box. Later looks answer at once.
+  TOrvantUserDatabaseCommon* database = nullptr;
+  WaitForServer("Opening the database...", [&] {
+    database = VersionDatabase();
+    database->RootFolder();
+  });
   if (database != TreeDatabase) LoadFolderTree(database);
   if (QTreeWidgetItem* node = FindNodeOfFolder(database->FindFolder(PlanRefs[VersionSlot(ChosenVersion())]))) {
     treeFolders->setCurrentItem(node);

@@ -165,7 +165,10 @@ void TREASubwizard::LoginNext() {
   settings.Server = ServerText();
   settings.UserName = FromQString(ebUsername->text());
   settings.Password = FromQString(ebPassword->text());
-  UserConnection = GetREAUserConnection(settings);
+  // The login waits for the database server: on a worker, behind the wait box.
+  TREAUserConnection* connection = nullptr;
+  WaitForServer("Logging in...", [&] { connection = GetREAUserConnection(settings); });
+  UserConnection = connection;
   FillTeams(*UserConnection);
   GoToPage(tsTeam);
 }

@@ -221,7 +221,11 @@ void TTamrinSubwizard::LeaveFolderPage() {
 
 void TTamrinSubwizard::LoadFolderTree() {
   treeFolders->clear();
-  AddFolderNode(nullptr, Database()->RootFolder());
+  // The first look opens Tamrin's tables and reads its folders, which waits while another
+  // program holds the files: on a worker, behind the wait box.
+  TPlanFolder* root = nullptr;
+  WaitForServer("Opening the database...", [&] { root = Database()->RootFolder(); });
+  AddFolderNode(nullptr, root);
   TreeLoaded = true;
 }
 

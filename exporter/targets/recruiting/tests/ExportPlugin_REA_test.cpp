@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <regex>
@@ -18,6 +19,7 @@
 #include "platform/exception.h"
 #include "testing/support/advsettings.h"
 #include "testing/support/os_test_helpers.h"
+#include "testing/support/servedrun.h"
 
 namespace {
 
@@ -381,6 +383,24 @@ TEST_F(REAExportTest, NewCompanyWithItsPeople) {
   const std::string log = Log();
   EXPECT_NE(log.find("state \"Bavaria\" is not a state code; left unset"), std::string::npos) << log;
   EXPECT_EQ(log.find("\"Texas\""), std::string::npos) << log;
+}
+
+// The login of BeginExport waits on a worker, as the export run starts it, while the main thread
+// answers another thread's calls: the server is held until its socket has the login queued and
+// a call served on the main thread lets it go on; the company is then written as always.
+TEST_F(REAExportTest, TheLoginWaitsOnAWorkerWhileTheMainThreadServes) {
+  Address(Add(nullptr, true, "Newco"), "1 Elm", "Springfield", "IL", "12345", "United States");
+  ASSERT_TRUE(wrapper_->CanBeginThreaded());
+  testsupport::TPostgresServer& server = rea_->Server();
+  server.Pause();
+  const testsupport::TServedRun run = testsupport::RunWhileTheMainThreadServes(
+      [&] { wrapper_->BeginExport(); }, [&] { return server.QueuedConnections() > 0; }, [&] { server.Resume(); });
+  testsupport::ExpectServedWhileWaiting(run);
+  ASSERT_EQ(run.Error, "");
+  wrapper_->Export();
+  wrapper_->Cleanup();
+  EXPECT_EQ(wrapper_->CompaniesExported, 1);
+  EXPECT_EQ(REAKeysByOrder(Companies()), "K1|Newco|K2|||||f|f|K3||K3|K3|t\n") << Companies();
 }
 
 TEST_F(REAExportTest, AnExistingCompanyThatAddsNothingIsLeftAsItWas) {

@@ -25,6 +25,7 @@
 #include "platform/http.h"
 #include "testing/support/advsettings.h"
 #include "testing/support/os_test_helpers.h"
+#include "testing/support/servedrun.h"
 #include "testing/support/soapmock.h"
 #include "testing/support/stallgate.h"
 
@@ -156,6 +157,36 @@ TEST_F(WinSearchASPExport, NoContactsStillConnectsAndPingsButSendsNothing) {
   EXPECT_EQ(ws.CountOf("SubmitFile"), 0);
   ASSERT_FALSE(ws.Calls().empty());
   EXPECT_EQ(ws.Calls()[0].SoapAction, std::string(winsearchasptest::kNamespace) + "Ping");
+}
+
+// The ping of a new connection waits for the service on a worker, as the export run starts it,
+// while the main thread answers another thread's calls; once the service answers, the batch
+// goes out as always.
+TEST_F(WinSearchASPExport, ThePingWaitsOnAWorkerWhileTheMainThreadServes) {
+  ws.HoldOn = "Ping";
+  Start();
+  RegisterTovaContactFields();
+  TTovaContactTree tree;
+  contactsketch::Fill("person Ann Smith\n", tree);
+  TExporterPtr exporter(new TWinSearchASPExporter());
+  exporter->TargetConfiguration = config.get();
+  exporter->SetAdapterList(BuildAdapterContactList(tree).Get());
+  ASSERT_TRUE(exporter->CanBeginThreaded());
+  const testsupport::TServedRun run = testsupport::RunWhileTheMainThreadServes(
+      [&] { exporter->RunBeginExport(); }, [&] { return ws.Stall.WaitHeld(1, std::chrono::milliseconds(0)); },
+      [&] { ws.Stall.Open(); });
+  testsupport::ExpectServedWhileWaiting(run);
+  ASSERT_EQ(run.Error, "");
+  exporter->RunExportStage();
+  exporter->RunCleanup();
+  EXPECT_EQ(exporter->PeopleExported, 1);
+  EXPECT_EQ(ws.CountOf("Ping"), 1);
+  const std::vector<winsearchasptest::Call> sent = ws.Submitted();
+  ASSERT_EQ(sent.size(), 1u);
+  const std::vector<std::string> lines = LinesOf(sent[0].File);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[1].find("Ann"), std::string::npos) << lines[1];
+  EXPECT_NE(lines[1].find("Smith"), std::string::npos) << lines[1];
 }
 
 TEST_F(WinSearchASPExport, TheUserNameGoesWithTheDomainUnlessItNamesOneBySchemeTheServerAsks) {

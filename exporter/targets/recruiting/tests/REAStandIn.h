@@ -31,6 +31,7 @@ public:
   TREAConnectionSettings Settings(const std::string& user, const std::string& password) const;
 
   static std::string SchemaFile();
+  testsupport::TPostgresServer& Server() { return server_; }
 
 private:
   testsupport::TPostgresServer server_;

@@ -69,6 +69,11 @@ void TWinSearchASPStandIn::Answer(const testsupport::HttpTestRequest& Request, t
     Stall.Hold();
     return;
   }
+  if (HoldOn == call.Operation) {
+    g.unlock();
+    Stall.Hold();
+    g.lock();
+  }
   std::string result;
   if (call.Operation == "Ping") {
     // An empty response.

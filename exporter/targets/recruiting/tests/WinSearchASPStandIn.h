@@ -47,6 +47,8 @@ public:
   std::map<int, testsupport::HttpTestResponse> Answers;
   // This operation is held at Stall until the stand-in is freed and answers nothing.
   std::string StallOn;
+  // This operation waits at Stall until the gate opens, then is answered as usual.
+  std::string HoldOn;
   testsupport::TStallGate Stall;
 
   int StartTls(const std::string& CertFile, const std::string& KeyFile);

@@ -11,6 +11,7 @@
 
 #include "components/base/process/kvrSysUtils.h"
 #include "exporter/targets/files/Tova_ExportStateXML.h"
+#include "exporter/targets/files/pages/tests/FilePagesTestKit.h"
 #include "testing/qt/qtTestSupport.h"
 #include "ui/kvrFilenameCombo.h"
 #include "ui/uiStrings.h"
@@ -35,18 +36,8 @@ TEST(ExportStateXMLSubwizard, MovesOnlyItsOwnConfiguration) {
   TWizardHostForm host;
   auto* page = static_cast<TExportStateXMLSubwizard*>(CreateExportStateXMLSubwizard(&host));
   auto config = TPersistentConfiguration::Create<TExportStateXMLConfiguration>();
-  config->Path->Value = "/data/state.xml";
-  config->AutoOpen->Value = false;
-  page->SetAutoOpen(true);
-  page->LoadConfiguration(config.get());
-  EXPECT_EQ(page->GetPath(), "/data/state.xml");
-  EXPECT_FALSE(page->GetAutoOpen());
-
-  page->SetPath("/data/other.xml");
-  page->SetAutoOpen(true);
-  page->SaveConfiguration(config.get());
-  EXPECT_EQ(config->Path->Value, "/data/other.xml");
-  EXPECT_TRUE(config->AutoOpen->Value);
+  filepagestest::ExpectPathAndAutoOpenMoveBothWays(page, config.get(), config->Path, config->AutoOpen,
+                                                   "/data/state.xml", "/data/other.xml");
 
   // Another target's file settings are left alone.
   auto foreign = TPersistentConfiguration::Create<TSimpleTargetFileConfiguration>();
@@ -61,20 +52,9 @@ TEST(ExportStateXMLSubwizard, MovesOnlyItsOwnConfiguration) {
 TEST(ExportStateXMLSubwizard, BrowseOffersXMLFiles) {
   TWizardHostForm host;
   auto* page = static_cast<TExportStateXMLSubwizard*>(CreateExportStateXMLSubwizard(&host));
-  QStringList filters;
-  std::string suffix;
-  testsupport::WhenModalShows(
-      [&](QWidget* w) {
-        auto* dialog = qobject_cast<QFileDialog*>(w);
-        ASSERT_NE(dialog, nullptr);
-        filters = dialog->nameFilters();
-        suffix = FromQString(dialog->defaultSuffix());
-        static_cast<QDialog*>(dialog)->reject();
-      },
-      "QFileDialog");
-  page->cbPath->btnBrowse->click();
-  EXPECT_EQ(filters, QStringList{"XML File (*.xml)"});
-  EXPECT_EQ(suffix, "xml");
+  const filepagestest::TBrowseOffer offer = filepagestest::BrowseOfferOf(page->cbPath->btnBrowse);
+  EXPECT_EQ(offer.Filters, QStringList{"XML File (*.xml)"});
+  EXPECT_EQ(offer.Suffix, "xml");
 }
 
 }  // namespace

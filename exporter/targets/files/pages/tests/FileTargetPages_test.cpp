@@ -162,14 +162,7 @@ TEST(vCardSubwizard, TypedPathsDecideNextAndAMissingFolderIsNamed) {
   EXPECT_FALSE(page->IsPageComplete(page->tsFile));
   type(page->cbFilename, dir / "gone/all.vcf");
   EXPECT_TRUE(page->IsPageComplete(page->tsFile));
-  std::string told;
-  testsupport::WhenModalShows(
-      [&](QWidget* w) {
-        told = FromQString(static_cast<QMessageBox*>(w)->text());
-        static_cast<QMessageBox*>(w)->accept();
-      },
-      "QMessageBox");
-  page->NextPage();
+  const std::string told = FromQString(testsupport::MessageBoxTextOf([&] { page->NextPage(); }));
   EXPECT_EQ(told, "The folder \"" + (dir / "gone") + "\" does not exist.");
   EXPECT_FALSE(page->Finished);
   EXPECT_EQ(page->CurrentPage(), page->tsFile);

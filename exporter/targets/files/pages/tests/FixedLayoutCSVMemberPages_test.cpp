@@ -23,6 +23,7 @@
 #include "exporter/targets/files/pages/OutlookExpressCSVSubwiz.h"
 #include "exporter/targets/files/pages/RezKeeperCSVSubwiz.h"
 #include "exporter/targets/files/pages/SalesForcePersonalCSVSubwiz.h"
+#include "exporter/targets/files/pages/tests/FilePagesTestKit.h"
 #include "platform/registry.h"
 #include "ui/kvrFilenameCombo.h"
 #include "ui/uiStrings.h"
@@ -55,17 +56,9 @@ void CheckPage(const TPageAnswers& Expected, const std::function<TPersistentStri
 
   auto config = TPersistentConfiguration::Create<TConfig>();
   EXPECT_TRUE(AutoOpen(*config)->Value);
-  Path(*config)->Value = "/data/in.csv";
-  AutoOpen(*config)->Value = false;
-  page->LoadConfiguration(config.get());
-  EXPECT_EQ(page->GetPath(), "/data/in.csv");
-  EXPECT_FALSE(page->GetAutoOpen());
+  filepagestest::ExpectPathAndAutoOpenMoveBothWays(page, config.get(), Path(*config), AutoOpen(*config),
+                                                   "/data/in.csv", "/data/out.csv");
   EXPECT_TRUE(page->IsPageComplete(page));
-  page->SetPath("/data/out.csv");
-  page->SetAutoOpen(true);
-  page->SaveConfiguration(config.get());
-  EXPECT_EQ(Path(*config)->Value, "/data/out.csv");
-  EXPECT_TRUE(AutoOpen(*config)->Value);
 
   auto foreign = TPersistentConfiguration::Create<TJigsawCSVConfiguration>();
   foreign->Path->Value = "/data/jigsaw.csv";

@@ -23,6 +23,7 @@
 #include "exporter/targets/files/pages/NetSuiteSubwiz.h"
 #include "exporter/targets/files/Exporter_NetSuite.h"
 #include "ui/kvrFilenameCombo.h"
+#include "exporter/targets/files/pages/tests/FilePagesTestKit.h"
 #include "testing/qt/qtTestSupport.h"
 #include "ui/uiStrings.h"
 
@@ -39,16 +40,8 @@ TEST(FixedLayoutCSVPages, JigsawAsksForItsFileInTheDocumentsFolder) {
   EXPECT_EQ(path.front(), '/');
   auto config = TPersistentConfiguration::Create<TJigsawCSVConfiguration>();
   EXPECT_TRUE(config->AutoOpen->Value);
-  config->Path->Value = "/data/jigsaw.csv";
-  config->AutoOpen->Value = false;
-  page->LoadConfiguration(config.get());
-  EXPECT_EQ(page->GetPath(), "/data/jigsaw.csv");
-  EXPECT_FALSE(page->GetAutoOpen());
-  page->SetPath("/data/other.csv");
-  page->SetAutoOpen(true);
-  page->SaveConfiguration(config.get());
-  EXPECT_EQ(config->Path->Value, "/data/other.csv");
-  EXPECT_TRUE(config->AutoOpen->Value);
+  filepagestest::ExpectPathAndAutoOpenMoveBothWays(page, config.get(), config->Path, config->AutoOpen,
+                                                   "/data/jigsaw.csv", "/data/other.csv");
   auto foreign = TPersistentConfiguration::Create<TTrevinExportConfiguration>();
   page->SaveConfiguration(foreign.get());
   EXPECT_EQ(foreign->Path->Value, "");
@@ -153,14 +146,7 @@ TEST(FixedLayoutCSVPages, NetSuiteFileTabRefusesAWorkbookThatCannotBeWritten) {
   std::ofstream(file) << "x";
   ::chmod(file.c_str(), 0444);
   page->cbExcelFilename->SetFilename(file);
-  std::string message;
-  testsupport::WhenModalShows(
-      [&](QWidget* w) {
-        message = FromQString(static_cast<QMessageBox*>(w)->text());
-        static_cast<QMessageBox*>(w)->accept();
-      },
-      "QMessageBox");
-  page->NextPage();
+  const std::string message = FromQString(testsupport::MessageBoxTextOf([&] { page->NextPage(); }));
   EXPECT_NE(message.find("book.xls"), std::string::npos) << message;
   EXPECT_EQ(page->CurrentPage(), page->tsSpreadsheetFilename);
 

@@ -248,14 +248,7 @@ TEST(ExcelExportSubwizard, FileStepNeedsANameAndAnUnlockedFile) {
   page->SetFileName(file);
   EXPECT_TRUE(page->ValidateCurrentPage());
   if (::geteuid() != 0) {
-    std::string message;
-    testsupport::WhenModalShows(
-        [&](QWidget* w) {
-          message = FromQString(static_cast<QMessageBox*>(w)->text());
-          static_cast<QMessageBox*>(w)->accept();
-        },
-        "QMessageBox");
-    page->NextPage();
+    const std::string message = FromQString(testsupport::MessageBoxTextOf([&] { page->NextPage(); }));
     EXPECT_NE(message.find("Cannot open file, as another process may have it locked."), std::string::npos) << message;
     EXPECT_EQ(page->CurrentPage(), page->tsExcelFile);
     EXPECT_EQ(host.Finishes, 0);

@@ -18,6 +18,7 @@
 #include "exporter/targets/files/pages/HTMLTableSubwiz.h"
 #include "exporter/targets/files/pages/MediaWikiSubwiz.h"
 #include "exporter/targets/files/pages/QNXMLFileSubwiz.h"
+#include "exporter/targets/files/pages/tests/FilePagesTestKit.h"
 #include "ui/kvrFilenameCombo.h"
 #include "ui/uiStrings.h"
 
@@ -208,16 +209,8 @@ TEST_F(MarkupTargetPages, QNXMLPageAnswersThePathQuestions) {
 
   auto config = TPersistentConfiguration::Create<TQNXMLFileConfiguration>();
   EXPECT_TRUE(config->AutoOpen->Value);
-  config->Path->Value = "/data/list.qnxml";
-  config->AutoOpen->Value = false;
-  page->LoadConfiguration(config.get());
-  EXPECT_EQ(page->GetPath(), "/data/list.qnxml");
-  EXPECT_FALSE(page->GetAutoOpen());
-  page->SetPath("/data/other.qnxml");
-  page->SetAutoOpen(true);
-  page->SaveConfiguration(config.get());
-  EXPECT_EQ(config->Path->Value, "/data/other.qnxml");
-  EXPECT_TRUE(config->AutoOpen->Value);
+  filepagestest::ExpectPathAndAutoOpenMoveBothWays(page, config.get(), config->Path, config->AutoOpen,
+                                                   "/data/list.qnxml", "/data/other.qnxml");
   page->SetPath(" ");
   EXPECT_FALSE(page->ValidateCurrentPage());
 }

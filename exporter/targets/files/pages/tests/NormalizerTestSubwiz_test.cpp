@@ -13,6 +13,7 @@
 
 #include "components/base/process/kvrSysUtils.h"
 #include "exporter/targets/files/Tova_NormalizerTest.h"
+#include "exporter/targets/files/pages/tests/FilePagesTestKit.h"
 #include "testing/qt/qtTestSupport.h"
 #include "ui/kvrFilenameCombo.h"
 #include "ui/uiStrings.h"
@@ -97,20 +98,9 @@ TEST(NormalizerTestSubwizard, LoadsAndSavesEveryChoice) {
 TEST(NormalizerTestSubwizard, BrowseOffersCSVFiles) {
   TWizardHostForm host;
   TNormalizerTestSubwizard* page = NewPage(host);
-  QStringList filters;
-  std::string suffix;
-  testsupport::WhenModalShows(
-      [&](QWidget* w) {
-        auto* dialog = qobject_cast<QFileDialog*>(w);
-        ASSERT_NE(dialog, nullptr);
-        filters = dialog->nameFilters();
-        suffix = FromQString(dialog->defaultSuffix());
-        static_cast<QDialog*>(dialog)->reject();
-      },
-      "QFileDialog");
-  page->cbFilename->btnBrowse->click();
-  EXPECT_EQ(filters, (QStringList{"CSV files (*.csv)", "All Files (*.*)"}));
-  EXPECT_EQ(suffix, "csv");
+  const filepagestest::TBrowseOffer offer = filepagestest::BrowseOfferOf(page->cbFilename->btnBrowse);
+  EXPECT_EQ(offer.Filters, (QStringList{"CSV files (*.csv)", "All Files (*.*)"}));
+  EXPECT_EQ(offer.Suffix, "csv");
 }
 
 }  // namespace

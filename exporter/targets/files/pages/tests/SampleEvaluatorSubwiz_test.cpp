@@ -11,6 +11,7 @@
 
 #include "components/base/process/kvrSysUtils.h"
 #include "exporter/targets/files/Tova_SampleEvaluator.h"
+#include "exporter/targets/files/pages/tests/FilePagesTestKit.h"
 #include "testing/qt/qtTestSupport.h"
 #include "ui/kvrFilenameCombo.h"
 #include "ui/uiStrings.h"
@@ -35,17 +36,8 @@ TEST(SampleEvaluatorSubwizard, MovesOnlyItsOwnConfiguration) {
   TWizardHostForm host;
   auto* page = static_cast<TSampleEvaluatorSubwizard*>(CreateSampleEvaluatorSubwizard(&host));
   auto config = TPersistentConfiguration::Create<TSampleEvaluatorConfiguration>();
-  config->Path->Value = "/data/sample.txt";
-  config->AutoOpen->Value = false;
-  page->SetAutoOpen(true);
-  page->LoadConfiguration(config.get());
-  EXPECT_EQ(page->GetPath(), "/data/sample.txt");
-  EXPECT_FALSE(page->GetAutoOpen());
-  page->SetPath("/data/other.txt");
-  page->SetAutoOpen(true);
-  page->SaveConfiguration(config.get());
-  EXPECT_EQ(config->Path->Value, "/data/other.txt");
-  EXPECT_TRUE(config->AutoOpen->Value);
+  filepagestest::ExpectPathAndAutoOpenMoveBothWays(page, config.get(), config->Path, config->AutoOpen,
+                                                   "/data/sample.txt", "/data/other.txt");
 
   auto foreign = TPersistentConfiguration::Create<TSimpleTargetFileConfiguration>();
   foreign->Path->Value = "/data/foreign.csv";
@@ -56,20 +48,9 @@ TEST(SampleEvaluatorSubwizard, MovesOnlyItsOwnConfiguration) {
 TEST(SampleEvaluatorSubwizard, BrowseOffersTextFiles) {
   TWizardHostForm host;
   auto* page = static_cast<TSampleEvaluatorSubwizard*>(CreateSampleEvaluatorSubwizard(&host));
-  QStringList filters;
-  std::string suffix;
-  testsupport::WhenModalShows(
-      [&](QWidget* w) {
-        auto* dialog = qobject_cast<QFileDialog*>(w);
-        ASSERT_NE(dialog, nullptr);
-        filters = dialog->nameFilters();
-        suffix = FromQString(dialog->defaultSuffix());
-        static_cast<QDialog*>(dialog)->reject();
-      },
-      "QFileDialog");
-  page->cbPath->btnBrowse->click();
-  EXPECT_EQ(filters, (QStringList{"Text files (*.txt)", "All Files (*.*)"}));
-  EXPECT_EQ(suffix, "txt");
+  const filepagestest::TBrowseOffer offer = filepagestest::BrowseOfferOf(page->cbPath->btnBrowse);
+  EXPECT_EQ(offer.Filters, (QStringList{"Text files (*.txt)", "All Files (*.*)"}));
+  EXPECT_EQ(offer.Suffix, "txt");
 }
 
 }  // namespace

@@ -7,13 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "../../tests/CAPSFake.h"
+#include "WaitBoxRelease.h"
 #include "exporter/core/Tova_ConnectorBase.h"
 #include "exporter/targets/recruiting/Tova_CAPS.h"
+#include "platform/automation/comobj.h"
+#include "testing/support/stallgate.h"
 #include "ui/uiStrings.h"
 
 namespace caps_page_test {
@@ -115,6 +119,26 @@ TEST_F(CAPSPage, ATypedUserIsSavedAsTyped) {
   page->SaveConfiguration(saved.get());
   EXPECT_EQ(saved->UserID->Value, "Dora");
   EXPECT_FALSE(saved->IsComplete(false));
+}
+
+// A data pump slow to start: the page's probe waits on a worker behind the wait box, the main
+// thread running all along, and the users it lists fill the page once it answers.
+TEST_F(CAPSPage, TheProbeWaitsForTheDataPumpBehindTheWaitBox) {
+  testsupport::TStallGate slowStart;
+  RegisterOleClass(CAPSDataPumpProgID, [state = pump->State, &slowStart] {
+    slowStart.Hold();
+    ++state->Objects;
+    return TInterfaceRef<IDispatch>(new capsfake::TFakeDataPump(state));
+  });
+  TWaitBoxRelease box([&] { return slowStart.WaitHeld(1, std::chrono::milliseconds(0)); }, [&] { slowStart.Open(); });
+  page->LoadConfiguration(settings.get());
+  box.Stop();
+  EXPECT_EQ(box.Text, "Connecting...");
+  EXPECT_LT(box.Watch.Longest, std::chrono::seconds(1));
+  EXPECT_EQ(Items(page->cboUser), (Lines{"ann", "bob", "carl"}));
+  EXPECT_EQ(FromQString(page->cboUser->currentText()), "bob");
+  ASSERT_TRUE(page->Prepare());
+  EXPECT_EQ(pump->State->Objects, 1);
 }
 
 TEST(CAPSPageWithoutDataPump, RefusesToRun) {

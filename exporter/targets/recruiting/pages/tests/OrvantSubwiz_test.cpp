@@ -14,16 +14,19 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "../../tests/OrvantTables.h"
 #include "RecruitingFolderTreeText.h"
+#include "WaitBoxRelease.h"
 #include "exporter/core/XELTTargetHooks.h"
 #include "exporter/targets/recruiting/Tova_Orvant.h"
 #include "exporter/targets/recruiting/pages/NewVelmoraPlanDlg.h"
 #include "testing/qt/qtTestSupport.h"
+#include "testing/support/leasedfile.h"
 #include "ui/uiStrings.h"
 
 namespace orvant_page_test {
@@ -169,6 +172,25 @@ TEST_F(OrvantPage, BothGenerationsAskForTheVersionAndEachRemembersItsPlan) {
   EXPECT_EQ(saved->PlanName->Value, "Three");
   EXPECT_TRUE(saved->ExportContacts->Value);
   EXPECT_TRUE(saved->MergeDuplicateCompanies->Value);
+}
+
+// Another program holding Orvant 3's plan table: the plan page's first look waits on a worker
+// behind the wait box, the main thread running all along, and once the file is free the plans
+// show as always.
+TEST_F(OrvantPage, AHeldPlanTableIsOpenedBehindTheWaitBox) {
+  InstallOrvant3();
+  Register(false, true);
+  testsupport::TLeasedFile held(install.File3("FOLDER"));
+  if (!held.Held()) GTEST_SKIP() << "this file system offers no file leases";
+  TWaitBoxRelease box([&] { return held.Waited(); }, [&] { held.Release(); });
+  ASSERT_TRUE(StartWith());
+  if (page->CurrentPage() != page->tsPlan) page->NextPage();
+  box.Stop();
+  EXPECT_EQ(page->CurrentPage(), page->tsPlan);
+  EXPECT_EQ(box.Text, "Opening the database...");
+  EXPECT_LT(box.Watch.Longest, std::chrono::seconds(1));
+  EXPECT_EQ(Tree(), "Velmora Orvant[0](Accounts[1],Three[1])");
+  EXPECT_TRUE(Errors.empty());
 }
 
 TEST_F(OrvantPage, TheUnattendedRunStopsOnThePlanPage) {

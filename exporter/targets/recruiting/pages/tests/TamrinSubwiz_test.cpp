@@ -13,18 +13,21 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "../../tests/TamrinTables.h"
 #include "RecruitingFolderTreeText.h"
+#include "WaitBoxRelease.h"
 #include "exporter/core/Tova_ConnectorBase.h"
 #include "exporter/core/XELTTargetHooks.h"
 #include "exporter/targets/recruiting/Tova_Tamrin.h"
 #include "exporter/targets/recruiting/pages/NewVelmoraPlanDlg.h"
 #include "platform/registry.h"
 #include "testing/qt/qtTestSupport.h"
+#include "testing/support/leasedfile.h"
 #include "ui/uiStrings.h"
 
 namespace tamrin_page_test {
@@ -126,6 +129,21 @@ TEST_F(TamrinPage, TheTreeShowsTheFoldersSortedByNameUnderTheRoot) {
   Select("Beta");
   EXPECT_TRUE(page->IsPageComplete(page->tsFolder));
   EXPECT_TRUE(page->btnCreateNewPlan->isEnabled());
+}
+
+// Another program holding Tamrin's folder table: the first look at the folders waits on a
+// worker behind the wait box, the main thread running all along, and once the file is free the
+// tree shows as always.
+TEST_F(TamrinPage, AHeldFolderTableIsOpenedBehindTheWaitBox) {
+  testsupport::TLeasedFile held(data / "SEARCH.adt");
+  if (!held.Held()) GTEST_SKIP() << "this file system offers no file leases";
+  TWaitBoxRelease box([&] { return held.Waited(); }, [&] { held.Release(); });
+  StartWith("");
+  box.Stop();
+  EXPECT_EQ(box.Text, "Opening the database...");
+  EXPECT_LT(box.Watch.Longest, std::chrono::seconds(1));
+  EXPECT_EQ(Tree(), "Tamrin[0](Accounts[1](east[1],West[1]),Beta[1],zeta[1])");
+  EXPECT_TRUE(Errors.empty());
 }
 
 TEST_F(TamrinPage, TheStoredFolderIsSelectedAndTheChosenOneSaved) {
