@@ -1,24 +1,13 @@
 #include "exporter/targets/recruiting/LegacySupport.h"
 
-namespace {
-
-// The items of the list that are not empty, in order, onto Into.
-template <class List, class Item>
-void AppendPresentItems(const TInterfaceRef<List>& Items, std::vector<TInterfaceRef<Item>>& Into) {
-  const int32_t count = Items ? Items->Count() : 0;
-  for (int32_t i = 0; i < count; i++) {
-    TInterfaceRef<Item> item;
-    Items->Item(i, item);
-    if (item) Into.push_back(item);
-  }
-}
-
-}  // namespace
+#include "exporter/core/AdapterWalk.h"
 
 void FillNodeLists(TXELT1_MovableAddressContactNode& Node) {
   if (!Node.Contact) return;
-  AppendPresentItems(Node.Contact->AddressList(), Node.Addresses);
-  AppendPresentItems(Node.Contact->PhoneList(), Node.Phones);
+  ForEachAdapterAddress(Node.Contact.Get(), [&Node](IXELT1Adapter_Address* Address) {
+    Node.Addresses.emplace_back(Address);
+  });
+  ForEachAdapterPhone(Node.Contact.Get(), [&Node](IXELT1Adapter_Phone* Phone) { Node.Phones.emplace_back(Phone); });
 }
 
 namespace {
