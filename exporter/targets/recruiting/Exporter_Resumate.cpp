@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "components/base/text/kvrStrUtils.h"
+#include "components/base/text/zanPhoneTypes.h"
 #include "components/records/zanPhoneFormat.h"
 #include "exporter/core/ExtendedFieldSupport.h"
 #include "exporter/core/LegacyTypes.h"
@@ -18,25 +19,8 @@
 
 namespace {
 
-double LocalNowAsOleDate() {
-  const std::time_t t = std::chrono::system_clock::to_time_t(TargetNow());
-  std::tm local{};
-  localtime_r(&t, &local);
-  return EncodeOleDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                       local.tm_sec);
-}
-
-const char* PhoneDescription(int32_t Type) {
-  switch (Type) {
-    case 1: return "Fax";
-    case 2: return "Cell";
-    case 3: return "Work";
-    case 4: return "Pager";
-    case 5: return "Voice Mail";
-    case 6: return "Home";
-    default: return "Phone";
-  }
-}
+// The kind's name; "Phone" for the default kind.
+std::string PhoneDescription(int32_t Kind) { return Kind >= ptFax && Kind <= ptHome ? PhoneTypeName(Kind) : "Phone"; }
 
 // The key of the row just posted, which the database gave it: read back by refreshing the
 // table, whose cursor stays on the row's place; where the re-read rows put another row there,
@@ -150,7 +134,7 @@ void TResumateExporter::Cleanup() {
 
 void TResumateExporter::Export() {
   DoStage(esExporting, true);
-  ExportTime = LocalNowAsOleDate();
+  ExportTime = TargetLocalOleDate();
   int32_t position = 0;
   for (TMidContactNode* node : ContactList->Companies) {
     auto& company = static_cast<TXELT1_MovableAddressContactNode&>(*node);
