@@ -84,8 +84,7 @@ struct TLumivoxInstance::TImpl : QDBusVirtualObject {
   }
 };
 
-TLumivoxInstance::TLumivoxInstance() : FImpl(std::make_unique<TImpl>()) {
-  FImpl->Owner = this;
+TLumivoxInstance::TLumivoxInstance() {
   FBus = std::make_unique<TAutomationBus>();
   if (!FBus->Connected()) {
     FBusError = QDBusConnection::sessionBus().lastError().message().toStdString();
@@ -102,6 +101,8 @@ bool TLumivoxInstance::CheckPreviousInstance(bool MarkerExisted) {
   if (!FBus) return MarkerExisted;
   if (FBus->RequestName(LumivoxServiceName)) {
     FOwner = true;
+    FImpl = std::make_unique<TImpl>();
+    FImpl->Owner = this;
     QDBusConnection::sessionBus().registerVirtualObject(QLatin1String(LumivoxInstancePath), FImpl.get());
     return false;
   }
@@ -120,7 +121,9 @@ void TLumivoxInstance::PublishMainWindowHandle() { FReady = true; }
 void TLumivoxInstance::ReleaseInstanceMapping() {
   if (!FOwner) return;
   FOwner = false;
-  QDBusConnection::sessionBus().unregisterObject(QLatin1String(LumivoxInstancePath));
+  // QtDBus unregisters the instance object as it is destroyed, on the connection's own thread
+  // (the automation bus stops serving the same way, AutomationBus.cpp says why).
+  FImpl.reset();
   if (FBus) FBus->ReleaseName(LumivoxServiceName);
 }
 
