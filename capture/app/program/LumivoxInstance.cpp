@@ -1,9 +1,9 @@
 #include "capture/app/program/LumivoxInstance.h"
 
+#include <QtDBus/QDBusArgument>
 #include <QtDBus/QDBusConnection>
 #include <QtDBus/QDBusConnectionInterface>
 #include <QtDBus/QDBusMessage>
-#include <QtDBus/QDBusMetaType>
 #include <QtDBus/QDBusVirtualObject>
 
 #include <unistd.h>
@@ -149,11 +149,15 @@ bool ShareDisplayWithActivatedPrograms() {
     if (!value.isEmpty()) environment.insert(QString::fromLatin1(name), QString::fromLocal8Bit(value));
   }
   if (environment.isEmpty()) return true;
-  qDBusRegisterMetaType<QMap<QString, QString>>();  // a{ss}
   QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
                                                      QStringLiteral("org.freedesktop.DBus"),
                                                      QStringLiteral("UpdateActivationEnvironment"));
-  call << QVariant::fromValue(environment);
+  // Marshalled here (a{ss}) rather than kept as a map value: the call's arguments may be let go
+  // on QtDBus's own thread, and a map this program instantiates would then be freed there by
+  // code of ours that cannot know how QtDBus handed it over.
+  QDBusArgument map;
+  map << environment;
+  call << QVariant::fromValue(map);
   return bus.call(call, QDBus::Block, 5000).type() == QDBusMessage::ReplyMessage;
 }
 
