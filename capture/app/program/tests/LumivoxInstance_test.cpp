@@ -115,15 +115,22 @@ class LumivoxInstanceServingTest : public LumivoxInstanceTest {};
 TEST_F(LumivoxInstanceServingTest, AnInstanceLetGoIsNoLongerServedAndANewOneServesAgain) {
   const QString owner = QString::fromStdString(Instance->Bus()->UniqueName());
   ASSERT_FALSE(owner.isEmpty());
-  auto instanceCall = [&] {
-    return Client->call(SendMessageCall(QStringLiteral("VelmoraNoSuchName"), owner), QDBus::BlockWithGui, 30000);
+  // The answer of a call, the event loop running meanwhile (the server, while there is one,
+  // runs on this thread).
+  auto answer = [&](const QDBusMessage& Call) {
+    QDBusPendingCall pending = Client->asyncCall(Call, 30000);
+    QDeadlineTimer deadline(60000);
+    while (!pending.isFinished() && !deadline.hasExpired())
+      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    return pending.reply();
   };
+  auto instanceCall = [&] { return answer(SendMessageCall(QStringLiteral("VelmoraNoSuchName"), owner)); };
   auto factoryCall = [&] {
     QDBusMessage call = QDBusMessage::createMethodCall(owner, QLatin1String(automationbus::FactoryPath),
                                                        QLatin1String(automationbus::FactoryInterface),
                                                        QStringLiteral("CreateObject"));
     call << QStringLiteral("No.SuchClass");
-    return Client->call(call, QDBus::BlockWithGui, 30000);
+    return answer(call);
   };
   const QString unknownObject = QStringLiteral("org.freedesktop.DBus.Error.UnknownObject");
   const QString refusedByTheServer = QString::fromLatin1(automationbus::ErrorName);
