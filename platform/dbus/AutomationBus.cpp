@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <set>
 
@@ -96,9 +98,35 @@ QDBusMessage CallAndWait(const QDBusConnection& connection, const QDBusMessage& 
   return pending.reply();
 }
 
+// What QtDBus serves at the automation path; every call and question goes to the bus. QtDBus
+// stops serving a registered object as the object is destroyed, on its own thread and under its
+// own locks, so the bus never unregisters it by hand (~TAutomationBus says why).
+class TServedTree final : public QDBusVirtualObject {
+public:
+  explicit TServedTree(TAutomationBus::TImpl& Bus) : FBus(Bus) {}
+  QString introspect(const QString& path) const override;
+  bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
+
+private:
+  TAutomationBus::TImpl& FBus;
+};
+
+// Wakes the bus's thread for the answers other threads left in its queue. The wake-up is a
+// queued call of a slot by its name, so Qt makes and frees the call's event itself, and the
+// answers cross under the queue's own lock, where the thread sanitizer's build sees the
+// hand-over; a queued function object would be built on one thread and run and freed on the
+// other, handed over inside Qt.
+class TAnswerPump : public QObject {
+  Q_OBJECT
+public:
+  std::weak_ptr<TAutomationBus::TImpl> Bus;
+  bool Sending = false;  // inside SendQueuedAnswers
+  Q_INVOKABLE void SendQueuedAnswers();
+};
+
 }  // namespace
 
-struct TAutomationBus::TImpl : public QDBusVirtualObject {
+struct TAutomationBus::TImpl {
   struct TEntry {
     TInterfaceRef<IDispatch> Object;
     std::map<QString, int> Counts;  // references per peer
@@ -142,12 +170,35 @@ struct TAutomationBus::TImpl : public QDBusVirtualObject {
   int OutgoingCalls = 0;
   std::vector<QString> Unheld;
   std::function<void()> OnLastRelease;
+  // Registered while the bus serves; its destruction ends the serving.
+  std::unique_ptr<TServedTree> Served;
+  // Answers of calls taken for later that other threads gave, waiting for the bus's thread.
+  struct TQueuedAnswer {
+    QDBusMessage Message;
+    QString Peer;
+    HRESULT Hr;
+    Variant Result;
+    TOleErrorInfo Info;
+  };
+  std::mutex AnswersLock;
+  std::deque<TQueuedAnswer> QueuedAnswers;
+  // Made on the bus's thread, whose event loop runs its wake-ups; a wake-up on its way goes with
+  // it. The bus may go on another thread (its last holder there) or from inside the pump's own
+  // wake-up (which holds it while it sends): then the pump goes later, through its thread's loop.
+  struct TPumpDelete {
+    void operator()(TAnswerPump* pump) const {
+      if (QThread::currentThread() == pump->thread() && !pump->Sending) delete pump;
+      else pump->deleteLater();
+    }
+  };
+  std::unique_ptr<TAnswerPump, TPumpDelete> Pump{new TAnswerPump};
 
   explicit TImpl(QDBusConnection connection) : Connection(std::move(connection)) {}
 
   void Start() {
     if (!Connection.isConnected()) return;
-    Connection.registerVirtualObject("/com/velmora/Automation", this, QDBusConnection::SubPath);
+    Served = std::make_unique<TServedTree>(*this);
+    Connection.registerVirtualObject("/com/velmora/Automation", Served.get(), QDBusConnection::SubPath);
     Watcher = std::make_unique<QDBusServiceWatcher>();
     Watcher->setConnection(Connection);
     Watcher->setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
@@ -307,12 +358,25 @@ struct TAutomationBus::TImpl : public QDBusVirtualObject {
 
   // ---- serving ----
 
-  QString introspect(const QString& path) const override;
-  bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
+  QString introspect(const QString& path) const;
+  bool handleMessage(const QDBusMessage& message);
 
   // The answer of a call that a member took to answer later (platform/automation/deferredcall.h),
-  // sent from this connection's thread whichever thread gives it; nothing once the bus is gone.
+  // sent from the bus's thread whichever thread gives it; nothing once the bus is gone.
   TDeferredCall::TAnswer LaterAnswer(const QDBusMessage& message, const QString& peer);
+  // The bus's thread: sends the answers other threads queued, in the order they came.
+  void SendQueuedAnswers() {
+    for (;;) {
+      std::optional<TQueuedAnswer> answer;
+      {
+        std::lock_guard<std::mutex> guard(AnswersLock);
+        if (QueuedAnswers.empty()) return;
+        answer.emplace(std::move(QueuedAnswers.front()));
+        QueuedAnswers.pop_front();
+      }
+      SendAnswer(answer->Message, answer->Peer, answer->Hr, answer->Result, answer->Info);
+    }
+  }
   void SendAnswer(const QDBusMessage& message, const QString& peer, HRESULT hr, const Variant& result,
                   const TOleErrorInfo& info) {
     if (!Connection.isConnected()) return;
@@ -572,17 +636,22 @@ TDeferredCall::TAnswer TAutomationBus::TImpl::LaterAnswer(const QDBusMessage& me
   return [self, message, peer](HRESULT hr, const Variant& result, const TOleErrorInfo& info) {
     std::shared_ptr<TImpl> bus = self.lock();
     if (!bus) return;
-    if (QThread::currentThread() == bus->thread()) {
+    if (QThread::currentThread() == bus->Pump->thread()) {
       bus->SendAnswer(message, peer, hr, result, info);
       return;
     }
-    QMetaObject::invokeMethod(
-        bus.get(),
-        [self, message, peer, hr, result, info] {
-          if (std::shared_ptr<TImpl> later = self.lock()) later->SendAnswer(message, peer, hr, result, info);
-        },
-        Qt::QueuedConnection);
+    {
+      std::lock_guard<std::mutex> guard(bus->AnswersLock);
+      bus->QueuedAnswers.push_back({message, peer, hr, result, info});
+    }
+    QMetaObject::invokeMethod(bus->Pump.get(), "SendQueuedAnswers", Qt::QueuedConnection);
   };
+}
+
+void TAnswerPump::SendQueuedAnswers() {
+  Sending = true;
+  if (std::shared_ptr<TAutomationBus::TImpl> bus = Bus.lock()) bus->SendQueuedAnswers();
+  Sending = false;
 }
 
 QVariant TAutomationBus::TImpl::ToWire(const Variant& value, const QString& peer) {
@@ -700,6 +769,12 @@ Variant TAutomationBus::TImpl::FromWire(const QVariant& value, const QString& pe
   RaiseTypeMismatch();
 }
 
+QString TServedTree::introspect(const QString& path) const { return FBus.introspect(path); }
+
+bool TServedTree::handleMessage(const QDBusMessage& message, const QDBusConnection&) {
+  return FBus.handleMessage(message);
+}
+
 QString TAutomationBus::TImpl::introspect(const QString& path) const {
   if (path == QLatin1String(FactoryPath))
     return QStringLiteral(
@@ -728,7 +803,7 @@ QString TAutomationBus::TImpl::introspect(const QString& path) const {
   return QString();
 }
 
-bool TAutomationBus::TImpl::handleMessage(const QDBusMessage& message, const QDBusConnection&) {
+bool TAutomationBus::TImpl::handleMessage(const QDBusMessage& message) {
   if (message.type() != QDBusMessage::MethodCallMessage) return false;
   const QString path = message.path();
   const QString member = message.member();
@@ -890,6 +965,7 @@ std::shared_ptr<TAutomationBus::TImpl> MakeImpl(QDBusConnection connection) {
                                                        delete p;
                                                      });
   Selves()[impl.get()] = impl;
+  impl->Pump->Bus = impl;
   impl->Start();
   return impl;
 }
@@ -905,8 +981,14 @@ TAutomationBus::TAutomationBus(const std::string& Address) {
 }
 
 TAutomationBus::~TAutomationBus() {
+  // No call is served from here on. The served object's destruction unregisters it: QtDBus
+  // does so on its own thread, as it does for any registered object that goes, and this thread
+  // waits for it. Unregistering it by hand instead would let go of QtDBus's lock of the object
+  // tree from a frame of this program's (the library ends its unregistering with a jump into
+  // the unlock), where the thread sanitizer's build sees a lock released that the library took
+  // out of its sight.
+  FImpl->Served.reset();
   // Objects still handed out go now; proxies that outlive the bus only lose their connection.
-  FImpl->Connection.unregisterObject(QStringLiteral("/com/velmora/Automation"), QDBusConnection::UnregisterTree);
   // The sinks go with their objects (the proxies of the sinks hold the implementation).
   std::vector<TImpl::TAdvise> advises = std::move(FImpl->Advises);
   FImpl->Advises.clear();

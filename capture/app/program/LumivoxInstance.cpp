@@ -1,9 +1,9 @@
 #include "capture/app/program/LumivoxInstance.h"
 
+#include <QtDBus/QDBusArgument>
 #include <QtDBus/QDBusConnection>
 #include <QtDBus/QDBusConnectionInterface>
 #include <QtDBus/QDBusMessage>
-#include <QtDBus/QDBusMetaType>
 #include <QtDBus/QDBusVirtualObject>
 
 #include <unistd.h>
@@ -84,8 +84,7 @@ struct TLumivoxInstance::TImpl : QDBusVirtualObject {
   }
 };
 
-TLumivoxInstance::TLumivoxInstance() : FImpl(std::make_unique<TImpl>()) {
-  FImpl->Owner = this;
+TLumivoxInstance::TLumivoxInstance() {
   FBus = std::make_unique<TAutomationBus>();
   if (!FBus->Connected()) {
     FBusError = QDBusConnection::sessionBus().lastError().message().toStdString();
@@ -102,6 +101,8 @@ bool TLumivoxInstance::CheckPreviousInstance(bool MarkerExisted) {
   if (!FBus) return MarkerExisted;
   if (FBus->RequestName(LumivoxServiceName)) {
     FOwner = true;
+    FImpl = std::make_unique<TImpl>();
+    FImpl->Owner = this;
     QDBusConnection::sessionBus().registerVirtualObject(QLatin1String(LumivoxInstancePath), FImpl.get());
     return false;
   }
@@ -120,7 +121,9 @@ void TLumivoxInstance::PublishMainWindowHandle() { FReady = true; }
 void TLumivoxInstance::ReleaseInstanceMapping() {
   if (!FOwner) return;
   FOwner = false;
-  QDBusConnection::sessionBus().unregisterObject(QLatin1String(LumivoxInstancePath));
+  // QtDBus unregisters the instance object as it is destroyed, on the connection's own thread
+  // (the automation bus stops serving the same way, AutomationBus.cpp says why).
+  FImpl.reset();
   if (FBus) FBus->ReleaseName(LumivoxServiceName);
 }
 
@@ -146,11 +149,15 @@ bool ShareDisplayWithActivatedPrograms() {
     if (!value.isEmpty()) environment.insert(QString::fromLatin1(name), QString::fromLocal8Bit(value));
   }
   if (environment.isEmpty()) return true;
-  qDBusRegisterMetaType<QMap<QString, QString>>();  // a{ss}
   QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
                                                      QStringLiteral("org.freedesktop.DBus"),
                                                      QStringLiteral("UpdateActivationEnvironment"));
-  call << QVariant::fromValue(environment);
+  // Marshalled here (a{ss}) rather than kept as a map value: the call's arguments may be let go
+  // on QtDBus's own thread, and a map this program instantiates would then be freed there by
+  // code of ours that cannot know how QtDBus handed it over.
+  QDBusArgument map;
+  map << environment;
+  call << QVariant::fromValue(map);
   return bus.call(call, QDBus::Block, 5000).type() == QDBusMessage::ReplyMessage;
 }
 

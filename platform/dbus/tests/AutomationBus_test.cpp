@@ -517,8 +517,9 @@ public:
       : Connection(QDBusConnection::connectToBus(QString::fromStdString(Address), QStringLiteral("invoke-only"))) {
     Connection.registerVirtualObject(QStringLiteral("/com/velmora/Automation"), this, QDBusConnection::SubPath);
   }
+  // QtDBus unregisters the object as it goes, on the connection's own thread, as the bus's own
+  // served object is unregistered.
   ~TInvokeOnlyPeer() override {
-    Connection.unregisterObject(QStringLiteral("/com/velmora/Automation"), QDBusConnection::UnregisterTree);
     Connection = QDBusConnection(QString());
     QDBusConnection::disconnectFromBus(QStringLiteral("invoke-only"));
   }
@@ -611,6 +612,30 @@ TEST_F(RawClientTest, ArgumentsOfTheWrongTypeAreATypeMismatchAndTheServerGoesOn)
 }  // namespace
 
 namespace {
+
+// Servers that go while a client floods them with calls end cleanly, each time: QtDBus's thread
+// is still reading the calls as the server stops serving, and another server on the same bus goes
+// on answering.
+TEST_F(RawClientTest, AServerThatGoesWhileAClientFloodsItEndsCleanly) {
+  for (int round = 0; round < 8; ++round) {
+    SCOPED_TRACE(round);
+    auto going = std::make_unique<TAutomationBus>(bus.Address());
+    ASSERT_TRUE(going->Connected());
+    const QString name = QString::fromStdString(going->UniqueName());
+    for (int i = 0; i < 1000; ++i) {
+      QDBusMessage call = QDBusMessage::createMethodCall(name, Factory(), QLatin1String(automationbus::FactoryInterface),
+                                                         QStringLiteral("CreateObject"));
+      call << QStringLiteral("No.SuchClass");
+      ASSERT_TRUE(raw->send(call));
+    }
+    going.reset();
+  }
+  // The server of the fixture still answers on the same bus.
+  const QDBusMessage refused = Send(Factory(), "CreateObject", {QStringLiteral("No.SuchClass")}, automationbus::FactoryInterface);
+  ASSERT_EQ(refused.type(), QDBusMessage::ErrorMessage);
+  EXPECT_TRUE(refused.errorName().startsWith(QLatin1String(automationbus::ErrorName))) << refused.errorName().toStdString();
+  EXPECT_EQ(refused.errorMessage(), QStringLiteral("Class not registered"));
+}
 
 TEST_F(RawClientTest, NamesBeyondTheBoundAreRefusedWithoutBeingEchoed) {
   using malformedbus::Flags;
@@ -775,6 +800,58 @@ TEST_F(LaterAnswerTest, ACallTakenByItsMemberIsAnsweredWhenTheWorkEndsAndOthersA
     EXPECT_EQ(e.IID, IID_ITestLater);
   }
   EXPECT_TRUE(raised);
+}
+
+// A worker answers while the bus's thread goes on serving: what the worker made for its answers
+// reaches the callers whole, an object it filled among them, which the caller can then use. The
+// worker is joined only once the answers have been read, so nothing but the bus hands them over.
+TEST_F(LaterAnswerTest, AWorkersAnswersReachTheCallersWhileTheBusServesOthers) {
+  QDBusPendingCall text = Start(QStringLiteral("text"));
+  QDBusPendingCall made = Start(QStringLiteral("object"));
+  ASSERT_TRUE(WaitLong([] { return Held.size() == 2; }));
+  // Made here, where the objects are counted; filled and handed out by the worker.
+  TInterfaceRef<TTestThing> blank(new TTestThing());
+  std::thread worker([calls = Held, thing = std::move(blank)]() mutable {
+    std::string answer = "made";
+    answer += " on the worker";
+    calls[0]->Complete(Variant(answer));
+    thing->FText = "filled by the worker";
+    calls[1]->Complete(Variant::Dispatch(thing.Get()));
+    thing.Reset();
+  });
+  struct TJoinAtEnd {
+    std::thread& Worker;
+    ~TJoinAtEnd() { Worker.join(); }
+  } joinAtEnd{worker};
+  // Another client is served meanwhile.
+  auto other = client->CreateObject("com.velmora.Test", "Test.Thing");
+  for (const char* value : {"one", "two", "three"}) {
+    DispPut(other.Get(), "Text", Variant(value));
+    EXPECT_EQ(DispGet(other.Get(), "Text").AsString(), value);
+  }
+  const bool answered = WaitLong([&] { return text.isFinished() && made.isFinished(); });
+  const QDBusMessage textReply = text.reply(), madeReply = made.reply();
+  EXPECT_TRUE(answered);
+  ASSERT_EQ(textReply.type(), QDBusMessage::ReplyMessage) << textReply.errorMessage().toStdString();
+  EXPECT_EQ(qvariant_cast<QDBusVariant>(textReply.arguments().value(0)).variant().toString(),
+            QStringLiteral("made on the worker"));
+  ASSERT_EQ(madeReply.type(), QDBusMessage::ReplyMessage) << madeReply.errorMessage().toStdString();
+  // The object goes as the server's name and the object's path.
+  const QVariant value = qvariant_cast<QDBusVariant>(madeReply.arguments().value(0)).variant();
+  ASSERT_EQ(value.metaType().id(), qMetaTypeId<QDBusArgument>());
+  const QDBusArgument arg = qvariant_cast<QDBusArgument>(value);
+  ASSERT_EQ(arg.currentSignature(), QStringLiteral("(so)"));
+  QString service;
+  QDBusObjectPath path;
+  arg.beginStructure();
+  arg >> service >> path;
+  arg.endStructure();
+  EXPECT_EQ(service.toStdString(), server->UniqueName());
+  const QDBusMessage got = Send(path.path(), "Invoke", {QStringLiteral("Text"), 0,
+                                                        malformedbus::Flags(DISPATCH_PROPERTYGET), QVariantList{}});
+  ASSERT_EQ(got.type(), QDBusMessage::ReplyMessage) << got.errorMessage().toStdString();
+  EXPECT_EQ(qvariant_cast<QDBusVariant>(got.arguments().value(0)).variant().toString(),
+            QStringLiteral("filled by the worker"));
 }
 
 // Out values go back with the answer, so a call by reference is never taken.

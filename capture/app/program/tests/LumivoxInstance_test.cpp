@@ -17,6 +17,7 @@
 #include <QtDBus/QDBusMessage>
 #include <QtDBus/QDBusPendingCall>
 
+#include "platform/dbus/AutomationBus.h"
 #include "platform/mainthread.h"
 #include "testing/support/os_test_helpers.h"
 #include "testing/support/privatebus.h"
@@ -51,8 +52,8 @@ protected:
     QDBusConnection::disconnectFromBus(QStringLiteral("instance-client"));
     Instance.reset();
   }
-  static QDBusMessage SendMessageCall(const QString& Name) {
-    QDBusMessage call = QDBusMessage::createMethodCall(QLatin1String(LumivoxServiceName), QLatin1String(LumivoxInstancePath),
+  static QDBusMessage SendMessageCall(const QString& Name, const QString& Service = QLatin1String(LumivoxServiceName)) {
+    QDBusMessage call = QDBusMessage::createMethodCall(Service, QLatin1String(LumivoxInstancePath),
                                                        QLatin1String(LumivoxInstanceInterface), QStringLiteral("SendMessage"));
     call << Name << QVariant::fromValue(static_cast<qulonglong>(1)) << QVariant::fromValue(static_cast<qlonglong>(0));
     return call;
@@ -105,6 +106,52 @@ TEST_F(LumivoxInstanceTest, SendMessageTakesOnlyNamesTheProgramRegistered) {
   mainthread::UnhookMainWindow(hook);
 }
 
+// A suite of its own runs in a process of its own: a process connects to its session bus once,
+// and each fixture starts a private bus of its own.
+class LumivoxInstanceServingTest : public LumivoxInstanceTest {};
+
+// An instance let go stops serving its object at once, and so does its automation server; a new
+// instance on the same connection serves both again. The refusals are the bus library's own.
+TEST_F(LumivoxInstanceServingTest, AnInstanceLetGoIsNoLongerServedAndANewOneServesAgain) {
+  const QString owner = QString::fromStdString(Instance->Bus()->UniqueName());
+  ASSERT_FALSE(owner.isEmpty());
+  // The answer of a call, the event loop running meanwhile (the server, while there is one,
+  // runs on this thread).
+  auto answer = [&](const QDBusMessage& Call) {
+    QDBusPendingCall pending = Client->asyncCall(Call, 30000);
+    QDeadlineTimer deadline(60000);
+    while (!pending.isFinished() && !deadline.hasExpired())
+      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    return pending.reply();
+  };
+  auto instanceCall = [&] { return answer(SendMessageCall(QStringLiteral("VelmoraNoSuchName"), owner)); };
+  auto factoryCall = [&] {
+    QDBusMessage call = QDBusMessage::createMethodCall(owner, QLatin1String(automationbus::FactoryPath),
+                                                       QLatin1String(automationbus::FactoryInterface),
+                                                       QStringLiteral("CreateObject"));
+    call << QStringLiteral("No.SuchClass");
+    return answer(call);
+  };
+  const QString unknownObject = QStringLiteral("org.freedesktop.DBus.Error.UnknownObject");
+  const QString refusedByTheServer = QString::fromLatin1(automationbus::ErrorName);
+
+  QDBusMessage reply = instanceCall();
+  ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+  EXPECT_FALSE(reply.arguments().value(0).toBool());
+  EXPECT_TRUE(factoryCall().errorName().startsWith(refusedByTheServer)) << factoryCall().errorName().toStdString();
+
+  Instance.reset();
+  EXPECT_EQ(instanceCall().errorName(), unknownObject);
+  EXPECT_EQ(factoryCall().errorName(), unknownObject);
+
+  Instance = std::make_unique<TLumivoxInstance>();
+  ASSERT_FALSE(Instance->CheckPreviousInstance(false));
+  ASSERT_EQ(QString::fromStdString(Instance->Bus()->UniqueName()), owner);
+  reply = instanceCall();
+  ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+  EXPECT_FALSE(reply.arguments().value(0).toBool());
+  EXPECT_TRUE(factoryCall().errorName().startsWith(refusedByTheServer)) << factoryCall().errorName().toStdString();
+}
 
 // The exporter the bus starts for an export: a stand-in registered for activation under a name
 // of its own writes down the DISPLAY it was started with, one line a start. The bus was started
