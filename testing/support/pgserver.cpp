@@ -277,6 +277,24 @@ std::string TPostgresServer::RunPsql(const std::string& database, const std::str
   return s.str();
 }
 
+namespace {
+
+// A quoted SQL text or name: the quote doubled inside, as PostgreSQL reads it.
+std::string Quoted(const std::string& s, char quote) {
+  std::string out(1, quote);
+  for (char c : s) {
+    if (c == quote) out += quote;
+    out += c;
+  }
+  return out + quote;
+}
+
+}  // namespace
+
+void TPostgresServer::AddLogin(const std::string& user, const std::string& password) const {
+  Execute("postgres", "CREATE ROLE " + Quoted(user, '"') + " LOGIN PASSWORD " + Quoted(password, '\'') + ";");
+}
+
 void TPostgresServer::Execute(const std::string& database, const std::string& sql) const {
   RunPsql(database, sql, false);
 }

@@ -50,6 +50,8 @@ public:
   void Execute(const std::string& database, const std::string& sql) const;
   // The rows a query returns, one line each, columns joined by "|".
   std::string Query(const std::string& database, const std::string& sql) const;
+  // Adds a role that may log in with the password; both are quoted, so any text is taken as it is.
+  void AddLogin(const std::string& user, const std::string& password) const;
 
   // The folder of the server programs (initdb, postgres, psql); empty when none is installed.
   static std::string BinDir();

@@ -4,28 +4,6 @@
 
 namespace testsupport {
 
-namespace {
-
-std::string Literal(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) {
-    if (c == '\'') out += '\'';
-    out += c;
-  }
-  return out + "'";
-}
-
-std::string Identifier(const std::string& s) {
-  std::string out = "\"";
-  for (char c : s) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  return out + "\"";
-}
-
-}  // namespace
-
 const char* TSlxStandIn::DialectSql() {
   return R"SQL(
 CREATE SCHEMA sysdba;
@@ -102,7 +80,7 @@ TSlxStandIn::TSlxStandIn(TOdbcTestEnvironment& odbc, std::string dataSource) : d
 TSlxStandIn::~TSlxStandIn() = default;
 
 void TSlxStandIn::AddLogin(const std::string& user, const std::string& password) {
-  server_.Execute("postgres", "CREATE ROLE " + Identifier(user) + " LOGIN PASSWORD " + Literal(password) + ";");
+  server_.AddLogin(user, password);
 }
 
 void TSlxStandIn::Execute(const std::string& sql) const { server_.Execute(Database(), sql); }

@@ -14,24 +14,6 @@ namespace {
 constexpr const char* kREAProviderKey = "\\Software\\Velmora Technologies\\Database Providers\\SQLOLEDB";
 constexpr const char* kREADatabase = "rea9";
 
-std::string REASqlText(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) {
-    if (c == '\'') out += '\'';
-    out += c;
-  }
-  return out + "'";
-}
-
-std::string REASqlName(const std::string& s) {
-  std::string out = "\"";
-  for (char c : s) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  return out + "\"";
-}
-
 }  // namespace
 
 std::string TREAStandIn::SchemaFile() {
@@ -71,7 +53,7 @@ TREAStandIn::~TREAStandIn() {
 }
 
 void TREAStandIn::AddLogin(const std::string& user, const std::string& password) {
-  server_.Execute("postgres", "CREATE ROLE " + REASqlName(user) + " LOGIN PASSWORD " + REASqlText(password) + ";");
+  server_.AddLogin(user, password);
 }
 
 void TREAStandIn::Execute(const std::string& sql) const { server_.Execute(kREADatabase, sql); }
