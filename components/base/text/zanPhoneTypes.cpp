@@ -2,7 +2,9 @@
 
 #include <cstring>
 
-std::string PhoneTypeName(int kind) {
+std::string PhoneTypeName(int kind) { return PhoneTypeName(kind, "Default"); }
+
+std::string PhoneTypeName(int kind, std::string_view OtherName) {
   switch (kind) {
     case ptFax: return "Fax";
     case ptCell: return "Cell";
@@ -10,7 +12,7 @@ std::string PhoneTypeName(int kind) {
     case ptPager: return "Pager";
     case ptVoiceMail: return "Voice Mail";
     case ptHome: return "Home";
-    default: return "Default";
+    default: return std::string(OtherName);
   }
 }
 

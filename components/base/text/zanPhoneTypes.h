@@ -22,6 +22,9 @@ enum PhoneType : uint8_t {
 
 // Display name of kind 1 to 6; "Default" for any other integer.
 std::string PhoneTypeName(int kind);
+// Display name of kind 1 to 6; OtherName, the word a product uses for its main number, for any
+// other integer.
+std::string PhoneTypeName(int kind, std::string_view OtherName);
 // Display name of a stored kind; byte values 7 to 255 give "Default".
 std::string PhoneTypeToText(PhoneType kind);
 // The kind the first three ASCII letters of text name; ptDefault when none.

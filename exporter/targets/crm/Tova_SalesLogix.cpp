@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "components/base/text/kvrStrUtils.h"
+#include "components/base/text/zanPhoneTypes.h"
 #include "crmwriter/component/Dravik_TLB.h"
 #include "platform/automation/classfactory.h"
 #include "platform/dynlib.h"
@@ -318,15 +319,7 @@ void ResetSalesLogixCaches() {
 // ---- TSalesLogixExportConnector -----------------------------------------------------------
 
 std::string SalesLogixPhoneTypeName(int32_t PhoneType) {
-  switch (PhoneType) {
-    case 1: return "Fax";
-    case 2: return "Cell";
-    case 3: return "Work";
-    case 4: return "Pager";
-    case 5: return "Voice Mail";
-    case 6: return "Home";
-    default: return "Main";
-  }
+  return PhoneTypeName(PhoneType, "Main");
 }
 
 void TSalesLogixExportConnector::SetConfiguration(TConnectorConfiguration* Configuration) {

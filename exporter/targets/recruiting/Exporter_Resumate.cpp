@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "components/base/text/kvrStrUtils.h"
+#include "components/base/text/zanPhoneTypes.h"
 #include "components/records/zanPhoneFormat.h"
 #include "exporter/core/ExtendedFieldSupport.h"
 #include "exporter/core/LegacyTypes.h"
@@ -26,16 +27,8 @@ double LocalNowAsOleDate() {
                        local.tm_sec);
 }
 
-const char* PhoneDescription(int32_t Type) {
-  switch (Type) {
-    case 1: return "Fax";
-    case 2: return "Cell";
-    case 3: return "Work";
-    case 4: return "Pager";
-    case 5: return "Voice Mail";
-    case 6: return "Home";
-    default: return "Phone";
-  }
+std::string PhoneDescription(int32_t Type) {
+  return PhoneTypeName(Type, "Phone");
 }
 
 // The key of the row just posted, which the database gave it: read back by refreshing the

@@ -10,6 +10,7 @@
 #include "components/base/settings/Tova_AdvConfig.h"
 #include "components/base/settings/zanSimpleXML.h"
 #include "components/base/text/kvrStrUtils.h"
+#include "components/base/text/zanPhoneTypes.h"
 #include "exporter/core/Tova_ConnectorBase.h"
 #include "exporter/core/Tova_ConnectorConfig.h"
 #include "exporter/core/XELTTargetClock.h"
@@ -120,15 +121,7 @@ void AddPCRValueElement(TElement& Parent, const char* Name, const std::string& V
 }
 
 std::string PCRPhoneTypeText(int32_t Kind) {
-  switch (Kind) {
-    case 1: return "Fax";
-    case 2: return "Cell";
-    case 3: return "Work";
-    case 4: return "Pager";
-    case 5: return "Voice Mail";
-    case 6: return "Home";
-    default: return "Main";
-  }
+  return PhoneTypeName(Kind, "Main");
 }
 
 void RenderPCRLines(const TElement& Root, TStringList& Lines) {

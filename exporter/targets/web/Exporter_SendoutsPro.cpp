@@ -9,6 +9,7 @@
 #include "components/base/settings/Tova_AdvConfig.h"
 #include "components/base/settings/zanSimpleXML.h"
 #include "components/base/text/kvrStrUtils.h"
+#include "components/base/text/zanPhoneTypes.h"
 #include "exporter/core/Tova_ConnectorBase.h"
 #include "exporter/core/XELTTargetClock.h"
 #include "exporter/core/XELTTargetHooks.h"
@@ -115,15 +116,7 @@ std::string SendoutsDupActionText(const TPersistentStringEnumProperty& Action) {
 }
 
 std::string SendoutsPhoneType(int32_t Kind) {
-  switch (Kind) {
-    case 1: return "Fax";
-    case 2: return "Cell";
-    case 3: return "Work";
-    case 4: return "Pager";
-    case 5: return "Voice Mail";
-    case 6: return "Home";
-    default: return "Main";
-  }
+  return PhoneTypeName(Kind, "Main");
 }
 
 std::string SendoutsDateTimeText(std::chrono::system_clock::time_point Time) {

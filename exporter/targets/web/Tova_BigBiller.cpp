@@ -10,6 +10,7 @@
 #include "components/base/settings/Tova_AdvConfig.h"
 #include "components/base/settings/zanSimpleXML.h"
 #include "components/base/text/kvrStrUtils.h"
+#include "components/base/text/zanPhoneTypes.h"
 #include "components/lexicons/zanFoldToAscii.h"
 #include "components/records/kvrNameOps.h"
 #include "exporter/core/XELTTargetClock.h"
@@ -21,16 +22,8 @@
 
 namespace bigbiller_detail {
 
-const char* PhoneKindText(int32_t Kind) {
-  switch (Kind) {
-    case 1: return "Fax";
-    case 2: return "Cell";
-    case 3: return "Work";
-    case 4: return "Pager";
-    case 5: return "Voice Mail";
-    case 6: return "Home";
-    default: return "Main";
-  }
+std::string PhoneKindText(int32_t Kind) {
+  return PhoneTypeName(Kind, "Main");
 }
 
 // A child with the cleaned text; empty ones go when the records are emptied out.
