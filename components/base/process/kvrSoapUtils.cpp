@@ -14,18 +14,18 @@ void TkvrHTTPRIO::DoBeforeExecute(const std::string& MethodName, TStream& Reques
   if (OnBeforeExecute) OnBeforeExecute(MethodName, Request);
 }
 
-namespace {
-
-soap::Settings SettingsOf(const TkvrHTTPRIO& rio) {
+soap::Settings TkvrHTTPRIO::SoapSettings() const {
   soap::Settings s;
-  s.Url = rio.URL;
-  s.UserName = rio.UserName;
-  s.Password = rio.Password;
-  s.Proxy = rio.Proxy;
-  s.Cookies = rio.Cookies;
-  s.TotalTimeoutMs = rio.TimeoutMs;
+  s.Url = URL;
+  s.UserName = UserName;
+  s.Password = Password;
+  s.Proxy = Proxy;
+  s.Cookies = Cookies;
+  s.TotalTimeoutMs = TimeoutMs;
   return s;
 }
+
+namespace {
 
 // A whole answer with an error status is told by its status. A time-out, a refused connection
 // or a cut answer is told as such, whatever status an earlier answer (a sign-in challenge) or
@@ -80,7 +80,7 @@ std::string TkvrHTTPRIO::Execute(const std::string& MethodName, const std::strin
   TStringStream request(Request);
   DoBeforeExecute(MethodName, request);
   const std::string action = SoapActionPrefix.empty() ? std::string() : SoapActionPrefix + MethodName;
-  http::Response r = soap::Post(SettingsOf(*this), action, request.DataString());
+  http::Response r = soap::Post(SoapSettings(), action, request.DataString());
   LastStatus = r.Status;
   LastStatusLine = r.StatusLine;
   if (r.Status > 0 && OnAfterExecute) {
@@ -99,7 +99,7 @@ std::string TkvrHTTPRIO::Execute(const std::string& MethodName, const std::strin
 }
 
 std::string TkvrHTTPRIO::Fetch() {
-  http::Response r = soap::Get(SettingsOf(*this));
+  http::Response r = soap::Get(SoapSettings());
   LastStatus = r.Status;
   LastStatusLine = r.StatusLine;
   if (!r.Ok()) RaiseTransport(r);

@@ -47,6 +47,10 @@ public:
   long StatusCode;
 };
 
+namespace soap {
+struct Settings;
+}
+
 class TkvrHTTPRIO {
 public:
   virtual ~TkvrHTTPRIO() = default;
@@ -82,6 +86,9 @@ public:
   std::string Execute(const std::string& MethodName, const std::string& Request);
   // A plain GET of the URL on the same settings; ESOAPHTTPException when it fails.
   std::string Fetch();
+  // Where and how a request of these settings goes: the URL, the sign-in, the proxy, the
+  // cookies and the time-out, for a caller that posts its own envelope.
+  soap::Settings SoapSettings() const;
 
   // The HTTP status and status line of the last answer Execute or Fetch got (0 and empty when
   // none came), for the message about an envelope that holds no answer the caller knows.

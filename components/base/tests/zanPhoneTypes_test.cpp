@@ -22,9 +22,9 @@ TEST(PhoneTypes, NamesWithTheProductsWordForTheMainNumber) {
       {0, "Main"}, {1, "Fax"},  {2, "Cell"},  {3, "Work"},  {4, "Pager"},
       {5, "Voice Mail"}, {6, "Home"}, {7, "Main"}, {-1, "Main"}, {INT32_MIN, "Main"},
   };
-  for (const auto& c : cases) EXPECT_EQ(PhoneTypeName(c.kind, "Main"), c.name) << c.kind;
-  EXPECT_EQ(PhoneTypeName(0, ""), "");
-  EXPECT_EQ(PhoneTypeName(4, ""), "Pager");
+  for (const auto& c : cases) EXPECT_EQ(PhoneTypeNameOr(c.kind, "Main"), c.name) << c.kind;
+  EXPECT_EQ(PhoneTypeNameOr(0, ""), "");
+  EXPECT_EQ(PhoneTypeNameOr(4, ""), "Pager");
 }
 
 TEST(PhoneTypes, FromText) {

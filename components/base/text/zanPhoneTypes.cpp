@@ -2,9 +2,7 @@
 
 #include <cstring>
 
-std::string PhoneTypeName(int kind) { return PhoneTypeName(kind, "Default"); }
-
-std::string PhoneTypeName(int kind, std::string_view OtherName) {
+std::string PhoneTypeNameOr(int kind, const std::string& otherName) {
   switch (kind) {
     case ptFax: return "Fax";
     case ptCell: return "Cell";
@@ -12,9 +10,11 @@ std::string PhoneTypeName(int kind, std::string_view OtherName) {
     case ptPager: return "Pager";
     case ptVoiceMail: return "Voice Mail";
     case ptHome: return "Home";
-    default: return std::string(OtherName);
+    default: return otherName;
   }
 }
+
+std::string PhoneTypeName(int kind) { return PhoneTypeNameOr(kind, "Default"); }
 
 std::string PhoneTypeToText(PhoneType kind) { return PhoneTypeName(static_cast<int>(kind)); }
 

@@ -22,9 +22,8 @@ enum PhoneType : uint8_t {
 
 // Display name of kind 1 to 6; "Default" for any other integer.
 std::string PhoneTypeName(int kind);
-// Display name of kind 1 to 6; OtherName, the word a product uses for its main number, for any
-// other integer.
-std::string PhoneTypeName(int kind, std::string_view OtherName);
+// The same with the name a target gives the default kind (and any other integer) in its place.
+std::string PhoneTypeNameOr(int kind, const std::string& otherName);
 // Display name of a stored kind; byte values 7 to 255 give "Default".
 std::string PhoneTypeToText(PhoneType kind);
 // The kind the first three ASCII letters of text name; ptDefault when none.

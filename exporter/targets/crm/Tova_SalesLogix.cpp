@@ -319,7 +319,7 @@ void ResetSalesLogixCaches() {
 // ---- TSalesLogixExportConnector -----------------------------------------------------------
 
 std::string SalesLogixPhoneTypeName(int32_t PhoneType) {
-  return PhoneTypeName(PhoneType, "Main");
+  return PhoneTypeNameOr(PhoneType, "Main");
 }
 
 void TSalesLogixExportConnector::SetConfiguration(TConnectorConfiguration* Configuration) {

@@ -28,7 +28,7 @@ double LocalNowAsOleDate() {
 }
 
 std::string PhoneDescription(int32_t Type) {
-  return PhoneTypeName(Type, "Phone");
+  return PhoneTypeNameOr(Type, "Phone");
 }
 
 // The key of the row just posted, which the database gave it: read back by refreshing the

@@ -98,15 +98,8 @@ std::shared_ptr<IBOExecutor> CreateBondAdaptExecutor(bool Is1164, const std::str
 }
 
 std::unique_ptr<TElement> SendBondAdaptEnvelope(TkvrHTTPRIO& Client, const std::string& Envelope) {
-  soap::Settings s;
-  s.Url = Client.URL;
-  s.UserName = Client.UserName;
-  s.Password = Client.Password;
-  s.Proxy = Client.Proxy;
-  s.Cookies = Client.Cookies;
-  s.TotalTimeoutMs = Client.TimeoutMs;
   // No SOAP action of our own: the service reads the operation from the body.
-  http::Response r = soap::Post(s, "", Envelope);
+  http::Response r = soap::Post(Client.SoapSettings(), "", Envelope);
   const bool statusWithBody = r.Code == http::Error::HttpStatus && !r.Body.empty();
   if (!r.Ok() && !statusWithBody)
     throw ESOAPHTTPException(r.ErrorText.empty() ? std::string("The SOAP request failed") : r.ErrorText, r.Status);

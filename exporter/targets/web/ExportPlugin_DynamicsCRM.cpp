@@ -70,6 +70,28 @@ std::string FetchCondition(const std::string& Attribute, const std::string& Valu
   return "<condition attribute=\"" + Attribute + "\" operator=\"eq\" value=\"" + EncodeXMLText(Value) + "\"/>";
 }
 
+// The attributes a search fetches for the node's first address, phones and fax, when it holds
+// them; the node notes which of its values the search fetched.
+void AddAddressAndPhoneAttributes(TDynamicsCrmContactNode& Node, std::vector<std::string>& Attributes) {
+  if (Node.FirstAddress) {
+    Attributes.insert(Attributes.end(), std::begin(kAddressFetch), std::end(kAddressFetch));
+    Node.AddressFetched = true;
+  }
+  if (!Node.Phone1.empty()) {
+    Attributes.insert(Attributes.end(), {"telephone1", "telephone2", "telephone3"});
+    Node.PhonesFetched = true;
+  }
+  if (!Node.Fax.empty()) Attributes.push_back("fax");
+}
+
+// The same for the node's e-mail addresses.
+void AddEmailAttributes(TDynamicsCrmContactNode& Node, std::vector<std::string>& Attributes) {
+  if (!Node.Email1.empty()) {
+    Attributes.insert(Attributes.end(), {"emailaddress1", "emailaddress2", "emailaddress3"});
+    Node.EmailsFetched = true;
+  }
+}
+
 // The first free slot after the existing values and those already placed; none past the third.
 std::string* NextSlot(std::string* (&Slots)[3], int Taken) { return Taken < 3 ? Slots[Taken] : nullptr; }
 
@@ -617,21 +639,10 @@ bool TDynamicsCrmExportHelper::FindAccount(TDynamicsCrmContactNode& Node, std::s
   std::vector<std::string> attributes;
   if (!website.empty()) attributes.push_back("websiteurl");
   if (contact->Get_ReferenceOnly() == 0) {
-    if (Node.FirstAddress) {
-      attributes.insert(attributes.end(), std::begin(kAddressFetch), std::end(kAddressFetch));
-      Node.AddressFetched = true;
-    }
-    if (!Node.Phone1.empty()) {
-      attributes.insert(attributes.end(), {"telephone1", "telephone2", "telephone3"});
-      Node.PhonesFetched = true;
-    }
-    if (!Node.Fax.empty()) attributes.push_back("fax");
+    AddAddressAndPhoneAttributes(Node, attributes);
     if (!contact->Get_SIC().empty()) attributes.push_back("sic");
     if (!stock.empty()) attributes.push_back("tickersymbol");
-    if (!Node.Email1.empty()) {
-      attributes.insert(attributes.end(), {"emailaddress1", "emailaddress2", "emailaddress3"});
-      Node.EmailsFetched = true;
-    }
+    AddEmailAttributes(Node, attributes);
   }
   if (!website.empty()) {
     const std::vector<std::string> urls = AccountURLVariants(website);
@@ -672,22 +683,11 @@ bool TDynamicsCrmExportHelper::FindPerson(TDynamicsCrmContactNode& Node, bool Le
 
   IXELT1Adapter_Contact* contact = Node.Contact.Get();
   std::vector<std::string> attributes = {"salutation", "firstname", "middlename", "lastname"};
-  if (Node.FirstAddress) {
-    attributes.insert(attributes.end(), std::begin(kAddressFetch), std::end(kAddressFetch));
-    Node.AddressFetched = true;
-  }
-  if (!Node.Phone1.empty()) {
-    attributes.insert(attributes.end(), {"telephone1", "telephone2", "telephone3"});
-    Node.PhonesFetched = true;
-  }
-  if (!Node.Fax.empty()) attributes.push_back("fax");
+  AddAddressAndPhoneAttributes(Node, attributes);
   if (!Node.Mobile.empty()) attributes.push_back("mobilephone");
   if (!Node.Pager.empty()) attributes.push_back("pager");
   if (!contact->Get_Website().empty()) attributes.push_back("websiteurl");
-  if (!Node.Email1.empty()) {
-    attributes.insert(attributes.end(), {"emailaddress1", "emailaddress2", "emailaddress3"});
-    Node.EmailsFetched = true;
-  }
+  AddEmailAttributes(Node, attributes);
   if (!contact->Get_Title().empty()) attributes.push_back("jobtitle");
   if (!Lead && !contact->Get_Department().empty()) attributes.push_back("department");
 
@@ -922,6 +922,16 @@ void TDynamicsCrmExportHelper::UpdateEntity(const TDynamicsCrmEntity& Entity) {
   Updated->Increment(kind);
 }
 
+void TDynamicsCrmExportHelper::UpdateFoundEntity(const std::string& Name, const std::string& Id,
+                                                 const TUpdateNode& Found,
+                                                 const std::function<void(TDynamicsCrmEntity&)>& SetValues) {
+  if (Found.CountValues() <= 0) return;
+  TDynamicsCrmEntity entity(Name);
+  entity.SetKey(Name + "id", Id);
+  SetValues(entity);
+  UpdateEntity(entity);
+}
+
 void TDynamicsCrmExportHelper::AddListMember(const std::string& RecordId, const std::string& ListId) {
   Connection->GetService().Execute("AddMemberListRequest",
                                    CrmSdk::TextElement("EntityId", RecordId) + CrmSdk::TextElement("ListId", ListId));
@@ -937,12 +947,7 @@ void TDynamicsCrmExportHelper::ExportAccount(TDynamicsCrmContactNode& Node) {
   std::string id;
   if (FindAccount(Node, id, found)) {
     Node.CrmId = id;
-    if (found.CountValues() > 0) {
-      TDynamicsCrmEntity account("account");
-      account.SetKey("accountid", id);
-      SetAccountValues(account, found);
-      UpdateEntity(account);
-    }
+    UpdateFoundEntity("account", id, found, [&](TDynamicsCrmEntity& account) { SetAccountValues(account, found); });
   } else {
     Node.Created = true;
     TDynamicsCrmEntity account("account");
@@ -979,12 +984,7 @@ void TDynamicsCrmExportHelper::ExportContact(TDynamicsCrmContactNode& Node) {
   std::string id;
   if (FindPerson(Node, false, id, found)) {
     Node.CrmId = id;
-    if (found.CountValues() > 0) {
-      TDynamicsCrmEntity entity("contact");
-      entity.SetKey("contactid", id);
-      SetContactValues(entity, found);
-      UpdateEntity(entity);
-    }
+    UpdateFoundEntity("contact", id, found, [&](TDynamicsCrmEntity& entity) { SetContactValues(entity, found); });
   } else {
     Node.Created = true;
     TDynamicsCrmEntity entity("contact");
@@ -1015,12 +1015,7 @@ void TDynamicsCrmExportHelper::ExportLead(TDynamicsCrmContactNode& Node) {
   std::string id;
   if (FindPerson(Node, true, id, found)) {
     Node.CrmId = id;
-    if (found.CountValues() > 0) {
-      TDynamicsCrmEntity entity("lead");
-      entity.SetKey("leadid", id);
-      SetLeadValues(entity, found);
-      UpdateEntity(entity);
-    }
+    UpdateFoundEntity("lead", id, found, [&](TDynamicsCrmEntity& entity) { SetLeadValues(entity, found); });
   } else {
     Node.Created = true;
     TDynamicsCrmContactNode* company = Node.Company();

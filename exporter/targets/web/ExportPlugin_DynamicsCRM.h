@@ -10,6 +10,7 @@
 // gathers in an update node what the found record should receive under the merge policy.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -222,6 +223,10 @@ public:
   void SetLeadValues(TDynamicsCrmEntity& Entity, const TLeadUpdateNode& Update);
   std::string CreateEntity(const TDynamicsCrmEntity& Entity);
   void UpdateEntity(const TDynamicsCrmEntity& Entity);
+  // A record the search found (entity Name, key Name + "id") gets the values it lacks, set on
+  // it by SetValues; nothing is sent when it lacks none.
+  void UpdateFoundEntity(const std::string& Name, const std::string& Id, const TUpdateNode& Found,
+                         const std::function<void(TDynamicsCrmEntity&)>& SetValues);
   bool DescribeEntity(const TDynamicsCrmEntity& Entity, std::string& Kind, std::string& Display) const;
   void AddListMember(const std::string& RecordId, const std::string& ListId);
   // transactioncurrencyid set to the default currency, when there is one.

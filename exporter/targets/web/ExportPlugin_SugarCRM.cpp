@@ -24,15 +24,7 @@ IXELT1Adapter_ContactRef TopLevelContact(IXELT1Adapter_ContactList* List, int32_
 
 void ExportPlugin_SugarCRM::TSugarCRMNameValueList::SetValue(const std::string& Name, const std::string& Value,
                                                              bool AllowEmpty) {
-  if (Name.empty() || (Value.empty() && !AllowEmpty)) return;
-  for (int i = 0; i < Names.Count(); ++i) {
-    if (SameText(Names.Strings(i), Name)) {
-      Values.SetStrings(i, Value);
-      return;
-    }
-  }
-  Names.Add(Name);
-  Values.Add(Value);
+  SetSugarNameValue(Names, Values, Name, Value, AllowEmpty);
 }
 
 // ---- TSugarCRMExporterBase ------------------------------------------------------------------

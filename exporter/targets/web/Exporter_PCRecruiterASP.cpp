@@ -11,6 +11,7 @@
 #include "components/base/settings/zanSimpleXML.h"
 #include "components/base/text/kvrStrUtils.h"
 #include "components/base/text/zanPhoneTypes.h"
+#include "exporter/core/AdapterWalk.h"
 #include "exporter/core/Tova_ConnectorBase.h"
 #include "exporter/core/Tova_ConnectorConfig.h"
 #include "exporter/core/XELTTargetClock.h"
@@ -31,22 +32,6 @@ std::string JoinLines(const TStringList& Lines) {
   return text;
 }
 
-// The reply as lines, for its copy in the report; CR LF, LF and CR all end a line.
-void SplitReplyLines(const std::string& Reply, TStringList& Lines) {
-  std::string line;
-  for (size_t i = 0; i < Reply.size(); ++i) {
-    const char c = Reply[i];
-    if (c == '\r' || c == '\n') {
-      Lines.Add(line);
-      line.clear();
-      if (c == '\r' && i + 1 < Reply.size() && Reply[i + 1] == '\n') ++i;
-    } else {
-      line += c;
-    }
-  }
-  if (!line.empty()) Lines.Add(line);
-}
-
 // The text between Start and End markers of the block, found in its upper-cased copy; false
 // when either is missing.
 bool TextBetween(const std::string& Block, const std::string& Upper, const char* Start, const char* End,
@@ -61,12 +46,7 @@ bool TextBetween(const std::string& Block, const std::string& Upper, const char*
 }
 
 void AddAddresses(TElement& Record, IXELT1Adapter_Contact* Contact) {
-  TInterfaceRef<IXELT1Adapter_AddressList> addresses = Contact->AddressList();
-  const int32_t count = addresses ? addresses->Count() : 0;
-  for (int32_t i = 0; i < count; ++i) {
-    TInterfaceRef<IXELT1Adapter_Address> address;
-    addresses->Item(i, address);
-    if (!address) continue;
+  ForEachAdapterAddress(Contact, [&](IXELT1Adapter_Address* address) {
     TElement* a = Record.AddElement("ADDRESS");
     AddPCRValueElement(*a, "LINE1", address->Get_Line1());
     AddPCRValueElement(*a, "LINE2", address->Get_Line2());
@@ -74,31 +54,21 @@ void AddAddresses(TElement& Record, IXELT1Adapter_Contact* Contact) {
     AddPCRValueElement(*a, "STATE", address->Get_State());
     AddPCRValueElement(*a, "ZIP", address->Get_Zip());
     AddPCRValueElement(*a, "COUNTRY", address->Get_Country());
-  }
+  });
 }
 
 void AddEmails(TElement& Record, IXELT1Adapter_Contact* Contact) {
-  TInterfaceRef<IXELT1Adapter_EmailList> emails = Contact->EmailList();
-  const int32_t count = emails ? emails->Count() : 0;
-  for (int32_t i = 0; i < count; ++i) {
-    TInterfaceRef<IXELT1Adapter_Email> email;
-    emails->Item(i, email);
-    if (email) AddPCRValueElement(Record, "EMAIL", email->Get_Text());
-  }
+  ForEachAdapterEmail(Contact,
+                      [&](IXELT1Adapter_Email* email) { AddPCRValueElement(Record, "EMAIL", email->Get_Text()); });
 }
 
 void AddPhones(TElement& Record, IXELT1Adapter_Contact* Contact) {
-  TInterfaceRef<IXELT1Adapter_PhoneList> phones = Contact->PhoneList();
-  const int32_t count = phones ? phones->Count() : 0;
-  for (int32_t i = 0; i < count; ++i) {
-    TInterfaceRef<IXELT1Adapter_Phone> phone;
-    phones->Item(i, phone);
-    if (!phone) continue;
+  ForEachAdapterPhone(Contact, [&](IXELT1Adapter_Phone* phone) {
     TElement* p = Record.AddElement("PHONE");
     AddPCRValueElement(*p, "BASE", phone->Get_Base());
     AddPCRValueElement(*p, "EXTENSION", phone->Get_Extension());
     AddPCRValueElement(*p, "TYPE", PCRPhoneTypeText(phone->Get_PhoneType()));
-  }
+  });
 }
 
 void AddCommonFields(TElement& Record, IXELT1Adapter_Contact* Contact) {
@@ -120,9 +90,7 @@ void AddPCRValueElement(TElement& Parent, const char* Name, const std::string& V
   if (!text.empty()) Parent.AddElement(Name, text);
 }
 
-std::string PCRPhoneTypeText(int32_t Kind) {
-  return PhoneTypeName(Kind, "Main");
-}
+std::string PCRPhoneTypeText(int32_t Kind) { return PhoneTypeNameOr(Kind, "Main"); }
 
 void RenderPCRLines(const TElement& Root, TStringList& Lines) {
   TStringList indented;
@@ -315,8 +283,9 @@ void TPCRecruiterASPExporter::PostImport(const TStringList& HeaderLines, const T
   const std::string reply =
       PostPCRRequest(XmlioURL, pcrasp_export::JoinLines(HeaderLines) + pcrasp_export::JoinLines(BodyLines));
   if (DebugReport) {
+    // The reply as lines, for its copy in the report; CR LF, LF and CR all end a line.
     TStringList lines;
-    pcrasp_export::SplitReplyLines(reply, lines);
+    lines.SetText(reply);
     SaveDebugFile(lines, "response.xml");
   }
   CheckImportResponse(reply);

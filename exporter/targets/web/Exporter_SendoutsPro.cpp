@@ -10,6 +10,7 @@
 #include "components/base/settings/zanSimpleXML.h"
 #include "components/base/text/kvrStrUtils.h"
 #include "components/base/text/zanPhoneTypes.h"
+#include "exporter/core/AdapterWalk.h"
 #include "exporter/core/Tova_ConnectorBase.h"
 #include "exporter/core/XELTTargetClock.h"
 #include "exporter/core/XELTTargetHooks.h"
@@ -41,17 +42,12 @@ void AddAddressPart(TElement& Record, IXELT1Adapter_Contact* Contact) {
 }
 
 void AddPhonePart(TElement& Record, IXELT1Adapter_Contact* Contact) {
-  TInterfaceRef<IXELT1Adapter_PhoneList> phones = Contact->PhoneList();
-  const int32_t count = phones ? phones->Count() : 0;
-  for (int32_t i = 0; i < count; ++i) {
-    TInterfaceRef<IXELT1Adapter_Phone> phone;
-    phones->Item(i, phone);
-    if (!phone) continue;
+  ForEachAdapterPhone(Contact, [&](IXELT1Adapter_Phone* phone) {
     TElement* p = Record.AddElement("Phone");
     p->AddElement("Base", phone->Get_Base());
     Field(*p, "Extension", phone->Get_Extension());
     p->AddElement("Type", SendoutsPhoneType(phone->Get_PhoneType()));
-  }
+  });
 }
 
 void AddEmailPart(TElement& Record, IXELT1Adapter_Contact* Contact) {
@@ -115,9 +111,7 @@ std::string SendoutsDupActionText(const TPersistentStringEnumProperty& Action) {
   return "Append";
 }
 
-std::string SendoutsPhoneType(int32_t Kind) {
-  return PhoneTypeName(Kind, "Main");
-}
+std::string SendoutsPhoneType(int32_t Kind) { return PhoneTypeNameOr(Kind, "Main"); }
 
 std::string SendoutsDateTimeText(std::chrono::system_clock::time_point Time) {
   using sendouts_export::FormatIn;

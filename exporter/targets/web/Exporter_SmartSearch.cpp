@@ -14,22 +14,6 @@ namespace smartsearchexport {
 
 const char* const kUnspecified = "Unspecified";
 
-// The text split at its line ends (CR LF, LF or CR); no empty last line for a closing break.
-void LinesOf(const std::string& Text, TStringList& lines) {
-  std::string line;
-  for (std::size_t i = 0; i < Text.size(); ++i) {
-    const char c = Text[i];
-    if (c == '\r' || c == '\n') {
-      lines.Add(line);
-      line.clear();
-      if (c == '\r' && i + 1 < Text.size() && Text[i + 1] == '\n') ++i;
-    } else {
-      line += c;
-    }
-  }
-  if (!line.empty()) lines.Add(line);
-}
-
 std::size_t FindNoCase(const std::string& Text, const std::string& What, std::size_t From) {
   const std::string upper = UpperCase(Text), what = UpperCase(What);
   return upper.find(what, From);
@@ -280,8 +264,9 @@ void TSmartSearchExporter::LogCall(const std::string& Request, const std::string
   FLog->LogHeading("AddRecord");
   FLog->Indent();
   FLog->LogHeading("Request");
+  // Split at CR LF, LF or CR; no empty last line for a closing break.
   TStringList lines;
-  smartsearchexport::LinesOf(MaskPasswordElement(Request), lines);
+  lines.SetText(MaskPasswordElement(Request));
   FLog->LogStrings(lines);
   FLog->WriteBlankLines(1);
   FLog->LogHeading("Response");
@@ -293,7 +278,7 @@ void TSmartSearchExporter::LogCall(const std::string& Request, const std::string
     shown = Reply;
   }
   TStringList replyLines;
-  smartsearchexport::LinesOf(shown, replyLines);
+  replyLines.SetText(shown);
   FLog->LogStrings(replyLines);
   FLog->Outdent();
   FLog->WriteBlankLines(1);

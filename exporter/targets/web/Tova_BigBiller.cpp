@@ -22,10 +22,6 @@
 
 namespace bigbiller_detail {
 
-std::string PhoneKindText(int32_t Kind) {
-  return PhoneTypeName(Kind, "Main");
-}
-
 // A child with the cleaned text; empty ones go when the records are emptied out.
 void AddValue(TElement* Parent, std::string_view Name, std::string_view Value) {
   Parent->AddElement(Name, CleanBigBillerText(Value));
@@ -398,7 +394,7 @@ void TBigBillerExportConnector::SetAddressCountry(int32_t Index, std::string_vie
 }
 
 void TBigBillerExportConnector::AddPhone(int32_t PhoneType, std::string_view Base, std::string_view Extension) {
-  Current().AddPhone(Base, Extension, bbd::PhoneKindText(PhoneType));
+  Current().AddPhone(Base, Extension, PhoneTypeNameOr(PhoneType, "Main"));
 }
 
 void TBigBillerExportConnector::SetWebsite(std::string_view Value) { Current().Website = Value; }

@@ -243,15 +243,7 @@ void TSalesForceEnterpriseConnection::Login() {
 }
 
 std::string TSalesForceEnterpriseConnection::Execute(const std::string& Request) {
-  TkvrHTTPRIO& client = GetService();
-  soap::Settings s;
-  s.Url = client.URL;
-  s.UserName = client.UserName;
-  s.Password = client.Password;
-  s.Proxy = client.Proxy;
-  s.Cookies = client.Cookies;
-  s.TotalTimeoutMs = client.TimeoutMs;
-  http::Response r = soap::Post(s, "", Request);
+  http::Response r = soap::Post(GetService().SoapSettings(), "", Request);
   FLastStatus = r.Status;
   FLastStatusLine = r.StatusLine;
   // Only an envelope is the service's answer.

@@ -482,8 +482,8 @@ void TSugarCRMSession::LoadExportLimit() {
 
 // ---- The routines the other parts call ----------------------------------------------------------
 
-void Tova_SugarCRM::TSugarCRMNameValueList::SetValue(const std::string& Name, const std::string& Value,
-                                                     bool AllowEmpty) {
+void SetSugarNameValue(TStringList& Names, TStringList& Values, const std::string& Name, const std::string& Value,
+                       bool AllowEmpty) {
   if (Name.empty() || (Value.empty() && !AllowEmpty)) return;
   for (int i = 0; i < Names.Count(); ++i) {
     if (SameText(Names.Strings(i), Name)) {
@@ -493,6 +493,11 @@ void Tova_SugarCRM::TSugarCRMNameValueList::SetValue(const std::string& Name, co
   }
   Names.Add(Name);
   Values.Add(Value);
+}
+
+void Tova_SugarCRM::TSugarCRMNameValueList::SetValue(const std::string& Name, const std::string& Value,
+                                                     bool AllowEmpty) {
+  SetSugarNameValue(Names, Values, Name, Value, AllowEmpty);
 }
 
 TSugarCRMSession* GetSugarCRMSession(const std::string& URL, const std::string& UserName, const std::string& Password) {

@@ -181,6 +181,12 @@ public:
   void LoadExportLimit();
 };
 
+// The value for the name in two parallel lists of names and values: ignored for an empty name,
+// and for an empty value unless AllowEmpty; otherwise the value of an existing name (compared
+// without case) is replaced in place, or both are appended.
+void SetSugarNameValue(TStringList& Names, TStringList& Values, const std::string& Name, const std::string& Value,
+                       bool AllowEmpty);
+
 namespace Tova_SugarCRM {
 
 // Two parallel lists of names and values.

@@ -11,6 +11,7 @@
 #include "exporter/core/Tova_ConnectorConfig.h"
 #include "exporter/forms/zanPageKit.h"
 #include "exporter/targets/web/Tova_PCRASP.h"
+#include "exporter/targets/web/pages/BatchDescriptionSheet.h"
 #include "ui/GlobalProxySettingsFrm.h"
 #include "ui/uiStrings.h"
 
@@ -42,11 +43,8 @@ TPCRASPSubwizard::TPCRASPSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Own
   SheetLayout(tsLogin)->addStretch(1);
 
   tsDescription = AddSheet(pcMain, "tsDescription");
-  AddNote(tsDescription, "If you would like to enter a description of this export batch, you may do so here.");
-  AddNote(tsDescription, "Description (optional, 255 characters max):");
-  ebDescription = AddNamed(tsDescription, NewHistoryCombo(tsDescription), "ebDescription");
-  chkRememberDescription = AddNamed(
-      tsDescription, new QCheckBox("&Remember this for every export", tsDescription), "chkRememberDescription");
+  std::tie(ebDescription, chkRememberDescription) = AddBatchDescription(
+      tsDescription, "Description (optional, 255 characters max):", "ebDescription", "chkRememberDescription");
   SheetLayout(tsDescription)->addStretch(1);
 
   tsProxy = AddSheet(pcMain, "tsProxy");

@@ -15,6 +15,7 @@
 #include "exporter/core/Tova_ConnectorConfig.h"
 #include "exporter/forms/zanPageKit.h"
 #include "exporter/targets/web/Tova_SendoutsPro.h"
+#include "exporter/targets/web/pages/BatchDescriptionSheet.h"
 #include "ui/uiStrings.h"
 
 namespace sendouts_page {
@@ -45,11 +46,8 @@ TSendoutsProSubwizard::TSendoutsProSubwizard(QWidget* Owner) : TcxPageControlSub
   SheetLayout(tsRecordType)->addStretch(1);
 
   tsBatchDesc = AddSheet(pcMain, "tsBatchDesc");
-  AddNote(tsBatchDesc, "If you would like to enter a description of this export batch, you may do so here.");
-  AddNote(tsBatchDesc, "Description");
-  ebBatchDescription = AddNamed(tsBatchDesc, NewHistoryCombo(tsBatchDesc), "ebBatchDescription");
-  chkRememberBatchDescription = AddNamed(
-      tsBatchDesc, new QCheckBox("&Remember this for every export", tsBatchDesc), "chkRememberBatchDescription");
+  std::tie(ebBatchDescription, chkRememberBatchDescription) =
+      AddBatchDescription(tsBatchDesc, "Description", "ebBatchDescription", "chkRememberBatchDescription");
   AddNote(tsBatchDesc, "Template Name");
   ebTemplateName = AddNamed(tsBatchDesc, NewHistoryCombo(tsBatchDesc), "ebTemplateName");
   SheetLayout(tsBatchDesc)->addStretch(1);

@@ -29,6 +29,7 @@
 #include "exporter/forms/zanPageKit.h"
 #include "exporter/targets/web/Tova_SugarCRM.h"
 #include "exporter/targets/web/Tova_SugarCRMProspectLists.h"
+#include "exporter/targets/web/pages/BatchDescriptionSheet.h"
 #include "platform/mainthread.h"
 #include "platform/registry.h"
 #include "ui/kvrAsyncModal.h"
@@ -144,11 +145,8 @@ TSugarCRMSubwizard::TSugarCRMSubwizard(QWidget* Owner) : TcxPageControlSubwizard
   pagekit::SheetLayout(tsLeadOptions)->addStretch(1);
 
   tsDescription = AddTab(pcMain, "tsDescription");
-  AddLabel(tsDescription, "If you would like to enter a description of this export batch, you may do so here.");
-  AddLabel(tsDescription, "Description (optional):");
-  ebDescription = pagekit::AddNamed(tsDescription, pagekit::NewHistoryCombo(tsDescription), "ebDescription");
-  chkRememberDescription = pagekit::AddNamed(
-      tsDescription, new QCheckBox("&Remember this for every export", tsDescription), "chkRememberDescription");
+  std::tie(ebDescription, chkRememberDescription) =
+      AddBatchDescription(tsDescription, "Description (optional):", "ebDescription", "chkRememberDescription");
   pagekit::SheetLayout(tsDescription)->addStretch(1);
 
   tsOptions = AddTab(pcMain, "tsOptions");

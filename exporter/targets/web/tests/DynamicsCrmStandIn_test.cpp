@@ -24,6 +24,7 @@
 #include "testing/support/os_test_helpers.h"
 #include "testing/support/soapmock.h"
 #include "DynamicsCrmStandIn.h"
+#include "WebTestBed.h"
 
 namespace dynamics_standin_test {
 
@@ -34,30 +35,16 @@ using StandInSettings = testsupport::TAdvancedSettings;
 
 class DynamicsCrmStandIn : public ::testing::Test {
 protected:
-  ostest::ScopedEnv http_{"http_proxy", nullptr};
-  ostest::ScopedEnv https_{"https_proxy", nullptr};
-  ostest::ScopedEnv all_{"all_proxy", nullptr};
-  ostest::TempDir dir;
-  testsupport::TestCertificates certs = testsupport::WriteTestCertificates(dir.path());
+  webtest::TNoProxy noProxy;
+  webtest::TTrustedTestCa ca;
   StandInSettings settings;
   CrmStandIn crm;
-  std::string previousCa = http::GetCaBundle();
 
   void SetUp() override {
-    http::SetCaBundle(certs.CaFile);
     crm.Install();
   }
-  void TearDown() override { http::SetCaBundle(previousCa); }
-  void Start() { crm.server.StartTls(certs.CertFile, certs.KeyFile); }
+  void Start() { crm.server.StartTls(ca.certs.CertFile, ca.certs.KeyFile); }
 
-  static std::string Failure(const std::function<void()>& call) {
-    try {
-      call();
-    } catch (const Exception& e) {
-      return e.Message;
-    }
-    return "(no error)";
-  }
 };
 
 TEST_F(DynamicsCrmStandIn, ProbesTheAlternativeThenThePrimary) {
@@ -79,12 +66,12 @@ TEST_F(DynamicsCrmStandIn, ProbeFailures) {
   const std::string invalid =
       "An error occurred while attempting to communicate with the Microsoft CrmDiscoveryService:\r\nThe URL is invalid.";
   // A login page, then a 404: no probe answered.
-  EXPECT_EQ(Failure([&] { GetDynamicsCrmConnection(crm.server.Url("/MicrosoftCRM"), kUser, kPassword, "AD"); }),
+  EXPECT_EQ(webtest::RaisedText([&] { GetDynamicsCrmConnection(crm.server.Url("/MicrosoftCRM"), kUser, kPassword, "AD"); }),
             invalid);
-  EXPECT_EQ(Failure([&] { GetDynamicsCrmConnection(crm.server.Url("/deny"), kUser, kPassword, "AD"); }),
+  EXPECT_EQ(webtest::RaisedText([&] { GetDynamicsCrmConnection(crm.server.Url("/deny"), kUser, kPassword, "AD"); }),
             "Invalid username or password");
   // The stand-in's own sign-in refuses a wrong password the same way.
-  EXPECT_EQ(Failure([&] { GetDynamicsCrmConnection(crm.server.Url("/"), kUser, "wrong", "AD"); }),
+  EXPECT_EQ(webtest::RaisedText([&] { GetDynamicsCrmConnection(crm.server.Url("/"), kUser, "wrong", "AD"); }),
             "Invalid username or password");
 }
 
@@ -137,11 +124,11 @@ TEST_F(DynamicsCrmStandIn, OpensTheServiceWithTheTokenAndLoadsEverything) {
   EXPECT_EQ(c->OrvantPlans[0]->PlanId, "{P-1}");
 
   std::string listId, planId;
-  EXPECT_EQ(Failure([&] { c->CreateMarketingList("  ", mkLead, "", "", "", listId); }),
+  EXPECT_EQ(webtest::RaisedText([&] { c->CreateMarketingList("  ", mkLead, "", "", "", listId); }),
             "Marketing list name cannot be blank.");
   c->CreateMarketingList(" Fair & Show", mkLead, "", "booth", "", listId);
   EXPECT_EQ(listId, "{L-NEW}");
-  EXPECT_EQ(Failure([&] { c->CreateOrvantPlan("", planId); }), "Plan name cannot be blank.");
+  EXPECT_EQ(webtest::RaisedText([&] { c->CreateOrvantPlan("", planId); }), "Plan name cannot be blank.");
   c->CreateOrvantPlan("Q2", planId);
   EXPECT_EQ(planId, "{P-NEW}");
   std::string create, execute;
@@ -169,7 +156,7 @@ TEST_F(DynamicsCrmStandIn, IfdSendsTheCrmTicket) {
   // An organisation nobody has.
   c->SelectOrganization("Billing");
   EXPECT_FALSE(c->ServiceOpen);
-  EXPECT_EQ(Failure([&] { c->OpenService(); }), "The specified organization was not found: Billing");
+  EXPECT_EQ(webtest::RaisedText([&] { c->OpenService(); }), "The specified organization was not found: Billing");
 }
 
 TEST_F(DynamicsCrmStandIn, AnOpenThatFailsHalfWayLeavesNoClientBehind) {
@@ -196,7 +183,7 @@ TEST_F(DynamicsCrmStandIn, AnOpenThatFailsHalfWayLeavesNoClientBehind) {
     crm.mishaps = {rule};
     // Another organisation each time, so that the service opens anew.
     c->SelectOrganization(++n % 2 ? "Support" : "Sales");
-    EXPECT_EQ(Failure([&] { c->OpenService(); }), kFaultString);
+    EXPECT_EQ(webtest::RaisedText([&] { c->OpenService(); }), kFaultString);
     EXPECT_FALSE(c->ServiceOpen);
     const int whoAmI = crm.Posts("WhoAmIRequest");
     // The next use opens the service again rather than taking the half-made one.
@@ -212,7 +199,7 @@ TEST_F(DynamicsCrmStandIn, AnOpenThatFailsHalfWayLeavesNoClientBehind) {
 TEST_F(DynamicsCrmStandIn, AFaultOnTheOrganizationsCachesNothing) {
   crm.faultOnOrganizations = true;
   Start();
-  EXPECT_EQ(Failure([&] { GetDynamicsCrmConnection(crm.server.Url("/"), kUser, kPassword, "IFD"); }),
+  EXPECT_EQ(webtest::RaisedText([&] { GetDynamicsCrmConnection(crm.server.Url("/"), kUser, kPassword, "IFD"); }),
             "Server was unable to process request.");
   crm.faultOnOrganizations = false;
   TDynamicsCrmConnection* c = GetDynamicsCrmConnection(crm.server.Url("/"), kUser, kPassword, "IFD");
@@ -226,7 +213,7 @@ TEST_F(DynamicsCrmStandIn, AnHttpServiceAddressAfterAnHttpsServerIsRefused) {
   crm.crmServiceUrl = plain.Url(kServicePath);
   Start();
   TDynamicsCrmConnection* c = GetDynamicsCrmConnection(crm.server.Url("/"), kUser, kPassword, "IFD");
-  const std::string message = Failure([&] { c->OpenService(); });
+  const std::string message = webtest::RaisedText([&] { c->OpenService(); });
   EXPECT_EQ(message, "The CrmService URL named by the server is not allowed for a connection to " +
                          crm.server.Url("/") + ": " + crm.crmServiceUrl);
   EXPECT_FALSE(c->ServiceOpen);
@@ -237,8 +224,7 @@ TEST_F(DynamicsCrmStandIn, AnHttpServiceAddressAfterAnHttpsServerIsRefused) {
 // The CRM service that never answers in time, or cuts its answer: the open fails with the
 // transport's error and the service stays closed.
 TEST(DynamicsCrmTransport, ATimeoutOrACutReplyAtWhoAmILeavesTheServiceClosed) {
-  ostest::ScopedEnv http_{"http_proxy", nullptr};
-  ostest::ScopedEnv all_{"all_proxy", nullptr};
+  webtest::TNoProxy noProxy;
   StandInSettings settings;
   http::SetDefaultTimeouts(0, 1000);
   const struct {
@@ -279,8 +265,7 @@ TEST(DynamicsCrmTransport, ATimeoutOrACutReplyAtWhoAmILeavesTheServiceClosed) {
 // A discovery service behind Digest sign-in that challenges, then never answers the signed
 // probe: the probe's time-out is the news, not the challenge's 401 taken for a refused password.
 TEST(DynamicsCrmTransport, AProbeThatTimesOutAfterTheSignInChallengeIsATimeoutNotARefusal) {
-  ostest::ScopedEnv http_{"http_proxy", nullptr};
-  ostest::ScopedEnv all_{"all_proxy", nullptr};
+  webtest::TNoProxy noProxy;
   StandInSettings settings;
   std::mutex lock;
   std::condition_variable released;

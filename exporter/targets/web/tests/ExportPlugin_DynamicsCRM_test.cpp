@@ -27,6 +27,7 @@
 #include "testing/support/loopbackhttp.h"
 #include "testing/support/os_test_helpers.h"
 #include "testing/support/soapmock.h"
+#include "WebTestBed.h"
 
 namespace {
 
@@ -309,18 +310,10 @@ void SeedExisting(CrmStandIn& crm) {
            "{A-OLD}");
 }
 
-struct Outcome {
-  std::string Error;
-  int Companies = 0;
-  int People = 0;
+struct Outcome : webtest::TExportOutcome {
   std::vector<int> Positions;
   std::vector<std::string> Log;
 };
-
-std::string TestDataPath(const std::string& name) {
-  const char* dir = std::getenv("VELMORA_TEST_DATA");
-  return std::string(dir ? dir : "data") + "/" + name;
-}
 
 // The Fetch, Create, Update and AddMemberList requests of the export (not those of opening the
 // service), one line each.
@@ -348,13 +341,9 @@ std::string Joined(const std::vector<std::string>& lines) {
 
 class DynamicsCrmExport : public ::testing::Test {
 protected:
-  ostest::ScopedEnv http_{"http_proxy", nullptr};
-  ostest::ScopedEnv https_{"https_proxy", nullptr};
-  ostest::ScopedEnv all_{"all_proxy", nullptr};
-  ostest::TempDir dir;
-  testsupport::TestCertificates certs = testsupport::WriteTestCertificates(dir.path());
+  webtest::TNoProxy noProxy;
+  webtest::TTrustedTestCa ca;
   testsupport::TAdvancedSettings settings;
-  std::string previousCa = http::GetCaBundle();
   std::unique_ptr<TDynamicsCrmExportConfiguration> config =
       TPersistentConfiguration::Create<TDynamicsCrmExportConfiguration>();
   bool muteLog = false;  // the session log as a muted writer
@@ -362,16 +351,14 @@ protected:
 
   void SetUp() override {
     RegisterTovaContactFields();
-    http::SetCaBundle(certs.CaFile);
   }
   void TearDown() override {
-    http::SetCaBundle(previousCa);
     http::SetDefaultTimeouts(0, 0);
   }
 
   void Configure(CrmStandIn& crm, const std::string& mode, const std::string& policy) {
     crm.Install();
-    crm.Start(certs.CertFile, certs.KeyFile);
+    crm.Start(ca.certs.CertFile, ca.certs.KeyFile);
     config->U->Value = crmtest::kUser;
     config->P->Password = crmtest::kPassword;
     config->ServerURL->Value = crm.server.Url("/");
@@ -401,17 +388,8 @@ protected:
         goOn = asked < Continues.size() ? Continues[asked++] : true;
     };
     exporter->OnProgress = [&](TObject*, int32_t position, int32_t) { o.Positions.push_back(position); };
-    try {
-      exporter->RunBeginExport();
-      exporter->PrepareThreading(true);
-      exporter->StartExportStage();
-      exporter->WaitForExportStage();
-    } catch (const Exception& e) {
-      o.Error = e.Message;
-    }
-    exporter->RunCleanup();
-    o.Companies = exporter->CompaniesExported;
-    o.People = exporter->PeopleExported;
+    o.Error = webtest::RunExportAsWindow(*exporter).Message;
+    webtest::CleanUpAndCount(*exporter, o);
     o.Log = log.Lines();
     return o;
   }
@@ -467,9 +445,8 @@ TEST_F(DynamicsCrmExport, TheFixtureTreeUnderEachModeAndPolicyMatchesTheGoldenFi
     }
 
     const std::string text = "---- requests\n" + ExportRequests(crm) + "---- session log\n" + Joined(o.Log);
-    const std::string golden = TestDataPath(std::string("dynamicscrm/") + c.name + ".expected");
-    if (std::getenv("VELMORA_REGENERATE")) ostest::WriteFile(golden, text);
-    EXPECT_EQ(text, ostest::ReadFile(golden));
+    const std::string golden = webtest::TestDataFile(std::string("dynamicscrm/") + c.name + ".expected");
+    webtest::ExpectGoldenFile(golden, text);
   }
 }
 
@@ -878,9 +855,8 @@ TEST_F(DynamicsCrmOrvantExport, CompaniesAndPeopleMatchTheGoldenFilesWithTheLear
     }
     EXPECT_EQ(std::count(o.Log.begin(), o.Log.end(), retry), 1);
     const std::string text = "---- requests\n" + OrvantRequests(crm) + "---- session log\n" + Joined(o.Log);
-    const std::string golden = TestDataPath(std::string("dynamicscrm/") + c.name + ".expected");
-    if (std::getenv("VELMORA_REGENERATE")) ostest::WriteFile(golden, text);
-    EXPECT_EQ(text, ostest::ReadFile(golden));
+    const std::string golden = webtest::TestDataFile(std::string("dynamicscrm/") + c.name + ".expected");
+    webtest::ExpectGoldenFile(golden, text);
   }
 }
 

@@ -16,6 +16,7 @@
 #include "platform/http.h"
 #include "testing/support/loopbackhttp.h"
 #include "testing/support/os_test_helpers.h"
+#include "WebTestBed.h"
 
 namespace salesforce_export_test {
 
@@ -57,12 +58,8 @@ std::vector<size_t> Sizes(const std::vector<std::vector<SentObject>>& creates) {
 
 class SalesforceExport : public ::testing::Test {
 protected:
-  ostest::ScopedEnv http_{"http_proxy", nullptr};
-  ostest::ScopedEnv https_{"https_proxy", nullptr};
-  ostest::ScopedEnv all_{"all_proxy", nullptr};
-  ostest::TempDir dir;
-  testsupport::TestCertificates certs = testsupport::WriteTestCertificates(dir.path());
-  std::string previousCa = http::GetCaBundle();
+  webtest::TNoProxy noProxy;
+  webtest::TTrustedTestCa ca;
   sftest::TAdvKeys keys;
   TSalesforceStandIn sf;
   TTovaContactTree tree;
@@ -75,15 +72,13 @@ protected:
 
   void SetUp() override {
     RegisterTovaContactFields();
-    http::SetCaBundle(certs.CaFile);
     sf.UserName = sftest::FreshUserName();
     config->U->Value = sf.UserName;
     config->P->Password = sf.Password;
     config->ContactExportMode->Value = seSalesforceContacts;
   }
-  void TearDown() override { http::SetCaBundle(previousCa); }
   void Start() {
-    sf.StartTls(certs.CertFile, certs.KeyFile);
+    sf.StartTls(ca.certs.CertFile, ca.certs.KeyFile);
     keys.Values[SalesforceLoginURLKey] = sf.LoginUrl();
   }
   // A whole threaded run; the error it ended with, empty when none.
@@ -96,15 +91,7 @@ protected:
     exporter.OnContinue = [&](TObject*, bool& goOn) {
       goOn = goOnCheck ? goOnCheck() : cancelAt == 0 || ++calls < cancelAt;
     };
-    std::string error;
-    try {
-      exporter.RunBeginExport();
-      exporter.PrepareThreading(true);
-      exporter.StartExportStage();
-      exporter.WaitForExportStage();
-    } catch (const Exception& e) {
-      error = e.Message;
-    }
+    std::string error = webtest::RunExportAsWindow(exporter).Message;
     exporter.RunCleanup();
     companies = exporter.CompaniesExported;
     people = exporter.PeopleExported;

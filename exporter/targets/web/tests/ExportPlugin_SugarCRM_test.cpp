@@ -30,6 +30,7 @@
 #include "testing/support/missingpackage.h"
 #include "testing/support/os_test_helpers.h"
 #include "testing/support/pythoncheck.h"
+#include "WebTestBed.h"
 
 namespace {
 
@@ -170,15 +171,7 @@ std::vector<std::map<std::string, std::string>> SentTo(const TSugarSoapStandIn& 
   return out;
 }
 
-std::string TestData(const std::string& name) {
-  const char* dir = std::getenv("VELMORA_TEST_DATA");
-  return std::string(dir ? dir : "data") + "/" + name;
-}
-
-struct Outcome {
-  std::string Error;  // empty when the export ran through
-  int Companies = 0;
-  int People = 0;
+struct Outcome : webtest::TExportOutcome {
   std::vector<int> Positions;
 };
 
@@ -237,17 +230,8 @@ protected:
       goOn = asked < Continues.size() ? Continues[asked++] : !(cancel && cancel->Pressed());
     };
     exporter->OnProgress = [&](TObject*, int32_t position, int32_t) { o.Positions.push_back(position); };
-    try {
-      exporter->RunBeginExport();
-      exporter->PrepareThreading(true);
-      exporter->StartExportStage();
-      exporter->WaitForExportStage();
-    } catch (const Exception& e) {
-      o.Error = e.Message;
-    }
-    exporter->RunCleanup();
-    o.Companies = exporter->CompaniesExported;
-    o.People = exporter->PeopleExported;
+    o.Error = webtest::RunExportAsWindow(*exporter).Message;
+    webtest::CleanUpAndCount(*exporter, o);
     return o;
   }
 
@@ -264,17 +248,7 @@ protected:
     ostest::WriteFile(LogFile(), "an earlier run\r\n");
   }
   // The log's lines without their time stamps.
-  std::vector<std::string> LogLines() const {
-    std::vector<std::string> lines;
-    const std::string text = ostest::ReadFile(LogFile());
-    for (std::size_t at = 0; at < text.size();) {
-      const std::size_t end = text.find("\r\n", at);
-      const std::string line = text.substr(at, end - at);
-      lines.push_back(line.size() >= 19 ? line.substr(19) : line);
-      at = end == std::string::npos ? text.size() : end + 2;
-    }
-    return lines;
-  }
+  std::vector<std::string> LogLines() const { return webtest::LogLinesWithoutStamps(LogFile()); }
 
   ostest::TempDir data;
   ostest::ScopedEnv dataHome{"XDG_DATA_HOME", data.path()};
@@ -343,9 +317,8 @@ TEST_F(SugarExport, TheRecordsSentMatchTheGoldenFiles) {
     }
 
     const std::string lists = SetEntryLists(server);
-    const std::string golden = TestData(std::string("sugarcrm/") + c.name + ".expected");
-    if (std::getenv("VELMORA_REGENERATE")) ostest::WriteFile(golden, lists);
-    EXPECT_EQ(lists, ostest::ReadFile(golden));
+    const std::string golden = webtest::TestDataFile(std::string("sugarcrm/") + c.name + ".expected");
+    webtest::ExpectGoldenFile(golden, lists);
   }
 }
 

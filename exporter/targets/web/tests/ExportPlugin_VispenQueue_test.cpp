@@ -25,6 +25,7 @@
 #include "testing/support/os_test_helpers.h"
 #include "testing/support/pythoncheck.h"
 #include "testing/support/recordinglog.h"
+#include "WebTestBed.h"
 
 namespace fs = std::filesystem;
 
@@ -33,18 +34,20 @@ namespace {
 using vispentest::TVispenForm;
 using vispentest::TVispenStandIn;
 
-fs::path VispenDataDir() {
-  const char* dir = std::getenv("VELMORA_TEST_DATA");
-  return (dir ? fs::path(dir) : fs::path("data")) / "vispen";
+fs::path VispenDataDir() { return webtest::TestDataDir() / "vispen"; }
+
+// People with nothing but an e-mail address each (p0@x.example, p1@x.example, ...), at the top
+// of the tree.
+void AddEmailOnlyPeople(TTovaContactTree& Tree, int Count) {
+  for (int i = 0; i < Count; ++i) Tree.NewContact(nullptr)->AddEmail("p" + std::to_string(i) + "@x.example");
 }
 
-std::string VispenRaised(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "(no error)";
+// Export settings that sign in as the stand-in's user.
+std::unique_ptr<TVispenQueueExportConfiguration> SignInAs(const TVispenStandIn& s) {
+  auto cfg = TPersistentConfiguration::Create<TVispenQueueExportConfiguration>();
+  cfg->U->Value = s.User;
+  cfg->P->Password = s.Password;
+  return cfg;
 }
 
 // A user name no earlier case logged in with, so each case starts without a cached login.
@@ -95,7 +98,7 @@ TEST(VispenQueueReplies, OnlyAReplyThatBeginsWithTheStatusIsRead) {
     if (c.valid) {
       EXPECT_NO_THROW(ParseVispenReply(c.text)) << c.text;
     } else {
-      EXPECT_EQ(VispenRaised([&] { ParseVispenReply(c.text); }), "Invalid response from Vispen server") << c.text;
+      EXPECT_EQ(webtest::RaisedText([&] { ParseVispenReply(c.text); }), "Invalid response from Vispen server") << c.text;
       EXPECT_THROW(ParseVispenReply(c.text), EVispenQueueInvalidResponse) << c.text;
     }
   }
@@ -118,7 +121,7 @@ TEST(VispenQueueReplies, ARefusalRaisesTheServicesMessageOrElseTheStatus) {
     TVispenStandIn s;
     s.LoginAnswers[1].Body = c.reply;
     s.Start();
-    EXPECT_EQ(VispenRaised([&] { VispenLogin({"jo", "pw"}); }), c.message) << c.reply;
+    EXPECT_EQ(webtest::RaisedText([&] { VispenLogin({"jo", "pw"}); }), c.message) << c.reply;
   }
 }
 
@@ -144,13 +147,13 @@ TEST(VispenQueueReplies, TheLoginFormAndTheLimit) {
   // Empty texts are left out of the form; the stand-in then refuses.
   TVispenStandIn s;
   s.Start();
-  EXPECT_EQ(VispenRaised([] { VispenLogin({"", ""}); }), "Invalid username or password");
+  EXPECT_EQ(webtest::RaisedText([] { VispenLogin({"", ""}); }), "Invalid username or password");
   EXPECT_EQ(s.Forms().at(0).Fields, (std::vector<std::pair<std::string, std::string>>{{"a", "login"}}));
 }
 
 TEST(VispenQueueReplies, WithoutAHostTheLoginNamesTheKey) {
   testsupport::TAdvancedSettings none;
-  const std::string message = VispenRaised([] { VispenLogin({"jo", "pw"}); });
+  const std::string message = webtest::RaisedText([] { VispenLogin({"jo", "pw"}); });
   EXPECT_NE(message.find(kVispenServiceHostKey), std::string::npos) << message;
 }
 
@@ -183,7 +186,7 @@ TEST(VispenQueueSession, ARefusedLoginCachesNothing) {
   TVispenStandIn s;
   s.Start();
   const std::string user = FreshVispenUser();
-  EXPECT_EQ(VispenRaised([&] { GetVispenSession({user, "pw"}, 60); }), "Invalid username or password");
+  EXPECT_EQ(webtest::RaisedText([&] { GetVispenSession({user, "pw"}, 60); }), "Invalid username or password");
   s.User = user;
   EXPECT_NE(GetVispenSession({user, "pw"}, 60), nullptr);
   EXPECT_EQ(s.Logins().size(), 2u);
@@ -236,8 +239,7 @@ TEST(VispenQueueMessages, TheCardOfARichRecordMatchesTheGoldenFile) {
   p->SourceURL = "https://pages.example/ann?x=1&y=\"2\"";
   const std::string got = BuildVispenInfo(p);
   const fs::path expected = VispenDataDir() / "rich_card.html";
-  if (std::getenv("VELMORA_REGENERATE")) ostest::WriteFile(expected.string(), got);
-  EXPECT_EQ(got, ostest::ReadFile(expected.string())) << expected;
+  webtest::ExpectGoldenFile(expected, got);
 }
 
 TEST(VispenQueueMessages, TheHeaderAndItsParts) {
@@ -346,13 +348,7 @@ protected:
       queuesAt.push_back(standIn.Queues().size());
       go = cancelAfter < 0 || continueChecks++ < cancelAfter;
     };
-    std::string message;
-    try {
-      wrapper->BeginExport();
-      wrapper->Export();
-    } catch (const Exception& e) {
-      message = e.Message;
-    }
+    std::string message = webtest::RunBeginAndExport(*wrapper).Message;
     wrapper->Cleanup();
     return message;
   }
@@ -434,11 +430,9 @@ TEST(VispenExportRuns, TheLimitPerCallSetsTheBatchSize) {
     s.LimitPerCall = c.limit;
     s.Start();
     TTovaContactTree t;
-    for (int i = 0; i < c.messages; ++i) t.NewContact(nullptr)->AddEmail("p" + std::to_string(i) + "@x.example");
+    AddEmailOnlyPeople(t, c.messages);
     TExportPluginWrapper w(std::make_unique<TVispenQueueExportPlugin>());
-    auto cfg = TPersistentConfiguration::Create<TVispenQueueExportConfiguration>();
-    cfg->U->Value = s.User;
-    cfg->P->Password = s.Password;
+    auto cfg = SignInAs(s);
     w.TargetConfiguration = cfg.get();
     w.SetContactTree(&t);
     std::vector<std::size_t> at;
@@ -471,11 +465,9 @@ TEST(VispenExportRuns, ARefusedSecondBatchEndsTheExportCountingOnlyTheFirst) {
     s.QueueAnswers[2].Body = c.reply;
     s.Start();
     TTovaContactTree t;
-    for (int i = 0; i < 25; ++i) t.NewContact(nullptr)->AddEmail("p" + std::to_string(i) + "@x.example");
+    AddEmailOnlyPeople(t, 25);
     TExportPluginWrapper w(std::make_unique<TVispenQueueExportPlugin>());
-    auto cfg = TPersistentConfiguration::Create<TVispenQueueExportConfiguration>();
-    cfg->U->Value = s.User;
-    cfg->P->Password = s.Password;
+    auto cfg = SignInAs(s);
     w.TargetConfiguration = cfg.get();
     w.SetContactTree(&t);
     std::string message;
@@ -599,7 +591,7 @@ TEST_F(VispenExportTest, TheLoginOfTheExportFailsItBeforeAnyMessage) {
   wrapper->TargetConfiguration = config.get();
   config->U->Value = standIn.User;
   wrapper->SetContactTree(&tree);
-  EXPECT_EQ(VispenRaised([&] { wrapper->BeginExport(); }), "Invalid username or password");
+  EXPECT_EQ(webtest::RaisedText([&] { wrapper->BeginExport(); }), "Invalid username or password");
   wrapper->Cleanup();
   EXPECT_TRUE(standIn.Queues().empty());
   EXPECT_EQ(wrapper->PeopleExported, 0);
@@ -649,10 +641,8 @@ TEST(VispenExportRuns, TheThirdBatchFailingCountsTheTwoSaved) {
     s.QueueAnswers[3] = c.answer;
     s.Start();
     TTovaContactTree t;
-    for (int i = 0; i < 25; ++i) t.NewContact(nullptr)->AddEmail("p" + std::to_string(i) + "@x.example");
-    auto cfg = TPersistentConfiguration::Create<TVispenQueueExportConfiguration>();
-    cfg->U->Value = s.User;
-    cfg->P->Password = s.Password;
+    AddEmailOnlyPeople(t, 25);
+    auto cfg = SignInAs(s);
     TExporterPtr w(new TExportPluginWrapper(std::make_unique<TVispenQueueExportPlugin>()));
     w->TargetConfiguration = cfg.get();
     w->SetContactTree(&t);
@@ -660,15 +650,7 @@ TEST(VispenExportRuns, TheThirdBatchFailingCountsTheTwoSaved) {
     std::unique_ptr<testsupport::TCancelPress> cancel;
     if (c.answer.Silent) cancel = std::make_unique<testsupport::TCancelPress>([&s] { return s.WaitUntilSilent(); });
     w->OnContinue = [&](TObject*, bool& go) { go = !(cancel && cancel->Pressed()); };
-    std::string message;
-    try {
-      w->RunBeginExport();
-      w->PrepareThreading(true);
-      w->StartExportStage();
-      w->WaitForExportStage();
-    } catch (const Exception& e) {
-      message = e.Message;
-    }
+    std::string message = webtest::RunExportAsWindow(*w).Message;
     const auto ended = std::chrono::steady_clock::now();
     w->RunCleanup();
     if (c.cut) {
@@ -702,9 +684,7 @@ TEST(VispenExportRuns, TransportFailuresOfTheQueueEndTheExport) {
     TVispenStandIn s;
     s.User = FreshVispenUser();
     s.Start();
-    auto cfg = TPersistentConfiguration::Create<TVispenQueueExportConfiguration>();
-    cfg->U->Value = s.User;
-    cfg->P->Password = s.Password;
+    auto cfg = SignInAs(s);
     TExportPluginWrapper w(std::make_unique<TVispenQueueExportPlugin>());
     TTovaContactTree t;
     t.NewContact(nullptr)->AddEmail("p@x.example");

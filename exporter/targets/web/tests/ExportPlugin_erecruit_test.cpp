@@ -22,6 +22,7 @@
 #include "testing/support/os_test_helpers.h"
 #include "testing/support/recordinglog.h"
 #include "testing/support/missingpackage.h"
+#include "WebTestBed.h"
 
 namespace fs = std::filesystem;
 
@@ -29,10 +30,7 @@ namespace {
 
 using erecruittest::TErecruitStandIn;
 
-fs::path ErecruitDataDir() {
-  const char* dir = std::getenv("VELMORA_TEST_DATA");
-  return (dir ? fs::path(dir) : fs::path("data")) / "erecruit";
-}
+fs::path ErecruitDataDir() { return webtest::TestDataDir() / "erecruit"; }
 
 class ErecruitSettings : public testsupport::TAdvancedSettings {
 public:
@@ -43,9 +41,7 @@ public:
 // One export through the plug-in wrapper, as the exporter core runs it.
 class ErecruitExportTest : public ::testing::Test {
 protected:
-  ostest::ScopedEnv http_{"http_proxy", nullptr};
-  ostest::ScopedEnv https_{"https_proxy", nullptr};
-  ostest::ScopedEnv all_{"all_proxy", nullptr};
+  webtest::TNoProxy noProxy;
   ErecruitSettings settings_;
   TErecruitStandIn standIn;
   TTovaContactTree tree;
@@ -234,16 +230,9 @@ TEST_F(ErecruitExportTest, ARefusedSecondBatchIsLoggedWhenTheCoreReportsIt) {
   standIn.ImportAnswers[2].Body = erecruittest::ErrorResponse("1000|disk full");
   Configure();
   testsupport::TRecordingLog log;
-  std::string message;
-  try {
-    wrapper->RunBeginExport();
+  const std::string message = webtest::RunExportAsWindow(*wrapper, true, [&] {
     static_cast<TerecruitExportPlugin*>(wrapper->Plugin.get())->Log = &log;
-    wrapper->PrepareThreading(true);
-    wrapper->StartExportStage();
-    wrapper->WaitForExportStage();
-  } catch (const Exception& e) {
-    message = e.Message;
-  }
+  }).Message;
   wrapper->RunCleanup();
   EXPECT_EQ(message, "Server error: disk full");
   EXPECT_EQ(log.Lines(), std::vector<std::string>{"ERROR: (EErecruitAPI) Server error: disk full"});
@@ -292,14 +281,8 @@ TEST_F(ErecruitExportTest, TransportFailuresOfTheImportEndTheExport) {
     auto cfg = JoConfiguration(s.Start());
     w.TargetConfiguration = cfg.get();
     w.SetContactTree(&t);
-    std::string message;
     const auto began = std::chrono::steady_clock::now();
-    try {
-      w.BeginExport();
-      w.Export();
-    } catch (const Exception& e) {
-      message = e.Message;
-    }
+    std::string message = webtest::RunBeginAndExport(w).Message;
     w.Cleanup();
     const auto took = std::chrono::steady_clock::now() - began;
     if (c.expected == nullptr) {
@@ -366,13 +349,7 @@ TEST_F(ErecruitExportTest, APageAnErrorOrACutInPlaceOfTheThirdAnswerCountsOnlyWh
     auto cfg = JoConfiguration(s.Start());
     w.TargetConfiguration = cfg.get();
     w.SetContactTree(&t);
-    std::string message;
-    try {
-      w.BeginExport();
-      w.Export();
-    } catch (const Exception& e) {
-      message = e.Message;
-    }
+    std::string message = webtest::RunBeginAndExport(w).Message;
     w.Cleanup();
     if (c.match == kWhole)
       EXPECT_EQ(message, c.message);
@@ -392,13 +369,7 @@ TEST_F(ErecruitExportTest, CancelDuringASilentImportEndsTheExportSoon) {
   testsupport::TCancelPress press([this] { return standIn.Imports().size() == 3; });
   wrapper->OnContinue = [&](TObject*, bool& go) { go = press.GoOn(); };
   // As the exporter core runs it, whose run lets Cancel interrupt a request.
-  std::string message;
-  try {
-    wrapper->RunBeginExport();
-    wrapper->RunExportStage();
-  } catch (const Exception& e) {
-    message = e.Message;
-  }
+  std::string message = webtest::RunExportInline(*wrapper).Message;
   const auto end = std::chrono::steady_clock::now();
   wrapper->RunCleanup();
   press.ExpectCancelledSoon(message, end);

@@ -26,6 +26,7 @@
 #include "testing/support/advsettings.h"
 #include "testing/support/os_test_helpers.h"
 #include "testing/support/stallgate.h"
+#include "WebTestBed.h"
 
 namespace bigbiller_export_test {
 
@@ -33,15 +34,10 @@ namespace fs = std::filesystem;
 using bigbillertest::TBigBillerStandIn;
 using bigbillertest::TImportAnswer;
 
-fs::path GoldenPath(const std::string& name) {
-  const char* dir = std::getenv("VELMORA_TEST_DATA");
-  return (dir ? fs::path(dir) : fs::path("data")) / "bigbiller" / name;
-}
+fs::path GoldenPath(const std::string& name) { return webtest::TestDataDir() / "bigbiller" / name; }
 
 void ExpectGolden(const std::string& name, const std::string& text) {
-  const std::string path = GoldenPath(name).string();
-  if (std::getenv("VELMORA_REGENERATE")) ostest::WriteFile(path, text);
-  EXPECT_EQ(text, ostest::ReadFile(path)) << name;
+  webtest::ExpectGoldenFile(GoldenPath(name).string(), text);
 }
 
 std::chrono::system_clock::time_point LocalTime(int year, int month, int day, int hour, int minute, int second) {
@@ -56,18 +52,13 @@ std::chrono::system_clock::time_point LocalTime(int year, int month, int day, in
   return std::chrono::system_clock::from_time_t(std::mktime(&local));
 }
 
-struct Outcome {
-  std::string Error;  // empty when the export ended normally
-  int Companies = 0;
-  int People = 0;
+struct Outcome : webtest::TExportOutcome {
   bool UploaderLeft = false;  // the connector still held an uploader after the run
 };
 
 class BigBillerExport : public ::testing::Test {
 protected:
-  ostest::ScopedEnv http_{"http_proxy", nullptr};
-  ostest::ScopedEnv https_{"https_proxy", nullptr};
-  ostest::ScopedEnv all_{"all_proxy", nullptr};
+  webtest::TNoProxy noProxy;
   ostest::TempDir temp;
   std::string folder = temp.path() + "/saved";
   testsupport::TAdvancedSettings keys;
@@ -104,16 +95,9 @@ protected:
     int checks = 0;
     exporter->OnContinue = [&](TObject*, bool& go) { go = (!keepGoing || keepGoing(++checks)) && !(press && press->Pressed()); };
     Outcome o;
-    try {
-      exporter->RunBeginExport();
-      exporter->RunExportStage();
-    } catch (const Exception& e) {
-      o.Error = e.Message;
-    }
+    o.Error = webtest::RunExportInline(*exporter).Message;
     o.UploaderLeft = exporter->Connector() && exporter->Connector()->Uploader;
-    exporter->RunCleanup();
-    o.Companies = exporter->CompaniesExported;
-    o.People = exporter->PeopleExported;
+    webtest::CleanUpAndCount(*exporter, o);
     return o;
   }
 

@@ -22,6 +22,7 @@
 #include "platform/http.h"
 #include "testing/support/advsettings.h"
 #include "testing/support/os_test_helpers.h"
+#include "WebTestBed.h"
 
 namespace fs = std::filesystem;
 
@@ -29,15 +30,10 @@ namespace bond_export_test {
 
 using bondtest::TBondAdaptStandIn;
 
-fs::path BondExportDataDir() {
-  const char* dir = std::getenv("VELMORA_TEST_DATA");
-  return (dir ? fs::path(dir) : fs::path("data")) / "bondadapt";
-}
+fs::path BondExportDataDir() { return webtest::TestDataDir() / "bondadapt"; }
 
 void ExpectGoldenFile(const std::string& Name, const std::string& Text) {
-  const fs::path golden = BondExportDataDir() / Name;
-  if (std::getenv("VELMORA_REGENERATE")) ostest::WriteFile(golden.string(), Text);
-  EXPECT_EQ(Text, ostest::ReadFile(golden.string())) << Name;
+  webtest::ExpectGoldenFile(BondExportDataDir() / Name, Text);
 }
 
 std::string NextDomain() {
@@ -71,8 +67,7 @@ std::vector<std::vector<std::string>> Groups(const TBondAdaptStandIn& s) {
 
 class BondExport : public ::testing::Test {
 protected:
-  ostest::ScopedEnv http_{"http_proxy", nullptr};
-  ostest::ScopedEnv all_{"all_proxy", nullptr};
+  webtest::TNoProxy noProxy;
   ostest::TempDir data;
   ostest::ScopedEnv dataHome{"XDG_DATA_HOME", data.path()};
   testsupport::TAdvancedSettings keys;
@@ -120,15 +115,7 @@ protected:
     exporter->OnContinue = [&](TObject*, bool& goOn) {
       goOn = goOnCheck ? goOnCheck() : cancelAt == 0 || ++calls < cancelAt;
     };
-    std::string error;
-    try {
-      exporter->RunBeginExport();
-      exporter->PrepareThreading(true);
-      exporter->StartExportStage();
-      exporter->WaitForExportStage();
-    } catch (const Exception& e) {
-      error = e.Message;
-    }
+    std::string error = webtest::RunExportAsWindow(*exporter).Message;
     exporter->RunCleanup();
     return error;
   }
@@ -339,15 +326,7 @@ TEST_F(BondExport, FailuresEndTheExportWithTheirMessageAndKeepWhatWasAccepted) {
     }
     for (const char* last : {"Lee", "Kim"}) records.NewContact(companies[0])->SetLastName(last);
     fs::remove(CallLogFile());
-    std::string error;
-    try {
-      run->RunBeginExport();
-      run->PrepareThreading(true);
-      run->StartExportStage();
-      run->WaitForExportStage();
-    } catch (const Exception& e) {
-      error = e.Message;
-    }
+    std::string error = webtest::RunExportAsWindow(*run).Message;
     run->RunCleanup();
     if (c.error.empty())
       EXPECT_FALSE(error.empty());

@@ -28,6 +28,7 @@
 #include "testing/support/os_test_helpers.h"
 #include "testing/support/missingpackage.h"
 #include "testing/support/pythoncheck.h"
+#include "WebTestBed.h"
 
 namespace fs = std::filesystem;
 
@@ -36,10 +37,7 @@ namespace {
 using bullhorntest::TBullhornAnswer;
 using bullhorntest::TBullhornStandIn;
 
-fs::path BullhornExportDataDir() {
-  const char* dir = std::getenv("VELMORA_TEST_DATA");
-  return (dir ? fs::path(dir) : fs::path("data")) / "bullhorn";
-}
+fs::path BullhornExportDataDir() { return webtest::TestDataDir() / "bullhorn"; }
 
 // An exporter whose record hook fails on the record of that number (from 1).
 class TFailingBullhornExporter : public TBullhornExporter {
@@ -116,8 +114,7 @@ TEST_F(BullhornCSVExportTest, TheFixtureTreeMatchesItsGoldenFile) {
   EXPECT_EQ(run.Exporter.Mode, TBullhornExporter::bmCSV);
   const std::string written = ostest::ReadFile(dir / "list.csv");
   const fs::path golden = data / "Fixture.expected";
-  if (std::getenv("VELMORA_REGENERATE")) ostest::WriteFile(golden.string(), written);
-  EXPECT_EQ(written, ostest::ReadFile(golden.string()));
+  webtest::ExpectGoldenFile(golden, written);
   ExpectPythonReadsWith87Fields({golden.string(), dir / "list.csv"});
 }
 
@@ -262,9 +259,7 @@ TEST(BullhornCSVCells, TheLayoutHas87ColumnsAnd42NotUsed) {
 
 class BullhornUploadExportTest : public ::testing::Test {
 protected:
-  ostest::ScopedEnv http_{"http_proxy", nullptr};
-  ostest::ScopedEnv https_{"https_proxy", nullptr};
-  ostest::ScopedEnv all_{"all_proxy", nullptr};
+  webtest::TNoProxy noProxy;
   ostest::TempDir home;
   ostest::ScopedEnv data_{"XDG_DATA_HOME", home.path()};
   TBullhornStandIn standIn;

@@ -16,16 +16,13 @@
 #include "exporter/core/LegacyTypes.h"
 #include "exporter/core/tests/ContactSketch.h"
 #include "testing/support/stallgate.h"
+#include "WebTestBed.h"
 
 namespace gmail_export_test {
 
 using gmailtest::LoginAnswer;
 
-struct Outcome {
-  std::string Error;  // empty when the export ended normally
-  int Companies = 0;
-  int People = 0;
-};
+using Outcome = webtest::TExportOutcome;
 
 const std::string kHead =
     "<entry xmlns=\"http://www.w3.org/2005/Atom\" xmlns:gd=\"http://schemas.google.com/g/2005\" "
@@ -54,21 +51,8 @@ protected:
 
   Outcome Run(TTovaContactTree& tree) {
     TExporterPtr exporter(new TGmailExporter());
-    exporter->TargetConfiguration = config.get();
-    exporter->SetAdapterList(BuildAdapterContactList(tree).Get());
-    int checks = 0;
-    exporter->OnContinue = [&](TObject*, bool& go) { go = (!keepGoing || keepGoing(++checks)) && !(press && press->Pressed()); };
-    Outcome o;
-    try {
-      exporter->RunBeginExport();
-      exporter->RunExportStage();
-    } catch (const Exception& e) {
-      o.Error = e.Message;
-    }
-    exporter->RunCleanup();
-    o.Companies = exporter->CompaniesExported;
-    o.People = exporter->PeopleExported;
-    return o;
+    return webtest::RunExportOfTree(*exporter, config.get(), tree,
+                                    [&](int check) { return (!keepGoing || keepGoing(check)) && !(press && press->Pressed()); });
   }
 };
 
@@ -337,11 +321,11 @@ TEST_F(GmailExport, AwkwardContactsReadBackByPythonsXmlParserAsTheTextSent) {
   for (const auto& r : google.Recorded())
     if (r.Method == "POST" && r.Path.find("/m8/feeds/contacts/") == 0) {
       EXPECT_EQ(r.Header("Content-Type"), "application/atom+xml; charset=utf-8");
-      files.push_back(dir / ("entry" + std::to_string(files.size() + 1)));
+      files.push_back(ca.dir / ("entry" + std::to_string(files.size() + 1)));
       ostest::WriteFile(files.back(), r.Body);
     }
   ASSERT_EQ(files.size(), 3u);
-  awkward::ExpectReadBack(dir.path(), R"py(
+  awkward::ExpectReadBack(ca.dir.path(), R"py(
 import sys, xml.etree.ElementTree as ET
 A, GD = "{http://www.w3.org/2005/Atom}", "{http://schemas.google.com/g/2005}"
 entries = []

@@ -20,6 +20,7 @@
 #include "testing/support/FakeOpener.h"
 #include "testing/support/os_test_helpers.h"
 #include "testing/support/stallgate.h"
+#include "WebTestBed.h"
 
 namespace coop_export_test {
 
@@ -69,14 +70,7 @@ protected:
       r.PostsAtPosition.push_back(site.Annotations().size());
     };
     exporter->SetAdapterList(list.Get());
-    try {
-      exporter->RunBeginExport();
-      exporter->PrepareThreading(true);
-      exporter->StartExportStage();
-      exporter->WaitForExportStage();
-    } catch (const Exception& e) {
-      r.Error = e.Message;
-    }
+    r.Error = webtest::RunExportAsWindow(*exporter).Message;
     r.Companies = exporter->CompaniesExported;
     r.People = exporter->PeopleExported;
     return r;
@@ -237,12 +231,7 @@ TEST_F(GoogleCoopExport, APageInPlaceOfTheThirdAnswerCountsWhatTheServiceKept) {
     TExporterPtr exporter(new TGoogleCoopExporter());
     exporter->TargetConfiguration = config.get();
     exporter->SetAdapterList(list.Get());
-    try {
-      exporter->RunBeginExport();
-      exporter->RunExportStage();
-    } catch (const Exception& e) {
-      r.Error = e.Message;
-    }
+    r.Error = webtest::RunExportInline(*exporter).Message;
     exporter->RunCleanup();
     if (c.status == 200 && c.page)
       EXPECT_EQ(r.Error, c.error);

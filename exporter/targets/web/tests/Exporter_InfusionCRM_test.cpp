@@ -21,6 +21,7 @@
 #include "testing/support/missingpackage.h"
 #include "testing/support/os_test_helpers.h"
 #include "testing/support/pythoncheck.h"
+#include "WebTestBed.h"
 
 namespace infusion_export_test {
 
@@ -31,16 +32,11 @@ using testsupport::XmlRpcFault;
 using testsupport::XmlRpcResponse;
 using testsupport::XmlRpcTestCall;
 
-std::string InfusionDataFile(const std::string& name) {
-  const char* dir = std::getenv("VELMORA_TEST_DATA");
-  return std::string(dir ? dir : "data") + "/infusion/" + name;
-}
+std::string InfusionDataFile(const std::string& name) { return webtest::TestDataFile("infusion/" + name); }
 
 // The text equals the golden file (VELMORA_REGENERATE writes it instead).
 void ExpectInfusionGolden(const std::string& name, const std::string& text) {
-  const std::string path = InfusionDataFile(name);
-  if (std::getenv("VELMORA_REGENERATE")) ostest::WriteFile(path, text);
-  EXPECT_EQ(text, ostest::ReadFile(path)) << name;
+  webtest::ExpectGoldenFile(InfusionDataFile(name), text);
 }
 
 TRpcValue Fields(std::initializer_list<std::pair<const char*, TRpcValue>> Members) {
@@ -91,18 +87,12 @@ protected:
     exporter->OnProgress = [&](TObject*, int32_t position, int32_t) { r.Positions.push_back(position); };
     exporter->OnStage = [&](TObject*, uint8_t stage, bool) { r.Stages.push_back(stage); };
     exporter->SetAdapterList(list.Get());
-    try {
-      exporter->RunBeginExport();
+    r.Error = webtest::RunExportAsWindow(*exporter, true, [&] {
       if (kept) {
         *kept = exporter;
         hold.release();
       }
-      exporter->PrepareThreading(true);
-      exporter->StartExportStage();
-      exporter->WaitForExportStage();
-    } catch (const Exception& e) {
-      r.Error = e.Message;
-    }
+    }).Message;
     r.Companies = exporter->CompaniesExported;
     r.People = exporter->PeopleExported;
     return r;

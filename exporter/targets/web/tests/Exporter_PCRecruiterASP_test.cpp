@@ -28,29 +28,16 @@
 #include "testing/support/advsettings.h"
 #include "testing/support/os_test_helpers.h"
 #include "testing/support/stallgate.h"
+#include "WebTestBed.h"
 
 namespace pcrasp_export_test {
 
 namespace fs = std::filesystem;
 
-std::string DataFile(const std::string& name) {
-  const char* dir = std::getenv("VELMORA_TEST_DATA");
-  return std::string(dir ? dir : "data") + "/pcrasp/" + name;
-}
+std::string DataFile(const std::string& name) { return webtest::TestDataFile("pcrasp/" + name); }
 
 void ExpectGolden(const std::string& name, const std::string& text) {
-  const std::string path = DataFile(name);
-  if (std::getenv("VELMORA_REGENERATE")) ostest::WriteFile(path, text);
-  EXPECT_EQ(ostest::Visible(text), ostest::Visible(ostest::ReadFile(path))) << name;
-}
-
-std::string Raised(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Exception& e) {
-    return e.Message;
-  }
-  return "(no error)";
+  webtest::ExpectGoldenFile(DataFile(name), text, webtest::TGoldenCompare::Visible);
 }
 
 struct TRun {
@@ -63,8 +50,7 @@ struct TRun {
 
 class PCRASPExport : public ::testing::Test {
 protected:
-  ostest::ScopedEnv http_{"http_proxy", nullptr};
-  ostest::ScopedEnv all_{"all_proxy", nullptr};
+  webtest::TNoProxy noProxy;
   ostest::ScopedEnv tz_{"TZ", "UTC"};
   ostest::TempDir data;
   ostest::ScopedEnv dataHome_{"XDG_DATA_HOME", data.path()};
@@ -122,15 +108,9 @@ protected:
     exporter->OnContinue = [&](TObject*, bool& goOn) { goOn = (stopAt == 0 || ++asked < stopAt) && !(press && press->Pressed()); };
     exporter->OnProgress = [&](TObject*, int32_t position, int32_t) { r.Positions.push_back(position); };
     exporter->SetAdapterList(list.Get());
-    try {
-      exporter->RunBeginExport();
-      exporter->PrepareThreading(true);
-      exporter->StartExportStage();
-      exporter->WaitForExportStage();
-    } catch (const Exception& e) {
-      r.Error = e.Message;
-      r.ErrorClass = e.ClassName();
-    }
+    const webtest::TRunError error = webtest::RunExportAsWindow(*exporter);
+    r.Error = error.Message;
+    r.ErrorClass = error.ClassName;
     r.Companies = exporter->CompaniesExported;
     r.People = exporter->PeopleExported;
     exporter->RunCleanup();
@@ -238,7 +218,7 @@ TEST_F(PCRASPExport, TheImportReplyIsReadFromItsResponseBlock) {
       {"", PCRMalformedResponse},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(Raised([&] { TPCRecruiterASPExporter::CheckImportResponse(c.reply); }), c.error) << c.reply;
+    EXPECT_EQ(webtest::RaisedText([&] { TPCRecruiterASPExporter::CheckImportResponse(c.reply); }), c.error) << c.reply;
 }
 
 TEST_F(PCRASPExport, FailuresEndTheExportWithTheirMessageAndNothingCounted) {

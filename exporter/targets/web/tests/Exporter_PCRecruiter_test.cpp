@@ -20,16 +20,13 @@
 #include "exporter/core/XELTTargetClock.h"
 #include "exporter/core/tests/ContactSketch.h"
 #include "testing/support/os_test_helpers.h"
+#include "WebTestBed.h"
 
 namespace pcrecruiter_export_test {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-  std::string Error;  // empty when the export ended normally
-  int Companies = 0;
-  int People = 0;
-};
+using Outcome = webtest::TExportOutcome;
 
 class PCRecruiterExport : public ::testing::Test {
 protected:
@@ -52,21 +49,7 @@ protected:
     TTovaContactTree tree;
     contactsketch::Fill(Sketch, tree);
     TExporterPtr exporter(new TPCRecruiterExporter());
-    exporter->TargetConfiguration = config.get();
-    exporter->SetAdapterList(BuildAdapterContactList(tree).Get());
-    int checks = 0;
-    exporter->OnContinue = [&](TObject*, bool& go) { go = !keepGoing || keepGoing(++checks); };
-    Outcome o;
-    try {
-      exporter->RunBeginExport();
-      exporter->RunExportStage();
-    } catch (const Exception& e) {
-      o.Error = e.Message;
-    }
-    exporter->RunCleanup();
-    o.Companies = exporter->CompaniesExported;
-    o.People = exporter->PeopleExported;
-    return o;
+    return webtest::RunExportOfTree(*exporter, config.get(), tree, keepGoing);
   }
 
   // Local time is UTC here, so that the dates read back are the same everywhere.
@@ -190,10 +173,7 @@ TEST_F(PCRecruiterExport, EveryCandidateOfOneExportGetsTheStartTime) {
             std::vector<std::string>{"3/5/2024 3:30:15 PM"});
 }
 
-fs::path GoldenPath(const std::string& name) {
-  const char* dir = std::getenv("VELMORA_TEST_DATA");
-  return (dir ? fs::path(dir) : fs::path("data")) / "pcrecruiter" / name;
-}
+fs::path GoldenPath(const std::string& name) { return webtest::TestDataDir() / "pcrecruiter" / name; }
 
 TEST_F(PCRecruiterExport, AFixtureTreeReadsBackAsTheGoldenDump) {
   db.MapJetToSqlite();
@@ -242,8 +222,7 @@ TEST_F(PCRecruiterExport, AFixtureTreeReadsBackAsTheGoldenDump) {
   dump += "== Candidates ==\n";
   for (const std::string& row : db.Rows(path, "SELECT * FROM Candidates ORDER BY Candidate_Id")) dump += row + "\n";
   const std::string golden = GoldenPath("readback.txt").string();
-  if (std::getenv("VELMORA_REGENERATE")) ostest::WriteFile(golden, dump);
-  EXPECT_EQ(dump, ostest::ReadFile(golden));
+  webtest::ExpectGoldenFile(golden, dump);
 }
 
 TEST_F(PCRecruiterExport, WithoutTheJetProviderNothingIsWritten) {

@@ -33,6 +33,7 @@
 #include "testing/support/missingpackage.h"
 #include "testing/support/os_test_helpers.h"
 #include "testing/support/pythoncheck.h"
+#include "WebTestBed.h"
 
 namespace sendouts_export_test {
 
@@ -40,15 +41,10 @@ namespace fs = std::filesystem;
 using sendoutstest::Batch;
 using sendoutstest::TSendoutsStandIn;
 
-std::string DataFile(const std::string& name) {
-  const char* dir = std::getenv("VELMORA_TEST_DATA");
-  return std::string(dir ? dir : "data") + "/sendouts/" + name;
-}
+std::string DataFile(const std::string& name) { return webtest::TestDataFile("sendouts/" + name); }
 
 void ExpectGolden(const std::string& name, const std::string& text) {
-  const std::string path = DataFile(name);
-  if (std::getenv("VELMORA_REGENERATE")) ostest::WriteFile(path, text);
-  EXPECT_EQ(ostest::Visible(text), ostest::Visible(ostest::ReadFile(path))) << name;
+  webtest::ExpectGoldenFile(DataFile(name), text, webtest::TGoldenCompare::Visible);
 }
 
 std::string Candidates(int n) {
@@ -97,8 +93,7 @@ struct TRun {
 
 class SendoutsExport : public ::testing::Test {
 protected:
-  ostest::ScopedEnv http_{"http_proxy", nullptr};
-  ostest::ScopedEnv all_{"all_proxy", nullptr};
+  webtest::TNoProxy noProxy;
   ostest::ScopedEnv tz_{"TZ", "UTC"};
   ostest::ScopedEnv lc_{"LC_ALL", "C"};
   testsupport::TAdvancedSettings keys;
@@ -154,20 +149,14 @@ protected:
     };
     exporter->OnProgress = [&](TObject*, int32_t position, int32_t) { r.Positions.push_back(position); };
     exporter->SetAdapterList(list.Get());
-    try {
-      exporter->RunBeginExport();
+    r.Error = webtest::RunExportAsWindow(*exporter, threaded, [&] {
       if (nodes)
         for (const auto& n : exporter->Nodes)
           nodes->push_back((n->IsCompany ? "company " + n->Contact->Get_CompanyName() + "/" +
                                                std::to_string(n->ChildCount)
                                          : "person " + n->Contact->Get_FirstName()) +
                            (n->Parent ? " of " + n->Parent->Contact->Get_CompanyName() : ""));
-      exporter->PrepareThreading(threaded);
-      exporter->StartExportStage();
-      exporter->WaitForExportStage();
-    } catch (const Exception& e) {
-      r.Error = e.Message;
-    }
+    }).Message;
     r.Companies = exporter->CompaniesExported;
     r.People = exporter->PeopleExported;
     exporter->RunCleanup();

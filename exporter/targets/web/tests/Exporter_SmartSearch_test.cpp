@@ -22,22 +22,18 @@
 #include "exporter/core/tests/ContactSketch.h"
 #include "platform/http.h"
 #include "testing/support/os_test_helpers.h"
+#include "WebTestBed.h"
 
 namespace smartsearch_export_test {
 
 namespace fs = std::filesystem;
 using smartsearchtest::TSmartSearchStandIn;
 
-fs::path GoldenPath(const std::string& name) {
-  const char* dir = std::getenv("VELMORA_TEST_DATA");
-  return (dir ? fs::path(dir) : fs::path("data")) / "smartsearch" / name;
-}
+fs::path GoldenPath(const std::string& name) { return webtest::TestDataDir() / "smartsearch" / name; }
 
 // The text equals the golden file (VELMORA_REGENERATE writes it instead).
 void ExpectGolden(const std::string& name, const std::string& text) {
-  const std::string path = GoldenPath(name).string();
-  if (std::getenv("VELMORA_REGENERATE")) ostest::WriteFile(path, text);
-  EXPECT_EQ(text, ostest::ReadFile(path)) << name;
+  webtest::ExpectGoldenFile(GoldenPath(name).string(), text);
 }
 
 // The record element of an AddRecord document as "Kind: Name=value; ..." (attributes in
@@ -57,17 +53,12 @@ std::string Summary(const std::string& xmlData) {
   return out;
 }
 
-struct Outcome {
-  std::string Error;  // empty when the export ended normally
-  int Companies = 0;
-  int People = 0;
-};
+using Outcome = webtest::TExportOutcome;
 
 // One export of a sketch through the exporter protocol, against a stand-in over plain HTTP.
 class SmartSearchExport : public ::testing::Test {
 protected:
-  ostest::ScopedEnv http_{"http_proxy", nullptr};
-  ostest::ScopedEnv all_{"all_proxy", nullptr};
+  webtest::TNoProxy noProxy;
   ostest::TempDir data;
   ostest::ScopedEnv dataHome{"XDG_DATA_HOME", data.path()};
   smartsearchtest::TAdvKeys keys;
@@ -76,11 +67,7 @@ protected:
       TPersistentConfiguration::Create<TSmartSearchExportConfiguration>();
   std::function<bool(int)> keepGoing;  // asked with the number of the check, from 1
 
-  struct TInlineRun {
-    std::string Error;  // empty when the run went through
-    int Companies = 0;
-    int People = 0;
-  };
+  using TInlineRun = webtest::TExportOutcome;
   // Acme with Ann Lee and Bob Ray, then Beta, exported on the caller's thread to the stand-in
   // the configuration names.
   TInlineRun RunTwoCompaniesInline() {
@@ -88,19 +75,7 @@ protected:
     TTovaContactTree tree;
     contactsketch::Fill("company Acme\n  person Ann Lee\n  person Bob Ray\ncompany Beta\n", tree);
     TExporterPtr exporter(new TSmartSearchExporter());
-    exporter->TargetConfiguration = config.get();
-    exporter->SetAdapterList(BuildAdapterContactList(tree).Get());
-    TInlineRun run;
-    try {
-      exporter->RunBeginExport();
-      exporter->RunExportStage();
-    } catch (const Exception& e) {
-      run.Error = e.Message;
-    }
-    exporter->RunCleanup();
-    run.Companies = exporter->CompaniesExported;
-    run.People = exporter->PeopleExported;
-    return run;
+    return webtest::RunExportOfTree(*exporter, config.get(), tree);
   }
 
   void SetUp() override {
@@ -142,21 +117,7 @@ protected:
     contactsketch::Fill(sketch, tree);
     if (adjust) adjust(tree);
     TExporterPtr exporter(new TSmartSearchExporter());
-    exporter->TargetConfiguration = config.get();
-    exporter->SetAdapterList(BuildAdapterContactList(tree).Get());
-    int checks = 0;
-    exporter->OnContinue = [&](TObject*, bool& go) { go = !keepGoing || keepGoing(++checks); };
-    Outcome o;
-    try {
-      exporter->RunBeginExport();
-      exporter->RunExportStage();
-    } catch (const Exception& e) {
-      o.Error = e.Message;
-    }
-    exporter->RunCleanup();
-    o.Companies = exporter->CompaniesExported;
-    o.People = exporter->PeopleExported;
-    return o;
+    return webtest::RunExportOfTree(*exporter, config.get(), tree, keepGoing);
   }
 
   std::vector<std::string> Summaries() const {
@@ -167,17 +128,7 @@ protected:
 
   std::string LogFile() const { return (fs::path(data.path()) / "Velmora Technologies/XELT_SmartSearch.log").string(); }
   // The log's lines without their time stamps.
-  std::vector<std::string> LogLines() const {
-    std::vector<std::string> lines;
-    const std::string text = ostest::ReadFile(LogFile());
-    for (std::size_t at = 0; at < text.size();) {
-      const std::size_t end = text.find("\r\n", at);
-      const std::string line = text.substr(at, end - at);
-      lines.push_back(line.size() >= 19 ? line.substr(19) : line);
-      at = end == std::string::npos ? text.size() : end + 2;
-    }
-    return lines;
-  }
+  std::vector<std::string> LogLines() const { return webtest::LogLinesWithoutStamps(LogFile()); }
 };
 
 // A company with a long name and a full address, its people (one with nothing but a Home phone

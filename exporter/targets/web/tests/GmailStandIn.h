@@ -24,6 +24,7 @@
 #include "testing/support/loopbackhttp.h"
 #include "testing/support/os_test_helpers.h"
 #include "testing/support/stallgate.h"
+#include "WebTestBed.h"
 
 namespace gmailtest {
 
@@ -103,25 +104,15 @@ using TAdvKeys = testsupport::TAdvancedSettings;
 // and both address keys pointing at it once started (the CA and time-outs restored after).
 class TGmailTestBed {
 public:
-  TGmailTestBed() : certs(testsupport::WriteTestCertificates(dir.path())), previousCa(http::GetCaBundle()) {
-    http::SetCaBundle(certs.CaFile);
-  }
-  ~TGmailTestBed() {
-    http::SetCaBundle(previousCa);
-    http::SetDefaultTimeouts(0, 0);
-  }
+  ~TGmailTestBed() { http::SetDefaultTimeouts(0, 0); }
   void Start() {
-    google.Start(certs.CertFile, certs.KeyFile);
+    google.Start(ca.certs.CertFile, ca.certs.KeyFile);
     keys.Values["Gmail.Accounts.URL"] = google.Address();
     keys.Values["Gmail.Data.URL"] = google.Address() + "/";
   }
 
-  ostest::ScopedEnv http_{"http_proxy", nullptr};
-  ostest::ScopedEnv https_{"https_proxy", nullptr};
-  ostest::ScopedEnv all_{"all_proxy", nullptr};
-  ostest::TempDir dir;
-  testsupport::TestCertificates certs;
-  std::string previousCa;
+  webtest::TNoProxy noProxy;
+  webtest::TTrustedTestCa ca;
   TAdvKeys keys;
   TGmailStandIn google;
 };

@@ -224,19 +224,15 @@ std::vector<TMembership> TInfusionStandIn::Memberships() const {
   return memberships_;
 }
 
-TInfusionTestSite::TInfusionTestSite()
-    : certs_(testsupport::WriteTestCertificates(dir_.path())), previousCa_(http::GetCaBundle()) {
-  http::SetCaBundle(certs_.CaFile);
-}
+TInfusionTestSite::TInfusionTestSite() = default;
 
 TInfusionTestSite::~TInfusionTestSite() {
   SetInfusionServerOverrideForTests(std::string(), 0);
-  http::SetCaBundle(previousCa_);
   http::SetDefaultTimeouts(0, 0);
 }
 
 void TInfusionTestSite::Start() {
-  const int port = Service.Start(certs_.CertFile, certs_.KeyFile);
+  const int port = Service.Start(ca_.certs.CertFile, ca_.certs.KeyFile);
   SetInfusionServerOverrideForTests("127.0.0.1", port);
 }
 

@@ -21,6 +21,7 @@
 #include "testing/support/loopbackhttp.h"
 #include "testing/support/loopbackxmlrpc.h"
 #include "testing/support/os_test_helpers.h"
+#include "WebTestBed.h"
 
 namespace infusiontest {
 
@@ -97,12 +98,8 @@ public:
   static std::string FreshURL();
 
 private:
-  ostest::ScopedEnv http_{"http_proxy", nullptr};
-  ostest::ScopedEnv https_{"https_proxy", nullptr};
-  ostest::ScopedEnv all_{"all_proxy", nullptr};
-  ostest::TempDir dir_;
-  testsupport::TestCertificates certs_;
-  std::string previousCa_;
+  webtest::TNoProxy noProxy;
+  webtest::TTrustedTestCa ca_;
 
 public:
   TInfusionStandIn Service;

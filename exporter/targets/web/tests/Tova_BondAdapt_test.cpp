@@ -20,6 +20,7 @@
 #include "exporter/targets/web/BondAdaptExecutor.h"
 #include "testing/support/loopbackhttp.h"
 #include "testing/support/os_test_helpers.h"
+#include "WebTestBed.h"
 
 namespace fs = std::filesystem;
 
@@ -27,15 +28,10 @@ namespace bond_connection_test {
 
 using bondtest::TBondAdaptStandIn;
 
-fs::path BondDataDir() {
-  const char* dir = std::getenv("VELMORA_TEST_DATA");
-  return (dir ? fs::path(dir) : fs::path("data")) / "bondadapt";
-}
+fs::path BondDataDir() { return webtest::TestDataDir() / "bondadapt"; }
 
 void ExpectGolden(const std::string& Name, const std::string& Text) {
-  const fs::path golden = BondDataDir() / Name;
-  if (std::getenv("VELMORA_REGENERATE")) ostest::WriteFile(golden.string(), Text);
-  EXPECT_EQ(Text, ostest::ReadFile(golden.string())) << Name;
+  webtest::ExpectGoldenFile(BondDataDir() / Name, Text);
 }
 
 // A domain no earlier test used: connections stay for the whole process.
@@ -54,19 +50,9 @@ protected:
   void WriteLine(const std::string& Line) override { Lines.push_back(Line); }
 };
 
-std::string Raised(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
-
 class BondConnection : public ::testing::Test {
 protected:
-  ostest::ScopedEnv http_{"http_proxy", nullptr};
-  ostest::ScopedEnv all_{"all_proxy", nullptr};
+  webtest::TNoProxy noProxy;
   TBondAdaptStandIn s;
 
   void SetUp() override {
@@ -112,7 +98,7 @@ TEST(BondAdaptURL, TypedAddressesBecomeTheServicesEndpoint) {
   };
   for (const Case& c : cases) EXPECT_EQ(NormalizeBondAdaptURL(c.typed), c.expected) << c.typed;
   for (const char* bad : {"", "   ", "http://", "http:///WebApp/", "host:80x/", "https://:8080/"})
-    EXPECT_EQ(Raised([&] { NormalizeBondAdaptURL(bad); }), std::string("Invalid URL: \r\n(") + bad + ")") << bad;
+    EXPECT_EQ(webtest::RaisedText([&] { NormalizeBondAdaptURL(bad); }), std::string("Invalid URL: \r\n(") + bad + ")") << bad;
 }
 
 TEST_F(BondConnection, TheFourEnvelopesMatchTheGoldenFiles) {
@@ -149,7 +135,7 @@ TEST_F(BondConnection, TheHashCodeCarriesTheLoginAndAWrongPasswordIsRefused) {
   EXPECT_EQ(c->HashCode().find_first_not_of("0123456789ABCDEF"), std::string::npos);
 
   c->SetPassword("wrong");
-  EXPECT_EQ(Raised([&] { c->Authenticate(); }), "Error: Invalid user name or password");
+  EXPECT_EQ(webtest::RaisedText([&] { c->Authenticate(); }), "Error: Invalid user name or password");
   EXPECT_FALSE(c->Authenticated());
   EXPECT_FALSE(UserAuths().back().HashAccepted);
   // The next try logs in again.
@@ -183,11 +169,11 @@ TEST_F(BondConnection, AFailedVersionCheckKeepsNoConnection) {
   const std::string message =
       "Error:  Could not connect to Bond Adapt.\r\n(Call to getVersion failed).\r\n\r\nMake sure the URL is correct "
       "and try again.";
-  EXPECT_EQ(Raised([&] { GetBondAdaptConnection(s.Url(), s.Domain, false); }), message);
-  EXPECT_EQ(Raised([&] { GetBondAdaptConnection(s.Url(), s.Domain, false); }), message);
+  EXPECT_EQ(webtest::RaisedText([&] { GetBondAdaptConnection(s.Url(), s.Domain, false); }), message);
+  EXPECT_EQ(webtest::RaisedText([&] { GetBondAdaptConnection(s.Url(), s.Domain, false); }), message);
   EXPECT_EQ(s.CountOf("getVersion"), 2);
   const std::string dead = "127.0.0.1:" + std::to_string(testsupport::UnusedLoopbackPort());
-  EXPECT_EQ(Raised([&] { GetBondAdaptConnection(dead, s.Domain, false); }), message);
+  EXPECT_EQ(webtest::RaisedText([&] { GetBondAdaptConnection(dead, s.Domain, false); }), message);
 }
 
 TEST_F(BondConnection, TheClientGoesThroughTheSharedProxyWithItsLogin) {
@@ -197,7 +183,7 @@ TEST_F(BondConnection, TheClientGoesThroughTheSharedProxyWithItsLogin) {
   const int port = testsupport::UnusedLoopbackPort();
   ASSERT_TRUE(SaveProxySettings(true, "127.0.0.1", std::to_string(port), "proxy secret", "ann"));
   TBondAdaptConnection c(s.Url(), false, s.Domain);
-  Raised([&] { c.Connect(); });
+  webtest::RaisedText([&] { c.Connect(); });
   ASSERT_NE(c.Client(), nullptr);
   EXPECT_EQ(c.Client()->Proxy.Host, "127.0.0.1");
   EXPECT_EQ(c.Client()->Proxy.Port, port);
@@ -304,19 +290,19 @@ TEST(BondAdaptResults, ResultsAreReadInOrderAndCheckedByIndex) {
   for (const Case& c : cases) {
     TBondResultList nodes;
     for (int i : c.indexes) nodes.push_back({false, "m", i});
-    EXPECT_EQ(Raised([&] { CheckBondAdaptResultIndexes(nodes, c.expected); }), c.message);
+    EXPECT_EQ(webtest::RaisedText([&] { CheckBondAdaptResultIndexes(nodes, c.expected); }), c.message);
   }
 }
 
 TEST(BondAdaptResults, FailuresAndUnrecognizedReplies) {
   const std::string unrecognized = "Error: Unrecognized response from Bond Adapt";
   for (const char* reply : {"<Adapt><Integration/></Adapt>", "<Adapt><Velmora/></Adapt>", "<Other/>"})
-    EXPECT_EQ(Raised([&] { ReadBondAdaptReply(reply); }), unrecognized) << reply;
+    EXPECT_EQ(webtest::RaisedText([&] { ReadBondAdaptReply(reply); }), unrecognized) << reply;
   for (const char* reply : {"<A><Integration><Velmora/></Integration></A>",
                             "<A><Integration><Velmora><Results><Other/></Results></Velmora></Integration></A>"}) {
     std::unique_ptr<TElement> velmora = ReadBondAdaptReply(reply);
     TBondResultList list;
-    EXPECT_EQ(Raised([&] { ReadBondAdaptResults(velmora.get(), list); }), unrecognized) << reply;
+    EXPECT_EQ(webtest::RaisedText([&] { ReadBondAdaptResults(velmora.get(), list); }), unrecognized) << reply;
   }
   std::unique_ptr<TElement> velmora = ReadBondAdaptReply(
       "<a:Adapt xmlns:a=\"x\"><a:integration><a:VELMORA><results><result index=\"1\"><status>OK</status></result>"
@@ -328,7 +314,7 @@ TEST(BondAdaptResults, FailuresAndUnrecognizedReplies) {
   EXPECT_EQ(list[1].Index, 0);
   EXPECT_EQ(list[1].Message, "Unspecified error");
   EXPECT_EQ(list[2].Index, 0);
-  EXPECT_EQ(Raised([&] { RaiseFirstBondAdaptError(list); }), "Error: Unspecified error");
+  EXPECT_EQ(webtest::RaisedText([&] { RaiseFirstBondAdaptError(list); }), "Error: Unspecified error");
 }
 
 // ---- The executor -------------------------------------------------------------------------------
@@ -379,15 +365,15 @@ TEST(BondAdaptExecutor, RepliesWithoutResultsOrWithFaultsRaiseTheirMessages) {
     TkvrHTTPRIO client;
     std::shared_ptr<IBOExecutor> executor = CreateBondAdaptExecutor(false, server.Url("/WebApp/bowebservice"), &client);
     EXPECT_EQ(client.URL, server.Url("/WebApp/bowebservice"));
-    EXPECT_EQ(Raised([&] { executor->getVersion(); }), c.message) << c.body;
+    EXPECT_EQ(webtest::RaisedText([&] { executor->getVersion(); }), c.message) << c.body;
   }
   TkvrHTTPRIO client;
   client.URL = "http://127.0.0.1:1/";
   std::shared_ptr<IBOExecutor> executor = CreateBondAdaptExecutor(true, "", &client);
   EXPECT_EQ(client.URL, "http://127.0.0.1:1/");
   EXPECT_NE(dynamic_cast<TBondAdaptExecutor1164*>(executor.get()), nullptr);
-  EXPECT_EQ(Raised([&] { executor->executeBO("a", 1, "b", {}); }), "executeBO not implemented");
-  EXPECT_EQ(Raised([&] { executor->executeBOXML("a", "b", "c", nullptr); }), "executeBOXML not implemented");
+  EXPECT_EQ(webtest::RaisedText([&] { executor->executeBO("a", 1, "b", {}); }), "executeBO not implemented");
+  EXPECT_EQ(webtest::RaisedText([&] { executor->executeBOXML("a", "b", "c", nullptr); }), "executeBOXML not implemented");
 }
 
 TEST(BondAdaptExecutor, AnXMLArgumentTravelsAsEscapedText) {

@@ -19,6 +19,7 @@
 #include "testing/support/advsettings.h"
 #include "testing/support/os_test_helpers.h"
 #include "testing/support/missingpackage.h"
+#include "WebTestBed.h"
 
 namespace fs = std::filesystem;
 
@@ -28,10 +29,7 @@ using bullhorntest::TBullhornAnswer;
 using bullhorntest::TBullhornStandIn;
 using bullhorntest::TProfilePost;
 
-fs::path BullhornDataDir() {
-  const char* dir = std::getenv("VELMORA_TEST_DATA");
-  return (dir ? fs::path(dir) : fs::path("data")) / "bullhorn";
-}
+fs::path BullhornDataDir() { return webtest::TestDataDir() / "bullhorn"; }
 
 std::string MessageOf(const std::function<void()>& Body) {
   try {
@@ -179,9 +177,7 @@ TEST(BullhornReply, StatusAndMessageAreReadByNameInAnyCase) {
 
 class BullhornImportTest : public ::testing::Test {
 protected:
-  ostest::ScopedEnv http_{"http_proxy", nullptr};
-  ostest::ScopedEnv https_{"https_proxy", nullptr};
-  ostest::ScopedEnv all_{"all_proxy", nullptr};
+  webtest::TNoProxy noProxy;
   TBullhornStandIn standIn;
   std::unique_ptr<testsupport::TAdvancedSettings> settings;
   std::unique_ptr<TBullhornConfiguration> config = TPersistentConfiguration::Create<TBullhornConfiguration>();
@@ -366,8 +362,7 @@ TEST_F(BullhornImportTest, TheRequestMatchesTheGoldenBodyAndPythonsEmailParserRe
   EXPECT_EQ(p.ContentType, "multipart/form-data; boundary=" + found.str());
   const std::string normalised = std::regex_replace(p.Body, boundary, "---------------------------BOUNDARY");
   const fs::path golden = BullhornDataDir() / "ProfileBody.expected";
-  if (std::getenv("VELMORA_REGENERATE")) ostest::WriteFile(golden.string(), normalised);
-  EXPECT_EQ(normalised, ostest::ReadFile(golden.string()));
+  webtest::ExpectGoldenFile(golden, normalised);
 
   const auto recorded = standIn.Recorded();
   ASSERT_EQ(recorded.size(), 1u);

@@ -10,19 +10,11 @@
 
 #include "GmailStandIn.h"
 #include "exporter/core/Tova_ConnectorBase.h"
+#include "WebTestBed.h"
 
 namespace gmail_connection_test {
 
 using gmailtest::LoginAnswer;
-
-std::string Failure(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const Exception& e) {
-    return e.Message;
-  }
-  return "(no error)";
-}
 
 class GmailConnection : public ::testing::Test, public gmailtest::TGmailTestBed {
 protected:
@@ -67,7 +59,7 @@ TEST_F(GmailConnection, SignInAnswersCaseByCase) {
     const std::string password = c.rightPassword ? google.Password : "wrong";
     const int before = google.LoginCount();
     TGoogleContactsAPIConnection* connection = nullptr;
-    const std::string error = Failure([&] { connection = GetGoogleContactsConnection(account, password); });
+    const std::string error = webtest::RaisedText([&] { connection = GetGoogleContactsConnection(account, password); });
     EXPECT_EQ(google.LoginCount(), before + 1);
     const std::string body = google.LoginBodies().back();
     EXPECT_NE(body.find("&Email=" + account + "&"), std::string::npos) << body;
@@ -75,7 +67,7 @@ TEST_F(GmailConnection, SignInAnswersCaseByCase) {
       EXPECT_EQ(error, c.error);
       EXPECT_EQ(error.find(password), std::string::npos);
       // A failed first sign-in keeps nothing: the next ask signs in again.
-      Failure([&] { GetGoogleContactsConnection(account, password); });
+      webtest::RaisedText([&] { GetGoogleContactsConnection(account, password); });
       EXPECT_EQ(google.LoginCount(), before + 2);
       continue;
     }
@@ -216,7 +208,7 @@ TEST_F(GmailConnection, CreatingGroups) {
                  {" friends ", "Group \"friends\" already exists."},
                  {"MY CONTACTS", "Group \"MY CONTACTS\" already exists."},
                  {"tom & \"jerry\" <FANS>", "Group \"tom & \"jerry\" <FANS>\" already exists."}};
-  for (const Refused& r : refused) EXPECT_EQ(Failure([&] { c->CreateGroup(r.name); }), r.error) << r.name;
+  for (const Refused& r : refused) EXPECT_EQ(webtest::RaisedText([&] { c->CreateGroup(r.name); }), r.error) << r.name;
   EXPECT_EQ(google.GroupEntries().size(), 1u);
   EXPECT_EQ(c->GetGroups().size(), 5u);
 }
@@ -226,7 +218,7 @@ TEST_F(GmailConnection, FeedsRefuseAStaleTokenWithTheClientsError) {
   TGoogleContactsAPIConnection* c = GetGoogleContactsConnection(gmailtest::FreshAccount(), google.Password);
   const std::string token = c->AuthToken;
   c->AuthToken = "stale";
-  const std::string error = Failure([&] { c->GetGroups(); });
+  const std::string error = webtest::RaisedText([&] { c->GetGroups(); });
   EXPECT_NE(error.find("401"), std::string::npos) << error;
   EXPECT_EQ(error.find("stale"), std::string::npos);
   EXPECT_FALSE(c->GroupsLoaded);
@@ -237,11 +229,11 @@ TEST_F(GmailConnection, FeedsRefuseAStaleTokenWithTheClientsError) {
 TEST_F(GmailConnection, AddressesMustBeHttpsAndSet) {
   Start();
   keys.Values["Gmail.Accounts.URL"] = "http://127.0.0.1:1";
-  EXPECT_EQ(Failure([] { GetGoogleContactsConnection(gmailtest::FreshAccount(), "x"); }),
+  EXPECT_EQ(webtest::RaisedText([] { GetGoogleContactsConnection(gmailtest::FreshAccount(), "x"); }),
             "The address of the service must begin with https://: correct the advanced setting \"Gmail.Accounts.URL\".");
   keys.Values["Gmail.Accounts.URL"] = google.Address();
   keys.Values["Gmail.Data.URL"] = " ";
-  EXPECT_EQ(Failure([] { GetGoogleContactsConnection(gmailtest::FreshAccount(), "x"); }),
+  EXPECT_EQ(webtest::RaisedText([] { GetGoogleContactsConnection(gmailtest::FreshAccount(), "x"); }),
             "The address of the service is not set: enter it in the advanced setting \"Gmail.Data.URL\".");
   EXPECT_EQ(google.LoginCount(), 0);
 }

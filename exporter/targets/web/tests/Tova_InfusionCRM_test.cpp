@@ -11,6 +11,7 @@
 #include "InfusionStandIn.h"
 #include "exporter/core/Tova_ConnectorBase.h"
 #include "platform/http.h"
+#include "WebTestBed.h"
 
 namespace infusion_connection_test {
 
@@ -20,15 +21,6 @@ using infusiontest::TInfusionTestSite;
 using testsupport::XmlRpcFault;
 using testsupport::XmlRpcResponse;
 using testsupport::XmlRpcTestCall;
-
-std::string InfusionRaised(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Exception& e) {
-    return e.Message;
-  }
-  return "(no error)";
-}
 
 // ---- Settings ---------------------------------------------------------------------------------
 
@@ -205,7 +197,7 @@ TEST_F(InfusionConnection, AFailedCheckCachesNothingAndACorrectedServiceIsTriedA
   site.Start();
   for (index = 0; index < std::size(cases); ++index) {
     const std::string url = TInfusionTestSite::FreshURL();
-    const std::string message = InfusionRaised([&] { GetInfusionConnection(url); });
+    const std::string message = webtest::RaisedText([&] { GetInfusionConnection(url); });
     if (cases[index].message.empty()) {
       EXPECT_NE(message, "(no error)") << index;
     }
@@ -333,15 +325,15 @@ TEST_F(InfusionConnection, FaultsAndAnswersOfOtherTypes) {
   TInfusionCRMConnection* c = Connect(TInfusionTestSite::FreshURL());
   TRpcValue values = TRpcValue::Struct();
   next = {XmlRpcFault(3, "[InvalidKey]Invalid Key")};
-  EXPECT_EQ(InfusionRaised([&] { c->Add("Contact", values); }), "[InvalidKey]Invalid Key");
+  EXPECT_EQ(webtest::RaisedText([&] { c->Add("Contact", values); }), "[InvalidKey]Invalid Key");
   next = {XmlRpcResponse("<value><string>12</string></value>")};
   EXPECT_EQ(c->Add("Contact", values), 0);
   EXPECT_EQ(c->Update("Contact", 12, values), 0);
   EXPECT_FALSE(c->Load("Contact", 12, {"Email"}).has_value());
   next = {"<html>busy</html>"};
-  EXPECT_NE(InfusionRaised([&] { c->Add("Contact", values); }), "(no error)");
+  EXPECT_NE(webtest::RaisedText([&] { c->Add("Contact", values); }), "(no error)");
   next = {"", 500};
-  const std::string transport = InfusionRaised([&] { c->Add("Contact", values); });
+  const std::string transport = webtest::RaisedText([&] { c->Add("Contact", values); });
   EXPECT_NE(transport, "(no error)");
   EXPECT_NE(transport.find("500"), std::string::npos) << transport;
 }

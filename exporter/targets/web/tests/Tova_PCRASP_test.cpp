@@ -18,27 +18,14 @@
 #include "exporter/core/Tova_ConnectorConfig.h"
 #include "platform/http.h"
 #include "testing/support/os_test_helpers.h"
+#include "WebTestBed.h"
 
 namespace pcrasp_service_test {
 
-std::string DataFile(const std::string& name) {
-  const char* dir = std::getenv("VELMORA_TEST_DATA");
-  return std::string(dir ? dir : "data") + "/pcrasp/" + name;
-}
+std::string DataFile(const std::string& name) { return webtest::TestDataFile("pcrasp/" + name); }
 
 void ExpectGolden(const std::string& name, const std::string& text) {
-  const std::string path = DataFile(name);
-  if (std::getenv("VELMORA_REGENERATE")) ostest::WriteFile(path, text);
-  EXPECT_EQ(ostest::Visible(text), ostest::Visible(ostest::ReadFile(path))) << name;
-}
-
-std::string Raised(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Exception& e) {
-    return e.Message;
-  }
-  return "(no error)";
+  webtest::ExpectGoldenFile(DataFile(name), text, webtest::TGoldenCompare::Visible);
 }
 
 std::vector<std::string> Items(const TStringList& list) {
@@ -124,7 +111,7 @@ TEST(PCRASPReply, TheRootMustBeResponseAndOnlyCodeZeroIsASuccess) {
   };
   for (const auto& c : cases) {
     std::unique_ptr<TElement> root = ParseXMLString(c.reply, xoKeepContent);
-    EXPECT_EQ(Raised([&] { CheckPCRResponse(*root); }), c.error) << c.reply;
+    EXPECT_EQ(webtest::RaisedText([&] { CheckPCRResponse(*root); }), c.error) << c.reply;
   }
 }
 
@@ -176,8 +163,7 @@ protected:
     http::SetDefaultTimeouts(0, 0);
   }
 
-  ostest::ScopedEnv http_{"http_proxy", nullptr};
-  ostest::ScopedEnv all_{"all_proxy", nullptr};
+  webtest::TNoProxy noProxy;
   pcrtest::TPcrAspStandIn s;
   std::string url;
 };
@@ -209,7 +195,7 @@ TEST_F(PCRASPService, AFailedListIsAskedForAgainAndItsErrorsAreWrapped) {
   s.FailDatabaseLists = 1;
   TStringList names;
   int32_t selected = 0;
-  EXPECT_EQ(Raised([&] { GetPCRDatabaseList(url, names, selected); }), "HTTP/1.1 500 Internal Server Error");
+  EXPECT_EQ(webtest::RaisedText([&] { GetPCRDatabaseList(url, names, selected); }), "HTTP/1.1 500 Internal Server Error");
   GetPCRDatabaseList(url, names, selected);
   EXPECT_EQ(names.Count(), 3);
   EXPECT_EQ(s.CountOf("getdatabases"), 2);
@@ -237,11 +223,11 @@ TEST_F(PCRASPService, AFailedListIsAskedForAgainAndItsErrorsAreWrapped) {
     site = site.substr(0, site.find("?uid=")) + "?uid=acme.pcr7";
     TStringList got;
     int32_t index = 5;
-    EXPECT_EQ(Raised([&] { FetchPCRDatabaseList(site, got, index); }), c.error) << c.uid;
+    EXPECT_EQ(webtest::RaisedText([&] { FetchPCRDatabaseList(site, got, index); }), c.error) << c.uid;
     EXPECT_EQ(Items(got), c.databases);
     EXPECT_EQ(index, c.index);
   }
-  EXPECT_EQ(Raised([&] { GetPCRDatabaseList("https://host.example/", names, selected); }),
+  EXPECT_EQ(webtest::RaisedText([&] { GetPCRDatabaseList("https://host.example/", names, selected); }),
             kProfileError + "https://host.example/)");
 }
 
@@ -253,11 +239,11 @@ TEST_F(PCRASPService, TheSameFourLoginValuesSendOneProbe) {
   ExpectGolden("probe.request", s.Requests()[1].Body);
   EXPECT_EQ(s.Requests()[1].Database, "Main.pcr7");
   // A password that differs only in case is another login, and the service refuses it.
-  EXPECT_EQ(Raised([&] { VerifyPCRLogin(url, "Main", "ann", "SECRET"); }),
+  EXPECT_EQ(webtest::RaisedText([&] { VerifyPCRLogin(url, "Main", "ann", "SECRET"); }),
             "An error occurred while logging in:\r\nCode: 7 - Login failed\r\nUser ann cannot log in to Main.pcr7");
   EXPECT_EQ(s.CountOf("sqlquery"), 2);
   // A refused login is not remembered.
-  EXPECT_NE(Raised([&] { VerifyPCRLogin(url, "Main", "ann", "SECRET"); }), "(no error)");
+  EXPECT_NE(webtest::RaisedText([&] { VerifyPCRLogin(url, "Main", "ann", "SECRET"); }), "(no error)");
   EXPECT_EQ(s.CountOf("sqlquery"), 3);
   // The listed default database goes out as odbc with the uid's suffix.
   VerifyPCRLogin(url, "odbc", "ann", "Secret");
@@ -275,14 +261,14 @@ TEST_F(PCRASPService, ValuesWithBarsNeverPassForAnotherVerifiedLogin) {
 }
 
 TEST_F(PCRASPService, LoginFailuresNameWhatWentWrong) {
-  EXPECT_EQ(Raised([&] { CheckPCRLogin(url, "Payroll", "ann", "Secret"); }), "Invalid database name: Payroll");
-  EXPECT_EQ(Raised([&] { CheckPCRLogin(url, "", "ann", "Secret"); }), "Invalid database name: ");
-  EXPECT_EQ(Raised([&] { CheckPCRLogin("https://host.example/?uid=.x", "Main", "ann", "Secret"); }),
+  EXPECT_EQ(webtest::RaisedText([&] { CheckPCRLogin(url, "Payroll", "ann", "Secret"); }), "Invalid database name: Payroll");
+  EXPECT_EQ(webtest::RaisedText([&] { CheckPCRLogin(url, "", "ann", "Secret"); }), "Invalid database name: ");
+  EXPECT_EQ(webtest::RaisedText([&] { CheckPCRLogin("https://host.example/?uid=.x", "Main", "ann", "Secret"); }),
             kProfileError + "https://host.example/?uid=.x)");
   EXPECT_EQ(s.CountOf("sqlquery"), 0);
   // A site that is not there gives the HTTP layer's own message, unwrapped.
   const std::string gone = "http://127.0.0.1:" + std::to_string(testsupport::UnusedLoopbackPort()) + "/?uid=a.b";
-  const std::string error = Raised([&] { CheckPCRLogin(gone, "Main", "ann", "Secret"); });
+  const std::string error = webtest::RaisedText([&] { CheckPCRLogin(gone, "Main", "ann", "Secret"); });
   EXPECT_NE(error, "(no error)");
   EXPECT_EQ(error.find("Error retrieving"), std::string::npos) << error;
 }

@@ -17,30 +17,17 @@
 #include "testing/support/loopbackhttp.h"
 #include "testing/support/os_test_helpers.h"
 #include "testing/support/soapmock.h"
+#include "WebTestBed.h"
 
 namespace salesforce_connection_test {
 
 using sftest::TSalesforceStandIn;
 
-std::string Message(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Exception& e) {
-    return e.Message;
-  }
-  return "(no error)";
-}
-
-std::string DataFile(const std::string& name) {
-  const char* dir = std::getenv("VELMORA_TEST_DATA");
-  return std::string(dir ? dir : "data") + "/salesforce/" + name;
-}
+std::string DataFile(const std::string& name) { return webtest::TestDataFile("salesforce/" + name); }
 
 // The text equals the golden file (VELMORA_REGENERATE writes it instead).
 void ExpectGolden(const std::string& name, const std::string& text) {
-  const std::string path = DataFile(name);
-  if (std::getenv("VELMORA_REGENERATE")) ostest::WriteFile(path, text);
-  EXPECT_EQ(text, ostest::ReadFile(path)) << name;
+  webtest::ExpectGoldenFile(DataFile(name), text);
 }
 
 bool Cached(const std::string& user, const std::string& password) {
@@ -52,28 +39,22 @@ bool Cached(const std::string& user, const std::string& password) {
 // and a clock the test moves.
 class SalesforceConnection : public ::testing::Test {
 protected:
-  ostest::ScopedEnv http_{"http_proxy", nullptr};
-  ostest::ScopedEnv https_{"https_proxy", nullptr};
-  ostest::ScopedEnv all_{"all_proxy", nullptr};
-  ostest::TempDir dir;
-  testsupport::TestCertificates certs = testsupport::WriteTestCertificates(dir.path());
-  std::string previousCa = http::GetCaBundle();
+  webtest::TNoProxy noProxy;
+  webtest::TTrustedTestCa ca;
   sftest::TAdvKeys keys;
   TSalesforceStandIn sf;
   std::chrono::system_clock::time_point now = std::chrono::system_clock::time_point() + std::chrono::hours(24 * 365);
 
   void SetUp() override {
-    http::SetCaBundle(certs.CaFile);
     sf.UserName = sftest::FreshUserName();
     SetTargetClock({[this] { return now; }, {}});
   }
   void TearDown() override {
     SetTargetClock({});
-    http::SetCaBundle(previousCa);
     http::SetDefaultTimeouts(0, 0);
   }
   void Start() {
-    sf.StartTls(certs.CertFile, certs.KeyFile);
+    sf.StartTls(ca.certs.CertFile, ca.certs.KeyFile);
     keys.Values[SalesforceLoginURLKey] = sf.LoginUrl();
   }
   TSalesForceEnterpriseConnection* Connect() { return GetSalesforceConnection(sf.UserName, sf.Password); }
@@ -231,7 +212,7 @@ TEST_F(SalesforceConnection, APasswordThatDiffersOnlyInCaseIsAnotherLogin) {
   Start();
   TSalesForceEnterpriseConnection* c = Connect();
   for (const char* password : {"secret-pw", "SECRET-PW", "Secret-pW"}) {
-    EXPECT_EQ(Message([&] { GetSalesforceConnection(sf.UserName, password); }),
+    EXPECT_EQ(webtest::RaisedText([&] { GetSalesforceConnection(sf.UserName, password); }),
               "INVALID_LOGIN: Invalid username or password.")
         << password;
   }
@@ -289,14 +270,14 @@ TEST_F(SalesforceConnection, LoginFailuresCacheNothing) {
   for (const Case& c : cases) {
     const std::string password = sf.Password;
     c.arrange();
-    EXPECT_EQ(Message([&] { GetSalesforceConnection(sf.UserName, password); }), c.message);
+    EXPECT_EQ(webtest::RaisedText([&] { GetSalesforceConnection(sf.UserName, password); }), c.message);
     EXPECT_FALSE(Cached(sf.UserName, password)) << c.message;
     sf.PasswordExpired = false;
     sf.NoBodyOn.clear();
     sf.FaultOn.clear();
     sf.Password = password;
   }
-  EXPECT_EQ(Message([&] { GetSalesforceConnection(sf.UserName, "wrong-secret"); }),
+  EXPECT_EQ(webtest::RaisedText([&] { GetSalesforceConnection(sf.UserName, "wrong-secret"); }),
             "INVALID_LOGIN: Invalid username or password.");
   EXPECT_NE(Connect(), nullptr);
 }
@@ -307,7 +288,7 @@ TEST_F(SalesforceConnection, ASessionIsNeverHandedFromHttpsToHttp) {
   plain.Start();
   sf.ServerUrl = plain.Url("/services/Soap/c/9.0/00D1");
   Start();
-  EXPECT_EQ(Message([&] { Connect(); }),
+  EXPECT_EQ(webtest::RaisedText([&] { Connect(); }),
             "The server URL named by the Salesforce login is not allowed for a connection to " + sf.LoginUrl() +
                 ": " + sf.ServerUrl);
   EXPECT_EQ(plain.RequestCount(), 0);
@@ -316,7 +297,7 @@ TEST_F(SalesforceConnection, ASessionIsNeverHandedFromHttpsToHttp) {
 
 TEST_F(SalesforceConnection, WithoutAnEndpointTheLoginNamesTheKey) {
   keys.Values[SalesforceLoginURLKey] = "  ";
-  const std::string message = Message([&] { Connect(); });
+  const std::string message = webtest::RaisedText([&] { Connect(); });
   EXPECT_NE(message.find(SalesforceLoginURLKey), std::string::npos) << message;
 }
 
@@ -327,7 +308,7 @@ TEST_F(SalesforceConnection, CheckCreateableNamesEachRequiredTypeThatIsNot) {
   sf.Types = {"account", "Contact"};  // names compare without case; no Lead at all
   Start();
   TSalesForceEnterpriseConnection* c = Connect();
-  EXPECT_EQ(Message([&] { c->CheckCreateable(SalesforceTypeBit(sotAccount) | SalesforceTypeBit(sotContact), 0); }),
+  EXPECT_EQ(webtest::RaisedText([&] { c->CheckCreateable(SalesforceTypeBit(sotAccount) | SalesforceTypeBit(sotContact), 0); }),
             "Cannot export to this Salesforce account due to the following problems:\r\n"
             "  -Objects of type \"Account\" are not createable for this user\r\n"
             "Please see your Salesforce administrator.");
@@ -410,21 +391,21 @@ TEST_F(SalesforceConnection, FaultsAndAnswersWithoutBodyOfACreate) {
   TSalesForceAccount a;
   a.Name = "Acme";
   sf.FaultOn["create"] = "INVALID_FIELD: No such column";
-  EXPECT_EQ(Message([&] { c->CreateObjects({&a}); }), "INVALID_FIELD: No such column");
+  EXPECT_EQ(webtest::RaisedText([&] { c->CreateObjects({&a}); }), "INVALID_FIELD: No such column");
   sf.FaultOn.clear();
   sf.NoBodyOn = {"create"};
-  EXPECT_EQ(Message([&] { c->CreateObjects({&a}); }), "Invalid response from server.");
+  EXPECT_EQ(webtest::RaisedText([&] { c->CreateObjects({&a}); }), "Invalid response from server.");
   EXPECT_FALSE(a.Created);
 }
 
 TEST_F(SalesforceConnection, ParseResponseReadsFaultsWithAndWithoutText) {
   Start();
   TSalesForceEnterpriseConnection* c = Connect();
-  EXPECT_EQ(Message([&] { c->ParseResponse("<a/>"); }), "Invalid response from server.");
-  EXPECT_EQ(Message([&] { c->ParseResponse("not xml <"); }), "Invalid response from server.");
-  EXPECT_EQ(Message([&] { c->ParseResponse("<E:Envelope xmlns:E=\"e\"><E:Body><E:Fault/></E:Body></E:Envelope>"); }),
+  EXPECT_EQ(webtest::RaisedText([&] { c->ParseResponse("<a/>"); }), "Invalid response from server.");
+  EXPECT_EQ(webtest::RaisedText([&] { c->ParseResponse("not xml <"); }), "Invalid response from server.");
+  EXPECT_EQ(webtest::RaisedText([&] { c->ParseResponse("<E:Envelope xmlns:E=\"e\"><E:Body><E:Fault/></E:Body></E:Envelope>"); }),
             "Unknown Error");
-  EXPECT_EQ(Message([&] { c->ParseResponse(testsupport::SoapFaultEnvelope("c", "broken")); }), "broken");
+  EXPECT_EQ(webtest::RaisedText([&] { c->ParseResponse(testsupport::SoapFaultEnvelope("c", "broken")); }), "broken");
   EXPECT_NE(c->ParseResponse(testsupport::SoapResultEnvelope("<ok/>")), nullptr);
 }
 

@@ -17,29 +17,16 @@
 #include "platform/stream.h"
 #include "testing/support/advsettings.h"
 #include "testing/support/os_test_helpers.h"
+#include "WebTestBed.h"
 
 namespace sendouts_connection_test {
 
 using sendoutstest::TSendoutsStandIn;
 
-std::string Message(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Exception& e) {
-    return e.Message;
-  }
-  return "(no error)";
-}
-
-std::string DataFile(const std::string& name) {
-  const char* dir = std::getenv("VELMORA_TEST_DATA");
-  return std::string(dir ? dir : "data") + "/sendouts/" + name;
-}
+std::string DataFile(const std::string& name) { return webtest::TestDataFile("sendouts/" + name); }
 
 void ExpectGolden(const std::string& name, const std::string& text) {
-  const std::string path = DataFile(name);
-  if (std::getenv("VELMORA_REGENERATE")) ostest::WriteFile(path, text);
-  EXPECT_EQ(text, ostest::ReadFile(path)) << name;
+  webtest::ExpectGoldenFile(DataFile(name), text);
 }
 
 // "\xHH" stands for a byte in the table.
@@ -205,8 +192,7 @@ TEST(SendoutsEnvelopes, ValuesAreEscapedInTheirElements) {
 
 class SendoutsConnection : public ::testing::Test {
 protected:
-  ostest::ScopedEnv http_{"http_proxy", nullptr};
-  ostest::ScopedEnv all_{"all_proxy", nullptr};
+  webtest::TNoProxy noProxy;
   testsupport::TAdvancedSettings keys;
   TSendoutsStandIn s;
 
@@ -219,8 +205,8 @@ protected:
 };
 
 TEST_F(SendoutsConnection, TheLoginSendsTheHashWithItsSoapAction) {
-  EXPECT_EQ(Message([&] { CheckSendoutsLogin("ACME staffing", "Ann", "Secret"); }), "(no error)");
-  EXPECT_EQ(Message([&] { CheckSendoutsLogin("Acme Staffing", "ann", "secret"); }),
+  EXPECT_EQ(webtest::RaisedText([&] { CheckSendoutsLogin("ACME staffing", "Ann", "Secret"); }), "(no error)");
+  EXPECT_EQ(webtest::RaisedText([&] { CheckSendoutsLogin("Acme Staffing", "ann", "secret"); }),
             "Error logging into Sendouts.\rPlease check to make sure your Client ID, Username, and Password are "
             "correct.");
   const std::vector<sendoutstest::Call> calls = s.Calls();
@@ -276,10 +262,10 @@ TEST_F(SendoutsConnection, FaultsAndMissingKeysReachTheCaller) {
     EXPECT_EQ(e.FaultString, "Server was unable to process request.");
   }
   keys.Values.erase(SendoutsServiceNamespaceKey);
-  EXPECT_EQ(Message([&] { CheckSendoutsLogin("Acme Staffing", "ann", "Secret"); }),
+  EXPECT_EQ(webtest::RaisedText([&] { CheckSendoutsLogin("Acme Staffing", "ann", "Secret"); }),
             "The address of the service is not set: enter it in the advanced setting \"Sendouts.Service.Namespace\".");
   keys.Values.erase(SendoutsServiceURLKey);
-  EXPECT_EQ(Message([&] { CheckSendoutsLogin("Acme Staffing", "ann", "Secret"); }),
+  EXPECT_EQ(webtest::RaisedText([&] { CheckSendoutsLogin("Acme Staffing", "ann", "Secret"); }),
             "The address of the service is not set: enter it in the advanced setting \"Sendouts.Service.URL\".");
   EXPECT_EQ(s.Calls().size(), 1u);
 }

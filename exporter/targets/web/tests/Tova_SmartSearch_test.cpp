@@ -13,19 +13,11 @@
 #include "exporter/core/Tova_ConnectorBase.h"
 #include "platform/http.h"
 #include "testing/support/os_test_helpers.h"
+#include "WebTestBed.h"
 
 namespace smartsearch_connection_test {
 
 using smartsearchtest::TSmartSearchStandIn;
-
-std::string Message(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Exception& e) {
-    return e.Message;
-  }
-  return "(no error)";
-}
 
 std::vector<std::string> Codes(const TSmartSearchCodeList& List) {
   std::vector<std::string> out;
@@ -37,27 +29,21 @@ std::vector<std::string> Codes(const TSmartSearchCodeList& List) {
 // number no other test used.
 class SmartSearchConnection : public ::testing::Test {
 protected:
-  ostest::ScopedEnv http_{"http_proxy", nullptr};
-  ostest::ScopedEnv https_{"https_proxy", nullptr};
-  ostest::ScopedEnv all_{"all_proxy", nullptr};
-  ostest::TempDir dir;
-  testsupport::TestCertificates certs = testsupport::WriteTestCertificates(dir.path());
-  std::string previousCa = http::GetCaBundle();
+  webtest::TNoProxy noProxy;
+  webtest::TTrustedTestCa ca;
   smartsearchtest::TAdvKeys keys;
   TSmartSearchStandIn ss;
 
   void SetUp() override {
-    http::SetCaBundle(certs.CaFile);
     ss.ClientNumber = smartsearchtest::FreshClientNumber();
     ss.Lists["Folder"] = smartsearchtest::FolderList({{"Mine", "Private"}, {"Shared", "Public"}});
   }
   void TearDown() override {
-    http::SetCaBundle(previousCa);
     http::SetDefaultTimeouts(0, 0);
   }
   void Start(bool tls = true) {
     if (tls)
-      ss.StartTls(certs.CertFile, certs.KeyFile);
+      ss.StartTls(ca.certs.CertFile, ca.certs.KeyFile);
     else
       ss.Start();
     keys.Values[SmartSearchServiceHostKey] = ss.Host();
@@ -141,7 +127,7 @@ TEST(SmartSearchReplies, OnlyAReplyBeginningWithErrorIsARefusal) {
                {"OK", "(no error)"},
                {"", "(no error)"},
                {"ERROR:", "Error: "}};
-  for (const Case& c : cases) EXPECT_EQ(Message([&] { CheckSmartSearchReply(c.reply); }), c.message) << c.reply;
+  for (const Case& c : cases) EXPECT_EQ(webtest::RaisedText([&] { CheckSmartSearchReply(c.reply); }), c.message) << c.reply;
 }
 
 TEST_F(SmartSearchConnection, TheLoginDocumentAndTheServiceAddress) {
@@ -156,7 +142,7 @@ TEST_F(SmartSearchConnection, TheLoginDocumentAndTheServiceAddress) {
 }
 
 TEST_F(SmartSearchConnection, WithoutTheHostTheConnectionNamesTheKey) {
-  EXPECT_EQ(Message([] { TSmartSearchConnection c; }),
+  EXPECT_EQ(webtest::RaisedText([] { TSmartSearchConnection c; }),
             "The address of the service is not set: enter it in the advanced setting \"SmartSearch.Service.Host\".");
 }
 
@@ -220,10 +206,10 @@ TEST_F(SmartSearchConnection, RepliesAndWhatTheyLeave) {
     keys.Values[SmartSearchServiceHostKey] = s.Host();
     keys.Values["SmartSearch.UseSSL"] = "0";
     if (!c.act) {
-      EXPECT_EQ(Message([&] { GetSmartSearchConnection(s.ClientNumber, s.UserName, password); }), c.message);
+      EXPECT_EQ(webtest::RaisedText([&] { GetSmartSearchConnection(s.ClientNumber, s.UserName, password); }), c.message);
       // Nothing is cached: the next call logs in again.
       const int logins = s.CountOf("VerifyLogin");
-      Message([&] { GetSmartSearchConnection(s.ClientNumber, s.UserName, password); });
+      webtest::RaisedText([&] { GetSmartSearchConnection(s.ClientNumber, s.UserName, password); });
       EXPECT_EQ(s.CountOf("VerifyLogin"), logins + 1);
       continue;
     }
@@ -254,8 +240,8 @@ TEST_F(SmartSearchConnection, CodeListsSkipIncompleteItemsAndAFailedListIsAskedA
   EXPECT_FALSE(TSmartSearchConnection::HasCode("r", c->BusinessSources()));
   EXPECT_FALSE(TSmartSearchConnection::HasCode("N", c->BusinessSources()));
   c->BusinessSources();
-  EXPECT_EQ(Message([&] { c->ContactStatuses(); }), "Error: not now");
-  EXPECT_EQ(Message([&] { c->ContactStatuses(); }), "Error: not now");
+  EXPECT_EQ(webtest::RaisedText([&] { c->ContactStatuses(); }), "Error: not now");
+  EXPECT_EQ(webtest::RaisedText([&] { c->ContactStatuses(); }), "Error: not now");
   int business = 0, status = 0;
   for (const auto& call : ss.Calls()) {
     business += call.List == "BusinessSource";
@@ -302,7 +288,7 @@ TEST_F(SmartSearchConnection, StalledAndCutRepliesEndWithTheClientsError) {
   Start();
   http::SetDefaultTimeouts(2000, 2000);
   ss.StallOn = "VerifyLogin";
-  const std::string stalled = Message([&] { Connect(); });
+  const std::string stalled = webtest::RaisedText([&] { Connect(); });
   EXPECT_NE(stalled, "(no error)");
   EXPECT_EQ(stalled.find("secret"), std::string::npos);
 }
@@ -310,7 +296,7 @@ TEST_F(SmartSearchConnection, StalledAndCutRepliesEndWithTheClientsError) {
 TEST_F(SmartSearchConnection, ACutReplyIsTheClientsError) {
   ss.CutOn["VerifyLogin"] = 40;
   Start();
-  EXPECT_NE(Message([&] { Connect(); }), "(no error)");
+  EXPECT_NE(webtest::RaisedText([&] { Connect(); }), "(no error)");
 }
 
 }  // namespace smartsearch_connection_test

@@ -11,6 +11,7 @@
 #include "SugarSoapStandIn.h"
 #include "exporter/targets/web/Tova_SugarCRM.h"
 #include "testing/support/os_test_helpers.h"
+#include "WebTestBed.h"
 
 namespace {
 
@@ -101,8 +102,7 @@ TEST(SugarCRMProspectListCache, FileBytesMatchTheGoldenFile) {
   const char* data = std::getenv("VELMORA_TEST_DATA");
   ASSERT_NE(data, nullptr) << "run under CTest, which names the test data folder";
   const std::string golden = std::string(data) + "/SugarCRMProspects.expected";
-  if (std::getenv("VELMORA_REGENERATE")) ostest::WriteFile(golden, bytes);
-  EXPECT_EQ(bytes, ostest::ReadFile(golden));
+  webtest::ExpectGoldenFile(golden, bytes);
 
   cache.LoadFromFile();
   ASSERT_EQ(cache.Count(), 2);

@@ -16,19 +16,11 @@
 #include "testing/support/loopbackhttp.h"
 #include "testing/support/os_test_helpers.h"
 #include "testing/support/registrydump.h"
+#include "WebTestBed.h"
 
 namespace {
 
 using sugartest::TSugarSoapStandIn;
-
-std::string Message(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Exception& e) {
-    return e.Message;
-  }
-  return "(no error)";
-}
 
 bool SessionCached(const std::string& url, const std::string& user, const std::string& password) {
   TConnectionCacheLock cache;
@@ -155,7 +147,7 @@ TEST(SugarSession, OneLoginPerAddressUserAndPassword) {
 
   // So is a password that differs only in case: it logs in again, and is refused.
   for (const char* password : {"Secret", "SECRET", "OTHER"}) {
-    EXPECT_NE(Message([&] { GetSugarCRMSession(url, "ann", password); }), "(no error)") << password;
+    EXPECT_NE(webtest::RaisedText([&] { GetSugarCRMSession(url, "ann", password); }), "(no error)") << password;
   }
   EXPECT_EQ(server.CountOf("login"), 5);
 }
@@ -183,7 +175,7 @@ TEST(SugarSession, VersionOfTheServer) {
     server.Start();
     const std::string url = server.Url("/sugar/soap.php");
     if (c.error) {
-      EXPECT_EQ(Message([&] { GetSugarCRMSession(url, "ann", "secret"); }), c.error);
+      EXPECT_EQ(webtest::RaisedText([&] { GetSugarCRMSession(url, "ann", "secret"); }), c.error);
       EXPECT_FALSE(SessionCached(url, "ann", "secret"));
       EXPECT_FALSE(BindingCached(url));
       EXPECT_EQ(server.CountOf("login"), 0);
@@ -207,8 +199,8 @@ TEST(SugarSession, TheAlternativeAddressAnswersWhenThePrimaryFails) {
   TSugarSoapStandIn nothing;
   nothing.ServicePath = "/elsewhere";
   nothing.Start();
-  EXPECT_EQ(Message([&] { GetSugarCRMSession(nothing.Url("/crm"), "ann", "secret"); }), "HTTP status 404 (Not Found)");
-  EXPECT_EQ(Message([&] { GetSugarCRMSession("  ", "ann", "secret"); }), "SugarCRM server not specified");
+  EXPECT_EQ(webtest::RaisedText([&] { GetSugarCRMSession(nothing.Url("/crm"), "ann", "secret"); }), "HTTP status 404 (Not Found)");
+  EXPECT_EQ(webtest::RaisedText([&] { GetSugarCRMSession("  ", "ann", "secret"); }), "SugarCRM server not specified");
 }
 
 TEST(SugarSession, ARefusedLoginCachesNoSessionAndTheBindingOutlivesItsClient) {
@@ -216,7 +208,7 @@ TEST(SugarSession, ARefusedLoginCachesNoSessionAndTheBindingOutlivesItsClient) {
   Populate(server);
   server.Start();
   const std::string url = server.Url();
-  const std::string message = Message([&] { GetSugarCRMSession(url, "ann", "wrong"); });
+  const std::string message = webtest::RaisedText([&] { GetSugarCRMSession(url, "ann", "wrong"); });
   EXPECT_EQ(message, "Error: Invalid Login. Login attempt failed please check the username and password");
   EXPECT_FALSE(SessionCached(url, "ann", "wrong"));
   // The binding stays cached; its client was the failed session's, and still serves.
@@ -256,7 +248,7 @@ TEST(SugarSession, AFailingModuleListCachesNothing) {
   Populate(server);
   server.FaultOn["get_available_modules"] = "Database failure";
   server.Start();
-  EXPECT_EQ(Message([&] { GetSugarCRMSession(server.Url(), "ann", "secret"); }), "Database failure");
+  EXPECT_EQ(webtest::RaisedText([&] { GetSugarCRMSession(server.Url(), "ann", "secret"); }), "Database failure");
   EXPECT_FALSE(SessionCached(server.Url(), "ann", "secret"));
   EXPECT_EQ(server.CountOf("get_module_fields"), 0);
 }
@@ -326,7 +318,7 @@ TEST_F(SugarFailure, AServerThatNeverAnswersEndsWithinTheTimeout) {
   http::SetDefaultTimeouts(1000, 1500);
   const std::string url = silent.Url("/sugar/soap.php");
   const auto start = std::chrono::steady_clock::now();
-  const std::string message = Message([&] { GetSugarCRMSession(url, "ann", "secret"); });
+  const std::string message = webtest::RaisedText([&] { GetSugarCRMSession(url, "ann", "secret"); });
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
   EXPECT_NE(message, "(no error)");
   EXPECT_FALSE(SessionCached(url, "ann", "secret"));
@@ -341,7 +333,7 @@ TEST_F(SugarFailure, ACutReplyAndAFaultLeaveNothingCached) {
       "version=\"1.0\"?><SOAP-ENV:Envelope");
   cut.Start();
   const std::string cutUrl = cut.Url("/soap.php");
-  EXPECT_NE(Message([&] { GetSugarCRMSession(cutUrl, "ann", "secret"); }), "(no error)");
+  EXPECT_NE(webtest::RaisedText([&] { GetSugarCRMSession(cutUrl, "ann", "secret"); }), "(no error)");
   EXPECT_FALSE(SessionCached(cutUrl, "ann", "secret"));
   EXPECT_FALSE(BindingCached(cutUrl));
 
@@ -363,7 +355,7 @@ TEST_F(SugarFailure, ACutReplyAndAFaultLeaveNothingCached) {
     else
       server.FaultOn["login"] = "Database failure";
     server.Start();
-    const std::string message = Message([&] { GetSugarCRMSession(server.Url(), "ann", "secret"); });
+    const std::string message = webtest::RaisedText([&] { GetSugarCRMSession(server.Url(), "ann", "secret"); });
     EXPECT_NE(message.find(c.message), std::string::npos) << message;
     EXPECT_FALSE(SessionCached(server.Url(), "ann", "secret"));
     EXPECT_EQ(server.CountOf("get_user_id"), 0);
@@ -376,7 +368,7 @@ TEST_F(SugarFailure, TheHashNeverReachesAMessage) {
   Populate(server);
   server.FaultOn["login"] = "Bad credential " + sugartest::Md5Upper("secret") + " for secret";
   server.Start();
-  const std::string message = Message([&] { GetSugarCRMSession(server.Url(), "ann", "secret"); });
+  const std::string message = webtest::RaisedText([&] { GetSugarCRMSession(server.Url(), "ann", "secret"); });
   EXPECT_EQ(message, "Bad credential *** for ***");
 }
 
@@ -459,7 +451,7 @@ TEST(SugarOperations, EveryCallIsWrittenAndReadBack) {
   error.number = "0";
   EXPECT_NO_THROW(CheckSugarError(error));
   error = {true, "40", "Access Denied", "You do not have access"};
-  EXPECT_EQ(Message([&] { CheckSugarError(error); }), "Error: Access Denied. You do not have access");
+  EXPECT_EQ(webtest::RaisedText([&] { CheckSugarError(error); }), "Error: Access Denied. You do not have access");
 }
 
 // ---- Small routines -----------------------------------------------------------------------------
@@ -625,8 +617,7 @@ TEST(SugarConfiguration, CopiesAndStoresItsSettings) {
   const char* data = std::getenv("VELMORA_TEST_DATA");
   ASSERT_NE(data, nullptr) << "run under CTest, which names the test data folder";
   const std::string golden = std::string(data) + "/SugarCRMSettings.expected";
-  if (std::getenv("VELMORA_REGENERATE")) ostest::WriteFile(golden, dump);
-  EXPECT_EQ(dump, ostest::ReadFile(golden));
+  webtest::ExpectGoldenFile(golden, dump);
 }
 
 }  // namespace

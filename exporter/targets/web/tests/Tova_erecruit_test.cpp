@@ -13,6 +13,7 @@
 #include "testing/support/advsettings.h"
 #include "testing/support/loopbackhttp.h"
 #include "testing/support/os_test_helpers.h"
+#include "WebTestBed.h"
 
 namespace {
 
@@ -26,9 +27,7 @@ public:
 
 class ErecruitTest : public ::testing::Test {
 protected:
-  ostest::ScopedEnv http_{"http_proxy", nullptr};
-  ostest::ScopedEnv https_{"https_proxy", nullptr};
-  ostest::ScopedEnv all_{"all_proxy", nullptr};
+  webtest::TNoProxy noProxy;
   VendorAddress vendor_;
   TErecruitStandIn standIn;
 };

@@ -61,10 +61,7 @@ int TVispenForm::Messages() const {
   return most;
 }
 
-TVispenStandIn::TVispenStandIn()
-    : certs_(testsupport::WriteTestCertificates(dir_.path())), previousCa_(http::GetCaBundle()) {
-  http::SetCaBundle(certs_.CaFile);
-}
+TVispenStandIn::TVispenStandIn() = default;
 
 TVispenStandIn::~TVispenStandIn() {
   {
@@ -73,7 +70,6 @@ TVispenStandIn::~TVispenStandIn() {
   }
   silence_.notify_all();
   if (server_) server_->Stop();
-  http::SetCaBundle(previousCa_);
 }
 
 TVispenAnswer TVispenStandIn::Answer(const std::string& Path, const std::string& ContentType, const std::string& Body) {
@@ -121,7 +117,7 @@ void TVispenStandIn::Start() {
     out.Status = a.Status;
     out.ContentType = a.ContentType;
   });
-  const int port = server_->StartTls(certs_.CertFile, certs_.KeyFile);
+  const int port = server_->StartTls(ca_.certs.CertFile, ca_.certs.KeyFile);
   Settings.Values[kVispenServiceHostKey] = "127.0.0.1:" + std::to_string(port);
 }
 

@@ -16,6 +16,7 @@
 #include "testing/support/advsettings.h"
 #include "testing/support/loopbackhttp.h"
 #include "testing/support/os_test_helpers.h"
+#include "WebTestBed.h"
 
 namespace vispentest {
 
@@ -69,12 +70,8 @@ public:
 private:
   TVispenAnswer Answer(const std::string& Path, const std::string& ContentType, const std::string& Body);
 
-  ostest::ScopedEnv http_{"http_proxy", nullptr};
-  ostest::ScopedEnv https_{"https_proxy", nullptr};
-  ostest::ScopedEnv all_{"all_proxy", nullptr};
-  ostest::TempDir dir_;
-  testsupport::TestCertificates certs_;
-  std::string previousCa_;
+  webtest::TNoProxy noProxy;
+  webtest::TTrustedTestCa ca_;
   mutable std::mutex lock_;
   std::condition_variable silence_;
   bool stopping_ = false;

@@ -17,6 +17,7 @@
 #include "testing/support/loopbackhttp.h"
 #include "testing/support/loopbackxmlrpc.h"
 #include "testing/support/os_test_helpers.h"
+#include "WebTestBed.h"
 
 namespace fs = std::filesystem;
 
@@ -30,17 +31,12 @@ using testsupport::XmlRpcTestCall;
 
 constexpr const char* kEndPoint = "/api/xmlrpc/";
 
-fs::path DataDir() {
-  const char* dir = std::getenv("VELMORA_TEST_DATA");
-  return dir ? fs::path(dir) : fs::path("data");
-}
+fs::path DataDir() { return webtest::TestDataDir(); }
 
 // No proxy of the environment may get between a test and its servers.
 class RpcCallerTest : public ::testing::Test {
 protected:
-  ostest::ScopedEnv http_{"http_proxy", nullptr};
-  ostest::ScopedEnv https_{"https_proxy", nullptr};
-  ostest::ScopedEnv all_{"all_proxy", nullptr};
+  webtest::TNoProxy noProxy;
   testsupport::TLoopbackHttpServer server;
   testsupport::TXmlRpcTestService service{server, kEndPoint};
 

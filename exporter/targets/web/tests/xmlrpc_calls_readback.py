@@ -9,9 +9,9 @@ true/false, a struct as {Name: value, ...} and an array as [value, ...].
 """
 import json
 import pathlib
-import re
 import sys
-import xmlrpc.client
+
+from web_xmlrpc_bodies import read_request_body
 
 
 def text(value):
@@ -45,18 +45,13 @@ def main(folder: str) -> int:
             continue
         for number, (raw, wanted) in enumerate(zip(bodies, calls), start=1):
             checked += 1
-            if any(b > 127 for b in raw):
-                failures += 1
-                print(f"{case.name}:{number}: not pure ASCII")
-            if re.search(rb">\s+<", raw):
-                failures += 1
-                print(f"{case.name}:{number}: white space between elements")
-            try:
-                params, method = xmlrpc.client.loads(raw)
-            except Exception as error:  # any failure to read is a failure of the case
-                failures += 1
-                print(f"{case.name}:{number}: not read: {error}")
+            problems, call = read_request_body(raw)
+            for problem in problems:
+                print(f"{case.name}:{number}: {problem}")
+            failures += len(problems)
+            if call is None:
                 continue
+            params, method = call
             got = f"{method}(" + ", ".join(text(p) for p in params) + ")"
             if got != wanted:
                 failures += 1

@@ -10,9 +10,9 @@ base64 value {"base64": [its bytes]}.
 import datetime
 import json
 import pathlib
-import re
 import sys
-import xmlrpc.client
+
+from web_xmlrpc_bodies import read_request_body
 
 
 def plain(value):
@@ -33,19 +33,13 @@ def main(folder: str) -> int:
     for case in cases:
         wanted = json.loads(case.read_text(encoding="utf-8"))
         request = case.with_name(case.name[: -len(".params.json")] + ".expected")
-        raw = request.read_bytes()
-        if any(b > 127 for b in raw):
-            failures += 1
-            print(f"{request.name}: not pure ASCII")
-        if re.search(rb">\s+<", raw):
-            failures += 1
-            print(f"{request.name}: white space between elements")
-        try:
-            params, method = xmlrpc.client.loads(raw, use_builtin_types=True)
-        except Exception as error:  # any failure to read is a failure of the case
-            failures += 1
-            print(f"{request.name}: not read: {error}")
+        problems, call = read_request_body(request.read_bytes(), use_builtin_types=True)
+        for problem in problems:
+            print(f"{request.name}: {problem}")
+        failures += len(problems)
+        if call is None:
             continue
+        params, method = call
         got = {"method": method, "params": plain(params)}
         if got != wanted:
             failures += 1

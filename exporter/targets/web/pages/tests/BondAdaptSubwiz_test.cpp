@@ -30,6 +30,7 @@
 #include "exporter/targets/web/Tova_BondAdapt.h"
 #include "testing/support/os_test_helpers.h"
 #include "ui/uiStrings.h"
+#include "exporter/targets/web/tests/WebTestBed.h"
 
 namespace {
 
@@ -61,8 +62,7 @@ protected:
     return n;
   }
 
-  ostest::ScopedEnv http_{"http_proxy", nullptr};
-  ostest::ScopedEnv all_{"all_proxy", nullptr};
+  webtest::TNoProxy noProxy;
   TBondAdaptStandIn s;
   TWizardHostForm host;
   TBondAdaptSubwizard* page = nullptr;

@@ -26,6 +26,7 @@
 #include "testing/support/loopbackhttp.h"
 #include "testing/support/os_test_helpers.h"
 #include "ui/uiStrings.h"
+#include "exporter/targets/web/tests/WebTestBed.h"
 
 namespace {
 
@@ -54,17 +55,15 @@ public:
 class DynamicsCrmPage : public ::testing::Test {
 protected:
   void SetUp() override {
-    http::SetCaBundle(certs.CaFile);
     page = TSubWizardForm::Create<TDynamicsCRMSubwizard>(&host);
   }
   void TearDown() override {
-    http::SetCaBundle(previousCa);
     SetYesNoHook(nullptr);
   }
 
   void StartCrm() {
     crm.Install();
-    crm.Start(certs.CertFile, certs.KeyFile);
+    crm.Start(ca.certs.CertFile, ca.certs.KeyFile);
   }
 
   // The login sheet filled for jo in the sign-in mode of the index (1: IFD).
@@ -76,12 +75,8 @@ protected:
     page->ebPassword->setText(ToQString(crmtest::kPassword));
   }
 
-  ostest::ScopedEnv http_{"http_proxy", nullptr};
-  ostest::ScopedEnv https_{"https_proxy", nullptr};
-  ostest::ScopedEnv all_{"all_proxy", nullptr};
-  ostest::TempDir dir;
-  testsupport::TestCertificates certs = testsupport::WriteTestCertificates(dir.path());
-  std::string previousCa = http::GetCaBundle();
+  webtest::TNoProxy noProxy;
+  webtest::TTrustedTestCa ca;
   CrmStandIn crm;
   TCrmPageHost host;
   TDynamicsCRMSubwizard* page = nullptr;
@@ -134,7 +129,7 @@ TEST_F(DynamicsCrmPage, TheOrganisationsDecideTheNextSheet) {
     CrmStandIn standIn;
     standIn.organizations = c.organizations;
     standIn.Install();
-    standIn.Start(certs.CertFile, certs.KeyFile);
+    standIn.Start(ca.certs.CertFile, ca.certs.KeyFile);
     host.Busy.clear();
     page->Start();
     page->cbAuthMethod->setCurrentIndex(1);

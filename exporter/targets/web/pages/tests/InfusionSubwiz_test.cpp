@@ -21,6 +21,7 @@
 #include "exporter/targets/web/Tova_InfusionCRM.h"
 #include "testing/qt/qtTestSupport.h"
 #include "ui/uiStrings.h"
+#include "exporter/targets/web/tests/WebTestBed.h"
 
 namespace {
 
@@ -28,15 +29,6 @@ using infusiontest::TAnswer;
 using infusiontest::TInfusionTestSite;
 using testsupport::XmlRpcResponse;
 using testsupport::XmlRpcTestCall;
-
-std::string InfusionPageRaised(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
 
 // "Name" per item, with "+" in front of a checked one, in list order.
 std::vector<std::string> Shown(const QListWidget* List) {
@@ -105,7 +97,7 @@ TEST_F(InfusionPage, AURLThatFailsTheCheckKeepsTheFirstSheetAndACorrectedOneGoes
   page->Start();
   page->ebURL->setText(ToQString(TInfusionTestSite::FreshURL()));
   page->ebAPIKey->setText(ToQString(s.ApiKey));
-  EXPECT_EQ(InfusionPageRaised([&] { page->NextPage(); }),
+  EXPECT_EQ(webtest::RaisedText([&] { page->NextPage(); }),
             "Error encountered:\r\nURL is invalid.\r\n\r\nPlease check the URL.");
   EXPECT_EQ(page->CurrentPage(), page->tsURL);
   EXPECT_EQ(page->StackCount(), 0);
@@ -235,7 +227,7 @@ TEST_F(InfusionPage, TheKeyIsPassedAgainOnEveryDepartureButTheConnectionStays) {
   page->ebURL->setText(ToQString(url));
   page->ebAPIKey->setText("FIRST");
   // The lists are read with the key given: a wrong one is the service's fault, shown as such.
-  const std::string message = InfusionPageRaised([&] { page->NextPage(); });
+  const std::string message = webtest::RaisedText([&] { page->NextPage(); });
   EXPECT_NE(message.find("Invalid Key"), std::string::npos) << message;
   EXPECT_EQ(page->CurrentPage(), page->tsURL);
   TInfusionCRMConnection* first = page->Connection;

@@ -20,17 +20,10 @@
 #include "platform/registry.h"
 #include "testing/support/os_test_helpers.h"
 #include "ui/uiStrings.h"
+#include "exporter/targets/web/tests/WebTestBed.h"
+#include "exporter/targets/web/tests/WebTestBed.h"
 
 namespace pcrasp_page_test {
-
-std::string Raised(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
 
 std::vector<std::string> Items(const QComboBox* c) {
   std::vector<std::string> out;
@@ -60,8 +53,7 @@ protected:
     return c;
   }
 
-  ostest::ScopedEnv http_{"http_proxy", nullptr};
-  ostest::ScopedEnv all_{"all_proxy", nullptr};
+  webtest::TNoProxy noProxy;
   pcrtest::TPcrAspStandIn s;
   TWizardHostForm host;
   TPCRASPSubwizard* page = nullptr;
@@ -154,7 +146,7 @@ TEST_F(PCRASPPage, GoingBackKeepsTheChosenDatabaseAndChecksNoLogin) {
   EXPECT_EQ(FromQString(page->cbDatabaseName->currentText()), "Archive");
   EXPECT_EQ(s.CountOf("getdatabases"), 1);
   // A refused login keeps the sheet.
-  EXPECT_EQ(Raised([&] { page->NextPage(); }), "An error occurred while logging in:\r\nCode: 7 - Login failed\r\n"
+  EXPECT_EQ(webtest::RaisedText([&] { page->NextPage(); }), "An error occurred while logging in:\r\nCode: 7 - Login failed\r\n"
                                                   "User ann cannot log in to Archive.pcr7");
   EXPECT_EQ(page->CurrentPage(), page->tsLogin);
   EXPECT_EQ(page->StackCount(), 1);
@@ -170,7 +162,7 @@ TEST_F(PCRASPPage, AnEmptyListChoosesNothingAndLeavingForwardNamesTheEmptyDataba
   page->NextPage();
   EXPECT_EQ(page->cbDatabaseName->count(), 0);
   EXPECT_EQ(page->cbDatabaseName->currentIndex(), -1);
-  EXPECT_EQ(Raised([&] { page->NextPage(); }), "Invalid database name: ");
+  EXPECT_EQ(webtest::RaisedText([&] { page->NextPage(); }), "Invalid database name: ");
   EXPECT_EQ(page->CurrentPage(), page->tsLogin);
 }
 
@@ -178,7 +170,7 @@ TEST_F(PCRASPPage, AListThatCannotBeHadKeepsTheSheetAndIsAskedForAgain) {
   s.FailDatabaseLists = 1;
   page->LoadConfiguration(Settings().get());
   page->Start();
-  EXPECT_EQ(Raised([&] { page->NextPage(); }), "HTTP/1.1 500 Internal Server Error");
+  EXPECT_EQ(webtest::RaisedText([&] { page->NextPage(); }), "HTTP/1.1 500 Internal Server Error");
   EXPECT_EQ(page->CurrentPage(), page->tsURL);
   page->NextPage();
   EXPECT_EQ(page->CurrentPage(), page->tsLogin);

@@ -23,17 +23,10 @@
 #include "testing/support/advsettings.h"
 #include "testing/support/os_test_helpers.h"
 #include "ui/uiStrings.h"
+#include "exporter/targets/web/tests/WebTestBed.h"
+#include "exporter/targets/web/tests/WebTestBed.h"
 
 namespace sendouts_page_test {
-
-std::string Raised(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
 
 std::string TextOf(const QComboBox* c) { return FromQString(c->currentText()); }
 
@@ -73,8 +66,7 @@ protected:
     ASSERT_EQ(page->CurrentPage(), page->tsDuplicateChecking);
   }
 
-  ostest::ScopedEnv http_{"http_proxy", nullptr};
-  ostest::ScopedEnv all_{"all_proxy", nullptr};
+  webtest::TNoProxy noProxy;
   testsupport::TAdvancedSettings keys;
   sendoutstest::TSendoutsStandIn s;
   std::string historyKey;
@@ -133,11 +125,11 @@ TEST_F(SendoutsProPage, TheLoginNeedsClientAndUserAndIsTestedWithAnyPassword) {
   page->ebClientID->setText(ToQString(s.ClientID));
   page->ebUsername->setText(ToQString(s.UserName));
   page->ebPassword->setText("");
-  EXPECT_EQ(Raised([&] { page->NextPage(); }), SendoutsLoginError);
+  EXPECT_EQ(webtest::RaisedText([&] { page->NextPage(); }), SendoutsLoginError);
   EXPECT_EQ(page->CurrentPage(), page->tsLogin);
   // An empty password goes to the test as it is.
   s.Password = "";
-  EXPECT_EQ(Raised([&] { page->NextPage(); }), "(no error)");
+  EXPECT_EQ(webtest::RaisedText([&] { page->NextPage(); }), "(no error)");
   EXPECT_EQ(page->CurrentPage(), page->tsRecordType);
   EXPECT_NE(s.Calls().back().Envelope.find("<PasswordHash>" + sendoutstest::TSendoutsStandIn::Hash(s.ClientID,
                                                                                                   s.UserName, "") +

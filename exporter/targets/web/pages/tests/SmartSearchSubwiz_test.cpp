@@ -17,6 +17,7 @@
 #include "testing/qt/qtTestSupport.h"
 #include "testing/support/os_test_helpers.h"
 #include "ui/uiStrings.h"
+#include "exporter/targets/web/tests/WebTestBed.h"
 
 namespace {
 
@@ -62,8 +63,7 @@ protected:
     return c;
   }
 
-  ostest::ScopedEnv http_{"http_proxy", nullptr};
-  ostest::ScopedEnv all_{"all_proxy", nullptr};
+  webtest::TNoProxy noProxy;
   smartsearchtest::TAdvKeys keys;
   TSmartSearchStandIn s;
   TBusyHost host;

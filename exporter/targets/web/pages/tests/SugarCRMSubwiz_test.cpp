@@ -29,19 +29,11 @@
 #include "ui/kvrAsyncModal.h"
 #include "ui/kvrMemTableModel.h"
 #include "ui/uiStrings.h"
+#include "exporter/targets/web/tests/WebTestBed.h"
 
 namespace {
 
 using sugartest::TSugarSoapStandIn;
-
-std::string Raised(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
 
 class SugarCRMPage : public ::testing::Test {
 protected:
@@ -158,12 +150,12 @@ TEST_F(SugarCRMPage, TheLoginStepNeedsAddressAndUserAndAnExportingUser) {
   page->ebUsername->setText("zed");
   EXPECT_TRUE(page->IsPageComplete(page->tsLogin));
   page->ebPassword->setText("secret");
-  EXPECT_EQ(Raised([&] { page->NextPage(); }),
+  EXPECT_EQ(webtest::RaisedText([&] { page->NextPage(); }),
             "Exporting to this database is prohibited for this user.\rPlease see your SugarCRM administrator.");
   EXPECT_EQ(page->CurrentPage(), page->tsLogin);
   page->ebUsername->setText("ann");
   page->ebPassword->setText("wrong");
-  EXPECT_NE(Raised([&] { page->NextPage(); }), "(no error)");
+  EXPECT_NE(webtest::RaisedText([&] { page->NextPage(); }), "(no error)");
   EXPECT_EQ(page->CurrentPage(), page->tsLogin);
 }
 
@@ -264,7 +256,7 @@ TEST_F(SugarCRMPage, BackFromTheModuleStepSignsInAgainOnlyForChangedTexts) {
   EXPECT_EQ(s.CountOf("login"), logins);  // the cached session of the same texts
   page->PreviousPage();
   page->ebPassword->setText("changed");
-  EXPECT_NE(Raised([&] { page->NextPage(); }), "(no error)");
+  EXPECT_NE(webtest::RaisedText([&] { page->NextPage(); }), "(no error)");
   EXPECT_EQ(s.CountOf("login"), logins + 1);
   EXPECT_EQ(page->CurrentPage(), page->tsLogin);
   EXPECT_EQ(s.CallsOf("login").back().Args.at("user_auth.password"), sugartest::Md5Upper("changed"));
@@ -339,7 +331,7 @@ TEST_F(SugarCRMPage, ConnectionTestTellsSuccessAndFailure) {
   EXPECT_EQ(shown, (std::vector<std::string>{"Success."}));
   EXPECT_NE(GetSugarCRMSession(s.Url(), "ann", "secret"), nullptr);
   page->ebPassword->setText("wrong");
-  const std::string error = Raised([&] { page->actTestConnectionExecute(); });
+  const std::string error = webtest::RaisedText([&] { page->actTestConnectionExecute(); });
   EXPECT_EQ(error.rfind("Error connecting to SugarCRM:\r\n\r\nError: Invalid Login.", 0), 0u) << error;
   EXPECT_EQ(shown.size(), 1u);
 }
@@ -354,7 +346,7 @@ TEST_F(SugarCRMPage, ACancelledConnectionTestShowsNothingAndOutlivesThePage) {
     stalled = s.WaitUntilStalled();
     if (auto* dialog = qobject_cast<TAsyncModalDialog*>(w)) dialog->btnCancel->click();
   });
-  EXPECT_EQ(Raised([&] { page->actTestConnectionExecute(); }), "(no error)");
+  EXPECT_EQ(webtest::RaisedText([&] { page->actTestConnectionExecute(); }), "(no error)");
   EXPECT_TRUE(stalled);
   EXPECT_TRUE(shown.empty());
   // The wizard closes right after the Cancel.
@@ -419,7 +411,7 @@ TEST_F(SugarCRMPage, TheConnectionTestKeepsTheMainThreadRunningUntilCancel) {
   s.StallOn = {"login"};
   page->LoadConfiguration(Settings().get());
   TWaitBoxUser user(s);
-  EXPECT_EQ(Raised([&] { page->actTestConnectionExecute(); }), "(no error)");
+  EXPECT_EQ(webtest::RaisedText([&] { page->actTestConnectionExecute(); }), "(no error)");
   ExpectCancelledWaitBox(user, "Testing connection");
   EXPECT_TRUE(shown.empty());
   EXPECT_FALSE(SessionCached(s));
@@ -433,7 +425,7 @@ TEST_F(SugarCRMPage, TheLoginStepSignsInBehindAWaitBoxWithCancel) {
   page->Start();
   s.StallOn = {"login"};
   TWaitBoxUser user(s);
-  EXPECT_EQ(Raised([&] { page->NextPage(); }), "Operation aborted");
+  EXPECT_EQ(webtest::RaisedText([&] { page->NextPage(); }), "Operation aborted");
   ExpectCancelledWaitBox(user, "Logging in...");
   EXPECT_EQ(page->CurrentPage(), page->tsLogin);
   EXPECT_FALSE(SessionCached(s));

@@ -21,19 +21,11 @@
 #include "platform/registry.h"
 #include "testing/qt/qtTestSupport.h"
 #include "ui/uiStrings.h"
+#include "exporter/targets/web/tests/WebTestBed.h"
 
 namespace {
 
 using vispentest::TVispenStandIn;
-
-std::string VispenPageRaised(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
 
 std::string FreshVispenPageUser() {
   static std::atomic<int> counter{0};
@@ -105,7 +97,7 @@ TEST_F(VispenPage, ARefusedLoginKeepsTheLoginSheetWithTheMessage) {
   page->Start();
   page->ebUsername->setText(ToQString(standIn.User));
   page->ebPassword->setText("wrong");
-  EXPECT_EQ(VispenPageRaised([&] { page->NextPage(); }), "Invalid username or password");
+  EXPECT_EQ(webtest::RaisedText([&] { page->NextPage(); }), "Invalid username or password");
   EXPECT_EQ(page->CurrentPage(), page->tsLogin);
   EXPECT_FALSE(page->Finished);
 }

@@ -24,19 +24,12 @@
 #include "testing/support/advsettings.h"
 #include "testing/support/os_test_helpers.h"
 #include "ui/uiStrings.h"
+#include "exporter/targets/web/tests/WebTestBed.h"
+#include "exporter/targets/web/tests/WebTestBed.h"
 
 namespace {
 
 using erecruittest::TErecruitStandIn;
-
-std::string ErecruitRaised(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
 
 // A wizard host that keeps what the page asked of it.
 class TErecruitTestHost : public TWizardHostForm {
@@ -74,9 +67,7 @@ protected:
     return items;
   }
 
-  ostest::ScopedEnv http_{"http_proxy", nullptr};
-  ostest::ScopedEnv https_{"https_proxy", nullptr};
-  ostest::ScopedEnv all_{"all_proxy", nullptr};
+  webtest::TNoProxy noProxy;
   testsupport::TAdvancedSettings vendor_{
       std::map<std::string, std::string>{{kErecruitVendorAddressKey, "https://vendor.example"}}};
   TErecruitStandIn standIn;
@@ -240,7 +231,7 @@ TEST_F(ErecruitPage, AFailedLoginStaysOnTheLoginSheetWithTheBusyStateEnded) {
     p->ebUsername->setText("jo");
     p->ebPassword->setText("pw");
     p->Start();
-    EXPECT_EQ(ErecruitRaised([&] { p->NextPage(); }), c.message) << c.name;
+    EXPECT_EQ(webtest::RaisedText([&] { p->NextPage(); }), c.message) << c.name;
     EXPECT_EQ(p->CurrentPage(), p->tsLogin) << c.name;
     EXPECT_EQ(h.Busy, (std::vector<std::string>{"begin Logging in...", "end"})) << c.name;
     EXPECT_FALSE(p->Finished);
@@ -252,7 +243,7 @@ TEST_F(ErecruitPage, NextWithNoEntitySelectedIsRefused) {
   page->Start();
   page->NextPage();
   page->cbEntities->setCurrentIndex(-1);
-  EXPECT_EQ(ErecruitRaised([&] { page->NextPage(); }), "No entity is selected");
+  EXPECT_EQ(webtest::RaisedText([&] { page->NextPage(); }), "No entity is selected");
   EXPECT_EQ(page->CurrentPage(), page->tsEntity);
   EXPECT_FALSE(page->Finished);
   EXPECT_EQ(page->EntityHash, "");
