@@ -153,7 +153,7 @@ void RemoveOnce(std::vector<TTovaContact*>& List, const TTovaContact* Item) {
 
 // ---- TTovaContact ------------------------------------------------------------------------------
 
-TTovaContact::TTovaContact() { HookLists(); }
+TTovaContact::TTovaContact() = default;
 
 TTovaContact::~TTovaContact() { Unlink(); }
 
@@ -161,16 +161,19 @@ std::unique_ptr<TPersistent> TTovaContact::NewInstance() const {
   return std::unique_ptr<TPersistent>(new TTovaContact());
 }
 
-void TTovaContact::HookLists() {
-  // Only ExtendedFields is answered by the record; MetaFields keeps its pairs alone.
-  for (TNameValueList* list : {&ExtendedFields}) {
-    list->OnValueExists = [this](const TNameValueList* Sender, const std::string& Name, bool& Exists,
-                                 bool& Handled) { ExtendedFieldExists(Sender, Name, Exists, Handled); };
-    list->OnGetValue = [this](const TNameValueList* Sender, const std::string& Name, std::string& Value,
-                              bool& Handled) { GetExtendedField(Sender, Name, Value, Handled); };
-    list->OnSetValue = [this](const TNameValueList* Sender, const std::string& Name, std::string& Value,
-                              bool& Handled) { SetExtendedField(Sender, Name, Value, Handled); };
-  }
+void TTovaExtendedFieldList::AnswerGetValue(std::string_view Name, std::string& Value, bool& Handled) const {
+  if (OnGetValue) TNameValueList::AnswerGetValue(Name, Value, Handled);
+  else FOwner.GetExtendedField(this, std::string(Name), Value, Handled);
+}
+
+void TTovaExtendedFieldList::AnswerSetValue(std::string_view Name, std::string& Value, bool& Handled) {
+  if (OnSetValue) TNameValueList::AnswerSetValue(Name, Value, Handled);
+  else FOwner.SetExtendedField(this, std::string(Name), Value, Handled);
+}
+
+void TTovaExtendedFieldList::AnswerValueExists(std::string_view Name, bool& Exists, bool& Handled) const {
+  if (OnValueExists) TNameValueList::AnswerValueExists(Name, Exists, Handled);
+  else FOwner.ExtendedFieldExists(this, std::string(Name), Exists, Handled);
 }
 
 void TTovaContact::Assign(const TPersistent* Source) {

@@ -133,6 +133,25 @@ VELMORA_CONTACT_FIELD(TkvrContactFieldMaritalStatus, TTovaContactField, cfMarita
 VELMORA_CONTACT_FIELD(TkvrContactFieldScore, TTovaContactField, cfScore);
 VELMORA_CONTACT_FIELD(TkvrContactFieldUserTags, TTovaContactField, cfUserTags);
 
+class TTovaContact;
+
+// The extended fields of a record: a name of an extended exporter field is answered by the
+// record itself (TTovaContact::ExtendedFields says how), through the list's class rather than
+// three hooks on the heap for every record. A hook set on the list answers in the record's
+// place, for what that hook answers.
+class TTovaExtendedFieldList : public TNameValueList {
+public:
+  explicit TTovaExtendedFieldList(TTovaContact& Owner) : FOwner(Owner) {}
+
+protected:
+  void AnswerGetValue(std::string_view Name, std::string& Value, bool& Handled) const override;
+  void AnswerSetValue(std::string_view Name, std::string& Value, bool& Handled) override;
+  void AnswerValueExists(std::string_view Name, bool& Exists, bool& Handled) const override;
+
+private:
+  TTovaContact& FOwner;
+};
+
 class TTovaContact : public TkvrContact, public IInterface {
 public:
   TTovaContact();
@@ -236,7 +255,7 @@ public:
   // record itself: it always exists, reads give the record's value, and writes go into the
   // record's field as well as into the list. Website2, Website3 and the three web-site
   // descriptions live only in the list.
-  TNameValueList ExtendedFields;
+  TTovaExtendedFieldList ExtendedFields{*this};
   // Free pairs about the record, passed through from the automation client.
   TNameValueList MetaFields;
 
@@ -245,13 +264,13 @@ protected:
   ~TTovaContact() override;
 
 private:
+  friend class TTovaExtendedFieldList;
   void ExtendedFieldExists(const TNameValueList* Sender, const std::string& Name, bool& Exists,
                            bool& Handled) const;
   void GetExtendedField(const TNameValueList* Sender, const std::string& Name, std::string& Value,
                         bool& Handled) const;
   void SetExtendedField(const TNameValueList* Sender, const std::string& Name, std::string& Value,
                         bool& Handled);
-  void HookLists();
 
   std::atomic<int32_t> FRefCount{0};
 };

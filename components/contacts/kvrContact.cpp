@@ -78,7 +78,9 @@ bool TkvrPhone::Equals(const TkvrPhone* Other) const {
 
 void TkvrPhone::SetText(std::string_view Value) {
   FText = Value;
-  SplitPhoneExtension(FText, FNumber, FExtension);
+  std::string extension;
+  SplitPhoneExtension(FText, FNumber, extension);
+  FExtension = std::move(extension);
   std::string formatted = FormatPlainPhoneDigits(FNumber);
   if (formatted != FNumber) {
     FNumber = std::move(formatted);

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "components/base/text/kvrCompactText.h"
 #include "components/records/ixoParserTypes.h"
 #include "components/records/kvrVenues.h"
 #include "components/base/containers/kvrObjectLists.h"
@@ -79,7 +80,7 @@ public:
 private:
   std::string FText;
   std::string FNumber;
-  std::string FExtension;
+  TCompactText FExtension;  // seldom given: a pointer wide until it is
 };
 
 // A plain number of exactly ten digits becomes nnn-nnn-nnnn, and one of eleven digits that
@@ -231,24 +232,27 @@ public:
   void ForEachField(void* Context, const TFieldEnumProc& Callback);
 
   // ---- Fields, in declaration order ----
+  // The texts most contacts leave empty (department, source, context, page, handles) are
+  // compact texts, a pointer wide until they hold a value, so that an export of many records
+  // holds little more than the values it was given.
   TixoParserName Name;
   // Addresses and phones: FAddresses and FPhones below, through the accessors.
   std::vector<std::string> Emails;
   std::string CompanyName;
   std::string JobTitle;
-  std::string Department;
+  TCompactText Department;
   std::vector<std::string> URLs;
   TVenueList Venues;
-  std::string SourceURL;    // page the contact was taken from
-  std::string ContextPre;   // text that stood before the captured block
-  std::string Context;      // the captured block
+  TCompactText SourceURL;    // page the contact was taken from
+  TCompactText ContextPre;   // text that stood before the captured block
+  TCompactText Context;      // the captured block
   TNameValueList CustomFields;
-  std::string ContextPost;  // text that stood after the captured block
+  TCompactText ContextPost;  // text that stood after the captured block
   std::vector<std::string> Tags;  // user tags
-  std::string PageNumber;   // page of the source document
+  TCompactText PageNumber;   // page of the source document
   TNameValueList Meta;      // metadata pairs about the record
-  std::string Handle;       // the record's identifier in an exchanged contact document
-  std::string ParentHandle;  // the Handle of the company record this person belongs to
+  TCompactText Handle;       // the record's identifier in an exchanged contact document
+  TCompactText ParentHandle;  // the Handle of the company record this person belongs to
 
 private:
   std::vector<std::unique_ptr<TkvrAddress>> FAddresses;

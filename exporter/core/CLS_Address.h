@@ -1,9 +1,11 @@
 #pragma once
-// A postal address handed in by an automation client: six texts kept as written.
+// A postal address handed in by an automation client: six texts kept as written. The second
+// street line, seldom given, takes a pointer's room until it holds a value.
 
 #include <string>
 #include <string_view>
 
+#include "components/base/text/kvrCompactText.h"
 #include "exporter/core/XELT_TLB.h"
 
 namespace XELT {
@@ -27,7 +29,7 @@ public:
 
 private:
   std::string FLine1;
-  std::string FLine2;
+  TCompactText FLine2;
   std::string FCity;
   std::string FState;
   std::string FZip;

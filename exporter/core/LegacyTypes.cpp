@@ -237,8 +237,13 @@ public:
   std::string Get_GroupName() override { return FRecord->GroupName; }
   void Set_GroupName(std::string_view Value) override { FRecord->GroupName = Value; }
 
+  // The people of a company, made on first use and kept. A record without people gets an empty
+  // list of its own that is not kept: most records have none, and every target asks each of
+  // them, so keeping one per record would hold a list for each contact of the export.
   TInterfaceRef<IXELT1Adapter_ContactList> ContactList() override {
-    if (!FChildren) FChildren = new TXELT1Adapter_ContactList();
+    if (FChildren) return FChildren;
+    if (FRecord->ChildCount() == 0) return new TXELT1Adapter_ContactList();
+    FChildren = new TXELT1Adapter_ContactList();
     return FChildren;
   }
   TInterfaceRef<IXELT1Adapter_AddressList> AddressList() override {

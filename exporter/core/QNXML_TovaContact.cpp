@@ -171,5 +171,5 @@ void NumberQNXMLHandles(TTovaContactTree& Tree) {
   std::vector<TTovaContact*> ordered;
   Tree.GetOrderedList(ordered);
   for (size_t i = 0; i < ordered.size(); ++i) ordered[i]->Handle = std::to_string(i + 1);
-  for (TTovaContact* record : ordered) record->ParentHandle = record->Parent ? record->Parent->Handle : std::string();
+  for (TTovaContact* record : ordered) record->ParentHandle = record->Parent ? record->Parent->Handle.Str() : std::string();
 }

@@ -186,13 +186,15 @@ void TkvrContactQNXMLLoader::LoadFields(TkvrContact& Contact) {
   }
   if (fullNameOnly) Contact.Meta.SetValue("FullNameIn", "1");
 
-  const std::pair<const char*, std::string TkvrContact::*> texts[] = {
-      {"Handle", &TkvrContact::Handle}, {"ParentHandle", &TkvrContact::ParentHandle},
-      {"JobTitle", &TkvrContact::JobTitle}, {"Department", &TkvrContact::Department},
-      {"CompanyName", &TkvrContact::CompanyName},
+  // The texts are plain and compact strings alike.
+  auto takeText = [&](const char* Name, auto& Field) {
+    if (GetField(Name, v)) Field = v;
   };
-  for (const auto& [name, field] : texts)
-    if (GetField(name, v)) Contact.*field = v;
+  takeText("Handle", Contact.Handle);
+  takeText("ParentHandle", Contact.ParentHandle);
+  takeText("JobTitle", Contact.JobTitle);
+  takeText("Department", Contact.Department);
+  takeText("CompanyName", Contact.CompanyName);
 
   const std::pair<const char*, Setter> address[] = {
       {"AddressLine1", &TkvrContact::SetAddressLine1}, {"AddressLine2", &TkvrContact::SetAddressLine2},

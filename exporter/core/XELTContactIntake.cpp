@@ -1,5 +1,7 @@
 #include "exporter/core/XELTContactIntake.h"
 
+#include <algorithm>
+
 #include "components/base/text/zanPhoneTypes.h"
 #include "components/contacts/Tova_Contact.h"
 #include "components/contacts/Tova_FieldIDs.h"
@@ -36,6 +38,12 @@ void MoveExtendedCustomFields(IContact* Contact) {
 void FillContactTreeFromContactList(IContactList* List, TTovaContactTree& Tree) {
   if (List) {
     int32_t count = List->Get_Count();
+    // Room for every contact at once: a tree grown one doubling at a time holds up to twice the
+    // room it needs, for each of its three lists.
+    const size_t room = Tree.All.size() + static_cast<size_t>(std::max<int32_t>(count, 0));
+    Tree.All.reserve(room);
+    Tree.Interfaces.reserve(room);
+    Tree.Roots.reserve(Tree.Roots.size() + static_cast<size_t>(std::max<int32_t>(count, 0)));
     for (int32_t i = 0; i < count; ++i) {
       TInterfaceRef<IContact> contact = List->Item(i);
       if (!contact) continue;

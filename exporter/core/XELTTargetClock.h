@@ -8,6 +8,7 @@
 // are not the targets' clock.
 
 #include <chrono>
+#include <ctime>
 #include <functional>
 
 struct TTargetClock {
@@ -21,5 +22,11 @@ struct TTargetClock {
 void SetTargetClock(TTargetClock Clock);
 
 std::chrono::system_clock::time_point TargetNow();
+// A clock reading as a local date-time value: days since 30 Dec 1899, to the millisecond.
+double LocalDateTimeOf(std::chrono::system_clock::time_point Time);
+// TargetNow in local time.
+std::tm TargetLocalTime();
+// TargetNow in local time as a date-time value (days since 30 Dec 1899), to the second.
+double TargetLocalOleDate();
 // Nothing for a duration of 0 or less.
 void TargetPause(std::chrono::milliseconds Duration);

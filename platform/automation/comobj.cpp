@@ -103,3 +103,12 @@ TInterfaceRef<IDispatch> CreateComObject(const TGUID& CLSID) {
   if (!object) throw EOleSysError(OleSysErrorMessage(REGDB_E_CLASSNOTREG), REGDB_E_CLASSNOTREG);
   return object;
 }
+
+TInterfaceRef<IDispatch> CreateComObjectWith(const TGUID& CLSID, const TGUID& IID) {
+  TInterfaceRef<IDispatch> object = CreateComObject(CLSID);
+  void* found = nullptr;
+  if (object->QueryInterface(IID, &found) != S_OK || !found)
+    throw EOleSysError(OleSysErrorMessage(E_NOINTERFACE), E_NOINTERFACE);
+  static_cast<IInterface*>(found)->_Release();  // the query's own count; we hold the object
+  return object;
+}

@@ -41,3 +41,6 @@ void UnregisterComClass(const TGUID& CLSID);
 // class has that CLSID, and the same when the class answers no object; whatever the class
 // raises passes through.
 TInterfaceRef<IDispatch> CreateComObject(const TGUID& CLSID);
+// CreateComObject, the object asked for the interface IID: EOleSysError "No such interface
+// supported." (E_NOINTERFACE) when it lacks it. The object comes back as created.
+TInterfaceRef<IDispatch> CreateComObjectWith(const TGUID& CLSID, const TGUID& IID);

@@ -32,4 +32,22 @@ std::string SoapFaultEnvelope(const std::string& faultCode, const std::string& f
   return SoapResultEnvelope(fault + "</soap:Fault>");
 }
 
+SoapRequest ReadSoapRequest(const HttpTestRequest& request, HttpTestResponse& response) {
+  SoapRequest read;
+  read.SoapAction = request.Header("SOAPAction");
+  if (read.SoapAction.size() >= 2 && read.SoapAction.front() == '"')
+    read.SoapAction = read.SoapAction.substr(1, read.SoapAction.size() - 2);
+  try {
+    std::unique_ptr<TElement> body =
+        ParseXMLString("<b>" + SoapBodyElement(request.Body) + "</b>", xoDropNamespace | xoKeepContent);
+    if (body->ChildCount() > 0) read.Operation = body->ExtractChild(0);
+  } catch (const EXML&) {
+  }
+  if (!read.Operation) {
+    response.Status = 500;
+    response.Body = SoapFaultEnvelope("soap:Client", "Malformed request");
+  }
+  return read;
+}
+
 }  // namespace testsupport

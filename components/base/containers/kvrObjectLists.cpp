@@ -176,14 +176,24 @@ void TNameValueList::SetCaseSensitive(bool Value) {
   if (FStore) FStore->Names.SetCaseSensitive(Value);
 }
 
+void TNameValueList::AnswerGetValue(std::string_view Name, std::string& Value, bool& Handled) const {
+  if (OnGetValue) OnGetValue(this, std::string(Name), Value, Handled);
+}
+
+void TNameValueList::AnswerSetValue(std::string_view Name, std::string& Value, bool& Handled) {
+  if (OnSetValue) OnSetValue(this, std::string(Name), Value, Handled);
+}
+
+void TNameValueList::AnswerValueExists(std::string_view Name, bool& Exists, bool& Handled) const {
+  if (OnValueExists) OnValueExists(this, std::string(Name), Exists, Handled);
+}
+
 bool TNameValueList::TryGetValue(std::string_view Name, std::string& Value) const {
   Value.clear();
-  if (OnGetValue) {
-    bool handled = false;
-    OnGetValue(this, std::string(Name), Value, handled);
-    if (handled) return true;
-    Value.clear();
-  }
+  bool handled = false;
+  AnswerGetValue(Name, Value, handled);
+  if (handled) return true;
+  Value.clear();
   int index = IndexOfName(Name);
   if (index < 0) return false;
   Value = FStore->Values[index]->Value;
@@ -198,11 +208,9 @@ std::string TNameValueList::GetValue(std::string_view Name) const {
 
 void TNameValueList::SetValue(std::string_view Name, std::string_view Value) {
   std::string value(Value);
-  if (OnSetValue) {
-    bool handled = false;
-    OnSetValue(this, std::string(Name), value, handled);
-    if (handled) return;
-  }
+  bool handled = false;
+  AnswerSetValue(Name, value, handled);
+  if (handled) return;
   int index = IndexOfName(Name);
   if (index >= 0)
     FStore->Values[index]->Value = std::move(value);
@@ -211,11 +219,9 @@ void TNameValueList::SetValue(std::string_view Name, std::string_view Value) {
 }
 
 bool TNameValueList::ValueExists(std::string_view Name) const {
-  if (OnValueExists) {
-    bool exists = false, handled = false;
-    OnValueExists(this, std::string(Name), exists, handled);
-    if (handled) return exists;
-  }
+  bool exists = false, handled = false;
+  AnswerValueExists(Name, exists, handled);
+  if (handled) return exists;
   return IndexOfName(Name) >= 0;
 }
 

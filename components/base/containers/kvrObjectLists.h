@@ -135,6 +135,13 @@ protected:
   // empty value writes no line). Any other destination is a conversion error.
   void AssignTo(TPersistent* Dest) const override;
 
+  // Where a name is asked before the list's own pairs: here, the hooks above. A list class of
+  // its own may answer instead (without a callable on the heap for each list); Handled is
+  // false on entry, as for the hooks.
+  virtual void AnswerGetValue(std::string_view Name, std::string& Value, bool& Handled) const;
+  virtual void AnswerSetValue(std::string_view Name, std::string& Value, bool& Handled);
+  virtual void AnswerValueExists(std::string_view Name, bool& Exists, bool& Handled) const;
+
 private:
   struct TStore;
   void Append(std::string_view Name, std::string_view Value);

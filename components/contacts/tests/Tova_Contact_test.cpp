@@ -275,6 +275,56 @@ TEST_F(TovaContact, VenuesByKind) {
 
 // ---- ExtendedFields ----
 
+// A hook set on a record's extended fields answers in the record's place for what it answers,
+// and the record answers the rest; a plain list answers only from its pairs and its hooks.
+TEST_F(TovaContact, AHookOnTheExtendedFieldsAnswersInTheRecordsPlace) {
+  TInterfaceRef<TTovaContact> c = NewRecord();
+  c->Industry = "Mining";
+  TNameValueList& ext = c->ExtendedFields;
+  TNameValueList plain;
+  struct TCase {
+    TNameValueList* List;
+    const char* Get;  // GetValue("Industry")
+    bool Exists;      // ValueExists("Score")
+  };
+  auto hook = [](TNameValueList& List) {
+    List.OnGetValue = [](const TNameValueList*, const std::string& Name, std::string& Value, bool& Handled) {
+      Value = "hooked " + Name;
+      Handled = true;
+    };
+    List.OnValueExists = [](const TNameValueList*, const std::string&, bool& Exists, bool& Handled) {
+      Exists = false;
+      Handled = true;
+    };
+    List.OnSetValue = [](const TNameValueList*, const std::string&, std::string& Value, bool& Handled) {
+      Value = "kept " + Value;
+      Handled = false;
+    };
+  };
+  for (const TCase& t : {TCase{&ext, "Mining", true}, TCase{&plain, "", false}}) {
+    EXPECT_EQ(t.List->GetValue("Industry"), t.Get);
+    EXPECT_EQ(t.List->ValueExists("Score"), t.Exists);
+  }
+  ext.SetValue("Industry", "Oil");
+  EXPECT_EQ(c->Industry, "Oil");
+  EXPECT_EQ(ext.GetValueByIndex(ext.IndexOfName("Industry")), "Oil");
+
+  hook(ext);
+  hook(plain);
+  for (TNameValueList* list : {&ext, &plain}) {
+    EXPECT_EQ(list->GetValue("Industry"), "hooked Industry");
+    EXPECT_FALSE(list->ValueExists("Score"));
+    list->SetValue("Industry", "Gas");
+    EXPECT_EQ(list->GetValueByIndex(list->IndexOfName("Industry")), "kept Gas");
+  }
+  EXPECT_EQ(c->Industry, "Oil");  // the hook took the write, not the record
+
+  // Without its get hook the record answers reads again; the other hooks stay.
+  ext.OnGetValue = nullptr;
+  EXPECT_EQ(ext.GetValue("Industry"), "Oil");
+  EXPECT_FALSE(ext.ValueExists("Score"));
+}
+
 TEST_F(TovaContact, ExtendedFieldsAnswerTheRecordsOwnValues) {
   TInterfaceRef<TTovaContact> c = NewRecord();
   TNameValueList& ext = c->ExtendedFields;

@@ -269,8 +269,9 @@ void ExpectFilled(const TkvrContact& c) {
 void ExpectEmpty(const TkvrContact& c) {
   EXPECT_TRUE(c.Name.IsEmpty());
   EXPECT_EQ(c.GetFullName(), "");
-  for (const std::string* text : {&c.CompanyName, &c.JobTitle, &c.Department, &c.Context, &c.ContextPre,
-                                  &c.ContextPost, &c.SourceURL, &c.PageNumber, &c.Handle, &c.ParentHandle})
+  for (const std::string* text : {&c.CompanyName, &c.JobTitle, &c.Department.Str(), &c.Context.Str(),
+                                  &c.ContextPre.Str(), &c.ContextPost.Str(), &c.SourceURL.Str(), &c.PageNumber.Str(),
+                                  &c.Handle.Str(), &c.ParentHandle.Str()})
     EXPECT_EQ(*text, "");
   EXPECT_EQ(c.AddressCount(), 0);
   EXPECT_EQ(c.PhoneCount(), 0);

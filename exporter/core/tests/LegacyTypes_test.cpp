@@ -58,9 +58,13 @@ TEST_F(AdapterTreeTest, MirrorsTheTreeWithPeopleUnderTheirCompany) {
 
   IXELT1Adapter_ContactRef cy = Item(list.Get(), 1);
   EXPECT_EQ(cy->Get_ContactType(), 0);
+  // A contact without people answers an empty list each time; the list is not kept with it.
   TInterfaceRef<IXELT1Adapter_ContactList> none = cy->ContactList();
+  ASSERT_TRUE(none);
   EXPECT_EQ(none->Count(), 0);
-  EXPECT_EQ(cy->ContactList().Get(), none.Get());
+  TInterfaceRef<IXELT1Adapter_ContactList> again = cy->ContactList();
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->Count(), 0);
   EXPECT_THROW(Item(list.Get(), 2), EListError);
   EXPECT_THROW(Item(list.Get(), -1), EListError);
 }

@@ -57,6 +57,21 @@ std::string PersonName(IXELT1Adapter_Contact* Person) {
   return name.empty() ? std::string("(no name)") : name;
 }
 
+// The first four phones of the contact through Set(column, text): the number into Phone_1 to
+// Phone_4, the label of its kind into Phone_n_Extension; an empty item leaves its pair alone.
+template <class F>
+void SetMaximizerPhones(IXELT1Adapter_Contact* Contact, F&& Set) {
+  TInterfaceRef<IXELT1Adapter_PhoneList> phones = Contact->PhoneList();
+  const int32_t count = std::min<int32_t>(phones ? phones->Count() : 0, 4);
+  for (int32_t i = 1; i <= count; i++) {
+    TInterfaceRef<IXELT1Adapter_Phone> phone;
+    phones->Item(i - 1, phone);
+    if (!phone) continue;
+    Set("Phone_" + std::to_string(i), phone->Get_Text());
+    Set("Phone_" + std::to_string(i) + "_Extension", MaximizerPhoneLabel(phone->Get_PhoneType()));
+  }
+}
+
 }  // namespace maximizer_export
 
 using namespace maximizer_export;
@@ -140,6 +155,16 @@ void TMaximizerPervasiveExporter::PostRow(ado::TADOTable& Table) {
 
 void TMaximizerPervasiveExporter::RefreshTable(ado::TADOTable& Table) { Connector->RefreshTable(Table); }
 
+void TMaximizerPervasiveExporter::InsertDetailRow(ado::TADOTable& Table, const TMaximizerDetailFields& Fields,
+                                                  const std::string& Id, int32_t ContactNumber,
+                                                  const std::string& Value) {
+  InsertRow(Table);
+  Fields.Client_Id->SetAsString(Id);
+  Fields.Contact_Number->SetAsInteger(ContactNumber);
+  Fields.Value->SetAsString(Value);
+  PostRow(Table);
+}
+
 std::string TMaximizerPervasiveExporter::DescribeTable(const ado::TADOTable& Table) const {
   if (&Table == CompanyTable) return "a company";
   if (&Table == AddressTable) return "an address";
@@ -162,15 +187,9 @@ void TMaximizerPervasiveExporter::ReportProgress() {
 }
 
 void TMaximizerPervasiveExporter::WritePhones(IXELT1Adapter_Contact* Contact, ado::TADOTable& Table) {
-  TInterfaceRef<IXELT1Adapter_PhoneList> phones = Contact->PhoneList();
-  const int32_t count = std::min<int32_t>(phones ? phones->Count() : 0, 4);
-  for (int32_t i = 1; i <= count; i++) {
-    TInterfaceRef<IXELT1Adapter_Phone> phone;
-    phones->Item(i - 1, phone);
-    if (!phone) continue;
-    Table.FieldByName("Phone_" + std::to_string(i)).SetAsString(phone->Get_Text());
-    Table.FieldByName("Phone_" + std::to_string(i) + "_Extension").SetAsString(MaximizerPhoneLabel(phone->Get_PhoneType()));
-  }
+  SetMaximizerPhones(Contact, [&Table](const std::string& Column, const std::string& Text) {
+    Table.FieldByName(Column).SetAsString(Text);
+  });
 }
 
 void TMaximizerPervasiveExporter::FillAddress(IXELT1Adapter_Address* Address) {
@@ -224,21 +243,13 @@ void TMaximizerPervasiveExporter::WriteCompany(IXELT1Adapter_Contact* Company, i
   const std::string website = Company->Get_Website();
   if (!website.empty()) {
     RefreshTable(*WebTable);
-    InsertRow(*WebTable);
-    Connector->WebFields.Client_Id->SetAsString(id);
-    Connector->WebFields.Contact_Number->SetAsInteger(0);
-    Connector->WebFields.Value->SetAsString(website);
-    PostRow(*WebTable);
+    InsertDetailRow(*WebTable, Connector->WebFields, id, 0, website);
   }
   UpdateMainAddress(id, Company);
   std::string email;
   if (FirstEmail(Company, email)) {
     RefreshTable(*EmailTable);
-    InsertRow(*EmailTable);
-    Connector->EmailFields.Client_Id->SetAsString(id);
-    Connector->EmailFields.Contact_Number->SetAsInteger(0);
-    Connector->EmailFields.Value->SetAsString(email);
-    PostRow(*EmailTable);
+    InsertDetailRow(*EmailTable, Connector->EmailFields, id, 0, email);
   }
   CompaniesExported++;
   ReportProgress();
@@ -305,13 +316,7 @@ void TMaximizerPervasiveExporter::WritePerson(std::string Id, IXELT1Adapter_Cont
   }
 
   const std::string website = Person->Get_Website();
-  if (!website.empty()) {
-    InsertRow(*WebTable);
-    Connector->WebFields.Client_Id->SetAsString(Id);
-    Connector->WebFields.Contact_Number->SetAsInteger(contactNumber);
-    Connector->WebFields.Value->SetAsString(website);
-    PostRow(*WebTable);
-  }
+  if (!website.empty()) InsertDetailRow(*WebTable, Connector->WebFields, Id, contactNumber, website);
 
   int32_t addressId = 0;
   if (Lone || SingleChild) {
@@ -327,13 +332,7 @@ void TMaximizerPervasiveExporter::WritePerson(std::string Id, IXELT1Adapter_Cont
   RefreshTable(people);
 
   std::string email;
-  if (FirstEmail(Person, email)) {
-    InsertRow(*EmailTable);
-    Connector->EmailFields.Client_Id->SetAsString(Id);
-    Connector->EmailFields.Contact_Number->SetAsInteger(contactNumber);
-    Connector->EmailFields.Value->SetAsString(email);
-    PostRow(*EmailTable);
-  }
+  if (FirstEmail(Person, email)) InsertDetailRow(*EmailTable, Connector->EmailFields, Id, contactNumber, email);
   PeopleExported++;
   ReportProgress();
 }
@@ -560,15 +559,8 @@ int32_t TMaximizerSQLExporter::InsertAddress(const std::string& Id, const std::s
 }
 
 void TMaximizerSQLExporter::WritePhones(IDispatch* Object, IXELT1Adapter_Contact* Contact) {
-  TInterfaceRef<IXELT1Adapter_PhoneList> phones = Contact->PhoneList();
-  const int32_t count = std::min<int32_t>(phones ? phones->Count() : 0, 4);
-  for (int32_t i = 1; i <= count; i++) {
-    TInterfaceRef<IXELT1Adapter_Phone> phone;
-    phones->Item(i - 1, phone);
-    if (!phone) continue;
-    SetText(Object, "Phone_" + std::to_string(i), phone->Get_Text());
-    SetText(Object, "Phone_" + std::to_string(i) + "_Extension", MaximizerPhoneLabel(phone->Get_PhoneType()));
-  }
+  SetMaximizerPhones(Contact,
+                     [Object](const std::string& Column, const std::string& Text) { SetText(Object, Column, Text); });
 }
 
 void TMaximizerSQLExporter::UpsertDetail(const std::string& Id, int32_t ContactNumber, const std::string& Description,

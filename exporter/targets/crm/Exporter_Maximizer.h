@@ -62,6 +62,10 @@ private:
   void InsertRow(ado::TADOTable& Table);
   void PostRow(ado::TADOTable& Table);
   void RefreshTable(ado::TADOTable& Table);
+  // A row of the e-mail or web table: the entry, the person's number (0 for the entry) and the
+  // value.
+  void InsertDetailRow(ado::TADOTable& Table, const TMaximizerDetailFields& Fields, const std::string& Id,
+                       int32_t ContactNumber, const std::string& Value);
   std::string DescribeTable(const ado::TADOTable& Table) const;
   [[noreturn]] void RaiseAddError(const ado::TADOTable& Table, const std::string& Message) const;
   void ReportProgress();

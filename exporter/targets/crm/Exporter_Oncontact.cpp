@@ -8,6 +8,7 @@
 
 #include "components/base/text/kvrStrUtils.h"
 #include "components/records/zanPhoneFormat.h"
+#include "exporter/core/CompanyFirstExport.h"
 #include "exporter/core/LegacyTypes.h"
 #include "exporter/core/Tova_ConnectorBase.h"
 #include "exporter/core/Tova_LocationRoutines.h"
@@ -16,15 +17,6 @@
 #include "platform/automation/variant.h"
 
 namespace {
-
-// The local date and time, as the rows of one company or person share it.
-double OncExportNow() {
-  const std::time_t t = std::chrono::system_clock::to_time_t(TargetNow());
-  std::tm local{};
-  localtime_r(&t, &local);
-  return EncodeOleDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                       local.tm_sec);
-}
 
 std::string OncUpperAscii(std::string Text) {
   for (char& c : Text)
@@ -261,38 +253,10 @@ void TOncontactExporter::Cleanup() {
 
 void TOncontactExporter::Export() {
   Position = 0;
-  DoStage(esConnecting, false);
-  const int32_t count = AdapterList ? AdapterList->Count() : 0;
-  if (count == 0) return;
-  DoStage(esExporting, true);
-  for (int32_t i = 0; i < count; i++) {
-    IXELT1Adapter_ContactRef company;
-    AdapterList->Item(i, company);
-    if (!company || company->Get_ContactType() != 1) continue;
-    std::string companyId;
-    ExportCompany(company.Get(), companyId);
-    if (!CheckContinue()) return;
-    TInterfaceRef<IXELT1Adapter_ContactList> children = company->ContactList();
-    const int32_t people = children ? children->Count() : 0;
-    for (int32_t j = 0; j < people; j++) {
-      IXELT1Adapter_ContactRef person;
-      children->Item(j, person);
-      if (person) {
-        std::string contactId;
-        ExportPerson(companyId, person.Get(), contactId);
-      }
-      if (!CheckContinue()) return;
-    }
-  }
-  for (int32_t i = 0; i < count; i++) {
-    IXELT1Adapter_ContactRef contact;
-    AdapterList->Item(i, contact);
-    if (contact && contact->Get_ContactType() == 0) {
-      std::string contactId;
-      ExportPerson("", contact.Get(), contactId);
-    }
-    if (!CheckContinue()) return;
-  }
+  // An empty item under a company is asked after as a person is.
+  ExportCompaniesThenPeople(*this, AdapterList.Get(), true, std::bind_front(&TOncontactExporter::ExportCompany, this),
+                            [this](const std::string& CompanyId, IXELT1Adapter_Contact* Person, std::string& Id,
+                                   IXELT1Adapter_Contact*) { ExportPerson(CompanyId, Person, Id); });
 }
 
 bool TOncontactExporter::FindCompany(IXELT1Adapter_Contact* Company, std::string& CompanyId, double Now) {
@@ -310,7 +274,7 @@ bool TOncontactExporter::FindCompany(IXELT1Adapter_Contact* Company, std::string
 }
 
 void TOncontactExporter::ExportCompany(IXELT1Adapter_Contact* Company, std::string& CompanyId) {
-  const double now = OncExportNow();
+  const double now = TargetLocalOleDate();
   if (!FindCompany(Company, CompanyId, now)) {
     ado::TADOTable* table = Database->CompanyTable();
     CompanyId = Database->NewRecordId(table, "company_id");
@@ -362,7 +326,7 @@ void TOncontactExporter::ExportCompany(IXELT1Adapter_Contact* Company, std::stri
 
 void TOncontactExporter::ExportPerson(const std::string& CompanyId, IXELT1Adapter_Contact* Person,
                                       std::string& ContactId) {
-  const double now = OncExportNow();
+  const double now = TargetLocalOleDate();
   ado::TADOTable* table = Database->ContactTable();
   ContactId = Database->NewRecordId(table, "contact_id");
   const std::string first = Person->Get_FirstName();

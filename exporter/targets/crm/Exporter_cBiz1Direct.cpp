@@ -17,15 +17,6 @@
 
 namespace cbizone_direct {
 
-// A clock reading as a local date-time value: days since 30 Dec 1899, to the millisecond.
-double LocalDateTime(std::chrono::system_clock::time_point Time) {
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Time.time_since_epoch()).count();
-  const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
-  struct tm local;
-  localtime_r(&seconds, &local);
-  return (static_cast<double>(ms) / 1000.0 + static_cast<double>(local.tm_gmtoff)) / 86400.0 + 25569.0;
-}
-
 bool ContainsText(const std::string& Text, const char* Part) {
   return AnsiUpperCase(Text).find(AnsiUpperCase(Part)) != std::string::npos;
 }
@@ -239,27 +230,23 @@ void TCBizOneDirectExporter::InitGroups() {
 }
 
 void TCBizOneDirectExporter::ExportContacts() {
-  StartTime = LocalDateTime(TargetNow());
+  StartTime = LocalDateTimeOf(TargetNow());
   DoStage(esExporting, true);
   int32_t position = 0;
-  const int32_t count = AdapterList ? AdapterList->Count() : 0;
-  for (int32_t i = 0; i < count; i++) {
-    IXELT1Adapter_ContactRef contact;
-    AdapterList->Item(i, contact);
-    if (!contact) continue;
+  ForEachAdapterContactWhile(AdapterList.Get(), [&](IXELT1Adapter_Contact* contact) {
     if (contact->Get_ContactType() == 1) {
-      ExportCompanyRecord(contact.Get());
+      ExportCompanyRecord(contact);
       const std::string company = contact->Get_CompanyName();
-      ForEachAdapterPerson(contact.Get(), [&](IXELT1Adapter_Contact* person) {
-        InsertPerson(person, company, contact.Get(), false);
+      ForEachAdapterPerson(contact, [&](IXELT1Adapter_Contact* person) {
+        InsertPerson(person, company, contact, false);
         DoProgress(++position, ProgressKindRecords);
       });
     } else {
-      InsertPerson(contact.Get(), contact->Get_CompanyName(), nullptr, false);
+      InsertPerson(contact, contact->Get_CompanyName(), nullptr, false);
     }
     DoProgress(++position, ProgressKindRecords);
-    if (!CheckContinue()) break;
-  }
+    return CheckContinue();
+  });
 }
 
 void TCBizOneDirectExporter::ExportCompanyRecord(IXELT1Adapter_Contact* Company) {

@@ -21,16 +21,6 @@ namespace act8_unit {
 std::mutex gLogLock;
 TLogWriter* gLog = nullptr;
 
-// A new object of the class, asked for the interface: the automation error when it lacks it.
-TInterfaceRef<IDispatch> CreateACTClass(const TGUID& CLSID, const TGUID& IID) {
-  TInterfaceRef<IDispatch> object = CreateComObject(CLSID);
-  void* found = nullptr;
-  if (object->QueryInterface(IID, &found) != S_OK || !found)
-    throw EOleSysError(OleSysErrorMessage(E_NOINTERFACE), E_NOINTERFACE);
-  static_cast<IInterface*>(found)->_Release();  // the query's own count; we hold the object
-  return object;
-}
-
 TLogWriter& Log() { return *GetACTLog(); }
 
 // The value of an HKLM key, empty when the key or the value is missing.
@@ -55,13 +45,13 @@ bool FindACTCommonFile(const char* Name, std::string& Path) {
 // ---- the add-on classes ----------------------------------------------------------------------
 
 TInterfaceRef<IDispatch> CoACTFunctions7::Create() {
-  return act8_unit::CreateACTClass(CLASS_ACTFunctions7, IID_IACTFunctions7);
+  return CreateComObjectWith(CLASS_ACTFunctions7, IID_IACTFunctions7);
 }
 TInterfaceRef<IDispatch> CoACTFunctions9::Create() {
-  return act8_unit::CreateACTClass(CLASS_ACTFunctions9, IID_IACTFunctions9);
+  return CreateComObjectWith(CLASS_ACTFunctions9, IID_IACTFunctions9);
 }
 TInterfaceRef<IDispatch> CoSKELBYACTKV_::Create() {
-  return act8_unit::CreateACTClass(CLASS_SKELBYACTKV, IID_ISKELBYACTKV);
+  return CreateComObjectWith(CLASS_SKELBYACTKV, IID_ISKELBYACTKV);
 }
 TInterfaceRef<IDispatch> CoPublish::Create() { return CreateComObject(CLASS_Publish); }
 

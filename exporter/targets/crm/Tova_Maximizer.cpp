@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <exception>
+#include <initializer_list>
 #include <thread>
+#include <utility>
 
 #include "components/base/settings/kvrMemIniFile.h"
 #include "components/base/text/kvrStrUtils.h"
@@ -370,7 +372,7 @@ TMaximizerPervasiveConnector::TMaximizerPervasiveConnector() = default;
 
 TMaximizerPervasiveConnector::~TMaximizerPervasiveConnector() = default;
 
-void TMaximizerPervasiveConnector::SetConfiguration(TConnectorConfiguration* Configuration) {
+void TMaximizerConnectorSettings::TakeSettings(TConnectorConfiguration* Configuration) {
   auto* config = dynamic_cast<TMaximizerConfiguration*>(Configuration);
   if (!config) RaiseInvalidSettingsType();
   DatabaseName = config->DatabaseName->Value;
@@ -380,6 +382,10 @@ void TMaximizerPervasiveConnector::SetConfiguration(TConnectorConfiguration* Con
   UseNTSecurity = config->UseNTSecurity->Value;
   SU = config->SU->Value;
   SP = config->SP->Password;
+}
+
+void TMaximizerPervasiveConnector::SetConfiguration(TConnectorConfiguration* Configuration) {
+  TakeSettings(Configuration);
 }
 
 const char* TMaximizerPervasiveConnector::EmailTableName() const {
@@ -466,44 +472,36 @@ void BindPhones(ado::TADOTable& Table, ado::TField* (&Phone)[4], ado::TField* (&
   }
 }
 
+// Looks each column up by its name, in the order given, into the place kept for it.
+void BindColumns(ado::TADOTable& Table, std::initializer_list<std::pair<ado::TField**, const char*>> Columns) {
+  for (const auto& [field, name] : Columns) *field = &Table.FieldByName(name);
+}
+
 void BindDetail(ado::TADOTable& Table, const char* Column, TMaximizerDetailFields& Fields) {
-  Fields.Client_Id = &Table.FieldByName("Client_Id");
-  Fields.Contact_Number = &Table.FieldByName("Contact_Number");
-  Fields.Value = &Table.FieldByName(Column);
+  BindColumns(Table,
+              {{&Fields.Client_Id, "Client_Id"}, {&Fields.Contact_Number, "Contact_Number"}, {&Fields.Value, Column}});
 }
 
 }  // namespace maximizer_detail
 
 void TMaximizerPervasiveConnector::BindFields() {
-  ado::TADOTable& c = *CompanyTable;
-  CompanyFields.Client_Id = &c.FieldByName("Client_Id");
-  CompanyFields.Contact_Number = &c.FieldByName("Contact_Number");
-  CompanyFields.Company_Name = &c.FieldByName("Company_Name");
-  CompanyFields.Address_Id = &c.FieldByName("Address_Id");
-  BindPhones(c, CompanyFields.Phone, CompanyFields.PhoneExtension);
+  TMaximizerCompanyFields& c = CompanyFields;
+  BindColumns(*CompanyTable, {{&c.Client_Id, "Client_Id"}, {&c.Contact_Number, "Contact_Number"},
+                              {&c.Company_Name, "Company_Name"}, {&c.Address_Id, "Address_Id"}});
+  BindPhones(*CompanyTable, c.Phone, c.PhoneExtension);
 
-  ado::TADOTable& p = *PeopleTable;
-  PeopleFields.Client_Id = &p.FieldByName("Client_Id");
-  PeopleFields.Contact_Number = &p.FieldByName("Contact_Number");
-  PeopleFields.Last_Name = &p.FieldByName("Last_Name");
-  PeopleFields.First_Name = &p.FieldByName("First_Name");
-  PeopleFields.Initial = &p.FieldByName("Initial");
-  PeopleFields.Mr_Ms = &p.FieldByName("Mr_Ms");
-  PeopleFields.Title = &p.FieldByName("Title");
-  PeopleFields.Salutation = &p.FieldByName("Salutation");
-  PeopleFields.Address_Id = &p.FieldByName("Address_Id");
-  BindPhones(p, PeopleFields.Phone, PeopleFields.PhoneExtension);
+  TMaximizerPeopleFields& p = PeopleFields;
+  BindColumns(*PeopleTable, {{&p.Client_Id, "Client_Id"}, {&p.Contact_Number, "Contact_Number"},
+                             {&p.Last_Name, "Last_Name"}, {&p.First_Name, "First_Name"}, {&p.Initial, "Initial"},
+                             {&p.Mr_Ms, "Mr_Ms"}, {&p.Title, "Title"}, {&p.Salutation, "Salutation"},
+                             {&p.Address_Id, "Address_Id"}});
+  BindPhones(*PeopleTable, p.Phone, p.PhoneExtension);
 
-  ado::TADOTable& a = *AddressTable;
-  AddressFields.Client_Id = &a.FieldByName("Client_Id");
-  AddressFields.Address_Id = &a.FieldByName("Address_Id");
-  AddressFields.Name = &a.FieldByName("Name");
-  AddressFields.Address_Line_1 = &a.FieldByName("Address_Line_1");
-  AddressFields.Address_Line_2 = &a.FieldByName("Address_Line_2");
-  AddressFields.City = &a.FieldByName("City");
-  AddressFields.State_Province = &a.FieldByName("State_Province");
-  AddressFields.Country = &a.FieldByName("Country");
-  AddressFields.Zip_Code = &a.FieldByName("Zip_Code");
+  TMaximizerAddressFields& a = AddressFields;
+  BindColumns(*AddressTable, {{&a.Client_Id, "Client_Id"}, {&a.Address_Id, "Address_Id"}, {&a.Name, "Name"},
+                              {&a.Address_Line_1, "Address_Line_1"}, {&a.Address_Line_2, "Address_Line_2"},
+                              {&a.City, "City"}, {&a.State_Province, "State_Province"}, {&a.Country, "Country"},
+                              {&a.Zip_Code, "Zip_Code"}});
 
   BindDetail(*EmailTable, EmailColumnName(), EmailFields);
   BindDetail(*WebTable, WebColumnName(), WebFields);
@@ -540,17 +538,7 @@ TMaximizerSQLConnector::TMaximizerSQLConnector() = default;
 
 TMaximizerSQLConnector::~TMaximizerSQLConnector() = default;
 
-void TMaximizerSQLConnector::SetConfiguration(TConnectorConfiguration* Configuration) {
-  auto* config = dynamic_cast<TMaximizerConfiguration*>(Configuration);
-  if (!config) RaiseInvalidSettingsType();
-  DatabaseName = config->DatabaseName->Value;
-  DatabaseServer = config->DatabaseServer->Value;
-  U = config->U->Value;
-  P = config->P->Password;
-  UseNTSecurity = config->UseNTSecurity->Value;
-  SU = config->SU->Value;
-  SP = config->SP->Password;
-}
+void TMaximizerSQLConnector::SetConfiguration(TConnectorConfiguration* Configuration) { TakeSettings(Configuration); }
 
 void TMaximizerSQLConnector::ReleaseObjects() {
   People = Variant();

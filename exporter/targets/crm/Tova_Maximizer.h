@@ -230,7 +230,15 @@ struct TMaximizerDetailFields {
   ado::TField* Value = nullptr;
 };
 
-class TMaximizerPervasiveConnector : public TTovaConnectorBase {
+// The settings both connectors take from their configuration.
+struct TMaximizerConnectorSettings {
+  std::string DatabaseName, DatabaseServer, U, P, SU, SP;
+  bool UseNTSecurity = true;
+  // Only a TMaximizerConfiguration: its seven settings.
+  void TakeSettings(TConnectorConfiguration* Configuration);
+};
+
+class TMaximizerPervasiveConnector : public TTovaConnectorBase, public TMaximizerConnectorSettings {
 public:
   TMaximizerPervasiveConnector();
   ~TMaximizerPervasiveConnector() override;
@@ -253,9 +261,6 @@ public:
   // Closes and opens the table (it reads the rows again) and looks its columns up again.
   void RefreshTable(ado::TADOTable& Table);
 
-  // The settings.
-  std::string DatabaseName, DatabaseServer, U, P, SU, SP;
-  bool UseNTSecurity = true;
   // From GetMaximizerVersion.
   bool IsVersion8 = false;
   uint8_t DatabaseKind = 0;
@@ -283,7 +288,7 @@ inline constexpr int32_t MaximizerSearchAll = 65280;
 // Maximizer Enterprise SQL through Maximizer's own automation library: a host object logs in to
 // the chosen database's data source and makes the four data objects the exporter fills. On
 // Linux no such library is registered, and connecting says so.
-class TMaximizerSQLConnector : public TTovaConnectorBase {
+class TMaximizerSQLConnector : public TTovaConnectorBase, public TMaximizerConnectorSettings {
 public:
   TMaximizerSQLConnector();
   ~TMaximizerSQLConnector() override;
@@ -296,9 +301,6 @@ public:
   // Releases People, Company, Address, the host and Detail, in this order.
   void Disconnect() override;
 
-  // The settings.
-  std::string DatabaseName, DatabaseServer, U, P, SU, SP;
-  bool UseNTSecurity = true;
   // The server of MaConfig, and the data source of the chosen database.
   std::string SQLServer;
   std::string DSN;

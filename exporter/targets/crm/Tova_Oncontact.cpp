@@ -78,15 +78,6 @@ void OncAddTextParameter(ado::TADOQuery& Query, const std::string& Name, const s
       std::make_unique<ado::Parameter>(Name, ado::adVarChar, ado::adParamInput, size, Variant(Value)));
 }
 
-// The local date and time as the data-access layer writes dates.
-double OncLocalNow() {
-  const std::time_t t = std::chrono::system_clock::to_time_t(TargetNow());
-  std::tm local{};
-  localtime_r(&t, &local);
-  return EncodeOleDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                       local.tm_sec);
-}
-
 // The Windows login of the running user: no SQL login is ever sent.
 std::string OncConnectionString(const std::string& Server, const std::string& DatabaseName) {
   return "Provider=SQLOLEDB.1;Integrated Security=SSPI;Initial Catalog=" + ado::QuoteConnectionValue(DatabaseName) +
@@ -442,7 +433,7 @@ bool TOnContactDatabase::CreateCampaign(const std::string& Code, const std::stri
   table.FieldByName("campaign_code").SetAsString(Code);
   table.FieldByName("description").SetAsString(Description);
   table.FieldByName("active").SetAsString("Y");
-  table.FieldByName("creation_date").SetAsDateTime(OncLocalNow());
+  table.FieldByName("creation_date").SetAsDateTime(TargetLocalOleDate());
   table.FieldByName("created_by_user_code").SetAsString(UserCode);
   table.Post();
   CampaignNodes.push_back(std::make_unique<TOnContactCampaignNode>(Code, Description));

@@ -318,8 +318,8 @@ void ResetSalesLogixCaches() {
 
 // ---- TSalesLogixExportConnector -----------------------------------------------------------
 
-std::string SalesLogixPhoneTypeName(int32_t PhoneType) {
-  return PhoneTypeNameOr(PhoneType, "Main");
+std::string SalesLogixPhoneTypeName(int32_t Kind) {
+  return Kind >= ptFax && Kind <= ptHome ? PhoneTypeName(Kind) : "Main";
 }
 
 void TSalesLogixExportConnector::SetConfiguration(TConnectorConfiguration* Configuration) {

@@ -25,14 +25,6 @@ std::string REAPlugCollapseLower(std::string_view Text) { return AsciiLowerCase(
 
 std::string REAPlugAlphaNumericLower(std::string_view Text) { return AsciiLowerCase(AlphaNumericOnly(Text)); }
 
-double REAPlugLocalNow() {
-  const std::time_t t = std::chrono::system_clock::to_time_t(TargetNow());
-  std::tm local{};
-  localtime_r(&t, &local);
-  return EncodeOleDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                       local.tm_sec);
-}
-
 std::string REAPlugText(const ado::TField& Field) { return Field.IsNull() ? std::string() : Field.AsString(); }
 
 // The person's own address rows, in the server's order; the key travels as a parameter.
@@ -319,7 +311,7 @@ std::string TREAExportPlugin::WriteCompany(TREAExporterContact& Record) {
   }
   const TREAPhones phones = GetREAPhones(Record);
   const std::string email = Record.GetEmail(), web = Record.GetURL();
-  const double now = REAPlugLocalNow();
+  const double now = TargetLocalOleDate();
   const std::string& user = Session->UserConnection->UserKey;
   if (isNew) {
     std::string addressKey;
@@ -385,7 +377,7 @@ void TREAExportPlugin::WritePersonFlags(const TREAExporterContact& Record, bool 
 }
 
 void TREAExportPlugin::ExportPerson(TREAExporterContact& Record) {
-  const double now = REAPlugLocalNow();
+  const double now = TargetLocalOleDate();
   std::string contactKey;
   const bool found = Session->FindContact(Record, contactKey);
   std::string companyName = Record.CompanyName;
@@ -547,7 +539,7 @@ std::string TREAExportPlugin::CopyCompany(const std::string& OldKey, const std::
   SetGuidField(t.FieldByName("user_key"), user);
   SetGuidField(t.FieldByName("group_key"), Team->GroupKey);
   SetGuidField(t.FieldByName("created_by"), user);
-  t.FieldByName("created_date").SetAsDateTime(REAPlugLocalNow());
+  t.FieldByName("created_date").SetAsDateTime(TargetLocalOleDate());
   SetGuidField(t.FieldByName("address_key"), AddressKey);
   SetStringField(t.FieldByName("organization_id"), OrganizationId, true);
   for (size_t i = 0; i < texts.size(); i++) SetStringField(t.FieldByName(kTexts[i]), texts[i], true);

@@ -1,5 +1,6 @@
 #include "exporter/targets/recruiting/Exporter_MaxHire.h"
 
+#include "exporter/core/AdapterWalk.h"
 #include "exporter/core/LegacyTypes.h"
 #include "exporter/targets/recruiting/MaxHireAuto_TLB.h"
 #include "platform/ado/adodbrecordset.h"
@@ -117,12 +118,9 @@ void TMaxHire3Exporter::Export() {
     AddRecordsetRow(tuple);
   };
   int32_t position = 0;
-  const int32_t count = AdapterList ? AdapterList->Count() : 0;
-  for (int32_t i = 0; i < count; i++) {
-    IXELT1Adapter_ContactRef contact;
-    AdapterList->Item(i, contact);
-    if (!contact) continue;
-    writeRow(contact.Get());
+  ForEachAdapterContact(AdapterList.Get(), [&](IXELT1Adapter_Contact* contact) {
+    writeRow(contact);
+    // An empty item under a contact moves the position too.
     TInterfaceRef<IXELT1Adapter_ContactList> children = contact->ContactList();
     const int32_t childCount = children ? children->Count() : 0;
     for (int32_t j = 0; j < childCount; j++) {
@@ -132,7 +130,7 @@ void TMaxHire3Exporter::Export() {
       DoProgress(++position, ProgressKindRecords);
     }
     DoProgress(++position, ProgressKindRecords);
-  }
+  });
 
   DispPut(importObject.Get(), "DataSource", Variant(1));
   TInterfaceRef<IMaxHireImportData> importer = Supports<IMaxHireImportData>(importObject.Get());

@@ -19,17 +19,8 @@
 
 namespace {
 
-double LocalNowAsOleDate() {
-  const std::time_t t = std::chrono::system_clock::to_time_t(TargetNow());
-  std::tm local{};
-  localtime_r(&t, &local);
-  return EncodeOleDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                       local.tm_sec);
-}
-
-std::string PhoneDescription(int32_t Type) {
-  return PhoneTypeNameOr(Type, "Phone");
-}
+// The kind's name; "Phone" for the default kind.
+std::string PhoneDescription(int32_t Kind) { return Kind >= ptFax && Kind <= ptHome ? PhoneTypeName(Kind) : "Phone"; }
 
 // The key of the row just posted, which the database gave it: read back by refreshing the
 // table, whose cursor stays on the row's place; where the re-read rows put another row there,
@@ -143,7 +134,7 @@ void TResumateExporter::Cleanup() {
 
 void TResumateExporter::Export() {
   DoStage(esExporting, true);
-  ExportTime = LocalNowAsOleDate();
+  ExportTime = TargetLocalOleDate();
   int32_t position = 0;
   for (TMidContactNode* node : ContactList->Companies) {
     auto& company = static_cast<TXELT1_MovableAddressContactNode&>(*node);

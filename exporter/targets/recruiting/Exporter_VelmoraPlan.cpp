@@ -162,6 +162,24 @@ private:
   bool FDone = false;
 };
 
+// Visit(table) at each row the filter selects; the table is left without a filter afterwards,
+// also when Visit raises.
+template <class F>
+void ForEachFilteredRow(localdb::TAdsTable& Table, const std::string& Filter, F&& Visit) {
+  Table.SetFiltered(false);
+  Table.SetFilter(Filter);
+  Table.SetFiltered(true);
+  try {
+    for (Table.First(); !Table.Eof(); Table.Next()) Visit(Table);
+  } catch (...) {
+    Table.SetFiltered(false);
+    Table.SetFilter(std::string());
+    throw;
+  }
+  Table.SetFiltered(false);
+  Table.SetFilter(std::string());
+}
+
 }  // namespace velmoraplan
 
 std::string TVelmoraPlanExporter::SimplifyWebsite(const std::string& Website) {
@@ -302,40 +320,20 @@ void TVelmoraPlanExporter::ExportToPlanTable() {
 }
 
 void TVelmoraPlanExporter::LoadCompanyInventory() {
-  localdb::TAdsTable* table = Connector->CompanyTable.get();
-  table->SetFiltered(false);
-  table->SetFilter("FOLDER_ID=" + std::to_string(Connector->PlanId));
-  table->SetFiltered(true);
-  try {
-    for (table->First(); !table->Eof(); table->Next())
-      Tracker->Companies.Add(table->FieldByName("COMPANY").AsString(), table->FieldByName("WWW").AsString(),
-                             static_cast<int32_t>(table->FieldByName("DBID").AsInteger()));
-  } catch (...) {
-    table->SetFiltered(false);
-    table->SetFilter(std::string());
-    throw;
-  }
-  table->SetFiltered(false);
-  table->SetFilter(std::string());
+  const std::string filter = "FOLDER_ID=" + std::to_string(Connector->PlanId);
+  velmoraplan::ForEachFilteredRow(*Connector->CompanyTable, filter, [this](localdb::TAdsTable& Table) {
+    Tracker->Companies.Add(Table.FieldByName("COMPANY").AsString(), Table.FieldByName("WWW").AsString(),
+                           static_cast<int32_t>(Table.FieldByName("DBID").AsInteger()));
+  });
 }
 
 void TVelmoraPlanExporter::LoadContactInventory(int32_t CompanyId) {
-  localdb::TAdsTable* table = Connector->ContactTable.get();
-  table->SetFiltered(false);
-  table->SetFilter("COMPANY_ID=" + std::to_string(CompanyId));
-  table->SetFiltered(true);
-  try {
-    for (table->First(); !table->Eof(); table->Next())
-      Tracker->Contacts.Add(CompanyId, static_cast<int32_t>(table->FieldByName("DBID").AsInteger()),
-                            table->FieldByName("EMAIL").AsString(), table->FieldByName("NAME_LAST").AsString(),
-                            table->FieldByName("NAME_FIRST").AsString());
-  } catch (...) {
-    table->SetFiltered(false);
-    table->SetFilter(std::string());
-    throw;
-  }
-  table->SetFiltered(false);
-  table->SetFilter(std::string());
+  const std::string filter = "COMPANY_ID=" + std::to_string(CompanyId);
+  velmoraplan::ForEachFilteredRow(*Connector->ContactTable, filter, [this, CompanyId](localdb::TAdsTable& Table) {
+    Tracker->Contacts.Add(CompanyId, static_cast<int32_t>(Table.FieldByName("DBID").AsInteger()),
+                          Table.FieldByName("EMAIL").AsString(), Table.FieldByName("NAME_LAST").AsString(),
+                          Table.FieldByName("NAME_FIRST").AsString());
+  });
 }
 
 void TVelmoraPlanExporter::ExportToVersion3() {

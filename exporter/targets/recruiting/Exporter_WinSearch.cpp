@@ -4,12 +4,14 @@
 #include <cmath>
 #include <ctime>
 #include <exception>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "components/base/text/kvrStrUtils.h"
 #include "components/records/zanPhoneFormat.h"
 #include "exporter/core/ExtendedFieldSupport.h"
+#include "exporter/core/CompanyFirstExport.h"
 #include "exporter/core/LegacyTypes.h"
 #include "exporter/core/Tova_ConnectorBase.h"
 #include "exporter/core/Tova_Typecasting.h"
@@ -33,12 +35,9 @@ std::string WinSearchIdText(ado::TField& Field) {
 
 // The local date and time as the data-access layer writes dates; with DateOnly the time is 0.
 double WinSearchLocalNow(bool DateOnly) {
-  const std::time_t t = std::chrono::system_clock::to_time_t(TargetNow());
-  std::tm local{};
-  localtime_r(&t, &local);
-  if (DateOnly) return EncodeOleDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-  return EncodeOleDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                       local.tm_sec);
+  if (!DateOnly) return TargetLocalOleDate();
+  const std::tm local = TargetLocalTime();
+  return EncodeOleDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
 }
 
 void WinSearchSetIfAny(ado::TADOTable* Table, const char* Column, const std::string& Value) {
@@ -194,37 +193,8 @@ void TWinSearchExporter::Cleanup() { TXELT1_ExporterBase::Cleanup(); }
 
 void TWinSearchExporter::Export() {
   RowCounter = 0;
-  DoStage(esConnecting, false);
-  const int32_t count = AdapterList ? AdapterList->Count() : 0;
-  if (count == 0) return;
-  DoStage(esExporting, true);
-  for (int32_t i = 0; i < count; i++) {
-    IXELT1Adapter_ContactRef company;
-    AdapterList->Item(i, company);
-    if (!company || company->Get_ContactType() != 1) continue;
-    std::string companyId;
-    ExportCompany(company.Get(), companyId);
-    if (!CheckContinue()) return;
-    TInterfaceRef<IXELT1Adapter_ContactList> people = company->ContactList();
-    const int32_t peopleCount = people ? people->Count() : 0;
-    for (int32_t j = 0; j < peopleCount; j++) {
-      IXELT1Adapter_ContactRef person;
-      people->Item(j, person);
-      if (!person) continue;
-      std::string personId;
-      ExportPerson(companyId, person.Get(), personId, company.Get());
-      if (!CheckContinue()) return;
-    }
-  }
-  for (int32_t i = 0; i < count; i++) {
-    IXELT1Adapter_ContactRef contact;
-    AdapterList->Item(i, contact);
-    if (contact && contact->Get_ContactType() == 0) {
-      std::string personId;
-      ExportPerson("", contact.Get(), personId, nullptr);
-    }
-    if (!CheckContinue()) return;
-  }
+  ExportCompaniesThenPeople(*this, AdapterList.Get(), false, std::bind_front(&TWinSearchExporter::ExportCompany, this),
+                            std::bind_front(&TWinSearchExporter::ExportPerson, this));
 }
 
 void TWinSearchExporter::StampRecord(ado::TADOTable* Table) {

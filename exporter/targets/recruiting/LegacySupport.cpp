@@ -1,21 +1,13 @@
 #include "exporter/targets/recruiting/LegacySupport.h"
 
+#include "exporter/core/AdapterWalk.h"
+
 void FillNodeLists(TXELT1_MovableAddressContactNode& Node) {
   if (!Node.Contact) return;
-  TInterfaceRef<IXELT1Adapter_AddressList> addresses = Node.Contact->AddressList();
-  const int32_t addressCount = addresses ? addresses->Count() : 0;
-  for (int32_t i = 0; i < addressCount; i++) {
-    TInterfaceRef<IXELT1Adapter_Address> address;
-    addresses->Item(i, address);
-    if (address) Node.Addresses.push_back(address);
-  }
-  TInterfaceRef<IXELT1Adapter_PhoneList> phones = Node.Contact->PhoneList();
-  const int32_t phoneCount = phones ? phones->Count() : 0;
-  for (int32_t i = 0; i < phoneCount; i++) {
-    TInterfaceRef<IXELT1Adapter_Phone> phone;
-    phones->Item(i, phone);
-    if (phone) Node.Phones.push_back(phone);
-  }
+  ForEachAdapterAddress(Node.Contact.Get(), [&Node](IXELT1Adapter_Address* Address) {
+    Node.Addresses.emplace_back(Address);
+  });
+  ForEachAdapterPhone(Node.Contact.Get(), [&Node](IXELT1Adapter_Phone* Phone) { Node.Phones.emplace_back(Phone); });
 }
 
 namespace {

@@ -33,14 +33,7 @@ std::unique_ptr<TITRISConnector>& ITRISConnectionHolder() {
 
 // ---- the creator -------------------------------------------------------------------------------
 
-TInterfaceRef<IDispatch> CoXelt::Create() {
-  TInterfaceRef<IDispatch> object = CreateComObject(CLASS_CoXelt);
-  void* found = nullptr;
-  if (object->QueryInterface(IID_XeltDefault, &found) != S_OK || !found)
-    throw EOleSysError(OleSysErrorMessage(E_NOINTERFACE), E_NOINTERFACE);
-  static_cast<IInterface*>(found)->_Release();  // the query's own count; we hold the object
-  return object;
-}
+TInterfaceRef<IDispatch> CoXelt::Create() { return CreateComObjectWith(CLASS_CoXelt, IID_XeltDefault); }
 
 // ---- settings ------------------------------------------------------------------------------------
 

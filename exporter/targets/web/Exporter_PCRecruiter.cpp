@@ -13,15 +13,6 @@
 
 namespace pcrecruiter_export {
 
-// A clock reading as a local date-time value: days since 30 Dec 1899, to the millisecond.
-double LocalDateTimeOf(std::chrono::system_clock::time_point Time) {
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Time.time_since_epoch()).count();
-  const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
-  struct tm local;
-  localtime_r(&seconds, &local);
-  return (static_cast<double>(ms) / 1000.0 + static_cast<double>(local.tm_gmtoff)) / 86400.0 + 25569.0;
-}
-
 // The phone's number (without its extension) in the North American form with the area code in
 // parentheses; other digit counts stay as written.
 std::string FormattedPhone(IXELT1Adapter_Phone* Phone) {

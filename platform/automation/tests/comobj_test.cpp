@@ -73,4 +73,24 @@ TEST(ComObj, ClassesByClassIdentifier) {
   EXPECT_EQ(OleCallRaised([&] { CreateComObject(first); }), "EOleSysError 80040154: Class not registered.");
 }
 
+TEST(ComObj, AClassAskedForAnInterface) {
+  const TGUID thing = GUIDFromText("{5E1A0002-0000-0000-0000-000000000003}");
+  const TGUID other = GUIDFromText("{5E1A0002-0000-0000-0000-000000000004}");
+  TThing* made = nullptr;
+  RegisterComClass(thing, [&made] {
+    made = new TThing();
+    return TInterfaceRef<IDispatch>(made);
+  });
+  {
+    TInterfaceRef<IDispatch> object = CreateComObjectWith(thing, kEmptyIntf.IID);
+    EXPECT_EQ(object.Get(), static_cast<IDispatch*>(made));
+    EXPECT_EQ(made->RefCount(), 1);  // the question leaves no count behind
+  }
+  EXPECT_EQ(OleCallRaised([&] { CreateComObjectWith(thing, other); }),
+            "EOleSysError 80004002: No such interface supported.");
+  EXPECT_EQ(OleCallRaised([&] { CreateComObjectWith(other, kEmptyIntf.IID); }),
+            "EOleSysError 80040154: Class not registered.");
+  UnregisterComClass(thing);
+}
+
 }  // namespace

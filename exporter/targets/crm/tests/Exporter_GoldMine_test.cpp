@@ -23,6 +23,8 @@
 #include "exporter/core/LegacyTypes.h"
 #include "exporter/core/Tova_ConnectorBase.h"
 #include "exporter/core/tests/ContactSketch.h"
+#include "exporter/targets/crm/tests/CrmRecruitingExportRun.h"
+#include "exporter/targets/crm/tests/CrmTestChecks.h"
 #include "exporter/targets/crm/Tova_GoldMine.h"
 #include "exporter/targets/crm/Tova_GoldMineConfig.h"
 #include "goldminestub/GoldMineTestSupport.h"
@@ -121,33 +123,14 @@ struct TGoldMineInstall {
 // Runs the export; answers the error's message, "" when it succeeded.
 std::string Export(TGoldMineInstall& Install, const std::string& Sketch,
                    const std::function<void(TTovaContactTree&)>& Adjust = {}) {
-  RegisterTovaContactFields();
-  TTovaContactTree tree;
-  contactsketch::Fill(Sketch, tree);
-  if (Adjust) Adjust(tree);
   TGoldMineExporter exporter;
-  exporter.TargetConfiguration = Install.settings.get();
-  exporter.SetAdapterList(BuildAdapterContactList(tree).Get());
-  std::string error;
-  try {
-    // Connect on this thread, the records on the stage thread, as the export run does.
-    exporter.RunBeginExport();
-    exporter.PrepareThreading(true);
-    exporter.StartExportStage();
-    exporter.WaitForExportStage();
-  } catch (const Exception& e) {
-    error = e.Message;
-  }
-  exporter.RunCleanup();
-  return error;
+  crmrecruitingrun::TExportOutcome o;
+  // Connect on this thread, the records on the stage thread, as the export run does.
+  crmrecruitingrun::RunSketchExport(exporter, Install.settings.get(), Sketch, o, {.Adjust = Adjust, .Threaded = true});
+  return o.Error;
 }
 
-std::string ReadFile(const fs::path& Path) {
-  std::ifstream in(Path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using ostest::ReadFile;
 
 fs::path DataDir() {
   const char* d = std::getenv("VELMORA_TEST_DATA");
@@ -162,13 +145,7 @@ TEST(GoldMineExport, SketchesGiveTheirRecords) {
     SCOPED_TRACE(entry.path().filename().string());
     TGoldMineInstall install;
     const std::string error = Export(install, ReadFile(entry.path()));
-    const std::string result = "error: " + error + "\n" + install.fake.Log();
-    fs::path expected = entry.path();
-    expected.replace_extension(".expected");
-    if (regenerate)
-      std::ofstream(expected, std::ios::binary) << result;
-    else
-      EXPECT_EQ(result, ReadFile(expected));
+    crmtest::ExpectCaseResult(entry.path(), "error: " + error + "\n" + install.fake.Log(), regenerate);
     EXPECT_EQ(install.fake.OpenRecords(), 0);
     EXPECT_EQ(install.fake.UnloadAPICalls.load(), 1);
     ++cases;

@@ -24,6 +24,7 @@
 #include "exporter/core/LegacyTypes.h"
 #include "exporter/core/XELTTargetClock.h"
 #include "exporter/core/tests/ContactSketch.h"
+#include "exporter/targets/crm/tests/CrmRecruitingExportRun.h"
 #include "platform/ado/odbcinstaller.h"
 #include "platform/registry.h"
 #include "testing/support/os_test_helpers.h"
@@ -41,10 +42,8 @@ const std::string SalesFolder = "/srv/maximizer/sales";
 const std::string Attributes =
     "DSN=VelmoraDSNODBC\0DataDirectory=/srv/maximizer/sales\0Description=Ombrel Export DSN\0\0"s;
 
-struct Outcome {
-  std::string Error;  // empty when the export ended normally
-  int Companies = 0;
-  int People = 0;
+// Error: the class and message of what ended the export; empty when it ended normally.
+struct Outcome : crmrecruitingrun::TExportOutcome {
   std::vector<int> Progress;
 };
 
@@ -69,26 +68,13 @@ protected:
   }
 
   Outcome Run(const std::string& Sketch) {
-    RegisterTovaContactFields();
-    TTovaContactTree tree;
-    contactsketch::Fill(Sketch, tree);
     TExporterPtr exporter(new TMaximizerPervasiveExporter());
-    exporter->TargetConfiguration = config.get();
-    exporter->SetAdapterList(BuildAdapterContactList(tree).Get());
     Outcome o;
     exporter->OnProgress = [&](TObject*, int32_t position, int32_t kind) {
       EXPECT_EQ(kind, 2);
       o.Progress.push_back(position);
     };
-    try {
-      exporter->RunBeginExport();
-      exporter->RunExportStage();
-    } catch (const Exception& e) {
-      o.Error = std::string(e.ClassName()) + " " + e.Message;
-    }
-    exporter->RunCleanup();
-    o.Companies = exporter->CompaniesExported;
-    o.People = exporter->PeopleExported;
+    crmrecruitingrun::RunSketchExport(*exporter, config.get(), Sketch, o, {.ErrorWithClass = true});
     return o;
   }
 
@@ -453,10 +439,7 @@ void ExpectGoldenLog(const std::vector<std::string>& Log, const std::string& Nam
   EXPECT_EQ(text, expected.str()) << Name;
 }
 
-struct SQLOutcome {
-  std::string Error;
-  int Companies = 0;
-  int People = 0;
+struct SQLOutcome : crmrecruitingrun::TExportOutcome {
   std::vector<int> Progress;
   std::vector<int> Stages;
 };
@@ -512,12 +495,7 @@ public:
 
   // The export; StopAfter > 0 answers the continue question false at that call.
   SQLOutcome Run(const std::string& Sketch, int StopAfter = 0) {
-    RegisterTovaContactFields();
-    TTovaContactTree tree;
-    contactsketch::Fill(Sketch, tree);
     TExporterPtr exporter(new TMaximizerSQLExporter());
-    exporter->TargetConfiguration = config.get();
-    exporter->SetAdapterList(BuildAdapterContactList(tree).Get());
     SQLOutcome o;
     exporter->OnProgress = [&](TObject*, int32_t position, int32_t kind) {
       EXPECT_EQ(kind, 2);
@@ -526,15 +504,7 @@ public:
     exporter->OnStage = [&](TObject*, uint8_t stage, bool) { o.Stages.push_back(stage); };
     int asked = 0;
     exporter->OnContinue = [&](TObject*, bool& go) { go = StopAfter == 0 || ++asked < StopAfter; };
-    try {
-      exporter->RunBeginExport();
-      exporter->RunExportStage();
-    } catch (const Exception& e) {
-      o.Error = std::string(e.ClassName()) + " " + e.Message;
-    }
-    exporter->RunCleanup();
-    o.Companies = exporter->CompaniesExported;
-    o.People = exporter->PeopleExported;
+    crmrecruitingrun::RunSketchExport(*exporter, config.get(), Sketch, o, {.ErrorWithClass = true});
     return o;
   }
 

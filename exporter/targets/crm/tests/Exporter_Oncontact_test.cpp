@@ -25,6 +25,7 @@
 #include "exporter/core/Tova_ConnectorBase.h"
 #include "exporter/core/XELTTargetClock.h"
 #include "exporter/core/tests/ContactSketch.h"
+#include "exporter/targets/crm/tests/CrmRecruitingExportRun.h"
 #include "exporter/targets/crm/tests/OnContactStandIn.h"
 #include "platform/ado/ado.h"
 #include "platform/ado/testsupport/odbcTestEnvironment.h"
@@ -94,10 +95,8 @@ std::array<uint8_t, 16> OncNumberedGuid(int Number) {
   return guid;
 }
 
-struct TOncOutcome {
-  std::string Error;  // class and message; empty when the export ended normally
-  int Companies = 0;
-  int People = 0;
+// Error: the class and message of what ended the export; empty when it ended normally.
+struct TOncOutcome : crmrecruitingrun::TExportOutcome {
   std::vector<int> Progress;
 };
 
@@ -124,13 +123,8 @@ protected:
 
   // Exports the sketch; StopAfter > 0 answers the continue query false on that call.
   TOncOutcome Run(const std::string& Sketch, int StopAfter = 0) {
-    RegisterTovaContactFields();
-    TTovaContactTree tree;
-    contactsketch::Fill(Sketch, tree);
     auto* oncontact = new TOncontactExporter();
     TExporterPtr exporter(oncontact);
-    exporter->TargetConfiguration = config.get();
-    exporter->SetAdapterList(BuildAdapterContactList(tree).Get());
     TOncOutcome o;
     exporter->OnProgress = [&](TObject*, int32_t position, int32_t kind) {
       EXPECT_EQ(kind, 5);
@@ -138,17 +132,10 @@ protected:
     };
     int asked = 0;
     exporter->OnContinue = [&](TObject*, bool& go) { go = StopAfter == 0 || ++asked < StopAfter; };
-    try {
-      exporter->RunBeginExport();
-      int number = 0;
-      oncontact->Database->GuidSource = [&number] { return OncNumberedGuid(++number); };
-      exporter->RunExportStage();
-    } catch (const Exception& e) {
-      o.Error = std::string(e.ClassName()) + " " + e.Message;
-    }
-    exporter->RunCleanup();
-    o.Companies = exporter->CompaniesExported;
-    o.People = exporter->PeopleExported;
+    int number = 0;
+    const auto numberGuids = [&] { oncontact->Database->GuidSource = [&number] { return OncNumberedGuid(++number); }; };
+    crmrecruitingrun::RunSketchExport(*exporter, config.get(), Sketch, o,
+                                      {.AfterBegin = numberGuids, .ErrorWithClass = true});
     return o;
   }
 

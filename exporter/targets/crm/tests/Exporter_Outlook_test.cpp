@@ -25,6 +25,7 @@
 #include "components/base/text/kvrStrUtils.h"
 #include "components/contacts/Tova_Contact.h"
 #include "exporter/core/tests/ContactSketch.h"
+#include "exporter/targets/crm/tests/CrmRecruitingExportRun.h"
 #include "platform/automation/comobj.h"
 #include "platform/codepage.h"
 #include "tovaconn/OutlookConstants.h"
@@ -95,8 +96,6 @@ std::string RunCase(const TCase& Case) {
   std::string outcome;
   for (int run = 1; run <= Case.Exports; ++run) {
     TExporterPtr exporter(new TOutlookExporter());
-    exporter->TargetConfiguration = config.get();
-    exporter->SetAdapterList(BuildAdapterContactList(tree).Get());
     int checks = 0;
     exporter->OnContinue = [&](TObject*, bool& go) { go = ++checks != Case.StopAt; };
     std::vector<std::string> events;
@@ -106,20 +105,12 @@ std::string RunCase(const TCase& Case) {
     exporter->OnProgress = [&](TObject*, int32_t position, int32_t kind) {
       events.push_back("progress " + std::to_string(position) + " kind " + std::to_string(kind));
     };
-    std::string error;
-    try {
-      // On the stage thread, as the program runs it; the events come back to this thread.
-      exporter->RunBeginExport();
-      exporter->PrepareThreading(true);
-      exporter->StartExportStage();
-      exporter->WaitForExportStage();
-    } catch (const Exception& e) {
-      error = e.Message;
-    }
-    exporter->RunCleanup();
-    outcome += "run " + std::to_string(run) + ": companies " + std::to_string(exporter->CompaniesExported) +
-               ", people " + std::to_string(exporter->PeopleExported) + ", continue queries " +
-               std::to_string(checks) + (error.empty() ? "" : ", error " + error) + "\n";
+    // On the stage thread, as the program runs it; the events come back to this thread.
+    crmrecruitingrun::TExportOutcome o;
+    crmrecruitingrun::RunTreeExport(*exporter, config.get(), tree, o, {.Threaded = true});
+    outcome += "run " + std::to_string(run) + ": companies " + std::to_string(o.Companies) + ", people " +
+               std::to_string(o.People) + ", continue queries " + std::to_string(checks) +
+               (o.Error.empty() ? "" : ", error " + o.Error) + "\n";
     for (const std::string& e : events) outcome += "  " + e + "\n";
   }
   // The configured folder, as the export left it.

@@ -39,12 +39,7 @@ std::string TestData(const std::string& name) {
   return std::string(dir ? dir : "data") + "/" + name;
 }
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using ostest::ReadFile;
 
 // The aliases of the user's SalesLogix connections, the first on the stand-in.
 void WriteAliases(const std::vector<std::string>& aliases, const std::string& dataSource) {
@@ -172,12 +167,7 @@ TEST_F(SalesLogixExport, TreesGiveTheirRows) {
     const std::string result = "error: " + run.Error + "\ncompanies " + std::to_string(run.Companies) + ", people " +
                                std::to_string(run.People) + ", progress " + progress + "\n" + Rows();
     EXPECT_EQ(result.find(kMarkerPassword), std::string::npos);
-    fs::path expected = entry.path();
-    expected.replace_extension(".expected");
-    if (regenerate)
-      std::ofstream(expected, std::ios::binary) << result;
-    else
-      EXPECT_EQ(result, ReadFile(expected));
+    crmtest::ExpectCaseResult(entry.path(), result, regenerate);
     cases++;
   }
   EXPECT_GE(cases, 4);

@@ -21,6 +21,7 @@
 #include "exporter/core/LegacyTypes.h"
 #include "exporter/core/XELTTargetClock.h"
 #include "exporter/core/tests/ContactSketch.h"
+#include "exporter/targets/crm/tests/CrmRecruitingExportRun.h"
 #include "exporter/targets/crm/Tova_CBizOne.h"
 #include "exporter/targets/web/Tova_IniOverrides.h"
 #include "platform/ado/fakeprovider.h"
@@ -34,11 +35,7 @@ namespace cbizone_direct_test {
 
 using cbizonetest::TCBizOneStandIn;
 
-struct Outcome {
-  std::string Error;  // empty when the export ended normally
-  int Companies = 0;
-  int People = 0;
-};
+using Outcome = crmrecruitingrun::TExportOutcome;
 
 std::string Unique(const std::string& Stem) {
   static std::atomic<int> n{0};
@@ -73,26 +70,11 @@ protected:
   }
 
   Outcome Run(const std::string& Sketch) {
-    RegisterTovaContactFields();
-    TTovaContactTree tree;
-    contactsketch::Fill(Sketch, tree);
     TExporterPtr exporter(new TCBizOneDirectExporter());
     auto* cbiz = static_cast<TCBizOneDirectExporter*>(exporter.get());
     if (random) cbiz->RandomNumber = random;
-    exporter->TargetConfiguration = config.get();
-    exporter->SetAdapterList(BuildAdapterContactList(tree).Get());
-    int checks = 0;
-    exporter->OnContinue = [&](TObject*, bool& go) { go = !keepGoing || keepGoing(++checks); };
     Outcome o;
-    try {
-      exporter->RunBeginExport();
-      exporter->RunExportStage();
-    } catch (const Exception& e) {
-      o.Error = e.Message;
-    }
-    exporter->RunCleanup();
-    o.Companies = exporter->CompaniesExported;
-    o.People = exporter->PeopleExported;
+    crmrecruitingrun::RunSketchExport(*exporter, config.get(), Sketch, o, {.KeepGoing = keepGoing});
     return o;
   }
   std::vector<std::string> Rows(const std::string& Sql) { return s.Rows(path, Sql); }

@@ -1,8 +1,6 @@
 #pragma once
-// A SQLite database standing in for an OnContact SQL Server database. The provider setting of
-// the data-access layer maps "SQLOLEDB" to a data source named by the connection string's
-// Initial Catalog, so the target connects with its own connection string, the database name
-// being the data source. The tables are those of data/oncontact/schema.sql.
+// A SQLite database standing in for an OnContact SQL Server database (see
+// CrmRecruitingSqlServerStandIn.h). The tables are those of data/oncontact/schema.sql.
 
 #include <cstdlib>
 #include <memory>
@@ -11,14 +9,13 @@
 #include <vector>
 
 #include "components/base/codecs/zanStreamUtils.h"
+#include "exporter/targets/crm/tests/CrmRecruitingSqlServerStandIn.h"
 #include "platform/ado/ado.h"
-#include "platform/ado/testsupport/adoQueryRows.h"
 #include "platform/ado/testsupport/odbcTestEnvironment.h"
-#include "platform/registry.h"
 
 namespace oncontacttest {
 
-inline constexpr const char* ProviderSettingKey = "Software\\Velmora Technologies\\Database Providers\\SQLOLEDB";
+using crmrecruitingtest::ProviderSettingKey;
 
 // The folder of the test data (VELMORA_TEST_DATA) and this target's part of it.
 inline std::string TestDataFolder() {
@@ -26,26 +23,12 @@ inline std::string TestDataFolder() {
   return std::string(dir ? dir : "data") + "/oncontact/";
 }
 
-class TOnContactStandIn {
+class TOnContactStandIn : public crmrecruitingtest::TSqlServerStandIn {
 public:
   explicit TOnContactStandIn(testsupport::TOdbcTestEnvironment& Odbc, std::string DataSource = "OnContactStandIn")
-      : FDataSource(std::move(DataSource)) {
-    FFile = Odbc.AddSqliteDataSource(FDataSource);
-    TRegistry reg;
-    if (!reg.OpenKey(ProviderSettingKey, true)) throw std::runtime_error("the provider setting cannot be written");
-    reg.WriteString("Kind", "Catalog DSN");
+      : TSqlServerStandIn(Odbc, std::move(DataSource)) {
     Execute(ReadFileToString(TestDataFolder() + "schema.sql"));
   }
-  ~TOnContactStandIn() {
-    TRegistry reg;
-    reg.DeleteKey(ProviderSettingKey);
-  }
-  TOnContactStandIn(const TOnContactStandIn&) = delete;
-  TOnContactStandIn& operator=(const TOnContactStandIn&) = delete;
-
-  // The data source, which is the database name the target connects to.
-  const std::string& DataSource() const { return FDataSource; }
-  const std::string& File() const { return FFile; }
 
   // Runs statements, each ending with ";" at the end of a line; lines starting with "--" are
   // left out.
@@ -73,17 +56,6 @@ public:
       c.Execute(statement, nullptr, ado::adCmdText | ado::adExecuteNoRecords);
     c.Close();
   }
-
-  // The rows of a query, "|" between the columns, "-" for a null.
-  std::vector<std::string> Rows(const std::string& Sql) const {
-    return testsupport::AdoQueryRows(ConnectionString(), Sql);
-  }
-
-  std::string ConnectionString() const { return "Provider=MSDASQL.1;Data Source=" + FDataSource; }
-
-private:
-  std::string FDataSource;
-  std::string FFile;
 };
 
 }  // namespace oncontacttest

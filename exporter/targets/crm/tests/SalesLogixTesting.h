@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "exporter/targets/crm/Tova_SalesLogix.h"
+#include "exporter/targets/crm/tests/CrmTestChecks.h"
 #include "testing/support/recordingdispatch.h"
 
 namespace slxtarget {
@@ -183,14 +184,6 @@ private:
 };
 
 // The class name and message of what Call raised; "" when it raised nothing.
-template <class F>
-std::string Raised(F&& Call) {
-  try {
-    Call();
-  } catch (const Exception& e) {
-    return std::string(e.ClassName()) + ": " + e.Message;
-  }
-  return "";
-}
+using crmtest::Raised;
 
 }  // namespace slxtarget

@@ -14,6 +14,7 @@
 #include "components/contacts/Tova_Contact.h"
 #include "exporter/core/LegacyTypes.h"
 #include "exporter/core/tests/ContactSketch.h"
+#include "exporter/targets/crm/tests/CrmRecruitingExportRun.h"
 #include "exporter/targets/crm/Exporter_ACT.h"
 #include "testing/support/os_test_helpers.h"
 #include "testing/support/servedrun.h"
@@ -22,21 +23,10 @@
 namespace act_test {
 
 std::string RunACTExport(const std::string& Sketch, TACTExportConfiguration& Config) {
-  RegisterTovaContactFields();
-  TTovaContactTree tree;
-  contactsketch::Fill(Sketch, tree);
   TExporterPtr exporter(new TACTExporter());
-  exporter->TargetConfiguration = &Config;
-  exporter->SetAdapterList(BuildAdapterContactList(tree).Get());
-  std::string error;
-  try {
-    exporter->RunBeginExport();
-    exporter->RunExportStage();
-  } catch (const Exception& e) {
-    error = e.Message;
-  }
-  exporter->RunCleanup();
-  return error;
+  crmrecruitingrun::TExportOutcome o;
+  crmrecruitingrun::RunSketchExport(*exporter, &Config, Sketch, o);
+  return o.Error;
 }
 
 std::string Fields(const actfake::TRecord& Record) {

@@ -16,18 +16,10 @@
 
 namespace goldmine_dll_test {
 
+using goldmine_test::ErrorOf;
 using goldmine_test::StubMarker;
 using goldmine_test::TInstalledStub;
 using goldmine_test::TTableFake;
-
-std::string ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const ETovaConnector& e) {
-    return e.Message;
-  }
-  return "";
-}
 
 TEST(GoldMineDLL, BindsTheNewestLibraryOfTheSystemDirectory) {
   struct Case {

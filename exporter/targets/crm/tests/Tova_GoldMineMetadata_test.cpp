@@ -27,14 +27,8 @@ using goldmine_test::TInstalledStub;
 using goldmine_test::TTableFake;
 using goldmine_test::WriteText;
 
-std::string ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Exception& e) {
-    return e.Message;
-  }
-  return "";
-}
+// The message of any Exception, not only of a connector error.
+std::string ErrorOf(const std::function<void()>& f) { return goldmine_test::ErrorOf<Exception>(f); }
 
 std::string FieldsOf(const TGoldMineUserFieldList* List) {
   std::string out;

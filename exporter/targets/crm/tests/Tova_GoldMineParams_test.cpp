@@ -18,19 +18,11 @@
 
 namespace goldmine_params_test {
 
+using goldmine_test::ErrorOf;
 using goldmine_test::SetFileTime;
 using goldmine_test::TInstalledStub;
 using goldmine_test::TTableFake;
 using goldmine_test::WriteText;
-
-std::string ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const ETovaConnector& e) {
-    return e.Message;
-  }
-  return "";
-}
 
 // A system directory with its licence file.
 struct TSysDirFixture {

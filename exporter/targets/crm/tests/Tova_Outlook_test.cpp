@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "CrmTestChecks.h"
 #include "OutlookFake.h"
 #include "platform/automation/comobj.h"
 #include "platform/automation/dispatch.h"
@@ -25,14 +26,7 @@ std::vector<std::string> Names(const TStringList& List) {
   return names;
 }
 
-std::string Raised(const std::function<void()>& Call) {
-  try {
-    Call();
-  } catch (const Exception& e) {
-    return std::string(e.ClassName()) + ": " + e.Message;
-  }
-  return "";
-}
+using crmtest::Raised;
 
 std::unique_ptr<TOutlookExportConfiguration> ConfigWithPath(const std::string& Path) {
   auto config = TPersistentConfiguration::Create<TOutlookExportConfiguration>();

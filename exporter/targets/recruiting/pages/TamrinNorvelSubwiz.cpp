@@ -32,6 +32,7 @@
 #include "exporter/targets/files/Exporter_Excel.h"
 #include "exporter/targets/recruiting/Tova_Tamrin.h"
 #include "exporter/targets/recruiting/Tova_TamrinNorvel.h"
+#include "exporter/targets/recruiting/pages/TamrinSubwiz.h"
 #include "ui/kvrFileDialogs.h"
 #include "ui/uiStrings.h"
 
@@ -233,15 +234,7 @@ bool TTamrinNorvelSubwizard::eventFilter(QObject* Watched, QEvent* Event) {
 
 // ---- Steps --------------------------------------------------------------------------------------
 
-bool TTamrinNorvelSubwizard::Prepare() {
-  try {
-    CheckTamrinInstalled();
-  } catch (const ETovaConnector& e) {
-    ShowErrorBox(e.Message);
-    return false;
-  }
-  return true;
-}
+bool TTamrinNorvelSubwizard::Prepare() { return TamrinPagesCanStart(); }
 
 std::string TTamrinNorvelSubwizard::GetPrepareMessage() { return "Verifying Tamrin is installed..."; }
 

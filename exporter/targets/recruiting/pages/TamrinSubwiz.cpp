@@ -153,8 +153,7 @@ void TTamrinSubwizard::NextPage() {
     Finish();
 }
 
-bool TTamrinSubwizard::Prepare() {
-  // Every host shows why the pages cannot start, the wizard of a single target included.
+bool TamrinPagesCanStart() {
   try {
     CheckTamrinInstalled();
   } catch (const ETovaConnector& e) {
@@ -163,6 +162,8 @@ bool TTamrinSubwizard::Prepare() {
   }
   return true;
 }
+
+bool TTamrinSubwizard::Prepare() { return TamrinPagesCanStart(); }
 
 void TTamrinSubwizard::Start() {
   ResetPages();

@@ -24,6 +24,11 @@ class QTreeWidgetItem;
 class TPlanFolder;
 class TTamrinDatabase;
 
+// The Prepare of both Tamrin targets' pages: true when Tamrin is installed (CheckTamrinInstalled);
+// else why not is shown in an error box, as every host shows why the pages cannot start, the
+// wizard of a single target included.
+bool TamrinPagesCanStart();
+
 class TTamrinSubwizard : public TcxPageControlSubwizard {
   Q_OBJECT
 public:

@@ -24,6 +24,7 @@
 #include "exporter/core/LegacyTypes.h"
 #include "exporter/core/XELTTargetClock.h"
 #include "exporter/core/tests/ContactSketch.h"
+#include "exporter/targets/crm/tests/CrmRecruitingExportRun.h"
 #include "exporter/targets/recruiting/Tova_Tamrin.h"
 #include "platform/fileutils.h"
 #include "testing/support/FakeOpener.h"
@@ -181,10 +182,7 @@ public:
   }
 };
 
-struct Outcome {
-  std::string Error;
-  int Companies = 0;
-  int People = 0;
+struct Outcome : crmrecruitingrun::TExportOutcome {
   std::vector<int> Positions;
   std::vector<std::string> Log;
 };
@@ -207,26 +205,11 @@ protected:
 
   template <class Exporter>
   Outcome Run(const std::string& Sketch, Exporter* exporter, std::function<bool(int)> KeepGoing = {}) {
-    RegisterTovaContactFields();
-    TTovaContactTree tree;
-    contactsketch::Fill(Sketch, tree);
     TExporterPtr hold(exporter);
-    exporter->TargetConfiguration = config.get();
     exporter->SourceName = sourceName;
-    exporter->SetAdapterList(BuildAdapterContactList(tree).Get());
     Outcome o;
-    int checks = 0;
-    exporter->OnContinue = [&](TObject*, bool& go) { go = !KeepGoing || KeepGoing(++checks); };
     exporter->OnProgress = [&](TObject*, int32_t position, int32_t) { o.Positions.push_back(position); };
-    try {
-      exporter->RunBeginExport();
-      exporter->RunExportStage();
-    } catch (const Exception& e) {
-      o.Error = e.Message;
-    }
-    exporter->RunCleanup();
-    o.Companies = exporter->CompaniesExported;
-    o.People = exporter->PeopleExported;
+    crmrecruitingrun::RunSketchExport(*exporter, config.get(), Sketch, o, {.KeepGoing = KeepGoing});
     return o;
   }
 

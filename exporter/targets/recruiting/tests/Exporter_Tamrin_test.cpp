@@ -14,6 +14,7 @@
 #include "components/contacts/Tova_Contact.h"
 #include "exporter/core/LegacyTypes.h"
 #include "exporter/core/tests/ContactSketch.h"
+#include "exporter/targets/crm/tests/CrmRecruitingExportRun.h"
 #include "exporter/targets/recruiting/Tova_Tamrin.h"
 
 namespace tamrin_export_test {
@@ -22,10 +23,7 @@ namespace fs = std::filesystem;
 using tamrintest::Rows;
 using tamrintest::Sql;
 
-struct Outcome {
-  std::string Error;
-  int Companies = 0;
-  int People = 0;
+struct Outcome : crmrecruitingrun::TExportOutcome {
   std::vector<int> Positions;
 };
 
@@ -46,26 +44,10 @@ protected:
   std::string SearchFile() const { return data / "SEARCH.adt"; }
 
   Outcome Run(const std::string& sketch, const std::function<void(TTovaContactTree&)>& adjust = {}) {
-    RegisterTovaContactFields();
-    TTovaContactTree tree;
-    contactsketch::Fill(sketch, tree);
-    if (adjust) adjust(tree);
     TExporterPtr exporter(new TTamrinExporter());
-    exporter->TargetConfiguration = config.get();
-    exporter->SetAdapterList(BuildAdapterContactList(tree).Get());
     Outcome o;
-    int checks = 0;
-    exporter->OnContinue = [&](TObject*, bool& go) { go = !keepGoing || keepGoing(++checks); };
     exporter->OnProgress = [&](TObject*, int32_t position, int32_t) { o.Positions.push_back(position); };
-    try {
-      exporter->RunBeginExport();
-      exporter->RunExportStage();
-    } catch (const Exception& e) {
-      o.Error = e.Message;
-    }
-    exporter->RunCleanup();
-    o.Companies = exporter->CompaniesExported;
-    o.People = exporter->PeopleExported;
+    crmrecruitingrun::RunSketchExport(*exporter, config.get(), sketch, o, {.Adjust = adjust, .KeepGoing = keepGoing});
     return o;
   }
 

@@ -13,6 +13,7 @@
 #include "components/contacts/Tova_Contact.h"
 #include "exporter/core/LegacyTypes.h"
 #include "exporter/core/tests/ContactSketch.h"
+#include "exporter/targets/crm/tests/CrmRecruitingExportRun.h"
 #include "exporter/targets/recruiting/Tova_Orvant.h"
 
 namespace velmoraplan_test {
@@ -140,10 +141,7 @@ company Nobody
 
 // ---- Exports ----
 
-struct Outcome {
-  std::string Error;
-  int Companies = 0;
-  int People = 0;
+struct Outcome : crmrecruitingrun::TExportOutcome {
   std::vector<int> Positions;
 };
 
@@ -165,26 +163,10 @@ protected:
   }
 
   Outcome Run(const std::string& sketch, const std::function<void(TTovaContactTree&)>& adjust = {}) {
-    RegisterTovaContactFields();
-    TTovaContactTree tree;
-    contactsketch::Fill(sketch, tree);
-    if (adjust) adjust(tree);
     TExporterPtr exporter(new TVelmoraPlanExporter());
-    exporter->TargetConfiguration = config.get();
-    exporter->SetAdapterList(BuildAdapterContactList(tree).Get());
     Outcome o;
-    int checks = 0;
-    exporter->OnContinue = [&](TObject*, bool& go) { go = !keepGoing || keepGoing(++checks); };
     exporter->OnProgress = [&](TObject*, int32_t position, int32_t) { o.Positions.push_back(position); };
-    try {
-      exporter->RunBeginExport();
-      exporter->RunExportStage();
-    } catch (const Exception& e) {
-      o.Error = e.Message;
-    }
-    exporter->RunCleanup();
-    o.Companies = exporter->CompaniesExported;
-    o.People = exporter->PeopleExported;
+    crmrecruitingrun::RunSketchExport(*exporter, config.get(), sketch, o, {.Adjust = adjust, .KeepGoing = keepGoing});
     return o;
   }
 

@@ -21,6 +21,7 @@
 #include "exporter/core/LegacyTypes.h"
 #include "exporter/core/XELTTargetClock.h"
 #include "exporter/core/tests/ContactSketch.h"
+#include "exporter/targets/crm/tests/CrmRecruitingExportRun.h"
 #include "platform/http.h"
 #include "testing/support/advsettings.h"
 #include "testing/support/os_test_helpers.h"
@@ -65,11 +66,7 @@ std::vector<std::string> LinesOf(const std::string& Batch) {
   return lines;
 }
 
-struct Outcome {
-  std::string Error;  // empty when the export ended normally
-  int Companies = 0;
-  int People = 0;
-};
+using Outcome = crmrecruitingrun::TExportOutcome;
 
 class WinSearchASPExport : public ::testing::Test {
 protected:
@@ -125,19 +122,9 @@ protected:
   Outcome Run(TTovaContactTree& tree) {
     Start();
     TExporterPtr exporter(new TWinSearchASPExporter());
-    exporter->TargetConfiguration = config.get();
-    exporter->SetAdapterList(BuildAdapterContactList(tree).Get());
     exporter->OnContinue = [this](TObject*, bool& go) { go = !(press && press->Pressed()); };
     Outcome o;
-    try {
-      exporter->RunBeginExport();
-      exporter->RunExportStage();
-    } catch (const Exception& e) {
-      o.Error = e.Message;
-    }
-    exporter->RunCleanup();
-    o.Companies = exporter->CompaniesExported;
-    o.People = exporter->PeopleExported;
+    crmrecruitingrun::RunTreeExport(*exporter, config.get(), tree, o);
     return o;
   }
 

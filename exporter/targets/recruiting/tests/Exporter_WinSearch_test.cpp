@@ -16,6 +16,7 @@
 #include "exporter/core/LegacyTypes.h"
 #include "exporter/core/Tova_Typecasting.h"
 #include "exporter/core/tests/ContactSketch.h"
+#include "exporter/targets/crm/tests/CrmRecruitingExportRun.h"
 #include "exporter/targets/recruiting/Tova_WinSearch.h"
 #include "platform/ado/fakeprovider.h"
 
@@ -58,11 +59,7 @@ TEST(WinSearchMoney, TheStrictWordTestAndBlankRuleAgainstTheScaledAmount) {
 
 class WinSearchExport : public ::testing::Test {
 protected:
-  struct Outcome {
-    std::string Error;
-    int Companies = 0;
-    int People = 0;
-  };
+  using Outcome = crmrecruitingrun::TExportOutcome;
 
   void SetUp() override {
     ASSERT_FALSE(testsupport::TOdbcTestEnvironment::DriverLibrary("libsqlite3odbc.so").empty())
@@ -92,23 +89,9 @@ INSERT INTO DFLTPERDATA VALUES ('SYSADM', 'No', 0.25, 1, 1);
   void SetAction(const char* Action) { config->DuplicateAction->SetAsString(Action); }
 
   Outcome Run(const std::string& Sketch, const std::function<void(TTovaContactTree&)>& Adjust = {}) {
-    RegisterTovaContactFields();
-    TTovaContactTree tree;
-    contactsketch::Fill(Sketch, tree);
-    if (Adjust) Adjust(tree);
     TExporterPtr exporter(new TWinSearchExporter());
-    exporter->TargetConfiguration = config.get();
-    exporter->SetAdapterList(BuildAdapterContactList(tree).Get());
     Outcome o;
-    try {
-      exporter->RunBeginExport();
-      exporter->RunExportStage();
-    } catch (const Exception& e) {
-      o.Error = e.Message;
-    }
-    exporter->RunCleanup();
-    o.Companies = exporter->CompaniesExported;
-    o.People = exporter->PeopleExported;
+    crmrecruitingrun::RunSketchExport(*exporter, config.get(), Sketch, o, {.Adjust = Adjust});
     return o;
   }
   std::vector<std::string> Rows(const std::string& Sql) const { return standIn->Rows(Sql); }

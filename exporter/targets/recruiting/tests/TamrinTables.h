@@ -11,11 +11,13 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "exporter/targets/recruiting/Tova_Tamrin.h"
 #include "exporter/targets/recruiting/Tova_VelmoraProducts.h"
+#include "platform/exception.h"
 #include "platform/localdb/localdb.h"
 #include "platform/registry.h"
 #include "testing/support/os_test_helpers.h"
@@ -188,5 +190,15 @@ public:
   ostest::TempDir Dir;
   ostest::ScopedEnv Env{"XDG_RUNTIME_DIR", Dir.path()};
 };
+
+// The message of the Exception Call raised; "(none)" when it raised none.
+inline std::string MessageOf(const std::function<void()>& Call) {
+  try {
+    Call();
+  } catch (const Exception& e) {
+    return e.Message;
+  }
+  return "(none)";
+}
 
 }  // namespace tamrintest

@@ -16,17 +16,9 @@
 namespace orvant_test {
 
 namespace fs = std::filesystem;
+using tamrintest::MessageOf;
 using tamrintest::Rows;
 using tamrintest::Sql;
-
-std::string MessageOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Exception& e) {
-    return e.Message;
-  }
-  return "(none)";
-}
 
 class OrvantSetup : public ::testing::Test {
 protected:

@@ -19,14 +19,7 @@ namespace tamrin_test {
 
 namespace fs = std::filesystem;
 
-std::string MessageOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Exception& e) {
-    return e.Message;
-  }
-  return "(none)";
-}
+using tamrintest::MessageOf;
 
 const char* const kNeverRun =
     "Tamrin database has not been initialized.\r\nThis probably means Tamrin has never been run.\r\n"

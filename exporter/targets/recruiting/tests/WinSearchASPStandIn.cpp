@@ -48,21 +48,10 @@ std::vector<Call> TWinSearchASPStandIn::Submitted() const {
 void TWinSearchASPStandIn::Answer(const testsupport::HttpTestRequest& Request, testsupport::HttpTestResponse& Response) {
   Response.ContentType = "text/xml; charset=utf-8";
   Call call;
-  call.SoapAction = Request.Header("SOAPAction");
-  if (call.SoapAction.size() >= 2 && call.SoapAction.front() == '"')
-    call.SoapAction = call.SoapAction.substr(1, call.SoapAction.size() - 2);
-  std::unique_ptr<TElement> op;
-  try {
-    std::unique_ptr<TElement> body =
-        ParseXMLString("<b>" + testsupport::SoapBodyElement(Request.Body) + "</b>", xoDropNamespace | xoKeepContent);
-    if (body->ChildCount() > 0) op = body->ExtractChild(0);
-  } catch (const EXML&) {
-  }
-  if (!op) {
-    Response.Status = 500;
-    Response.Body = testsupport::SoapFaultEnvelope("soap:Client", "Malformed request");
-    return;
-  }
+  testsupport::SoapRequest request = testsupport::ReadSoapRequest(Request, Response);
+  call.SoapAction = request.SoapAction;
+  const std::unique_ptr<TElement> op = std::move(request.Operation);
+  if (!op) return;
   call.Operation = op->Name;
   call.Description = op->GetChildText("fileDescription");
   call.Decoded = Base64DecodeString(op->GetChildText("inputFile"), call.File);

@@ -1,23 +1,19 @@
 #pragma once
-// A SQLite database standing in for a WinSearch SQL Server database: the tables and columns the
-// WinSearch Desktop target reads and writes, and no more. The provider setting of the
-// data-access layer maps "SQLOLEDB" to a data source named by the connection string's Initial
-// Catalog, so the target connects with its own connection string, the database name being the
-// data source. Text compares exactly, as a case-sensitive collation does.
+// A SQLite database standing in for a WinSearch SQL Server database (see
+// exporter/targets/crm/tests/CrmRecruitingSqlServerStandIn.h): the tables and columns the
+// WinSearch Desktop target reads and writes, and no more. Text compares exactly, as a
+// case-sensitive collation does.
 
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "exporter/targets/crm/tests/CrmRecruitingSqlServerStandIn.h"
 #include "platform/ado/ado.h"
-#include "platform/ado/testsupport/adoQueryRows.h"
 #include "platform/ado/testsupport/odbcTestEnvironment.h"
-#include "platform/registry.h"
 
 namespace winsearchtest {
-
-inline constexpr const char* ProviderSettingKey = "Software\\Velmora Technologies\\Database Providers\\SQLOLEDB";
 
 inline const char* const Schema = R"(
 CREATE TABLE APPSTAT (VAL VARCHAR(10), VAL_DESC VARCHAR(60));
@@ -62,25 +58,12 @@ CREATE TABLE DFLTPERDATA (STAFF_REP VARCHAR(20), RELOCATE VARCHAR(10), TRAVEL FL
   EMP_VERIFIED INTEGER);
 )";
 
-class TWinSearchStandIn {
+class TWinSearchStandIn : public crmrecruitingtest::TSqlServerStandIn {
 public:
   explicit TWinSearchStandIn(testsupport::TOdbcTestEnvironment& Odbc, std::string DataSource = "WinSearchStandIn")
-      : FDataSource(std::move(DataSource)) {
-    Odbc.AddSqliteDataSource(FDataSource);
-    TRegistry reg;
-    if (!reg.OpenKey(ProviderSettingKey, true)) throw std::runtime_error("the provider setting cannot be written");
-    reg.WriteString("Kind", "Catalog DSN");
+      : TSqlServerStandIn(Odbc, std::move(DataSource)) {
     Execute(Schema);
   }
-  ~TWinSearchStandIn() {
-    TRegistry reg;
-    reg.DeleteKey(ProviderSettingKey);
-  }
-  TWinSearchStandIn(const TWinSearchStandIn&) = delete;
-  TWinSearchStandIn& operator=(const TWinSearchStandIn&) = delete;
-
-  // The data source, which is the database name the target connects to.
-  const std::string& DataSource() const { return FDataSource; }
 
   // Runs statements separated by ";" at the end of a line.
   void Execute(const std::string& Sql) const {
@@ -97,16 +80,6 @@ public:
     }
     c.Close();
   }
-
-  // The rows of a query, "|" between the columns, "-" for a null.
-  std::vector<std::string> Rows(const std::string& Sql) const {
-    return testsupport::AdoQueryRows(ConnectionString(), Sql);
-  }
-
-  std::string ConnectionString() const { return "Provider=MSDASQL.1;Data Source=" + FDataSource; }
-
-private:
-  std::string FDataSource;
 };
 
 }  // namespace winsearchtest

@@ -20,19 +20,11 @@
 
 namespace goldmine_progress_test {
 
+using goldmine_test::ErrorOf;
 using goldmine_test::MakeSPFiles;
 using goldmine_test::TInstalledStub;
 using goldmine_test::TTableFake;
 using goldmine_test::WriteText;
-
-std::string ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const ETovaConnector& e) {
-    return e.Message;
-  }
-  return "";
-}
 
 TEST(GoldMineQueryProgressForm, WindowAsLaidOut) {
   TGoldMineQueryProgressForm form;

@@ -22,6 +22,7 @@
 #include "exporter/core/XELTTargetHooks.h"
 #include "exporter/targets/crm/pages/NewOutlookFolderDlg.h"
 #include "platform/automation/comobj.h"
+#include "exporter/targets/crm/tests/CrmTestChecks.h"
 #include "testing/qt/qtTestSupport.h"
 #include "tovaconn/OutlookConstants.h"
 #include "ui/uiStrings.h"
@@ -39,14 +40,7 @@ public:
   void SubWizardStateChanged(TSubWizardForm*) override { ++StateChanges; }
 };
 
-std::string Raised(const std::function<void()>& Call) {
-  try {
-    Call();
-  } catch (const Exception& e) {
-    return std::string(e.ClassName()) + ": " + e.Message;
-  }
-  return "";
-}
+using crmtest::Raised;
 
 // The names from the top down to the node.
 std::string NodePath(QTreeWidgetItem* Node) {

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "GoldMineFake.h"
+#include "exporter/core/Tova_ConnectorBase.h"
 #include "platform/dynlib.h"
 
 namespace goldmine_test {
@@ -214,6 +215,17 @@ inline void SetFileTime(const std::string& Path, long long Seconds) {
   t.actime = static_cast<time_t>(Seconds);
   t.modtime = static_cast<time_t>(Seconds);
   utime(Path.c_str(), &t);
+}
+
+// The message of the E that Call raised; "" when it raised none. Anything else goes on.
+template <class E = ETovaConnector>
+std::string ErrorOf(const std::function<void()>& Call) {
+  try {
+    Call();
+  } catch (const E& e) {
+    return e.Message;
+  }
+  return "";
 }
 
 }  // namespace goldmine_test

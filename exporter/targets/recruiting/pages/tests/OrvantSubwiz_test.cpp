@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "../../tests/OrvantTables.h"
+#include "RecruitingFolderTreeText.h"
 #include "WaitBoxRelease.h"
 #include "exporter/core/XELTTargetHooks.h"
 #include "exporter/targets/recruiting/Tova_Orvant.h"
@@ -61,24 +62,8 @@ protected:
     orvanttest::RegisterOrvant(two ? &install.Program2 : nullptr, three ? &install.Data3 : nullptr);
   }
 
-  std::string Shown(QTreeWidgetItem* node) const {
-    std::string out = FromQString(node->text(0));
-    out += node->icon(0).cacheKey() == page->ImageList1[0].cacheKey() ? "[0]" : "[1]";
-    if (node->childCount() == 0) return out;
-    out += "(";
-    for (int i = 0; i < node->childCount(); ++i) out += (i ? "," : "") + Shown(node->child(i));
-    return out + ")";
-  }
-  std::string Tree() const {
-    std::string out;
-    for (int i = 0; i < page->treeFolders->topLevelItemCount(); ++i)
-      out += (i ? " " : "") + Shown(page->treeFolders->topLevelItem(i));
-    return out;
-  }
-  std::string Selected() const {
-    QTreeWidgetItem* node = page->treeFolders->currentItem();
-    return node ? FromQString(node->text(0)) : "(none)";
-  }
+  std::string Tree() const { return recruitingfoldertree::TreeText(page->treeFolders, page->ImageList1[0], false); }
+  std::string Selected() const { return recruitingfoldertree::SelectedText(page->treeFolders); }
   QTreeWidgetItem* Node(const std::string& name) const {
     const auto found = page->treeFolders->findItems(ToQString(name), Qt::MatchExactly | Qt::MatchRecursive);
     EXPECT_EQ(found.size(), 1) << name;

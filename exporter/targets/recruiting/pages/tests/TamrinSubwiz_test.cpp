@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "../../tests/TamrinTables.h"
+#include "RecruitingFolderTreeText.h"
 #include "WaitBoxRelease.h"
 #include "exporter/core/Tova_ConnectorBase.h"
 #include "exporter/core/XELTTargetHooks.h"
@@ -55,26 +56,9 @@ protected:
     tamrintest::ForgetTamrin();
   }
 
-  // The nodes as shown: "Name[image](children)".
-  std::string Shown(QTreeWidgetItem* node) const {
-    std::string out = FromQString(node->text(0));
-    out += node->icon(0).cacheKey() == page->ImageList1[0].cacheKey() ? "[0]" : "[1]";
-    if (node->childCount() == 0) return out;
-    EXPECT_TRUE(node->isExpanded()) << out;
-    out += "(";
-    for (int i = 0; i < node->childCount(); ++i) out += (i ? "," : "") + Shown(node->child(i));
-    return out + ")";
-  }
-  std::string Tree() const {
-    std::string out;
-    for (int i = 0; i < page->treeFolders->topLevelItemCount(); ++i)
-      out += (i ? " " : "") + Shown(page->treeFolders->topLevelItem(i));
-    return out;
-  }
-  std::string Selected() const {
-    QTreeWidgetItem* node = page->treeFolders->currentItem();
-    return node ? FromQString(node->text(0)) : "(none)";
-  }
+  // The nodes as shown: "Name[image](children)"; every node with children is expected open.
+  std::string Tree() const { return recruitingfoldertree::TreeText(page->treeFolders, page->ImageList1[0], true); }
+  std::string Selected() const { return recruitingfoldertree::SelectedText(page->treeFolders); }
   void Select(const std::string& name) {
     const auto found = page->treeFolders->findItems(ToQString(name), Qt::MatchExactly | Qt::MatchRecursive);
     ASSERT_EQ(found.size(), 1) << name;
