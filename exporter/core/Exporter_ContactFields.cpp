@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "components/records/kvrNameOps.h"
+
 int32_t AdapterContactCount(IXELT1Adapter_ContactList* List) { return List ? List->Count() : 0; }
 
 IXELT1Adapter_ContactRef AdapterContactAt(IXELT1Adapter_ContactList* List, int32_t Index) {
@@ -20,6 +22,16 @@ void WriteContactName(IContactFieldWriter* Writer, bool NameParts, IXELT1Adapter
   } else {
     Writer->SetFullName(Contact->Get_FullName());
   }
+}
+
+void WriteFullNameAsParts(IContactFieldWriter* Writer, std::string_view FullName) {
+  std::string prefix, first, middle, last, suffix;
+  SplitPersonNameWithSuffix(FullName, prefix, first, middle, last, suffix);
+  Writer->SetNamePrefix(prefix);
+  Writer->SetFirstName(first);
+  Writer->SetMiddleName(middle);
+  Writer->SetLastName(last);
+  Writer->SetNameSuffix(suffix);
 }
 
 void WriteContactPhones(IContactFieldWriter* Writer, IXELT1Adapter_Contact* Contact) {

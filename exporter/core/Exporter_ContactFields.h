@@ -46,6 +46,9 @@ IXELT1Adapter_ContactRef AdapterContactAt(IXELT1Adapter_ContactList* List, int32
 
 // The five name parts when the writer takes them, else the full name.
 void WriteContactName(IContactFieldWriter* Writer, bool NameParts, IXELT1Adapter_Contact* Contact);
+// For a writer that keeps only the parts: FullName split into prefix, first, middle, last and
+// suffix, each handed to its setter in that order, empty ones too.
+void WriteFullNameAsParts(IContactFieldWriter* Writer, std::string_view FullName);
 // BeginPhones, each phone, EndPhones; the brackets come also without phones.
 void WriteContactPhones(IContactFieldWriter* Writer, IXELT1Adapter_Contact* Contact);
 // User1 to User4 as user fields 0 to 3.

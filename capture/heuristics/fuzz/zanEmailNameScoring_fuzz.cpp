@@ -13,12 +13,11 @@
 #include "capture/heuristics/zanNamePunctuation.h"
 #include "capture/heuristics/zanNicknames.h"
 #include "components/records/ixoParserTypes.h"
+#include "testing/fuzz/FuzzRequire.h"
 
 namespace {
 
-void Require(bool ok) {
-  if (!ok) std::abort();
-}
+using fuzzsupport::Require;
 
 // The input cut into pieces at each byte 0x00.
 std::string_view Piece(std::string_view& rest) {

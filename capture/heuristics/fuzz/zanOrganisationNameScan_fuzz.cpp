@@ -13,12 +13,11 @@
 #include "capture/heuristics/zanOrganisationKeywords.h"
 #include "capture/heuristics/zanOrganisationNameScan.h"
 #include "components/base/text/kvrStrUtils.h"
+#include "testing/fuzz/FuzzRequire.h"
 
 namespace {
 
-void Require(bool ok) {
-  if (!ok) std::abort();
-}
+using fuzzsupport::Require;
 
 void CheckKeywords(std::string_view text) {
   const int len = static_cast<int>(text.size());

@@ -13,12 +13,11 @@
 #include "capture/heuristics/zanWordsBeforeName.h"
 #include "components/records/ixoParserTypes.h"
 #include "components/base/text/kvrStrUtils.h"
+#include "testing/fuzz/FuzzRequire.h"
 
 namespace {
 
-void Require(bool ok) {
-  if (!ok) std::abort();
-}
+using fuzzsupport::Require;
 
 // The name parts are cut from the text, so that they agree with it as the parser's would.
 std::string Part(std::string_view text, uint8_t from, uint8_t length) {

@@ -12,6 +12,7 @@
 
 #include "components/base/text/kvrStrUtils.h"
 #include "components/base/text/zanPhoneTypes.h"
+#include "testing/fuzz/FuzzRequire.h"
 
 namespace {
 
@@ -23,9 +24,7 @@ int PickInt(uint8_t b) {
   return b < 0xF0 ? static_cast<int>(b) - 0x40 : extremes[b - 0xF0];
 }
 
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
+using fuzzsupport::Require;
 
 }  // namespace
 
@@ -49,9 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Searches: a hit must lie inside the text and hold sub.
   auto hit = [&](int p) {
     if (p == 0) return;
-    Check(p >= 1 && p + static_cast<long long>(sub.size()) - 1 <= n);
-    Check(s.substr(static_cast<size_t>(p - 1), sub.size()) == sub ||
-          SameText(s.substr(static_cast<size_t>(p - 1), sub.size()), sub));
+    Require(p >= 1 && p + static_cast<long long>(sub.size()) - 1 <= n);
+    Require(s.substr(static_cast<size_t>(p - 1), sub.size()) == sub ||
+            SameText(s.substr(static_cast<size_t>(p - 1), sub.size()), sub));
   };
   hit(Pos(sub, s, a));
   hit(LastPosUpTo(sub, s, a));
@@ -80,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // Runs and shapes: a run found lies inside the text.
   auto run = [&](bool ok) {
-    if (ok) Check(start >= 1 && len >= 1 && start + static_cast<long long>(len) - 1 <= n);
+    if (ok) Require(start >= 1 && len >= 1 && start + static_cast<long long>(len) - 1 <= n);
   };
   run(FindWordRun(test, s, a, start, len, b));
   run(FindAlnumRun(s, a, start, len, b));
@@ -100,9 +99,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ExtractQuotedAt(s, p, value, ch);
   const std::string quoted = QuoteString(s, ch);
   p = 1;
-  Check(ExtractQuotedAt(quoted, p, value, ch) && value == s &&
-        p == static_cast<int>(quoted.size()) + 1);
-  Check(URLDecode(s).size() <= s.size());
+  Require(ExtractQuotedAt(quoted, p, value, ch) && value == s &&
+          p == static_cast<int>(quoted.size()) + 1);
+  Require(URLDecode(s).size() <= s.size());
   URLDecode(URLEncode(s));
   EscapeChars(s, ch, esc);
   EscapeMatchingChars(s, test, esc);
@@ -114,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SplitAtFirst(s, ch, left, right, flags);
   CopyBefore(s, a);
   CopyAfter(s, a);
-  Check(Copy(s, a, b).size() <= s.size());
+  Require(Copy(s, a, b).size() <= s.size());
   std::string t(s);
   Delete(t, a, b);
   Insert(sub, t, c);

@@ -11,12 +11,11 @@
 #include "components/base/FuzzWords.lex.h"
 #include "components/base/text/kvrScannerWordChars.h"
 #include "components/base/text/kvrWordMatcher.h"
+#include "testing/fuzz/FuzzRequire.h"
 
 namespace {
 
-void Require(bool ok) {
-  if (!ok) std::abort();
-}
+using fuzzsupport::Require;
 
 void Exercise(const TWordTrie& forward, const TWordTrie& backward, std::string_view text, int start,
               TCharTest w, unsigned rules) {

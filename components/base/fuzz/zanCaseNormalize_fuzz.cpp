@@ -8,12 +8,11 @@
 
 #include "components/base/text/kvrStrUtils.h"
 #include "components/base/text/zanCaseNormalize.h"
+#include "testing/fuzz/FuzzRequire.h"
 
 namespace {
 
-void Require(bool ok) {
-  if (!ok) std::abort();
-}
+using fuzzsupport::Require;
 
 }  // namespace
 

@@ -11,12 +11,11 @@
 #include "components/base/StateForms.lex.h"
 #include "components/base/text/kvrWordMatcher.h"
 #include "components/base/text/zanContactStateScan.h"
+#include "testing/fuzz/FuzzRequire.h"
 
 namespace {
 
-void Require(bool ok) {
-  if (!ok) std::abort();
-}
+using fuzzsupport::Require;
 
 const char* const kUntouched = "\x01untouched";
 

@@ -16,6 +16,17 @@ TEST(PhoneTypes, Names) {
   EXPECT_EQ(PhoneTypeToText(static_cast<PhoneType>(0x83)), "Default");
 }
 
+// A product's own word for the main number replaces "Default" only; kinds 1 to 6 keep their names.
+TEST(PhoneTypes, NamesWithTheProductsWordForTheMainNumber) {
+  struct Case { int kind; const char* name; } cases[] = {
+      {0, "Main"}, {1, "Fax"},  {2, "Cell"},  {3, "Work"},  {4, "Pager"},
+      {5, "Voice Mail"}, {6, "Home"}, {7, "Main"}, {-1, "Main"}, {INT32_MIN, "Main"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PhoneTypeNameOr(c.kind, "Main"), c.name) << c.kind;
+  EXPECT_EQ(PhoneTypeNameOr(0, ""), "");
+  EXPECT_EQ(PhoneTypeNameOr(4, ""), "Pager");
+}
+
 TEST(PhoneTypes, FromText) {
   struct Case { const char* text; PhoneType kind; } cases[] = {
       {"Fax", ptFax},          {"f a x", ptFax},        {"F.A.X.", ptFax},      {"Fax#", ptFax},

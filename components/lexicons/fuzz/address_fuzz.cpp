@@ -13,12 +13,11 @@
 #include "components/lexicons/zanCityStateZip.h"
 #include "components/lexicons/zanColumnHeaders.h"
 #include "components/lexicons/zanZipCodeScan.h"
+#include "testing/fuzz/FuzzRequire.h"
 
 namespace {
 
-void Require(bool ok) {
-  if (!ok) std::abort();
-}
+using fuzzsupport::Require;
 
 bool Contains(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;

@@ -11,12 +11,11 @@
 
 #include "components/lexicons/zanEmailAddress.h"
 #include "components/lexicons/zanWebDomains.h"
+#include "testing/fuzz/FuzzRequire.h"
 
 namespace {
 
-void Require(bool ok) {
-  if (!ok) std::abort();
-}
+using fuzzsupport::Require;
 
 void CheckEmail(std::string_view text, int from, int limit) {
   const int len = static_cast<int>(text.size());

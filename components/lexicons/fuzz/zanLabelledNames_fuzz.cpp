@@ -11,12 +11,11 @@
 #include "components/lexicons/zanLabelledNames.h"
 #include "components/records/ixoParserTypes.h"
 #include "components/base/text/kvrCharClass.h"
+#include "testing/fuzz/FuzzRequire.h"
 
 namespace {
 
-void Require(bool ok) {
-  if (!ok) std::abort();
-}
+using fuzzsupport::Require;
 
 // Part is empty or stands in Text between From and To (excluded).
 void RequireInside(std::string_view text, const std::string& part, int from, int to) {

@@ -14,12 +14,11 @@
 #include "components/lexicons/zanStreetSuffixes.h"
 #include "components/lexicons/zanUSStates.h"
 #include "components/base/text/kvrCharClass.h"
+#include "testing/fuzz/FuzzRequire.h"
 
 namespace {
 
-void Require(bool ok) {
-  if (!ok) std::abort();
-}
+using fuzzsupport::Require;
 
 void CheckStreetLine(std::string_view text, int options) {
   std::string line(text);

@@ -8,12 +8,11 @@
 #include <string_view>
 
 #include "components/records/kvrNameOps.h"
+#include "testing/fuzz/FuzzRequire.h"
 
 namespace {
 
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
+using fuzzsupport::Require;
 
 }  // namespace
 
@@ -22,27 +21,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string pre, first, middle, last, post, ancestor;
   SplitPersonNameEx(text, size % 2 == 1, pre, first, middle, last, post, ancestor);
   const std::string joined = JoinPersonNameParts(pre, first, middle, last, post, ancestor);
-  Check(joined.size() <= size + 6);
+  Require(joined.size() <= size + 6);
 
   std::string reordered(text);
   ReorderLastCommaFirst(reordered);
-  Check(reordered.size() <= size + 1);
+  Require(reordered.size() <= size + 1);
 
   const int length = static_cast<int>(size);
   for (int pos = 1; pos <= length;) {
     const int before = pos;
     MatchCredentialWordAt(text, pos);
-    Check(pos > before && pos <= length + 1);
+    Require(pos > before && pos <= length + 1);
   }
   for (int pos = 1; pos <= length;) {
     const int before = pos;
     MatchHonorificWordAt(text, pos);
-    Check(pos > before && pos <= length + 1);
+    Require(pos > before && pos <= length + 1);
   }
   for (int pos = length; pos >= 1;) {
     const int before = pos;
     MatchHonorificWordBackward(text, pos);
-    Check(pos < before && pos >= 0);
+    Require(pos < before && pos >= 0);
   }
   IsCredentialWord(text);
   GetNameInitials(text);

@@ -15,12 +15,11 @@
 #include "components/contacts/Tova_Contact.h"
 #include "exporter/core/QNXML_TovaContact.h"
 #include "exporter/core/XELTInputDelivery.h"
+#include "testing/fuzz/FuzzRequire.h"
 
 namespace {
 
-void Require(bool ok) {
-  if (!ok) std::abort();
-}
+using fuzzsupport::Require;
 
 int ContactChildren(const TElement& contacts) {
   int n = 0;

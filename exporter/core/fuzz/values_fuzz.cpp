@@ -12,12 +12,11 @@
 
 #include "exporter/core/Tova_Typecasting.h"
 #include "exporter/core/zanDateScanning.h"
+#include "testing/fuzz/FuzzRequire.h"
 
 namespace {
 
-void Require(bool ok) {
-  if (!ok) std::abort();
-}
+using fuzzsupport::Require;
 
 struct Scan {
   int form, start, end, month, day, year;

@@ -9,12 +9,11 @@
 #include "exporter/core/CLS_ContactList.h"
 #include "exporter/core/Tova_ConnectorBase.h"
 #include "exporter/core/XELTXMLReader.h"
+#include "testing/fuzz/FuzzRequire.h"
 
 namespace {
 
-void Require(bool ok) {
-  if (!ok) std::abort();
-}
+using fuzzsupport::Require;
 
 }  // namespace
 

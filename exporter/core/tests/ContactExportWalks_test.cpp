@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "components/contacts/Tova_Contact.h"
+#include "exporter/core/Exporter_ContactFields.h"
 #include "exporter/core/Exporter_GroupedContactExport.h"
 #include "exporter/core/Exporter_LinearContactExport.h"
 #include "exporter/core/LegacyTypes.h"
@@ -203,6 +204,19 @@ TEST(ContactExportWalkTest, ConnectorIsRequiredAndReplaceable) {
   EXPECT_EQ(second.Log.Lines.front(), "BeginContacts");
   linear.Cleanup();
   EXPECT_EQ(second.RefCount(), 0);
+}
+
+// A writer that keeps only the name parts gets all five from a full name, in the order of the
+// name, the empty ones too.
+TEST(ContactExportWalkTest, FullNameGoesToAWriterAsItsFiveParts) {
+  TRecordingLinearConnector writer;
+  WriteFullNameAsParts(&writer, "Dr. Ann Lee Smith Jr");
+  WriteFullNameAsParts(&writer, "Ann Smith");
+  EXPECT_EQ(writer.Log.Text(),
+            "SetNamePrefix \"Dr\"\nSetFirstName \"Ann\"\nSetMiddleName \"Lee\"\nSetLastName \"Smith\"\n"
+            "SetNameSuffix \"Jr\"\n"
+            "SetNamePrefix \"\"\nSetFirstName \"Ann\"\nSetMiddleName \"\"\nSetLastName \"Smith\"\n"
+            "SetNameSuffix \"\"\n");
 }
 
 }  // namespace

@@ -1,13 +1,16 @@
 #pragma once
 // A wizard window for the tests of an export run that shows nothing: every setting it is
 // given is dropped, it answers as an empty window does, and each run ends with Result (Cancel
-// unless given). A test overrides what its run looks at.
+// unless given). A test overrides what its run looks at. TTargetKeepingExportWizard also keeps
+// the configuration's target and gives it back as the chosen one, as a user who changes nothing
+// would.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "exporter/core/XELTExportConfig.h"
 #include "exporter/core/XELTExportWindows.h"
 
 class TPassiveExportWizard : public IExportWizard {
@@ -38,4 +41,16 @@ public:
 
 private:
   int FResult;
+};
+
+class TTargetKeepingExportWizard : public TPassiveExportWizard {
+public:
+  using TPassiveExportWizard::TPassiveExportWizard;
+
+  void SetConfiguration(const TExportConfiguration& Configuration) override { FTarget = Configuration.CurrentTarget; }
+  void GetConfiguration(TExportConfiguration& Configuration) override { Configuration.CurrentTarget = FTarget; }
+  int32_t GetSelectedTargetID() override { return FTarget; }
+
+private:
+  int32_t FTarget = 0;
 };

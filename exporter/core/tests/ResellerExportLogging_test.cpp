@@ -138,24 +138,18 @@ struct TWizardPlay {
 };
 TWizardPlay Play;
 
-class TResellerWizard : public TPassiveExportWizard {
+class TResellerWizard : public TTargetKeepingExportWizard {
 public:
   void SetResellerMode(bool On, const std::string& LastClientID, const TStringList&, const TStringList&,
                        const std::string&) override {
     Play.ResellerModeSeen = On;
     Play.LastClientSeen = LastClientID;
   }
-  void SetConfiguration(const TExportConfiguration& Configuration) override { FTarget = Configuration.CurrentTarget; }
   int RunToEnd(int32_t, bool) override { return Play.Result; }
   int RunChooseTarget(int32_t) override { return Play.Result; }
   int RunLockedTarget(int32_t) override { return Play.Result; }
-  void GetConfiguration(TExportConfiguration& Configuration) override { Configuration.CurrentTarget = FTarget; }
-  int32_t GetSelectedTargetID() override { return FTarget; }
   std::string GetSelectedResellerClientID() override { return Play.Client; }
   std::string GetResellerComment() override { return Play.Comment; }
-
-private:
-  int32_t FTarget = 0;
 };
 
 // The object with its protected reseller state in reach.

@@ -118,8 +118,7 @@ void TAkkenCSVExporter::Export() {
   TXELT1_ExporterBase::Export();
   DoStage(esExporting, false);
   TCSVWriter writer(false, ",");
-  for (const char* column : AkkenColumns) writer.WriteField(column);
-  writer.EndRow();
+  FixedLayoutWriteColumnNames(writer, AkkenColumns);
   int32_t position = 0;
   ForEachAdapterContact(AdapterList.Get(), [&](IXELT1Adapter_Contact* contact) {
     if (!contact->Get_ReferenceOnly()) WriteRow(writer, contact, nullptr);

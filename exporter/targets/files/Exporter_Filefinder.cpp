@@ -1,8 +1,8 @@
 #include "exporter/targets/files/Exporter_Filefinder.h"
 
-#include "components/records/kvrNameOps.h"
 #include "components/records/zanPhoneFormat.h"
 #include "components/base/codecs/zanStreamUtils.h"
+#include "exporter/core/Exporter_ContactFields.h"
 #include "exporter/core/LegacyTypes.h"
 #include "exporter/core/zanCSV.h"
 
@@ -124,15 +124,7 @@ void TFilefinderExportConnector::BeginCompany(bool ReferenceOnly) {
 void TFilefinderExportConnector::BeginPerson() { FPersonMode = true; }
 void TFilefinderExportConnector::BeginPersonOfCompany(std::string_view) { FPersonMode = true; }
 
-void TFilefinderExportConnector::SetFullName(std::string_view Value) {
-  std::string prefix, first, middle, last, suffix;
-  SplitPersonNameWithSuffix(Value, prefix, first, middle, last, suffix);
-  SetNamePrefix(prefix);
-  SetFirstName(first);
-  SetMiddleName(middle);
-  SetLastName(last);
-  SetNameSuffix(suffix);
-}
+void TFilefinderExportConnector::SetFullName(std::string_view Value) { WriteFullNameAsParts(this, Value); }
 
 void TFilefinderExportConnector::SetNamePrefix(std::string_view Value) { Current().Column(5) = Value; }
 void TFilefinderExportConnector::SetFirstName(std::string_view Value) {

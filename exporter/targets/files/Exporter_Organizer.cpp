@@ -62,10 +62,7 @@ void TOrganizerCSVExporter::WriteHeader() {
 }
 
 void TOrganizerCSVExporter::WriteContact(IXELT1Adapter_Contact* Contact) {
-  if (Contact->Get_ContactType() == 1)
-    CompaniesExported++;
-  else
-    PeopleExported++;
+  CountRow(Contact);
   std::array<std::string, ovCount> v;
   v[ovFirstName] = Contact->Get_FirstName();
   v[ovLastName] = Contact->Get_LastName();

@@ -37,19 +37,8 @@ void WriteAddress(TCSVFileWriter& W, IXELT1Adapter_Address* Address) {
 
 }  // namespace
 
-TOutlookExpressCSVExporter::TOutlookExpressCSVExporter() = default;
-TOutlookExpressCSVExporter::~TOutlookExpressCSVExporter() = default;
-
-void TOutlookExpressCSVExporter::BeginExport() {
-  TXELT1_ExporterBase::BeginExport();
-  FWriter = FixedLayoutCreateFileWriter(TargetConfiguration);
-}
-
 void TOutlookExpressCSVExporter::WriteRow(IXELT1Adapter_Contact* Person, IXELT1Adapter_Contact* Company) {
-  if (Person->Get_ContactType() == 1)
-    CompaniesExported++;
-  else
-    PeopleExported++;
+  CountRow(Person);
   std::string businessPhone, businessFax, home, homeFax, mobile, pager;
   // The company's phones come first, so its number wins the business slot over the person's
   // work phone.
@@ -106,8 +95,7 @@ void TOutlookExpressCSVExporter::WriteRow(IXELT1Adapter_Contact* Person, IXELT1A
 void TOutlookExpressCSVExporter::Export() {
   TXELT1_ExporterBase::Export();
   DoStage(esExporting, false);
-  for (const char* column : OutlookExpressColumns) FWriter->WriteField(column);
-  FWriter->EndRow();
+  FixedLayoutWriteColumnNames(*FWriter, OutlookExpressColumns);
   int32_t position = 0;
   ForEachAdapterContact(AdapterList.Get(), [&](IXELT1Adapter_Contact* contact) {
     const bool isCompany = contact->Get_ContactType() == 1;
@@ -119,9 +107,4 @@ void TOutlookExpressCSVExporter::Export() {
       DoProgress(++position, ProgressKindRecords);
     });
   });
-}
-
-void TOutlookExpressCSVExporter::Cleanup() {
-  TXELT1_ExporterBase::Cleanup();
-  FixedLayoutSaveAtCleanup(FWriter);
 }

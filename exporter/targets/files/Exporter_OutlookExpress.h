@@ -4,13 +4,10 @@
 // fax); the person's own address and phones fill the home columns. Companies get no row of
 // their own. The rows are saved at clean-up.
 
-#include <memory>
-
 #include "exporter/core/LegacyTypes.h"
 #include "exporter/core/Tova_ConnectorConfig.h"
 #include "exporter/core/XELTExporterBase.h"
-
-class TCSVFileWriter;
+#include "exporter/targets/files/FixedLayoutCSV.h"
 
 inline constexpr int32_t OutlookExpressTargetID = 33;
 
@@ -19,21 +16,13 @@ public:
   VELMORA_NEW_INSTANCE(TOutlookExpressCSVConfiguration)
 };
 
-class TOutlookExpressCSVExporter : public TXELT1_ExporterBase {
+class TOutlookExpressCSVExporter : public TFixedLayoutFileExporterOf<TXELT1_ExporterBase> {
 public:
-  TOutlookExpressCSVExporter();
-  ~TOutlookExpressCSVExporter() override;
-  // The writer for "Path".
-  void BeginExport() override;
   // The header, a row for each top-level person, then one for each person of a top-level
   // contact, with that contact as the company when it is one. Reference-only contacts get no
   // row; every contact visited is a progress step.
   void Export() override;
-  // Saves the rows (the creation error when it cannot) and frees the writer.
-  void Cleanup() override;
 
 private:
   void WriteRow(IXELT1Adapter_Contact* Person, IXELT1Adapter_Contact* Company);
-
-  std::unique_ptr<TCSVFileWriter> FWriter;
 };

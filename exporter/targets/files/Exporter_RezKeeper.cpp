@@ -46,15 +46,11 @@ TRezKeeperPhones PickPhones(IXELT1Adapter_Contact* Contact) {
 }  // namespace
 
 void TRezKeeperExporter::WriteHeader() {
-  for (const char* column : RezKeeperColumns) FWriter->WriteField(column);
-  FWriter->EndRow();
+  FixedLayoutWriteColumnNames(*FWriter, RezKeeperColumns);
 }
 
 void TRezKeeperExporter::WriteContact(IXELT1Adapter_Contact* Contact) {
-  if (Contact->Get_ContactType() == 1)
-    CompaniesExported++;
-  else
-    PeopleExported++;
+  CountRow(Contact);
   std::string line1, line2, city, state, zip, cityStateZip;
   if (TInterfaceRef<IXELT1Adapter_Address> address = FixedLayoutFirstAddress(Contact)) {
     line1 = address->Get_Line1();

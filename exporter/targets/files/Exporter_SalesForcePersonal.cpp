@@ -51,15 +51,11 @@ TSalesForcePhones PickSalesForcePhones(IXELT1Adapter_Contact* Contact) {
 }  // namespace
 
 void TSalesForcePersonalExporter::WriteHeader() {
-  for (const char* column : SalesForcePersonalColumns) FWriter->WriteField(column);
-  FWriter->EndRow();
+  FixedLayoutWriteColumnNames(*FWriter, SalesForcePersonalColumns);
 }
 
 void TSalesForcePersonalExporter::WriteContact(IXELT1Adapter_Contact* Contact) {
-  if (Contact->Get_ContactType() == 1)
-    CompaniesExported++;
-  else
-    PeopleExported++;
+  CountRow(Contact);
   TInterfaceRef<IXELT1Adapter_Address> address = FixedLayoutFirstAddress(Contact);
   const TSalesForcePhones phones = PickSalesForcePhones(Contact);
   TCSVFileWriter& w = *FWriter;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "components/base/text/zanPhoneTypes.h"
 #include "components/records/VersionInfo.h"
 #include "components/records/zanStrAdv.h"
 #include "components/base/settings/zanSimpleXML.h"
@@ -29,18 +30,6 @@ void RenderElementLines(const TElement& Element, TStringList& Lines) {
   Lines.Add(start);
   for (int i = 0; i < Element.ChildCount(); i++) RenderElementLines(*Element.GetChild(i), Lines);
   Lines.Add(end);
-}
-
-const char* PhoneTypeWord(int32_t Kind) {
-  switch (Kind) {
-    case 1: return "Fax";
-    case 2: return "Cell";
-    case 3: return "Work";
-    case 4: return "Pager";
-    case 5: return "Voice Mail";
-    case 6: return "Home";
-    default: return "Default";
-  }
 }
 
 // The element Word under Parent when List has items, and each item that is there handed to Add
@@ -135,7 +124,7 @@ void TXELTStateXMLExporter::ExportContact(IXELT1Adapter_Contact* Contact, TEleme
         TElement* p = List->AddElement("PHONE");
         p->AddElement("BASE", Phone->Get_Base());
         p->AddElement("EXTENSION", Phone->Get_Extension());
-        p->AddElement("TYPE", PhoneTypeWord(Phone->Get_PhoneType()));
+        p->AddElement("TYPE", PhoneTypeName(Phone->Get_PhoneType()));
       });
 
   AddNameValues(c, "CUSTOM", Contact->CustomFields().Get());

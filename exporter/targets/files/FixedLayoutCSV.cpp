@@ -91,15 +91,35 @@ void FixedLayoutSaveAtCleanup(std::unique_ptr<TCSVFileWriter>& Writer) {
   writer->SaveToFile(writer->FileName);
 }
 
-TFixedLayoutCSVFileExporter::TFixedLayoutCSVFileExporter() = default;
-TFixedLayoutCSVFileExporter::~TFixedLayoutCSVFileExporter() = default;
-
-void TFixedLayoutCSVFileExporter::BeginExport() {
-  TSpecialCSVExporterBase::BeginExport();
-  FWriter = FixedLayoutCreateFileWriter(TargetConfiguration);
+void FixedLayoutWriteColumnNames(TCSVWriter& Writer, std::span<const char* const> Names) {
+  for (const char* name : Names) Writer.WriteField(name);
+  Writer.EndRow();
 }
 
-void TFixedLayoutCSVFileExporter::Cleanup() {
-  TSpecialCSVExporterBase::Cleanup();
+template <class Base>
+TFixedLayoutFileExporterOf<Base>::TFixedLayoutFileExporterOf() = default;
+template <class Base>
+TFixedLayoutFileExporterOf<Base>::~TFixedLayoutFileExporterOf() = default;
+
+template <class Base>
+void TFixedLayoutFileExporterOf<Base>::BeginExport() {
+  Base::BeginExport();
+  FWriter = FixedLayoutCreateFileWriter(this->TargetConfiguration);
+}
+
+template <class Base>
+void TFixedLayoutFileExporterOf<Base>::Cleanup() {
+  Base::Cleanup();
   FixedLayoutSaveAtCleanup(FWriter);
 }
+
+template <class Base>
+void TFixedLayoutFileExporterOf<Base>::CountRow(IXELT1Adapter_Contact* Contact) {
+  if (Contact->Get_ContactType() == 1)
+    this->CompaniesExported++;
+  else
+    this->PeopleExported++;
+}
+
+template class TFixedLayoutFileExporterOf<TSpecialCSVExporterBase>;
+template class TFixedLayoutFileExporterOf<TXELT1_ExporterBase>;

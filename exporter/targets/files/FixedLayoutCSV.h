@@ -1,10 +1,11 @@
 #pragma once
 // What the targets whose CSV layout another product's import fixes have in common: the value
 // picks every layout starts from, the default file in the documents folder, the phone slots
-// several layouts share and the writer of the members that save at clean-up.
+// several layouts share, the header row, and the exporters whose rows are saved at clean-up.
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "exporter/core/Exporter_CSVBase.h"
@@ -67,17 +68,30 @@ TFixedLayoutPhone FixedLayoutPhoneValue(IXELT1Adapter_Phone* Phone, bool Split);
 std::unique_ptr<TCSVFileWriter> FixedLayoutCreateFileWriter(TConnectorConfiguration* Configuration);
 void FixedLayoutSaveAtCleanup(std::unique_ptr<TCSVFileWriter>& Writer);
 
-// A fixed-layout exporter whose rows go to the file of the configuration's "Path", saved at
-// clean-up: the subclass writes the header and each contact's row into FWriter.
-class TFixedLayoutCSVFileExporter : public TSpecialCSVExporterBase {
+// The header row: each name as a field, then the end of the row.
+void FixedLayoutWriteColumnNames(TCSVWriter& Writer, std::span<const char* const> Names);
+
+// A fixed-layout exporter on Base whose rows go to the file of the configuration's "Path",
+// saved at clean-up: the subclass writes its rows into FWriter. Made for the two exporter bases
+// named below; their code is in FixedLayoutCSV.cpp.
+template <class Base>
+class TFixedLayoutFileExporterOf : public Base {
 public:
-  TFixedLayoutCSVFileExporter();
-  ~TFixedLayoutCSVFileExporter() override;
+  TFixedLayoutFileExporterOf();
+  ~TFixedLayoutFileExporterOf() override;
   // The writer for "Path".
   void BeginExport() override;
   // Saves the rows (the creation error when it cannot) and frees the writer.
   void Cleanup() override;
 
 protected:
+  // The row counts as a company's when the contact is one, else as a person's.
+  void CountRow(IXELT1Adapter_Contact* Contact);
+
   std::unique_ptr<TCSVFileWriter> FWriter;
 };
+extern template class TFixedLayoutFileExporterOf<TSpecialCSVExporterBase>;
+extern template class TFixedLayoutFileExporterOf<TXELT1_ExporterBase>;
+
+// The subclass writes the header and each contact's row; the special CSV base walks them.
+using TFixedLayoutCSVFileExporter = TFixedLayoutFileExporterOf<TSpecialCSVExporterBase>;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "components/base/text/kvrStrUtils.h"
-#include "components/records/kvrNameOps.h"
+#include "exporter/core/Exporter_ContactFields.h"
 #include "platform/ansicase.h"
 #include "platform/automation/comobj.h"
 
@@ -189,15 +189,7 @@ void TCAPSDataPumpConnector::AddField(std::string_view Name, std::string_view Va
   DispCall(DataPump.Get(), "AddField", {Variant(Name), Variant(Value)});
 }
 
-void TCAPSDataPumpConnector::SetFullName(std::string_view Value) {
-  std::string pre, first, middle, last, suffix;
-  SplitPersonNameWithSuffix(Value, pre, first, middle, last, suffix);
-  SetNamePrefix(pre);
-  SetFirstName(first);
-  SetMiddleName(middle);
-  SetLastName(last);
-  SetNameSuffix(suffix);
-}
+void TCAPSDataPumpConnector::SetFullName(std::string_view Value) { WriteFullNameAsParts(this, Value); }
 
 void TCAPSDataPumpConnector::SetNamePrefix(std::string_view Value) { AddField("Name Prefix", Value); }
 void TCAPSDataPumpConnector::SetFirstName(std::string_view Value) { AddField("Name FirstName", Value); }

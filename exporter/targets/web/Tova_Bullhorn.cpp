@@ -8,6 +8,7 @@
 #include "components/base/text/kvrStrUtils.h"
 #include "components/records/kvrNameOps.h"
 #include "components/records/zanPhoneFormat.h"
+#include "exporter/core/Exporter_ContactFields.h"
 #include "exporter/core/zanCSV.h"
 #include "exporter/targets/web/BullhornCSVColumns.table.h"
 #include "exporter/targets/web/Tova_ProxyHelper.h"
@@ -495,15 +496,7 @@ void TBullhornCSVConnector::SetCell(int32_t Column, std::string_view Value) {
   FCells[FRowStart + Column] = std::move(text);
 }
 
-void TBullhornCSVConnector::SetFullName(std::string_view Value) {
-  std::string prefix, first, middle, last, suffix;
-  SplitPersonNameWithSuffix(Value, prefix, first, middle, last, suffix);
-  SetNamePrefix(prefix);
-  SetFirstName(first);
-  SetMiddleName(middle);
-  SetLastName(last);
-  SetNameSuffix(suffix);
-}
+void TBullhornCSVConnector::SetFullName(std::string_view Value) { WriteFullNameAsParts(this, Value); }
 
 void TBullhornCSVConnector::SetFirstName(std::string_view Value) {
   SetCell(1, Value);

@@ -34,6 +34,7 @@
 #include "platform/mainthread.h"
 #include "platform/memtable/memtable.h"
 #include "platform/registry.h"
+#include "testing/fuzz/FuzzRequire.h"
 
 namespace {
 
@@ -166,9 +167,7 @@ uint16_t PickFlags(TInput& In) {
   return static_cast<uint16_t>(In.Word());
 }
 
-void Require(bool ok) {
-  if (!ok) std::abort();
-}
+using fuzzsupport::Require;
 
 }  // namespace
 

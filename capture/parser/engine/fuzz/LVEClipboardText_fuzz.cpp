@@ -11,12 +11,11 @@
 #include "capture/parser/engine/LVEClipboard.h"
 #include "capture/parser/engine/LVEHTMLContentData.h"
 #include "capture/parser/engine/zanContactParser.h"
+#include "testing/fuzz/FuzzRequire.h"
 
 namespace {
 
-void Require(bool ok) {
-  if (!ok) std::abort();
-}
+using fuzzsupport::Require;
 
 void CheckTokens(std::string_view text) {
   TzanContactTokenList list;

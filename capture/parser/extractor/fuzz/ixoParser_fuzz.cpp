@@ -17,12 +17,11 @@
 #include "capture/parser/titles/zanHtmlTextUtils.h"
 #include "components/base/process/kvrStartup.h"
 #include "components/base/text/kvrStrUtils.h"
+#include "testing/fuzz/FuzzRequire.h"
 
 namespace {
 
-void Require(bool ok) {
-  if (!ok) std::abort();
-}
+using fuzzsupport::Require;
 
 void CheckUtilities(std::string_view text, int from, int to) {
   Require(StripHtmlTags(text).size() <= text.size());

@@ -8,12 +8,11 @@
 
 #include "capture/parser/extractor/zanStateNameBackward.h"
 #include "components/base/text/zanContactStateScan.h"
+#include "testing/fuzz/FuzzRequire.h"
 
 namespace {
 
-void Require(bool ok) {
-  if (!ok) std::abort();
-}
+using fuzzsupport::Require;
 
 void Check(std::string_view text, int start) {
   const int len = static_cast<int>(text.size());

@@ -10,12 +10,11 @@
 #include "capture/parser/extractor/fuzz/ScratchNameLibraryEnv.h"
 #include "capture/parser/freetext/zanFreeTextContactParser.h"
 #include "components/base/process/kvrStartup.h"
+#include "testing/fuzz/FuzzRequire.h"
 
 namespace {
 
-void Require(bool ok) {
-  if (!ok) std::abort();
-}
+using fuzzsupport::Require;
 
 void CheckTokens(const TzanFreeTextContactParser& p) {
   for (int i = 0; i < p.Tokens.Count(); ++i) {

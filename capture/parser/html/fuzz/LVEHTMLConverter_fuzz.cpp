@@ -13,12 +13,11 @@
 #include "capture/parser/html/LVEPPSkype.h"
 #include "capture/parser/html/zanHTMLStructure.h"
 #include "platform/htmltok.h"
+#include "testing/fuzz/FuzzRequire.h"
 
 namespace {
 
-void Require(bool ok) {
-  if (!ok) std::abort();
-}
+using fuzzsupport::Require;
 
 void CheckTokenizer(std::string_view html) {
   THtmlTokenizer t;

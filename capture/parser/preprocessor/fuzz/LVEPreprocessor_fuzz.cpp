@@ -8,12 +8,11 @@
 #include <string_view>
 
 #include "capture/parser/preprocessor/LVEPreprocessor.h"
+#include "testing/fuzz/FuzzRequire.h"
 
 namespace {
 
-void Require(bool ok) {
-  if (!ok) std::abort();
-}
+using fuzzsupport::Require;
 
 std::string Saved(const TPreprocessorScript& script) {
   TStringStream out;

@@ -13,13 +13,12 @@
 #include "capture/parser/snapshots/LVESnapshotLoader.h"
 #include "capture/parser/snapshots/tests/SnapshotShell.h"
 #include "platform/clipboard.h"
+#include "testing/fuzz/FuzzRequire.h"
 #include "testing/support/os_test_helpers.h"
 
 namespace {
 
-void Require(bool ok) {
-  if (!ok) std::abort();
-}
+using fuzzsupport::Require;
 
 snapshottest::TFakeShell& Shell() {
   static snapshottest::TFakeShell* shell = [] {

@@ -12,12 +12,11 @@
 
 #include "capture/parser/table/zanStringTable.h"
 #include "components/base/text/kvrStrUtils.h"
+#include "testing/fuzz/FuzzRequire.h"
 
 namespace {
 
-void Require(bool ok) {
-  if (!ok) std::abort();
-}
+using fuzzsupport::Require;
 
 void CheckShape(const TzanStringTable& table, size_t textSize) {
   for (int32_t r = 0; r < table.GetRowCount(); ++r) {

@@ -14,12 +14,11 @@
 #include "capture/parser/table/zanTableContactParser.h"
 #include "components/base/process/kvrStartup.h"
 #include "platform/mainthread.h"
+#include "testing/fuzz/FuzzRequire.h"
 
 namespace {
 
-void Require(bool ok) {
-  if (!ok) std::abort();
-}
+using fuzzsupport::Require;
 
 }  // namespace
 

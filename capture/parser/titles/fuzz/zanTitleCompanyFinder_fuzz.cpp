@@ -14,12 +14,11 @@
 #include "capture/parser/titles/zanHtmlTextUtils.h"
 #include "capture/parser/titles/zanTitleCompanyFinder.h"
 #include "capture/parser/titles/zanTitleParser.h"
+#include "testing/fuzz/FuzzRequire.h"
 
 namespace {
 
-void Require(bool ok) {
-  if (!ok) std::abort();
-}
+using fuzzsupport::Require;
 
 bool IsSpan(std::string_view Text, int Pos, int Len) {
   return Pos >= 1 && Len >= 0 && static_cast<size_t>(Pos - 1 + Len) <= Text.size();

@@ -34,6 +34,7 @@
 #include "exporter/core/XELTExportConfig.h"
 #include "exporter/core/XELTExportWindows.h"
 #include "exporter/core/XELTExporterFactory.h"
+#include "exporter/core/tests/PassiveExportWizard.h"
 #include "exporter/targets/files/Exporter_GridBase.h"
 #include "exporter/targets/files/Exporter_HTMLTable.h"
 #include "exporter/targets/files/Exporter_TextFile.h"
@@ -50,32 +51,9 @@ const char* const LastNames[] = {"Lee", "Ray", "Stone", "Okafor", "Berg", "Nakam
 const char* const Cities[] = {"Boston", "Leeds", "Denver", "Austin", "Portland", "Reno", "Tulsa"};
 
 // The wizard of a run whose stored settings are used as they are: it answers "export" at once.
-class TUseSettingsWizard : public IExportWizard {
+class TUseSettingsWizard : public TTargetKeepingExportWizard {
 public:
-  void SetSortMode(int) override {}
-  int GetSortMode() override { return 0; }
-  void SetTargetSelectHooks(TTargetSelectHookManager*) override {}
-  void SetOnFilterTarget(TFilterTargetEvent) override {}
-  void FillTargetList() override {}
-  void SetAvailableFields(const std::string&) override {}
-  void SetDefaultGridLayout(const std::string&) override {}
-  void SetParameterList(TStringList*) override {}
-  void SetResellerMode(bool, const std::string&, const TStringList&, const TStringList&, const std::string&) override {}
-  bool SetPreferredTargets(const TPreferredList*) override { return false; }
-  void SetConfiguration(const TExportConfiguration& Configuration) override { FTarget = Configuration.CurrentTarget; }
-  void SetOnCallback(std::function<void()>) override {}
-  int64_t GetWindowHandle() override { return 0; }
-  int RunToEnd(int32_t, bool) override { return mrWizardExport; }
-  int RunChooseTarget(int32_t) override { return mrWizardExport; }
-  int RunLockedTarget(int32_t) override { return mrWizardExport; }
-  void GetConfiguration(TExportConfiguration& Configuration) override { Configuration.CurrentTarget = FTarget; }
-  int32_t GetSelectedTargetID() override { return FTarget; }
-  std::string GetSelectedResellerClientID() override { return {}; }
-  std::string GetResellerComment() override { return {}; }
-  bool GetPreferredTargets(std::unique_ptr<TPreferredList>&, bool&) override { return false; }
-
-private:
-  int32_t FTarget = 0;
+  TUseSettingsWizard() : TTargetKeepingExportWizard(mrWizardExport) {}
 };
 
 // A progress window that only keeps what it is told, as cheap as a window can be.

@@ -6,23 +6,13 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "components/base/process/kvrStartup.h"
 #include "exporter/targets/files/OutputMap.h"
+#include "testing/fuzz/FuzzRequire.h"
 
-namespace {
+using fuzzsupport::Require;
 
-void Require(bool ok) {
-  if (!ok) std::abort();
-}
-
-}  // namespace
-
-// The character classes the reader compares through are set up at start-up, as the program does.
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  InitFoundation();
-  return 0;
-}
-
+// The character classes the reader compares through are set up at start-up, as the program does
+// (the shared foundation start-up this target links).
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   const std::string_view text(reinterpret_cast<const char*>(Data), Size);
   TOutputMap map;

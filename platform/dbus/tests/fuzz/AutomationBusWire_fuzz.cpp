@@ -24,6 +24,7 @@
 
 #include "platform/automation/guid.h"
 #include "platform/dbus/AutomationBus.h"
+#include "testing/fuzz/FuzzRequire.h"
 #include "testing/support/privatebus.h"
 
 namespace {
@@ -124,9 +125,7 @@ struct TWorld {
 };
 TWorld* World = nullptr;
 
-void Require(bool ok) {
-  if (!ok) std::abort();
-}
+using fuzzsupport::Require;
 
 // Lets go of a message of the raw peer. libdbus keeps small freed messages for reuse under a
 // lock that it takes itself but lets go of through a tail call, so that to the thread
