@@ -63,23 +63,15 @@ void AddLogin(http::HeaderList& Form, const std::string& UserName, const std::st
 // ---- Settings ---------------------------------------------------------------------------------
 
 void TVispenQueueExportConfiguration::CreateProperties() {
-  CreateProperty(U, "U");
-  CreateProperty(P, "P");
+  TUserLoginConfigurationOf::CreateProperties();
   CreateProperty(Subject, "Subject");
 }
 
 void TVispenQueueExportConfiguration::Assign(const TPersistent* Source) {
   if (auto* other = dynamic_cast<const TVispenQueueExportConfiguration*>(Source)) {
-    U->Value = other->U->Value;
-    P->Assign(other->P);
     Subject->Value = other->Subject->Value;
-    return;
   }
-  TConnectorConfiguration::Assign(Source);
-}
-
-bool TVispenQueueExportConfiguration::IsComplete(bool ForReuse) const {
-  return ForReuse || (IsNotBlank(U->Value) && P->Remember);
+  TUserLoginConfigurationOf::Assign(Source);
 }
 
 // ---- Session ----------------------------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include "components/base/settings/zanPersistent.h"
 #include "exporter/core/Tova_ConnectorBase.h"
 #include "exporter/core/Tova_ConnectorConfig.h"
+#include "exporter/core/Tova_LoginConfig.h"
 #include "exporter/core/XELTExportPlugins.h"
 #include "platform/http.h"
 
@@ -38,16 +39,14 @@ inline constexpr int kVispenDefaultCapacity = 30;
 
 // ---- Settings ---------------------------------------------------------------------------------
 
-class TVispenQueueExportConfiguration : public TConnectorConfiguration {
+// The login (complete as a login alone is: a user other than blanks and TABs with a remembered
+// password), then the subject of the queued messages.
+class TVispenQueueExportConfiguration : public TUserLoginConfigurationOf<TVispenQueueExportConfiguration> {
 public:
   VELMORA_NEW_INSTANCE(TVispenQueueExportConfiguration)
   // The three properties from another configuration of this class; else the base copy.
   void Assign(const TPersistent* Source) override;
-  // Relaxed: always; else a user name other than blanks and TABs with a remembered password.
-  bool IsComplete(bool ForReuse) const override;
 
-  TPersistentStringProperty* U = nullptr;
-  TConnectorPasswordProperty* P = nullptr;
   TPersistentStringProperty* Subject = nullptr;
 
 protected:

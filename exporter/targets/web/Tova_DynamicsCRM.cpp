@@ -43,28 +43,19 @@ void RegisterDynamicsCrmEnums() {
 
 void TDynamicsCrmConfiguration::CreateProperties() {
   RegisterDynamicsCrmEnums();
-  CreateProperty(U, "U");
-  CreateProperty(P, "P");
+  TUserLoginConfigurationOf::CreateProperties();
   CreateProperty(ServerURL, "ServerURL");
   CreateProperty(OrganizationName, "OrganizationName");
   CreateProperty(AuthMethod, "AuthMethod");
 }
 
-bool TDynamicsCrmConfiguration::IsComplete(bool ForReuse) const {
-  return ForReuse || (!U->IsBlank() && P->Remember);
-}
-
 void TDynamicsCrmConfiguration::Assign(const TPersistent* Source) {
-  auto* other = dynamic_cast<const TDynamicsCrmConfiguration*>(Source);
-  if (!other) {
-    TConnectorConfiguration::Assign(Source);
-    return;
+  if (auto* other = dynamic_cast<const TDynamicsCrmConfiguration*>(Source)) {
+    ServerURL->Value = other->ServerURL->Value;
+    OrganizationName->Value = other->OrganizationName->Value;
+    AuthMethod->Value = other->AuthMethod->Value;
   }
-  U->Value = other->U->Value;
-  P->Assign(other->P);
-  ServerURL->Value = other->ServerURL->Value;
-  OrganizationName->Value = other->OrganizationName->Value;
-  AuthMethod->Value = other->AuthMethod->Value;
+  TUserLoginConfigurationOf::Assign(Source);
 }
 
 void TDynamicsCrmExportConfiguration::CreateProperties() {

@@ -17,6 +17,7 @@
 
 #include "exporter/core/Tova_ConnectorBase.h"
 #include "exporter/core/Tova_ConnectorConfig.h"
+#include "exporter/core/Tova_LoginConfig.h"
 #include "exporter/targets/web/DynamicsCrmWebServices.h"
 
 class TElement;
@@ -40,16 +41,13 @@ extern TStringEnum* seDynamicsCrmWLID;
 // Registers the values above, in that order (again: nothing changes).
 void RegisterDynamicsCrmEnums();
 
-class TDynamicsCrmConfiguration : public TConnectorConfiguration {
+// The login (complete as a login alone is), then where and how to sign in.
+class TDynamicsCrmConfiguration : public TUserLoginConfigurationOf<TDynamicsCrmConfiguration> {
 public:
   VELMORA_NEW_INSTANCE(TDynamicsCrmConfiguration)
-  // Relaxed: always. Else a user name that is not blank and a remembered password.
-  bool IsComplete(bool ForReuse) const override;
   // From a Dynamics CRM configuration: the sign-in settings; else the base assignment.
   void Assign(const TPersistent* Source) override;
 
-  TPersistentStringProperty* U = nullptr;
-  TConnectorPasswordProperty* P = nullptr;
   TPersistentStringProperty* ServerURL = nullptr;
   TPersistentStringProperty* OrganizationName = nullptr;
   TPersistentStringEnumProperty* AuthMethod = nullptr;
