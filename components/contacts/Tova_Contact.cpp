@@ -12,54 +12,54 @@ namespace {
 // the position number).
 struct TTovaFieldEntry {
   TContactFieldClass Field;
-  TCompactText TTovaContact::*Member;
+  TCompactText TTovaContactTexts::*Member;
 };
 
 const std::vector<TTovaFieldEntry>& TovaFieldTable() {
   static const std::vector<TTovaFieldEntry> table = {
-      {ContactFieldClass<TkvrContactFieldSIC>(), &TTovaContact::SIC},
-      {ContactFieldClass<TkvrContactFieldNAICS>(), &TTovaContact::NAICS},
-      {ContactFieldClass<TkvrContactFieldBiography>(), &TTovaContact::Biography},
-      {ContactFieldClass<TkvrContactFieldNotes>(), &TTovaContact::Notes},
+      {ContactFieldClass<TkvrContactFieldSIC>(), &TTovaContactTexts::SIC},
+      {ContactFieldClass<TkvrContactFieldNAICS>(), &TTovaContactTexts::NAICS},
+      {ContactFieldClass<TkvrContactFieldBiography>(), &TTovaContactTexts::Biography},
+      {ContactFieldClass<TkvrContactFieldNotes>(), &TTovaContactTexts::Notes},
       {ContactFieldClass<TkvrContactFieldPositionNumber>(), nullptr},
-      {ContactFieldClass<TkvrContactFieldSearchSite>(), &TTovaContact::SearchSite},
-      {ContactFieldClass<TkvrContactFieldSearchKeywords>(), &TTovaContact::SearchKeywords},
-      {ContactFieldClass<TkvrContactFieldResumeSkillsText>(), &TTovaContact::ResumeSkillsText},
-      {ContactFieldClass<TkvrContactFieldResumeExperienceText>(), &TTovaContact::ResumeExperienceText},
-      {ContactFieldClass<TkvrContactFieldResumeEducationText>(), &TTovaContact::ResumeEducationText},
-      {ContactFieldClass<TkvrContactFieldResumeText>(), &TTovaContact::ResumeText},
-      {ContactFieldClass<TkvrContactFieldRevenue>(), &TTovaContact::Revenue},
-      {ContactFieldClass<TkvrContactFieldEmployees>(), &TTovaContact::Employees},
-      {ContactFieldClass<TkvrContactFieldIndustry>(), &TTovaContact::Industry},
-      {ContactFieldClass<TkvrContactFieldStockSymbol>(), &TTovaContact::StockSymbol},
-      {ContactFieldClass<TkvrContactFieldYearEstablished>(), &TTovaContact::YearEstablished},
-      {ContactFieldClass<TkvrContactFieldBirthday>(), &TTovaContact::Birthday},
-      {ContactFieldClass<TkvrContactFieldNickname>(), &TTovaContact::Nickname},
-      {ContactFieldClass<TkvrContactFieldSalaryCurrent>(), &TTovaContact::SalaryCurrent},
-      {ContactFieldClass<TkvrContactFieldSalaryRequest>(), &TTovaContact::SalaryRequest},
-      {ContactFieldClass<TkvrContactFieldWillingToTravel>(), &TTovaContact::WillingToTravel},
-      {ContactFieldClass<TkvrContactFieldWillingToRelocate>(), &TTovaContact::WillingToRelocate},
-      {ContactFieldClass<TkvrContactFieldNTEE>(), &TTovaContact::NTEE},
-      {ContactFieldClass<TkvrContactFieldSchoolDegree>(), &TTovaContact::SchoolDegree},
-      {ContactFieldClass<TkvrContactFieldSchoolDegree2>(), &TTovaContact::SchoolDegree2},
-      {ContactFieldClass<TkvrContactFieldDUNS>(), &TTovaContact::DUNS},
-      {ContactFieldClass<TkvrContactFieldResumeHRXML>(), &TTovaContact::ResumeHRXML},
-      {ContactFieldClass<TkvrContactFieldCreatedBy>(), &TTovaContact::CreatedBy},
-      {ContactFieldClass<TkvrContactFieldGroupName>(), &TTovaContact::GroupName},
-      {ContactFieldClass<TkvrContactFieldUser1>(), &TTovaContact::User1},
-      {ContactFieldClass<TkvrContactFieldUser2>(), &TTovaContact::User2},
-      {ContactFieldClass<TkvrContactFieldUser3>(), &TTovaContact::User3},
-      {ContactFieldClass<TkvrContactFieldUser4>(), &TTovaContact::User4},
-      {ContactFieldClass<TkvrContactFieldSpouseName>(), &TTovaContact::SpouseName},
-      {ContactFieldClass<TkvrContactFieldAssistantName>(), &TTovaContact::AssistantName},
-      {ContactFieldClass<TkvrContactFieldCitizenship>(), &TTovaContact::Citizenship},
-      {ContactFieldClass<TkvrContactFieldContactOK>(), &TTovaContact::ContactOK},
-      {ContactFieldClass<TkvrContactFieldDateFirstAvailable>(), &TTovaContact::DateFirstAvailable},
-      {ContactFieldClass<TkvrContactFieldDateLastAvailable>(), &TTovaContact::DateLastAvailable},
-      {ContactFieldClass<TkvrContactFieldGender>(), &TTovaContact::Gender},
-      {ContactFieldClass<TkvrContactFieldMaritalStatus>(), &TTovaContact::MaritalStatus},
-      {ContactFieldClass<TkvrContactFieldScore>(), &TTovaContact::Score},
-      {ContactFieldClass<TkvrContactFieldUserTags>(), &TTovaContact::UserTags},
+      {ContactFieldClass<TkvrContactFieldSearchSite>(), &TTovaContactTexts::SearchSite},
+      {ContactFieldClass<TkvrContactFieldSearchKeywords>(), &TTovaContactTexts::SearchKeywords},
+      {ContactFieldClass<TkvrContactFieldResumeSkillsText>(), &TTovaContactTexts::ResumeSkillsText},
+      {ContactFieldClass<TkvrContactFieldResumeExperienceText>(), &TTovaContactTexts::ResumeExperienceText},
+      {ContactFieldClass<TkvrContactFieldResumeEducationText>(), &TTovaContactTexts::ResumeEducationText},
+      {ContactFieldClass<TkvrContactFieldResumeText>(), &TTovaContactTexts::ResumeText},
+      {ContactFieldClass<TkvrContactFieldRevenue>(), &TTovaContactTexts::Revenue},
+      {ContactFieldClass<TkvrContactFieldEmployees>(), &TTovaContactTexts::Employees},
+      {ContactFieldClass<TkvrContactFieldIndustry>(), &TTovaContactTexts::Industry},
+      {ContactFieldClass<TkvrContactFieldStockSymbol>(), &TTovaContactTexts::StockSymbol},
+      {ContactFieldClass<TkvrContactFieldYearEstablished>(), &TTovaContactTexts::YearEstablished},
+      {ContactFieldClass<TkvrContactFieldBirthday>(), &TTovaContactTexts::Birthday},
+      {ContactFieldClass<TkvrContactFieldNickname>(), &TTovaContactTexts::Nickname},
+      {ContactFieldClass<TkvrContactFieldSalaryCurrent>(), &TTovaContactTexts::SalaryCurrent},
+      {ContactFieldClass<TkvrContactFieldSalaryRequest>(), &TTovaContactTexts::SalaryRequest},
+      {ContactFieldClass<TkvrContactFieldWillingToTravel>(), &TTovaContactTexts::WillingToTravel},
+      {ContactFieldClass<TkvrContactFieldWillingToRelocate>(), &TTovaContactTexts::WillingToRelocate},
+      {ContactFieldClass<TkvrContactFieldNTEE>(), &TTovaContactTexts::NTEE},
+      {ContactFieldClass<TkvrContactFieldSchoolDegree>(), &TTovaContactTexts::SchoolDegree},
+      {ContactFieldClass<TkvrContactFieldSchoolDegree2>(), &TTovaContactTexts::SchoolDegree2},
+      {ContactFieldClass<TkvrContactFieldDUNS>(), &TTovaContactTexts::DUNS},
+      {ContactFieldClass<TkvrContactFieldResumeHRXML>(), &TTovaContactTexts::ResumeHRXML},
+      {ContactFieldClass<TkvrContactFieldCreatedBy>(), &TTovaContactTexts::CreatedBy},
+      {ContactFieldClass<TkvrContactFieldGroupName>(), &TTovaContactTexts::GroupName},
+      {ContactFieldClass<TkvrContactFieldUser1>(), &TTovaContactTexts::User1},
+      {ContactFieldClass<TkvrContactFieldUser2>(), &TTovaContactTexts::User2},
+      {ContactFieldClass<TkvrContactFieldUser3>(), &TTovaContactTexts::User3},
+      {ContactFieldClass<TkvrContactFieldUser4>(), &TTovaContactTexts::User4},
+      {ContactFieldClass<TkvrContactFieldSpouseName>(), &TTovaContactTexts::SpouseName},
+      {ContactFieldClass<TkvrContactFieldAssistantName>(), &TTovaContactTexts::AssistantName},
+      {ContactFieldClass<TkvrContactFieldCitizenship>(), &TTovaContactTexts::Citizenship},
+      {ContactFieldClass<TkvrContactFieldContactOK>(), &TTovaContactTexts::ContactOK},
+      {ContactFieldClass<TkvrContactFieldDateFirstAvailable>(), &TTovaContactTexts::DateFirstAvailable},
+      {ContactFieldClass<TkvrContactFieldDateLastAvailable>(), &TTovaContactTexts::DateLastAvailable},
+      {ContactFieldClass<TkvrContactFieldGender>(), &TTovaContactTexts::Gender},
+      {ContactFieldClass<TkvrContactFieldMaritalStatus>(), &TTovaContactTexts::MaritalStatus},
+      {ContactFieldClass<TkvrContactFieldScore>(), &TTovaContactTexts::Score},
+      {ContactFieldClass<TkvrContactFieldUserTags>(), &TTovaContactTexts::UserTags},
   };
   return table;
 }
@@ -93,25 +93,25 @@ int32_t DecimalOrZero(std::string_view Value) {
 // Where the record keeps the value of an extended field id: one of its texts, or the N-th
 // venue of a kind; neither for ids 69 to 73, which live only in the ExtendedFields list.
 struct TExtendedValue {
-  TCompactText TTovaContact::*Member = nullptr;
+  TCompactText TTovaContactTexts::*Member = nullptr;
   VenueType Kind = lvVenueNone;
   int N = 0;
 };
 
 TExtendedValue ExtendedValueOf(TTovaFieldID Id) {
   switch (Id) {
-    case 45: return {&TTovaContact::Score};
-    case 58: return {&TTovaContact::SearchSite};
-    case 59: return {&TTovaContact::SearchKeywords};
-    case 60: return {&TTovaContact::ResumeSkillsText};
-    case 61: return {&TTovaContact::ResumeExperienceText};
-    case 62: return {&TTovaContact::ResumeEducationText};
-    case 63: return {&TTovaContact::ResumeText};
-    case 64: return {&TTovaContact::Revenue};
-    case 65: return {&TTovaContact::Employees};
-    case 66: return {&TTovaContact::Industry};
-    case 67: return {&TTovaContact::StockSymbol};
-    case 68: return {&TTovaContact::YearEstablished};
+    case 45: return {&TTovaContactTexts::Score};
+    case 58: return {&TTovaContactTexts::SearchSite};
+    case 59: return {&TTovaContactTexts::SearchKeywords};
+    case 60: return {&TTovaContactTexts::ResumeSkillsText};
+    case 61: return {&TTovaContactTexts::ResumeExperienceText};
+    case 62: return {&TTovaContactTexts::ResumeEducationText};
+    case 63: return {&TTovaContactTexts::ResumeText};
+    case 64: return {&TTovaContactTexts::Revenue};
+    case 65: return {&TTovaContactTexts::Employees};
+    case 66: return {&TTovaContactTexts::Industry};
+    case 67: return {&TTovaContactTexts::StockSymbol};
+    case 68: return {&TTovaContactTexts::YearEstablished};
     case 74: return {nullptr, lvVenueSocial, 0};
     case 75: return {nullptr, lvVenueSocial, 1};
     case 76: return {nullptr, lvVenueSMS, 0};
@@ -120,27 +120,27 @@ TExtendedValue ExtendedValueOf(TTovaFieldID Id) {
     case 79: return {nullptr, lvVenueVOIP, 1};
     case 80: return {nullptr, lvVenueIM, 0};
     case 81: return {nullptr, lvVenueIM, 1};
-    case 82: return {&TTovaContact::Birthday};
-    case 83: return {&TTovaContact::Nickname};
-    case 84: return {&TTovaContact::SalaryCurrent};
-    case 85: return {&TTovaContact::SalaryRequest};
-    case 86: return {&TTovaContact::WillingToTravel};
-    case 87: return {&TTovaContact::WillingToRelocate};
-    case 88: return {&TTovaContact::NAICS};
-    case 89: return {&TTovaContact::NTEE};
-    case 90: return {&TTovaContact::SchoolDegree};
-    case 91: return {&TTovaContact::SchoolDegree2};
-    case 92: return {&TTovaContact::DUNS};
-    case 93: return {&TTovaContact::ResumeHRXML};
-    case 94: return {&TTovaContact::SpouseName};
-    case 95: return {&TTovaContact::MaritalStatus};
-    case 96: return {&TTovaContact::AssistantName};
-    case 97: return {&TTovaContact::Gender};
-    case 98: return {&TTovaContact::Citizenship};
-    case 99: return {&TTovaContact::ContactOK};
-    case 100: return {&TTovaContact::DateFirstAvailable};
-    case 101: return {&TTovaContact::DateLastAvailable};
-    case 102: return {&TTovaContact::UserTags};
+    case 82: return {&TTovaContactTexts::Birthday};
+    case 83: return {&TTovaContactTexts::Nickname};
+    case 84: return {&TTovaContactTexts::SalaryCurrent};
+    case 85: return {&TTovaContactTexts::SalaryRequest};
+    case 86: return {&TTovaContactTexts::WillingToTravel};
+    case 87: return {&TTovaContactTexts::WillingToRelocate};
+    case 88: return {&TTovaContactTexts::NAICS};
+    case 89: return {&TTovaContactTexts::NTEE};
+    case 90: return {&TTovaContactTexts::SchoolDegree};
+    case 91: return {&TTovaContactTexts::SchoolDegree2};
+    case 92: return {&TTovaContactTexts::DUNS};
+    case 93: return {&TTovaContactTexts::ResumeHRXML};
+    case 94: return {&TTovaContactTexts::SpouseName};
+    case 95: return {&TTovaContactTexts::MaritalStatus};
+    case 96: return {&TTovaContactTexts::AssistantName};
+    case 97: return {&TTovaContactTexts::Gender};
+    case 98: return {&TTovaContactTexts::Citizenship};
+    case 99: return {&TTovaContactTexts::ContactOK};
+    case 100: return {&TTovaContactTexts::DateFirstAvailable};
+    case 101: return {&TTovaContactTexts::DateLastAvailable};
+    case 102: return {&TTovaContactTexts::UserTags};
     default: return {};
   }
 }
@@ -152,6 +152,8 @@ void RemoveOnce(std::vector<TTovaContact*>& List, const TTovaContact* Item) {
 }  // namespace
 
 // ---- TTovaContact ------------------------------------------------------------------------------
+
+constinit const TTovaContactTexts TTovaContact::NoExtraTexts{};
 
 TTovaContact::TTovaContact() = default;
 
@@ -184,8 +186,8 @@ void TTovaContact::Assign(const TPersistent* Source) {
   IsCompany = src->IsCompany;
   ReferenceOnly = src->ReferenceOnly;
   Position = src->Position;
-  for (const TTovaFieldEntry& entry : TovaFieldTable())
-    if (entry.Member) this->*entry.Member = src->*entry.Member;
+  if (src->FExtra) FExtra = std::make_unique<TTovaContactTexts>(*src->FExtra);
+  else FExtra.reset();
   RecordNumber = src->RecordNumber;
   ExtendedFields.Assign(&src->ExtendedFields);
   MetaFields.Assign(&src->MetaFields);
@@ -195,7 +197,7 @@ bool TTovaContact::GetFieldValue(TContactFieldClass Field, int Index, std::strin
   const TTovaFieldEntry* entry = TovaFieldEntry(Field);
   if (!entry) return TkvrContact::GetFieldValue(Field, Index, Value);
   if (entry->Member)
-    Value = (this->*entry->Member).Str();
+    Value = (Extra().*entry->Member).Str();
   else
     Value = std::to_string(Position);
   return !Value.empty();
@@ -208,15 +210,23 @@ void TTovaContact::SetFieldValue(TContactFieldClass Field, int Index, std::strin
     return;
   }
   if (entry->Member)
-    this->*entry->Member = Value;
+    SetExtraText(entry->Member, Value);
   else
     Position = DecimalOrZero(Value);
 }
 
+TTovaContactTexts& TTovaContact::EditExtra() {
+  if (!FExtra) FExtra = std::make_unique<TTovaContactTexts>();
+  return *FExtra;
+}
+
+void TTovaContact::SetExtraText(TCompactText TTovaContactTexts::*Text, std::string_view Value) {
+  if (FExtra || !Value.empty()) EditExtra().*Text = Value;
+}
+
 void TTovaContact::Clear() {
   TkvrContact::Clear();
-  for (const TTovaFieldEntry& entry : TovaFieldTable())
-    if (entry.Member) (this->*entry.Member).clear();
+  FExtra.reset();
   RecordNumber.clear();
   IsCompany = false;
   ReferenceOnly = false;
@@ -269,7 +279,7 @@ void TTovaContact::GetExtendedField(const TNameValueList* Sender, const std::str
   if (Sender != &ExtendedFields || !IsExtendedFieldNameEx(Name, id)) return;
   const TExtendedValue place = ExtendedValueOf(id);
   if (place.Member) {
-    Value = this->*place.Member;
+    Value = Extra().*place.Member;
     Handled = true;
   } else if (place.Kind != lvVenueNone) {
     Value = GetVenueText(place.Kind, place.N);
@@ -284,7 +294,7 @@ void TTovaContact::SetExtendedField(const TNameValueList* Sender, const std::str
   if (Sender != &ExtendedFields || !IsExtendedFieldNameEx(Name, id)) return;
   const TExtendedValue place = ExtendedValueOf(id);
   if (place.Member)
-    this->*place.Member = Value;
+    SetExtraText(place.Member, Value);
   else if (place.Kind != lvVenueNone)
     SetVenueText(place.Kind, place.N, Value);
 }
@@ -447,13 +457,13 @@ bool OwnFieldById(const TTovaContact& c, TTovaFieldID Id, std::string& Value) {
     case 36: return phoneOfKind(ptWork);
     case 37: Value = c.GetURL(); return true;
     case 38: Value = c.Context; return true;
-    case 39: Value = c.Notes; return true;
-    case 40: Value = c.Biography; return true;
-    case 41: Value = c.User1; return true;
-    case 42: Value = c.User2; return true;
-    case 43: Value = c.User3; return true;
-    case 44: Value = c.User4; return true;
-    case 46: Value = c.SIC; return true;
+    case 39: Value = c.Extra().Notes; return true;
+    case 40: Value = c.Extra().Biography; return true;
+    case 41: Value = c.Extra().User1; return true;
+    case 42: Value = c.Extra().User2; return true;
+    case 43: Value = c.Extra().User3; return true;
+    case 44: Value = c.Extra().User4; return true;
+    case 46: Value = c.Extra().SIC; return true;
     case 47: Value = c.SourceURL; return true;
     case 69:
     case 70:
@@ -465,7 +475,7 @@ bool OwnFieldById(const TTovaContact& c, TTovaFieldID Id, std::string& Value) {
   // 45, 58 to 68 and 74 to 102: the extended fields.
   const TExtendedValue place = ExtendedValueOf(Id);
   if (place.Member) {
-    Value = c.*place.Member;
+    Value = c.Extra().*place.Member;
     return true;
   }
   if (place.Kind != lvVenueNone) {

@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -152,6 +153,54 @@ private:
   TTovaContact& FOwner;
 };
 
+// The exporter's own texts of a record (the 42 descriptor texts from SIC to UserTags). Most
+// of them stay empty for most contacts, so a record keeps them together in one block it makes
+// on the first write (TTovaContact::EditExtra) and holds one pointer until then.
+struct TTovaContactTexts {
+  TCompactText StockSymbol;
+  TCompactText SIC;
+  TCompactText ResumeHRXML;
+  TCompactText ResumeSkillsText;
+  TCompactText WillingToRelocate;
+  TCompactText DUNS;
+  TCompactText WillingToTravel;
+  TCompactText Biography;
+  TCompactText Birthday;
+  TCompactText SchoolDegree;
+  TCompactText ResumeText;
+  TCompactText Notes;
+  TCompactText SearchKeywords;
+  TCompactText Nickname;
+  TCompactText Industry;
+  TCompactText ResumeExperienceText;
+  TCompactText NAICS;
+  TCompactText YearEstablished;
+  TCompactText SearchSite;
+  TCompactText ResumeEducationText;
+  TCompactText SalaryRequest;
+  TCompactText NTEE;
+  TCompactText SalaryCurrent;
+  TCompactText Employees;
+  TCompactText Revenue;
+  TCompactText SchoolDegree2;
+  TCompactText CreatedBy;
+  TCompactText GroupName;
+  TCompactText User1;
+  TCompactText User2;
+  TCompactText User3;
+  TCompactText User4;
+  TCompactText SpouseName;
+  TCompactText AssistantName;
+  TCompactText Citizenship;
+  TCompactText ContactOK;
+  TCompactText DateFirstAvailable;
+  TCompactText DateLastAvailable;
+  TCompactText Gender;
+  TCompactText MaritalStatus;
+  TCompactText Score;
+  TCompactText UserTags;
+};
+
 class TTovaContact : public TkvrContact, public IInterface {
 public:
   TTovaContact();
@@ -198,59 +247,25 @@ public:
   int32_t _AddRef() override;
   int32_t _Release() override;
 
+  // The exporter texts (TTovaContactTexts). Extra reads them without making anything: a record
+  // that never got one answers the texts of a shared empty block. EditExtra makes the record's
+  // own block on first use; SetExtraText writes one text and makes the block only for a text
+  // that is not empty, so that copying a contact's empty fields costs nothing.
+  const TTovaContactTexts& Extra() const { return FExtra ? *FExtra : NoExtraTexts; }
+  TTovaContactTexts& EditExtra();
+  void SetExtraText(TCompactText TTovaContactTexts::*Text, std::string_view Value);
+  // Whether the record has its own block of texts (made by a write, kept until Clear).
+  bool HasExtraTexts() const { return FExtra != nullptr; }
+
   // ---- Fields, in declaration order ----
-  // Most exporter texts stay empty for most contacts: they are compact texts, a pointer wide
-  // each, so that a tree of many records holds little more than the values it was given.
   TTovaContact* Parent = nullptr;       // the company this record is linked under; not owned
   std::vector<TTovaContact*> Children;  // the records linked under this one; not owned
-  TCompactText StockSymbol;
-  TCompactText SIC;
-  TCompactText ResumeHRXML;
-  TCompactText ResumeSkillsText;
   bool IsCompany = false;
-  TCompactText WillingToRelocate;
-  TCompactText DUNS;
-  TCompactText WillingToTravel;
-  TCompactText Biography;
-  TCompactText Birthday;
-  TCompactText SchoolDegree;
-  TCompactText ResumeText;
-  TCompactText Notes;
-  TCompactText SearchKeywords;
-  TCompactText Nickname;
-  TCompactText Industry;
-  TCompactText ResumeExperienceText;
-  TCompactText NAICS;
+  bool ReferenceOnly = false;  // carried only for reference
+  int32_t Position = 0;
   // The record's 1-based number in its tree's insertion order, written by whoever filled the
   // tree from the automation client; no descriptor or id.
   std::string RecordNumber;
-  TCompactText YearEstablished;
-  int32_t Position = 0;
-  TCompactText SearchSite;
-  TCompactText ResumeEducationText;
-  TCompactText SalaryRequest;
-  bool ReferenceOnly = false;  // carried only for reference
-  TCompactText NTEE;
-  TCompactText SalaryCurrent;
-  TCompactText Employees;
-  TCompactText Revenue;
-  TCompactText SchoolDegree2;
-  TCompactText CreatedBy;
-  TCompactText GroupName;
-  TCompactText User1;
-  TCompactText User2;
-  TCompactText User3;
-  TCompactText User4;
-  TCompactText SpouseName;
-  TCompactText AssistantName;
-  TCompactText Citizenship;
-  TCompactText ContactOK;
-  TCompactText DateFirstAvailable;
-  TCompactText DateLastAvailable;
-  TCompactText Gender;
-  TCompactText MaritalStatus;
-  TCompactText Score;
-  TCompactText UserTags;
   // Free pairs of exporter fields. An extended field name (Tova_FieldIDs) is answered by the
   // record itself: it always exists, reads give the record's value, and writes go into the
   // record's field as well as into the list. Website2, Website3 and the three web-site
@@ -272,6 +287,8 @@ private:
   void SetExtendedField(const TNameValueList* Sender, const std::string& Name, std::string& Value,
                         bool& Handled);
 
+  static const TTovaContactTexts NoExtraTexts;
+  std::unique_ptr<TTovaContactTexts> FExtra;  // null until a text is written
   std::atomic<int32_t> FRefCount{0};
 };
 

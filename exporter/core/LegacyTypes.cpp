@@ -212,30 +212,30 @@ public:
   void Set_Position(int32_t Value) override { FRecord->Position = Value; }
   std::string Get_Context() override { return FRecord->Context; }
   void Set_Context(std::string_view Value) override { FRecord->Context = Value; }
-  std::string Get_Notes() override { return FRecord->Notes; }
-  void Set_Notes(std::string_view Value) override { FRecord->Notes = Value; }
-  std::string Get_Biography() override { return FRecord->Biography; }
-  void Set_Biography(std::string_view Value) override { FRecord->Biography = Value; }
-  std::string Get_User1() override { return FRecord->User1; }
-  void Set_User1(std::string_view Value) override { FRecord->User1 = Value; }
-  std::string Get_User2() override { return FRecord->User2; }
-  void Set_User2(std::string_view Value) override { FRecord->User2 = Value; }
-  std::string Get_User3() override { return FRecord->User3; }
-  void Set_User3(std::string_view Value) override { FRecord->User3 = Value; }
-  std::string Get_User4() override { return FRecord->User4; }
-  void Set_User4(std::string_view Value) override { FRecord->User4 = Value; }
-  std::string Get_CreatedBy() override { return FRecord->CreatedBy; }
-  void Set_CreatedBy(std::string_view Value) override { FRecord->CreatedBy = Value; }
+  std::string Get_Notes() override { return FRecord->Extra().Notes; }
+  void Set_Notes(std::string_view Value) override { FRecord->SetExtraText(&TTovaContactTexts::Notes, Value); }
+  std::string Get_Biography() override { return FRecord->Extra().Biography; }
+  void Set_Biography(std::string_view Value) override { FRecord->SetExtraText(&TTovaContactTexts::Biography, Value); }
+  std::string Get_User1() override { return FRecord->Extra().User1; }
+  void Set_User1(std::string_view Value) override { FRecord->SetExtraText(&TTovaContactTexts::User1, Value); }
+  std::string Get_User2() override { return FRecord->Extra().User2; }
+  void Set_User2(std::string_view Value) override { FRecord->SetExtraText(&TTovaContactTexts::User2, Value); }
+  std::string Get_User3() override { return FRecord->Extra().User3; }
+  void Set_User3(std::string_view Value) override { FRecord->SetExtraText(&TTovaContactTexts::User3, Value); }
+  std::string Get_User4() override { return FRecord->Extra().User4; }
+  void Set_User4(std::string_view Value) override { FRecord->SetExtraText(&TTovaContactTexts::User4, Value); }
+  std::string Get_CreatedBy() override { return FRecord->Extra().CreatedBy; }
+  void Set_CreatedBy(std::string_view Value) override { FRecord->SetExtraText(&TTovaContactTexts::CreatedBy, Value); }
   std::string Get_CompanyName() override { return FRecord->CompanyName; }
   void Set_CompanyName(std::string_view Value) override { FRecord->CompanyName = Value; }
   int16_t Get_ReferenceOnly() override { return FRecord->ReferenceOnly ? -1 : 0; }
   void Set_ReferenceOnly(int16_t Value) override { FRecord->ReferenceOnly = Value != 0; }
   std::string Get_SourceURL() override { return FRecord->SourceURL; }
   void Set_SourceURL(std::string_view Value) override { FRecord->SourceURL = Value; }
-  std::string Get_SIC() override { return FRecord->SIC; }
-  void Set_SIC(std::string_view Value) override { FRecord->SIC = Value; }
-  std::string Get_GroupName() override { return FRecord->GroupName; }
-  void Set_GroupName(std::string_view Value) override { FRecord->GroupName = Value; }
+  std::string Get_SIC() override { return FRecord->Extra().SIC; }
+  void Set_SIC(std::string_view Value) override { FRecord->SetExtraText(&TTovaContactTexts::SIC, Value); }
+  std::string Get_GroupName() override { return FRecord->Extra().GroupName; }
+  void Set_GroupName(std::string_view Value) override { FRecord->SetExtraText(&TTovaContactTexts::GroupName, Value); }
 
   // The people of a company, made on first use and kept. A record without people gets an empty
   // list of its own that is not kept: most records have none, and every target asks each of

@@ -13,55 +13,55 @@ namespace {
 
 // The exporter's own text fields in the order they are written and read; PositionIndex, which
 // is a number, stands between Notes and ResumeEducationText when written and is read last.
-using TovaText = TCompactText TTovaContact::*;
+using TovaText = TCompactText TTovaContactTexts::*;
 struct TovaField {
   const char* Name;
   TovaText Field;
 };
 constexpr TovaField kFieldsBeforePosition[] = {
-    {"AssistantName", &TTovaContact::AssistantName},
-    {"Biography", &TTovaContact::Biography},
-    {"Birthday", &TTovaContact::Birthday},
-    {"Citizenship", &TTovaContact::Citizenship},
-    {"ContactOK", &TTovaContact::ContactOK},
-    {"CreatedBy", &TTovaContact::CreatedBy},
-    {"DUNS", &TTovaContact::DUNS},
-    {"DateFirstAvailable", &TTovaContact::DateFirstAvailable},
-    {"DateLastAvailable", &TTovaContact::DateLastAvailable},
-    {"Employees", &TTovaContact::Employees},
-    {"Gender", &TTovaContact::Gender},
-    {"GroupName", &TTovaContact::GroupName},
-    {"Industry", &TTovaContact::Industry},
-    {"MaritalStatus", &TTovaContact::MaritalStatus},
-    {"NAICS", &TTovaContact::NAICS},
-    {"NTEE", &TTovaContact::NTEE},
-    {"Nickname", &TTovaContact::Nickname},
-    {"Notes", &TTovaContact::Notes},
+    {"AssistantName", &TTovaContactTexts::AssistantName},
+    {"Biography", &TTovaContactTexts::Biography},
+    {"Birthday", &TTovaContactTexts::Birthday},
+    {"Citizenship", &TTovaContactTexts::Citizenship},
+    {"ContactOK", &TTovaContactTexts::ContactOK},
+    {"CreatedBy", &TTovaContactTexts::CreatedBy},
+    {"DUNS", &TTovaContactTexts::DUNS},
+    {"DateFirstAvailable", &TTovaContactTexts::DateFirstAvailable},
+    {"DateLastAvailable", &TTovaContactTexts::DateLastAvailable},
+    {"Employees", &TTovaContactTexts::Employees},
+    {"Gender", &TTovaContactTexts::Gender},
+    {"GroupName", &TTovaContactTexts::GroupName},
+    {"Industry", &TTovaContactTexts::Industry},
+    {"MaritalStatus", &TTovaContactTexts::MaritalStatus},
+    {"NAICS", &TTovaContactTexts::NAICS},
+    {"NTEE", &TTovaContactTexts::NTEE},
+    {"Nickname", &TTovaContactTexts::Nickname},
+    {"Notes", &TTovaContactTexts::Notes},
 };
 constexpr TovaField kFieldsAfterPosition[] = {
-    {"ResumeEducationText", &TTovaContact::ResumeEducationText},
-    {"ResumeExperienceText", &TTovaContact::ResumeExperienceText},
-    {"ResumeHRXML", &TTovaContact::ResumeHRXML},
-    {"ResumeSkillsText", &TTovaContact::ResumeSkillsText},
-    {"ResumeText", &TTovaContact::ResumeText},
-    {"Revenue", &TTovaContact::Revenue},
-    {"SIC", &TTovaContact::SIC},
-    {"SalaryCurrent", &TTovaContact::SalaryCurrent},
-    {"SalaryRequest", &TTovaContact::SalaryRequest},
-    {"SchoolDegree", &TTovaContact::SchoolDegree},
-    {"SchoolDegree2", &TTovaContact::SchoolDegree2},
-    {"Score", &TTovaContact::Score},
-    {"SearchKeywords", &TTovaContact::SearchKeywords},
-    {"SearchSite", &TTovaContact::SearchSite},
-    {"SpouseName", &TTovaContact::SpouseName},
-    {"StockSymbol", &TTovaContact::StockSymbol},
-    {"User1", &TTovaContact::User1},
-    {"User2", &TTovaContact::User2},
-    {"User3", &TTovaContact::User3},
-    {"User4", &TTovaContact::User4},
-    {"WillingToRelocate", &TTovaContact::WillingToRelocate},
-    {"WillingToTravel", &TTovaContact::WillingToTravel},
-    {"YearEstablished", &TTovaContact::YearEstablished},
+    {"ResumeEducationText", &TTovaContactTexts::ResumeEducationText},
+    {"ResumeExperienceText", &TTovaContactTexts::ResumeExperienceText},
+    {"ResumeHRXML", &TTovaContactTexts::ResumeHRXML},
+    {"ResumeSkillsText", &TTovaContactTexts::ResumeSkillsText},
+    {"ResumeText", &TTovaContactTexts::ResumeText},
+    {"Revenue", &TTovaContactTexts::Revenue},
+    {"SIC", &TTovaContactTexts::SIC},
+    {"SalaryCurrent", &TTovaContactTexts::SalaryCurrent},
+    {"SalaryRequest", &TTovaContactTexts::SalaryRequest},
+    {"SchoolDegree", &TTovaContactTexts::SchoolDegree},
+    {"SchoolDegree2", &TTovaContactTexts::SchoolDegree2},
+    {"Score", &TTovaContactTexts::Score},
+    {"SearchKeywords", &TTovaContactTexts::SearchKeywords},
+    {"SearchSite", &TTovaContactTexts::SearchSite},
+    {"SpouseName", &TTovaContactTexts::SpouseName},
+    {"StockSymbol", &TTovaContactTexts::StockSymbol},
+    {"User1", &TTovaContactTexts::User1},
+    {"User2", &TTovaContactTexts::User2},
+    {"User3", &TTovaContactTexts::User3},
+    {"User4", &TTovaContactTexts::User4},
+    {"WillingToRelocate", &TTovaContactTexts::WillingToRelocate},
+    {"WillingToTravel", &TTovaContactTexts::WillingToTravel},
+    {"YearEstablished", &TTovaContactTexts::YearEstablished},
 };
 
 // The decimal integer Text spells, else 0: optional blanks and sign, then digits only.
@@ -89,9 +89,9 @@ void TTovaContactQNXMLRender::RenderFields(const TkvrContact& Contact) {
   const auto& record = static_cast<const TTovaContact&>(Contact);
   TElement* f = FFields.get();
   AddField(f, "RecordType", record.GetRecordType());
-  for (const TovaField& field : kFieldsBeforePosition) AddField(f, field.Name, record.*field.Field);
+  for (const TovaField& field : kFieldsBeforePosition) AddField(f, field.Name, record.Extra().*field.Field);
   if (record.Position > 0) AddField(f, "PositionIndex", std::to_string(record.Position));
-  for (const TovaField& field : kFieldsAfterPosition) AddField(f, field.Name, record.*field.Field);
+  for (const TovaField& field : kFieldsAfterPosition) AddField(f, field.Name, record.Extra().*field.Field);
 }
 
 void TTovaContactQNXMLLoader::LoadFields(TkvrContact& Contact) {
@@ -100,9 +100,9 @@ void TTovaContactQNXMLLoader::LoadFields(TkvrContact& Contact) {
   std::string v;
   if (GetField("RecordType", v)) record.SetRecordType(v);
   for (const TovaField& field : kFieldsBeforePosition)
-    if (GetField(field.Name, v)) record.*field.Field = v;
+    if (GetField(field.Name, v)) record.SetExtraText(field.Field, v);
   for (const TovaField& field : kFieldsAfterPosition)
-    if (GetField(field.Name, v)) record.*field.Field = v;
+    if (GetField(field.Name, v)) record.SetExtraText(field.Field, v);
   if (GetField("PositionIndex", v)) record.Position = WholeNumber(v);
 }
 

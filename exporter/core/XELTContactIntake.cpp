@@ -78,17 +78,17 @@ void CopyContactToRecord(IContact* Contact, TTovaContact& Record) {
   Record.Department = Contact->Get_Department();
   Record.Context = CleanContextText(Contact->Get_Context());
   Record.SourceURL = Contact->Get_SourceURL();
-  Record.SIC = Contact->Get_SIC();
-  Record.Biography = Contact->Get_Biography();
-  Record.Notes = Contact->Get_Notes();
+  Record.SetExtraText(&TTovaContactTexts::SIC, Contact->Get_SIC());
+  Record.SetExtraText(&TTovaContactTexts::Biography, Contact->Get_Biography());
+  Record.SetExtraText(&TTovaContactTexts::Notes, Contact->Get_Notes());
   Record.Position = Contact->Get_Position();
   Record.ReferenceOnly = Contact->Get_ReferenceOnly();
-  Record.CreatedBy = Contact->Get_CreatedBy();
-  Record.GroupName = Contact->Get_GroupName();
-  Record.User1 = Contact->Get_User1();
-  Record.User2 = Contact->Get_User2();
-  Record.User3 = Contact->Get_User3();
-  Record.User4 = Contact->Get_User4();
+  Record.SetExtraText(&TTovaContactTexts::CreatedBy, Contact->Get_CreatedBy());
+  Record.SetExtraText(&TTovaContactTexts::GroupName, Contact->Get_GroupName());
+  Record.SetExtraText(&TTovaContactTexts::User1, Contact->Get_User1());
+  Record.SetExtraText(&TTovaContactTexts::User2, Contact->Get_User2());
+  Record.SetExtraText(&TTovaContactTexts::User3, Contact->Get_User3());
+  Record.SetExtraText(&TTovaContactTexts::User4, Contact->Get_User4());
   Record.SetURL(Contact->Get_Website());
 
   if (TInterfaceRef<IPhoneList> phones = own && !own->HasPhoneList() ? nullptr : Contact->Get_PhoneList()) {

@@ -126,8 +126,8 @@ TEST_F(TovaContact, ExporterFieldsByDescriptor) {
     }
   }
   EXPECT_EQ(withId, 40);
-  EXPECT_EQ(c->CreatedBy, "v-CreatedBy");  // the two without an id
-  EXPECT_EQ(c->GroupName, "v-GroupName");
+  EXPECT_EQ(c->Extra().CreatedBy, "v-CreatedBy");  // the two without an id
+  EXPECT_EQ(c->Extra().GroupName, "v-GroupName");
   for (TContactFieldClass field : fields) {
     c->SetFieldValue(field, 0, "");
     EXPECT_FALSE(c->HasField(field)) << field->FieldName();
@@ -198,8 +198,8 @@ TEST_F(TovaContact, AssignCopiesTheExporterFieldsButNotTheLinks) {
   EXPECT_EQ(copy->ExtendedFields.GetNameByIndex(0), "Website2");
   EXPECT_EQ(copy->MetaFields.GetValue("Origin"), "client");
   copy->ExtendedFields.SetValue("Score", "99");
-  EXPECT_EQ(copy->Score, "99");
-  EXPECT_EQ(source->Score, "t-Score");
+  EXPECT_EQ(copy->Extra().Score, "99");
+  EXPECT_EQ(source->Extra().Score, "t-Score");
   // Links stay behind.
   EXPECT_EQ(copy->Parent, nullptr);
   EXPECT_EQ(company->ChildCount(), 1);
@@ -213,7 +213,7 @@ TEST_F(TovaContact, AssignCopiesTheExporterFieldsButNotTheLinks) {
   EXPECT_EQ(copy->GetCity(), "Shelbyville");
   EXPECT_EQ(copy->GetAddress(0)->ClassName(), "TkvrAddress");
   EXPECT_EQ(copy->GetPhone(0)->ClassName(), "TkvrPhone");
-  EXPECT_EQ(copy->SIC, "");
+  EXPECT_EQ(copy->Extra().SIC, "");
   EXPECT_FALSE(copy->IsCompany);
   EXPECT_EQ(copy->ExtendedFields.Count(), 0);
   EXPECT_EQ(copy->AddAddress()->ClassName(), "TTovaAddress");
@@ -235,6 +235,48 @@ TEST_F(TovaContact, ClearEmptiesEverything) {
   EXPECT_EQ(c->MetaFields.Count(), 0);
   EXPECT_EQ(c->AddressCount(), 0);
   EXPECT_EQ(c->GetFullName(), "");
+}
+
+TEST_F(TovaContact, TheExporterTextsAreMadeOnTheFirstTextWritten) {
+  TInterfaceRef<TTovaContact> c = NewRecord();
+  // A record that never got one reads every text empty and holds none.
+  for (TContactFieldClass field : ExporterTextClasses()) EXPECT_EQ(c->GetFieldAsString(field), "");
+  EXPECT_EQ(c->Extra().Notes, "");
+  EXPECT_TRUE(c->Extra().UserTags.empty());
+  // Empty writes, by any way in, make nothing.
+  c->SetFieldAsString(ContactFieldClass<TkvrContactFieldNotes>(), 0, "");
+  c->SetExtraText(&TTovaContactTexts::Biography, "");
+  c->ExtendedFields.SetValue("Score", "");
+  EXPECT_FALSE(c->HasExtraTexts());
+  EXPECT_EQ(c->ExtendedFields.GetValue("Score"), "");
+
+  // Copying a record without texts over one with texts leaves none behind.
+  TInterfaceRef<TTovaContact> full = NewRecord();
+  FillExporter(*full);
+  ASSERT_TRUE(full->HasExtraTexts());
+  full->Assign(c.Get());
+  EXPECT_FALSE(full->HasExtraTexts());
+  for (TContactFieldClass field : ExporterTextClasses()) EXPECT_EQ(full->GetFieldAsString(field), "");
+
+  // The first text makes the block; a copy gets a block of its own.
+  c->SetExtraText(&TTovaContactTexts::Notes, "met at the fair");
+  ASSERT_TRUE(c->HasExtraTexts());
+  TInterfaceRef<TTovaContact> copy = NewRecord();
+  copy->Assign(c.Get());
+  EXPECT_EQ(copy->Extra().Notes, "met at the fair");
+  copy->EditExtra().Notes = "changed";
+  copy->SetExtraText(&TTovaContactTexts::User1, "u1");
+  EXPECT_EQ(c->Extra().Notes, "met at the fair");
+  EXPECT_EQ(c->Extra().User1, "");
+  // An empty write into a record that has texts empties that text only.
+  copy->SetExtraText(&TTovaContactTexts::Notes, "");
+  EXPECT_EQ(copy->Extra().Notes, "");
+  EXPECT_EQ(copy->Extra().User1, "u1");
+
+  // Clear lets the block go.
+  c->Clear();
+  EXPECT_FALSE(c->HasExtraTexts());
+  EXPECT_EQ(c->Extra().Notes, "");
 }
 
 TEST_F(TovaContact, RecordType) {
@@ -279,7 +321,7 @@ TEST_F(TovaContact, VenuesByKind) {
 // and the record answers the rest; a plain list answers only from its pairs and its hooks.
 TEST_F(TovaContact, AHookOnTheExtendedFieldsAnswersInTheRecordsPlace) {
   TInterfaceRef<TTovaContact> c = NewRecord();
-  c->Industry = "Mining";
+  c->EditExtra().Industry = "Mining";
   TNameValueList& ext = c->ExtendedFields;
   TNameValueList plain;
   struct TCase {
@@ -306,7 +348,7 @@ TEST_F(TovaContact, AHookOnTheExtendedFieldsAnswersInTheRecordsPlace) {
     EXPECT_EQ(t.List->ValueExists("Score"), t.Exists);
   }
   ext.SetValue("Industry", "Oil");
-  EXPECT_EQ(c->Industry, "Oil");
+  EXPECT_EQ(c->Extra().Industry, "Oil");
   EXPECT_EQ(ext.GetValueByIndex(ext.IndexOfName("Industry")), "Oil");
 
   hook(ext);
@@ -317,7 +359,7 @@ TEST_F(TovaContact, AHookOnTheExtendedFieldsAnswersInTheRecordsPlace) {
     list->SetValue("Industry", "Gas");
     EXPECT_EQ(list->GetValueByIndex(list->IndexOfName("Industry")), "kept Gas");
   }
-  EXPECT_EQ(c->Industry, "Oil");  // the hook took the write, not the record
+  EXPECT_EQ(c->Extra().Industry, "Oil");  // the hook took the write, not the record
 
   // Without its get hook the record answers reads again; the other hooks stay.
   ext.OnGetValue = nullptr;
@@ -334,18 +376,18 @@ TEST_F(TovaContact, ExtendedFieldsAnswerTheRecordsOwnValues) {
   EXPECT_FALSE(ext.ValueExists("Notes"));
   ext.SetValue("Notes", "n");
   EXPECT_TRUE(ext.ValueExists("Notes"));
-  EXPECT_EQ(c->Notes, "");  // not an extended field: only the pair
+  EXPECT_EQ(c->Extra().Notes, "");  // not an extended field: only the pair
 
   // A write fills the record's field and also keeps the pair.
   ext.SetValue("Industry", "Mining");
-  EXPECT_EQ(c->Industry, "Mining");
+  EXPECT_EQ(c->Extra().Industry, "Mining");
   EXPECT_EQ(ext.GetValue("industry"), "Mining");
   EXPECT_EQ(ext.GetValueByIndex(ext.IndexOfName("Industry")), "Mining");
   // A later change of the field shows in reads by name, not in the stored pair.
   c->SetFieldValue(ContactFieldClass<TkvrContactFieldIndustry>(), 0, "Oil");
   EXPECT_EQ(ext.GetValue("Industry"), "Oil");
   EXPECT_EQ(ext.GetValueByIndex(ext.IndexOfName("Industry")), "Mining");
-  c->Revenue = "1M";
+  c->EditExtra().Revenue = "1M";
   EXPECT_EQ(ext.GetValue("revenue"), "1M");  // answered without a pair
 
   // Venues: the bare text.
@@ -371,7 +413,7 @@ TEST_F(TovaContact, ExtendedFieldsAnswerTheRecordsOwnValues) {
   // MetaFields carries the hooks but answers nothing itself.
   EXPECT_FALSE(c->MetaFields.ValueExists("Score"));
   c->MetaFields.SetValue("Score", "5");
-  EXPECT_EQ(c->Score, "");
+  EXPECT_EQ(c->Extra().Score, "");
   EXPECT_EQ(c->MetaFields.GetValue("Score"), "5");
 }
 
@@ -449,18 +491,18 @@ TEST_F(TovaContact, ValuesById) {
   c->AddURL("http://two");
   c->AddURL("http://three");
   c->Context = "ctx";
-  c->Notes = "notes";
-  c->Biography = "bio";
-  c->User1 = "u1";
-  c->User4 = "u4";
-  c->Score = "9";
-  c->SIC = "1234";
+  c->EditExtra().Notes = "notes";
+  c->EditExtra().Biography = "bio";
+  c->EditExtra().User1 = "u1";
+  c->EditExtra().User4 = "u4";
+  c->EditExtra().Score = "9";
+  c->EditExtra().SIC = "1234";
   c->SourceURL = "http://src";
   c->Venues.AddVenue("@ann", lvVenueSocial);
   c->Venues.AddVenue("ann.blog", lvVenueBlog);
   c->Venues.AddVenue("ann.voip", lvVenueVOIP);
   c->Venues.AddVenue("ann-im", lvVenueIM);
-  c->UserTags = "hot, cold";
+  c->EditExtra().UserTags = "hot, cold";
 
   const struct {
     int id;

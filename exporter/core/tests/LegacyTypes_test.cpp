@@ -74,7 +74,7 @@ TEST_F(AdapterTreeTest, TheViewIsLiveBothWays) {
   loose->Department = "Sales";
   EXPECT_EQ(cy->Get_Department(), "Sales");
   cy->Set_Notes(" kept as written ");
-  EXPECT_EQ(loose->Notes, " kept as written ");
+  EXPECT_EQ(loose->Extra().Notes, " kept as written ");
   cy->Set_Website("http://example.com");
   EXPECT_EQ(loose->GetURL(), "http://example.com");
   cy->Set_FullName("Dee Dunn");
@@ -179,7 +179,7 @@ TEST_F(AdapterTreeTest, NameValueAdaptersAreTheRecordsLists) {
   meta->SetValue("origin", "web");
   EXPECT_EQ(loose->MetaFields.GetValue("origin"), "web");
   // The record's hooks answer for its own extended field names.
-  loose->User1 = "u1";
+  loose->EditExtra().User1 = "u1";
   TInterfaceRef<IXELT1Adapter_NameValueList> extended;
   GetAdapterExtendedFields(cy.Get(), extended);
   EXPECT_EQ(extended.Get(), cy->ExtendedFields().Get());
@@ -223,9 +223,9 @@ TEST_F(AdapterTreeTest, HasDetails) {
   IXELT1Adapter_ContactRef cy = Item(list.Get(), 1);
   loose->CompanyName = "Some Co";
   EXPECT_FALSE(AdapterContactHasDetails(cy.Get()));
-  loose->User4 = "x";
+  loose->EditExtra().User4 = "x";
   EXPECT_TRUE(AdapterContactHasDetails(cy.Get()));
-  loose->User4.clear();
+  loose->EditExtra().User4.clear();
   loose->AddEmail("a@b.c");
   EXPECT_TRUE(AdapterContactHasDetails(cy.Get()));
 }

@@ -143,7 +143,7 @@ TEST(QNXMLWriter, WritesOnlyWhatTheRecordHolds) {
        "</Fields><Lists><CustomValues><CustomValue><Name>Empty</Name><Value/></CustomValue></CustomValues>"
        "</Lists></Contact>"},
       {"line break, byte above 127, a control byte and markup",
-       [](TTovaContact& c) { c.Notes = "a\r\nb \x80\xE9 \x01<&>"; }, false,
+       [](TTovaContact& c) { c.EditExtra().Notes = "a\r\nb \x80\xE9 \x01<&>"; }, false,
        "<Contact><Fields><RecordType>Person</RecordType><Notes>a&#13;&#10;b &#8364;&#233;  &lt;&amp;&gt;</Notes>"
        "</Fields></Contact>"},
       {"second e-mail and web address, empty ones skipped",

@@ -113,10 +113,12 @@ TEST(ContactIntake, CopiesEveryPropertyAndTidiesTheContext) {
   EXPECT_EQ(r.GetFullName(), "Dr Ann B Lee PhD");
   EXPECT_EQ(r.CompanyName + "|" + r.JobTitle + "|" + r.Department, "Acme|CTO|R&D");
   EXPECT_EQ(r.Context, "a b|c\r\nd ");
-  EXPECT_EQ(r.SourceURL + "|" + r.SIC + "|" + r.Biography + "|" + r.Notes, "http://src|3599|bio|notes");
+  const TTovaContactTexts& texts = r.Extra();
+  EXPECT_EQ(r.SourceURL + "|" + texts.SIC + "|" + texts.Biography + "|" + texts.Notes, "http://src|3599|bio|notes");
   EXPECT_EQ(r.Position, 4);
   EXPECT_TRUE(r.ReferenceOnly);
-  EXPECT_EQ(r.CreatedBy + "|" + r.GroupName + "|" + r.User1 + r.User2 + r.User3 + r.User4, "me|g|u1u2u3u4");
+  EXPECT_EQ(texts.CreatedBy + "|" + texts.GroupName + "|" + texts.User1 + texts.User2 + texts.User3 + texts.User4,
+            "me|g|u1u2u3u4");
   EXPECT_EQ(r.GetURL(), "acme.example");
   ASSERT_EQ(r.PhoneCount(), 3);
   EXPECT_EQ(r.GetPhone(0)->GetText(), "555-123-4567");
@@ -132,7 +134,7 @@ TEST(ContactIntake, CopiesEveryPropertyAndTidiesTheContext) {
   EXPECT_EQ(Pairs(r.CustomFields), "Region=West");
   EXPECT_EQ(Pairs(r.MetaFields), "Origin=test");
   EXPECT_EQ(r.ExtendedFields.GetValue("Score"), "7");
-  EXPECT_EQ(r.Score, "7");  // the record's own hooks put an extended field into its field
+  EXPECT_EQ(r.Extra().Score, "7");  // the record's own hooks put an extended field into its field
 }
 
 TEST(ContactIntake, CleanContextTextKeepsTheLength) {

@@ -48,7 +48,7 @@ protected:
     acme->IsCompany = true;
     acme->CompanyName = "Acme [Tools]";
     acme->SetURL("http://acme.example");
-    acme->Notes = "line one\r\nline two\twith tab";
+    acme->EditExtra().Notes = "line one\r\nline two\twith tab";
     acme->Position = 1;
     TkvrAddress* address = acme->AddAddress();
     address->Line1 = "1 Main St";
@@ -70,7 +70,7 @@ protected:
     ann->MetaFields.SetValue("origin", "caf\xE9");
     TTovaContact* bob = tree.NewContact(acme);
     bob->SetFullName("Bob Jones");
-    bob->User4 = "c:\\notes";
+    bob->EditExtra().User4 = "c:\\notes";
     TTovaContact* beta = tree.NewContact(nullptr);
     beta->IsCompany = true;
     beta->CompanyName = "Beta Ltd";

@@ -62,7 +62,7 @@ TEST(ContactListDelivery, CountsTopLevelContactsAndTheirPeople) {
   delivery.Fill(tree);
   EXPECT_EQ(tree.Count(), 6);
   EXPECT_EQ(delivery.RecordCount, 6);
-  EXPECT_EQ(tree.GetContact(5)->Score, "3");
+  EXPECT_EQ(tree.GetContact(5)->Extra().Score, "3");
 }
 
 TEST(QNXMLDelivery, FindsTheContactsElementOrNothing) {

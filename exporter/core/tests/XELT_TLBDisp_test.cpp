@@ -104,10 +104,12 @@ TEST_F(XELTDispWrappers, TheIntakeReadsALateBoundContactWithItsLists) {
   TTovaContact& r = *tree.GetContact(0);
   EXPECT_TRUE(r.IsCompany);
   EXPECT_EQ(r.CompanyName + "|" + r.JobTitle + "|" + r.Department + "|" + r.Context, "Own Inc|t|d|ctx");
-  EXPECT_EQ(r.SourceURL + "|" + r.SIC + "|" + r.Biography + "|" + r.Notes, "http://src|3599|bio|notes");
+  const TTovaContactTexts& texts = r.Extra();
+  EXPECT_EQ(r.SourceURL + "|" + texts.SIC + "|" + texts.Biography + "|" + texts.Notes, "http://src|3599|bio|notes");
   EXPECT_EQ(r.Position, 4);
   EXPECT_TRUE(r.ReferenceOnly);
-  EXPECT_EQ(r.CreatedBy + "|" + r.GroupName + "|" + r.User1 + r.User2 + r.User3 + r.User4, "me|g|u1u2u3u4");
+  EXPECT_EQ(texts.CreatedBy + "|" + texts.GroupName + "|" + texts.User1 + texts.User2 + texts.User3 + texts.User4,
+            "me|g|u1u2u3u4");
   EXPECT_EQ(r.GetURL(), "own.example");
   ASSERT_EQ(r.PhoneCount(), 1);
   EXPECT_EQ(r.GetPhone(0)->GetText(), "555-0000");

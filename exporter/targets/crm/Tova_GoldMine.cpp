@@ -294,7 +294,7 @@ void TGoldMineConnector::WriteContact() {
   }
   TTovaContact* contact = nullptr;
   if (OnGetContact) OnGetContact(this, contact);
-  if (contact) Write("SECR", contact->AssistantName);
+  if (contact) Write("SECR", contact->Extra().AssistantName);
   const int32_t code = DLL->GMW_Execute("WriteContact", Record);
   if (code < 1) {
     char message[64];

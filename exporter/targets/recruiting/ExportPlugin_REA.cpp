@@ -64,8 +64,8 @@ bool REAPlugMergeField(const std::string& N, const std::string& S, const std::st
 // ---- records and tags ---------------------------------------------------------------------
 
 void ParseREATags(TREAExporterContact& Record) {
-  if (Record.UserTags.empty()) return;
-  const std::vector<std::string> words = SplitToList(Record.UserTags, ',', sfTrim | sfLowerCase);
+  if (Record.Extra().UserTags.empty()) return;
+  const std::vector<std::string> words = SplitToList(Record.Extra().UserTags, ',', sfTrim | sfLowerCase);
   auto has = [&](const char* Word) { return std::find(words.begin(), words.end(), Word) != words.end(); };
   Record.Investor = has("investor");
   Record.Agent = has("agent");
@@ -447,7 +447,7 @@ void TREAExportPlugin::WritePersonFields(const TREAExporterContact& Record, bool
   UpdateStringField(t.FieldByName("mobile"), phones.Mobile, Changed);
   UpdateStringField(t.FieldByName("email"), Record.GetEmail(), Changed);
   UpdateStringField(t.FieldByName("web_site"), Record.GetURL(), Changed);
-  UpdateStringField(t.FieldByName("spouse"), Record.SpouseName, Changed);
+  UpdateStringField(t.FieldByName("spouse"), Record.Extra().SpouseName, Changed);
   const auto* parent = dynamic_cast<const TREAExporterContact*>(Record.Parent);
   if (parent && parent->IsCompany && !parent->RecordKey.empty()) {
     const std::string current = REAPlugText(t.FieldByName("company_key"));

@@ -214,8 +214,9 @@ std::string BuildVispenInfo(const TTovaContact* Record) {
     if (!phone.empty()) info += ", " + vispenqueue::Span("phone", phone);
     info += "</div>";
   }
-  if (!Record->Biography.empty())
-    info += "<p class=\"bioheader\">Bio: </p><div class=\"biography\">" + EncodeXMLText(Record->Biography) + "</div>";
+  if (!Record->Extra().Biography.empty())
+    info += "<p class=\"bioheader\">Bio: </p><div class=\"biography\">" + EncodeXMLText(Record->Extra().Biography) +
+            "</div>";
   if (!Record->SourceURL.empty())
     info += "<p class=\"linksheader\">Links: </p><div class=\"infolinks\"><ul><li>" +
             vispenqueue::Link(Record->SourceURL) + "</li></ul></div>";

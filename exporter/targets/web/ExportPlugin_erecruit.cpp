@@ -49,13 +49,14 @@ void AssignErecruitRecordIDs(TerecruitContact* Record) {
 
 std::unique_ptr<TElement> BuildErecruitRecordElement(const TerecruitContact* Record) {
   auto e = std::make_unique<TElement>("Record");
+  const TTovaContactTexts& texts = Record->Extra();
   if (!Record->RecordID.empty()) e->Attributes.SetValues("id", Record->RecordID);
   if (Record->IsCompany) {
     AddIfSet(e.get(), "CompanyName", Record->CompanyName);
-    AddIfSet(e.get(), "Industry", Record->Industry);
-    AddIfSet(e.get(), "YearEstablished", Record->YearEstablished);
-    AddIfSet(e.get(), "Revenue", Record->Revenue);
-    AddIfSet(e.get(), "Employees", Record->Employees);
+    AddIfSet(e.get(), "Industry", texts.Industry);
+    AddIfSet(e.get(), "YearEstablished", texts.YearEstablished);
+    AddIfSet(e.get(), "Revenue", texts.Revenue);
+    AddIfSet(e.get(), "Employees", texts.Employees);
   } else {
     e->AddElement("ContactType", "Person");
     AddIfSet(e.get(), "ParentID", Record->ParentID);
@@ -65,25 +66,25 @@ std::unique_ptr<TElement> BuildErecruitRecordElement(const TerecruitContact* Rec
     AddIfSet(e.get(), "LastName", Record->GetLastName());
     AddIfSet(e.get(), "NameSuffix", Record->GetNameSuffix());
     AddIfSet(e.get(), "Title", Record->JobTitle);
-    AddIfSet(e.get(), "Biography", Record->Biography);
+    AddIfSet(e.get(), "Biography", texts.Biography);
     AddIfSet(e.get(), "CompanyName", Record->CompanyName);
-    AddIfSet(e.get(), "ResumeSkillsText", Record->ResumeSkillsText);
-    AddIfSet(e.get(), "ResumeExperienceText", Record->ResumeExperienceText);
-    AddIfSet(e.get(), "ResumeEducationText", Record->ResumeEducationText);
-    AddIfSet(e.get(), "ResumeText", Record->ResumeText);
-    AddIfSet(e.get(), "ResumeHRXml", Record->ResumeHRXML);
-    AddIfSet(e.get(), "Birthday", Record->Birthday);
-    AddIfSet(e.get(), "Nickname", Record->Nickname);
-    AddIfSet(e.get(), "SalaryCurrent", Record->SalaryCurrent);
-    AddIfSet(e.get(), "SalaryRequest", Record->SalaryRequest);
-    AddIfSet(e.get(), "WillingToTravel", Record->WillingToTravel);
-    AddIfSet(e.get(), "WillingToRelocate", Record->WillingToRelocate);
-    AddIfSet(e.get(), "SchoolDegree", Record->SchoolDegree);
-    AddIfSet(e.get(), "SchoolDegree2", Record->SchoolDegree2);
-    AddIfSet(e.get(), "Gender", Record->Gender);
-    AddIfSet(e.get(), "Citizenship", Record->Citizenship);
+    AddIfSet(e.get(), "ResumeSkillsText", texts.ResumeSkillsText);
+    AddIfSet(e.get(), "ResumeExperienceText", texts.ResumeExperienceText);
+    AddIfSet(e.get(), "ResumeEducationText", texts.ResumeEducationText);
+    AddIfSet(e.get(), "ResumeText", texts.ResumeText);
+    AddIfSet(e.get(), "ResumeHRXml", texts.ResumeHRXML);
+    AddIfSet(e.get(), "Birthday", texts.Birthday);
+    AddIfSet(e.get(), "Nickname", texts.Nickname);
+    AddIfSet(e.get(), "SalaryCurrent", texts.SalaryCurrent);
+    AddIfSet(e.get(), "SalaryRequest", texts.SalaryRequest);
+    AddIfSet(e.get(), "WillingToTravel", texts.WillingToTravel);
+    AddIfSet(e.get(), "WillingToRelocate", texts.WillingToRelocate);
+    AddIfSet(e.get(), "SchoolDegree", texts.SchoolDegree);
+    AddIfSet(e.get(), "SchoolDegree2", texts.SchoolDegree2);
+    AddIfSet(e.get(), "Gender", texts.Gender);
+    AddIfSet(e.get(), "Citizenship", texts.Citizenship);
     AddIfSet(e.get(), "DateAvailable",
-             !Record->DateFirstAvailable.empty() ? Record->DateFirstAvailable : Record->DateLastAvailable);
+             !texts.DateFirstAvailable.empty() ? texts.DateFirstAvailable : texts.DateLastAvailable);
   }
   AddIfSet(e.get(), "SourceURL", Record->SourceURL);
   AddIfSet(e.get(), "Website", Record->GetURL());

@@ -208,6 +208,7 @@ void TBondAdaptExporter::SendImport(const std::vector<TBondAdaptExportRequest*>&
 }
 
 std::unique_ptr<TElement> TBondAdaptExporter::BuildDataElement(TBondAdaptContact* R) {
+  const TTovaContactTexts& texts = R->Extra();
   using bondadapt_export::AddIfSet;
   using bondadapt_export::AppendIfAny;
   using bondadapt_export::DateText;
@@ -219,16 +220,16 @@ std::unique_ptr<TElement> TBondAdaptExporter::BuildDataElement(TBondAdaptContact
   if (R->IsCompany) {
     auto org = std::make_unique<TElement>("OrganizationData");
     AddIfSet(org.get(), "Name", R->CompanyName);
-    AddIfSet(org.get(), "Revenue", R->Revenue);
-    AddIfSet(org.get(), "StockSymbolID", R->StockSymbol);
-    AddIfSet(org.get(), "DUNS", R->DUNS);
-    AddIfSet(org.get(), "OrganizationSize", R->Employees);
-    AddIfSet(org.get(), "YearEstablished", R->YearEstablished);
+    AddIfSet(org.get(), "Revenue", texts.Revenue);
+    AddIfSet(org.get(), "StockSymbolID", texts.StockSymbol);
+    AddIfSet(org.get(), "DUNS", texts.DUNS);
+    AddIfSet(org.get(), "OrganizationSize", texts.Employees);
+    AddIfSet(org.get(), "YearEstablished", texts.YearEstablished);
     auto industry = std::make_unique<TElement>("Industry");
-    AddIfSet(industry.get(), "IndustryName", R->Industry);
-    AddIfSet(industry.get(), "SICCode", R->SIC);
-    AddIfSet(industry.get(), "NAICSCode", R->NAICS);
-    AddIfSet(industry.get(), "NTEECode", R->NTEE);
+    AddIfSet(industry.get(), "IndustryName", texts.Industry);
+    AddIfSet(industry.get(), "SICCode", texts.SIC);
+    AddIfSet(industry.get(), "NAICSCode", texts.NAICS);
+    AddIfSet(industry.get(), "NTEECode", texts.NTEE);
     AppendIfAny(org.get(), std::move(industry));
     AppendIfAny(data.get(), std::move(org));
   } else {
@@ -239,37 +240,37 @@ std::unique_ptr<TElement> TBondAdaptExporter::BuildDataElement(TBondAdaptContact
     AddIfSet(name.get(), "MiddleName", R->GetMiddleName());
     AddIfSet(name.get(), "Affix", R->GetNameSuffix());
     AddIfSet(name.get(), "Prefix", R->GetNamePrefix());
-    AddIfSet(name.get(), "Nickname", R->Nickname);
+    AddIfSet(name.get(), "Nickname", texts.Nickname);
     AppendIfAny(personal.get(), std::move(name));
     AddIfSet(personal.get(), "Title", R->JobTitle);
-    AddIfSet(personal.get(), "Gender", R->Gender);
-    if (!R->SpouseName.empty())
-      personal->AddElement("Spouse")->AddElement("PersonName")->AddElement("FormattedName", R->SpouseName);
-    if (!R->AssistantName.empty())
-      personal->AddElement("Assistant")->AddElement("PersonName")->AddElement("FormattedName", R->AssistantName);
-    AddIfSet(personal.get(), "Citizenship", R->Citizenship);
-    AddIfSet(personal.get(), "MaritalStatus", R->MaritalStatus);
-    AddIfSet(personal.get(), "DateOfBirth", DateText(R->Birthday));
+    AddIfSet(personal.get(), "Gender", texts.Gender);
+    if (!texts.SpouseName.empty())
+      personal->AddElement("Spouse")->AddElement("PersonName")->AddElement("FormattedName", texts.SpouseName);
+    if (!texts.AssistantName.empty())
+      personal->AddElement("Assistant")->AddElement("PersonName")->AddElement("FormattedName", texts.AssistantName);
+    AddIfSet(personal.get(), "Citizenship", texts.Citizenship);
+    AddIfSet(personal.get(), "MaritalStatus", texts.MaritalStatus);
+    AddIfSet(personal.get(), "DateOfBirth", DateText(texts.Birthday));
     auto qualification = std::make_unique<TElement>("Qualification");
-    AddIfSet(qualification.get(), "CompetencyText", R->ResumeSkillsText);
-    AddIfSet(qualification.get(), "EducationText", R->ResumeEducationText);
-    AddIfSet(qualification.get(), "SchoolDegree", R->SchoolDegree);
-    AddIfSet(qualification.get(), "SchoolDegree2", R->SchoolDegree2);
+    AddIfSet(qualification.get(), "CompetencyText", texts.ResumeSkillsText);
+    AddIfSet(qualification.get(), "EducationText", texts.ResumeEducationText);
+    AddIfSet(qualification.get(), "SchoolDegree", texts.SchoolDegree);
+    AddIfSet(qualification.get(), "SchoolDegree2", texts.SchoolDegree2);
     AppendIfAny(personal.get(), std::move(qualification));
     auto preference = std::make_unique<TElement>("Preference");
-    AddIfSet(preference.get(), "WillingToTravel", R->WillingToTravel);
-    AddIfSet(preference.get(), "RelocationConsidered", R->WillingToRelocate);
+    AddIfSet(preference.get(), "WillingToTravel", texts.WillingToTravel);
+    AddIfSet(preference.get(), "RelocationConsidered", texts.WillingToRelocate);
     auto pay = std::make_unique<TElement>("Remuneration");
-    AddIfSet(pay.get(), "Current", R->SalaryCurrent);
-    AddIfSet(pay.get(), "Requested", R->SalaryRequest);
+    AddIfSet(pay.get(), "Current", texts.SalaryCurrent);
+    AddIfSet(pay.get(), "Requested", texts.SalaryRequest);
     AppendIfAny(preference.get(), std::move(pay));
     AppendIfAny(personal.get(), std::move(preference));
     auto availability = std::make_unique<TElement>("AvailabilityDate");
-    AddIfSet(availability.get(), "StartDate", DateText(R->DateFirstAvailable));
-    AddIfSet(availability.get(), "EndDate", DateText(R->DateLastAvailable));
+    AddIfSet(availability.get(), "StartDate", DateText(texts.DateFirstAvailable));
+    AddIfSet(availability.get(), "EndDate", DateText(texts.DateLastAvailable));
     AppendIfAny(personal.get(), std::move(availability));
     AddIfSet(personal.get(), "Department", R->Department);
-    AddIfSet(personal.get(), "Biography", R->Biography);
+    AddIfSet(personal.get(), "Biography", texts.Biography);
     AppendIfAny(data.get(), std::move(personal));
     if (auto* company = dynamic_cast<TBondAdaptContact*>(R->Parent); company && !company->BondAdaptReference.empty())
       data->AddElement("OrganizationData")->AddElement("Name", company->BondAdaptReference);
@@ -310,15 +311,15 @@ std::unique_ptr<TElement> TBondAdaptExporter::BuildDataElement(TBondAdaptContact
   AddIfSet(web.get(), "WebSite", normalized(R->GetURL()));
   AddIfSet(web.get(), "SMS", R->GetVenueText(lvVenueSMS, 0));
   AppendIfAny(contact.get(), std::move(web));
-  if (bool yes = false; ParseYesNo(R->ContactOK, yes)) contact->AddElement("CanContact", yes ? "Y" : "N");
+  if (bool yes = false; ParseYesNo(texts.ContactOK, yes)) contact->AddElement("CanContact", yes ? "Y" : "N");
   AppendIfAny(data.get(), std::move(contact));
 
   auto user = std::make_unique<TElement>("UserData");
   AddIfSet(user.get(), "Source", normalized(R->SourceURL));
   auto search = std::make_unique<TElement>("Search");
-  AddIfSet(search.get(), "Site", normalized(R->SearchSite));
-  AddIfSet(search.get(), "Keywords", R->SearchKeywords);
-  AddIfSet(search.get(), "Notes", R->Notes);
+  AddIfSet(search.get(), "Site", normalized(texts.SearchSite));
+  AddIfSet(search.get(), "Keywords", texts.SearchKeywords);
+  AddIfSet(search.get(), "Notes", texts.Notes);
   AddIfSet(search.get(), "Context", R->Context);
   AppendIfAny(user.get(), std::move(search));
   AppendIfAny(data.get(), std::move(user));

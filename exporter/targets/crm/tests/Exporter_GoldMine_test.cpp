@@ -226,7 +226,7 @@ TEST(GoldMineExport, SourceFieldsAreTheKnownExporterFieldsSorted) {
 TEST(GoldMineExport, AssistantAndVenuesFollowTheContact) {
   TGoldMineInstall install;
   const std::string error = Export(install, "person Ann Smith\nperson Bob Jones\n", [](TTovaContactTree& tree) {
-    tree.Roots[0]->AssistantName = "Jane Doe";
+    tree.Roots[0]->EditExtra().AssistantName = "Jane Doe";
     tree.Roots[0]->Venues.AddVenue("http://ann.example.org/blog", lvVenueBlog);
     tree.Roots[0]->Venues.AddVenue("ann.smith", static_cast<VenueType>(9));
     tree.Roots[1]->Venues.AddVenue("@bob", lvVenueSocial);

@@ -116,8 +116,8 @@ TEST(CustomGridExporterBase, StopsWhenTheUserCancelsAndStillFinishes) {
 TEST(CustomGridExporterBase, CellsOfTheSpecialColumns) {
   const auto extra = [](TTovaContactTree& tree) {
     TTovaContact* ann = tree.GetContact(0);
-    ann->Notes = "one\r\ntwo\nthree";
-    ann->UserTags = "tagged";
+    ann->EditExtra().Notes = "one\r\ntwo\nthree";
+    ann->EditExtra().UserTags = "tagged";
     ann->ExtendedFields.SetValue("Score", "42");
     ann->ExtendedFields.SetValue("SearchSite", "site.example");
     ann->ExtendedFields.SetValue("Revenue", "5M");

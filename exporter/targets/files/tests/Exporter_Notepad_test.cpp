@@ -63,7 +63,8 @@ protected:
         settings->ExportHeaders->Value = false;
       } else if (d.rfind("@notes ", 0) == 0) {
         const size_t blank = d.find(' ', 7);
-        tree.GetContact(std::stoi(d.substr(7, blank - 7)) - 1)->Notes = filetargets::UnescapeCaseValue(d.substr(blank + 1));
+        tree.GetContact(std::stoi(d.substr(7, blank - 7)) - 1)->EditExtra().Notes =
+            filetargets::UnescapeCaseValue(d.substr(blank + 1));
       } else {
         ADD_FAILURE() << "unknown directive " << d;
       }

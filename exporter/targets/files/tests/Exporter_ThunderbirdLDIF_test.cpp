@@ -72,7 +72,7 @@ TEST(ThunderbirdLDIF, PythonLdapReadsTheEntries) {
         TTovaContact* c = Tree.NewContact(nullptr);
         c->SetFirstName("Ola");
         c->SetLastName("Berg");
-        c->Notes = "line one\r\nline two";
+        c->EditExtra().Notes = "line one\r\nline two";
       });
   const TPythonResult result = RunPython("read_ldif.py", {run.Config->Path->Value}, "ldif");
   if (!result.Available) VELMORA_SKIP_WITHOUT_PACKAGE("python3-ldap", "the file is read back with ldif");

@@ -63,7 +63,7 @@ inline void ApplySetDirective(TTovaContactTree& Tree, const std::string& Args,
   value = Unescape(Trim(value));
   TTovaContact* c = Tree.GetContact(index - 1);
   if (key == "Notes")
-    c->Notes = value;
+    c->EditExtra().Notes = value;
   else if (key == "Title")
     c->JobTitle = value;
   else if (key == "Website")

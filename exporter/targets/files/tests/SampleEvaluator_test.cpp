@@ -48,7 +48,7 @@ public:
       } else if (word == "@big") {
         int length = 0;
         in >> length;
-        c->Biography = std::string(length, 'x');
+        c->EditExtra().Biography = std::string(length, 'x');
       } else {
         throw std::runtime_error("unknown directive " + d);
       }

@@ -206,13 +206,13 @@ TEST(REAPhones, AFaxIsNeverTheWorkNumber) {
 
 TEST(REATags, WordsOfUserTags) {
   TREAExporterContact r;
-  r.UserTags = " Investor,TENANT , agents";
+  r.EditExtra().UserTags = " Investor,TENANT , agents";
   ParseREATags(r);
   EXPECT_TRUE(r.Investor);
   EXPECT_TRUE(r.Tenant);
   EXPECT_FALSE(r.Agent);
   EXPECT_FALSE(r.Vendor);
-  r.UserTags = "";
+  r.EditExtra().UserTags = "";
   ParseREATags(r);
   EXPECT_TRUE(r.Investor);  // an empty text changes nothing
 }
@@ -351,7 +351,7 @@ reatest::TREAStandIn* REAExportTest::rea_ = nullptr;
 
 TEST_F(REAExportTest, NewCompanyWithItsPeople) {
   TREAExporterContact* co = Add(nullptr, true, "Newco");
-  co->UserTags = "Investor, Tenant";
+  co->EditExtra().UserTags = "Investor, Tenant";
   Address(co, "1 Elm", "Springfield", "IL", "12345", "United States");
   TkvrPhone* phone = co->AddPhone();
   phone->SetText("1-800-555-0199 ext. 12");

@@ -194,7 +194,7 @@ TEST_F(MaxHireTarget, RowsOfTheTreeWithLongValuesCut) {
       "person Bo Ek\n"
       "  User2: second\n";
   const std::string longText(1500, 'b');
-  ASSERT_EQ(Export(sketch, [&](TTovaContactTree& tree) { tree.All[2]->Biography = longText; }), "");
+  ASSERT_EQ(Export(sketch, [&](TTovaContactTree& tree) { tree.All[2]->EditExtra().Biography = longText; }), "");
   ASSERT_EQ(fake->Rows.size(), 3u);
   EXPECT_EQ(fake->Rows[0],
             "CompanyName=Acme|Address=1 High St Floor 2|AddressLine1=1 High St|AddressLine2=Floor 2|City=Leeds|"

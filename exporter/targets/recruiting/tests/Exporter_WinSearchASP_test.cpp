@@ -394,8 +394,8 @@ TEST_F(WinSearchASPExport, TheBatchTextMatchesItsGoldenFile) {
       "  Biography: Runs \"the\" firm\n",
       [](TTovaContactTree& tree) {
         // Notes with line breaks and TABs, set past the sketch's trimming.
-        tree.Roots[0]->Notes = "First line\r\n\tsecond\tline  \n";
-        tree.Roots[0]->Children[0]->Notes = "\t Note one\r\rNote two ";
+        tree.Roots[0]->EditExtra().Notes = "First line\r\n\tsecond\tline  \n";
+        tree.Roots[0]->Children[0]->EditExtra().Notes = "\t Note one\r\rNote two ";
       });
   EXPECT_EQ(o.Error, "");
   EXPECT_EQ(o.Companies, 1);

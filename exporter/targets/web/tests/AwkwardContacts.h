@@ -55,8 +55,8 @@ inline std::string TreeNote() {
 
 // The long note on the company and on Zoe of a tree filled from kSketch.
 inline void AddNotes(TTovaContactTree& Tree) {
-  Tree.Roots[0]->Notes = TreeNote();
-  Tree.Roots[0]->Children[0]->Notes = TreeNote();
+  Tree.Roots[0]->EditExtra().Notes = TreeNote();
+  Tree.Roots[0]->Children[0]->EditExtra().Notes = TreeNote();
 }
 
 // The tree of kSketch with its notes.

@@ -259,7 +259,7 @@ void AddAddressOf(TTovaContact* c, const std::string& line1, const std::string& 
 void FixtureTree(TTovaContactTree& tree) {
   TTovaContact* acme = AddCompany(tree, "Acme Corp");
   acme->SetURL("acme.com");
-  acme->SIC = "3599";
+  acme->EditExtra().SIC = "3599";
   AddAddressOf(acme, "1 Main St", "Springfield", "IL", "62701");
   AddPhoneOf(acme, 3, "(555) 1234");
   AddPhoneOf(acme, 1, "555-0001");
@@ -267,7 +267,7 @@ void FixtureTree(TTovaContactTree& tree) {
   acme->ExtendedFields.SetValue("Revenue", "$2.5 million");
   acme->ExtendedFields.SetValue("Employees", "1,200 staff");
   acme->ExtendedFields.SetValue("StockSymbol", "ACME");
-  acme->Biography = "Makes anvils";
+  acme->EditExtra().Biography = "Makes anvils";
   TTovaContact* ann = AddPerson(tree, acme, "Ann", "Smith");
   ann->SetNamePrefix("Dr.");
   ann->JobTitle = "Head\fof\tSales";
@@ -285,7 +285,7 @@ void FixtureTree(TTovaContactTree& tree) {
   carl->AddEmail("carl@beta.co.uk");
 
   TTovaContact* gamma = AddCompany(tree, "Gamma " + std::string(194, 'g'));
-  gamma->Biography = std::string(3000, 'b');
+  gamma->EditExtra().Biography = std::string(3000, 'b');
   AddPhoneOf(gamma, 0, "555-0300");
 
   TTovaContact* dana = AddPerson(tree, nullptr, "Dana", "Lee");
@@ -611,7 +611,7 @@ TEST_F(DynamicsCrmExport, AwkwardValuesReadBackByPythonsXmlParserAsTyped) {
   FillCompany(*company);
   TTovaContact* person = AddPerson(tree, company, "", "");
   FillPerson(*person);
-  person->Biography = LongNote();
+  person->EditExtra().Biography = LongNote();
   const Outcome o = Run(tree);
   EXPECT_EQ(o.Error, "");
   std::vector<std::string> bodies;
@@ -754,14 +754,14 @@ TEST_F(DynamicsCrmExport, ALeadWithOverLongValuesIsFoundAgainByWhatTheCrmHolds) 
 void OrvantTree(TTovaContactTree& tree) {
   TTovaContact* acme = AddCompany(tree, "Acme Corporation");
   acme->SetURL("http://www.acme.com/");
-  acme->SIC = "3599";
+  acme->EditExtra().SIC = "3599";
   AddAddressOf(acme, "1 Main St", "Springfield", "IL", "62701");
   AddPhoneOf(acme, 3, "(555) 1234");
   acme->ExtendedFields.SetValue("DUNS", " 12-345-6789 ");
   acme->ExtendedFields.SetValue("Industry", " Anvils ");
   TTovaContact* ann = AddPerson(tree, acme, "Ann", "Smith");
   ann->JobTitle = "CEO";
-  ann->Biography = "Founder";
+  ann->EditExtra().Biography = "Founder";
   ann->AddEmail("ann@acme.com");
   AddPhoneOf(ann, 2, "555-0101");  // a mobile alone: telephone1
   ann->ExtendedFields.SetValue("Score", " 12 ");

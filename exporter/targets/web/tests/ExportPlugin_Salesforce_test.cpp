@@ -160,9 +160,9 @@ TEST_F(SalesforceExport, ACompanyWithoutDetailsReusesTheAccountOfItsName) {
 TEST_F(SalesforceExport, LeadsModeMakesLeadsAndAccountsOnlyForCompaniesWithoutPeople) {
   config->ContactExportMode->Value = seSalesforceLeads;
   TTovaContact* beta = Company(tree, "Beta");
-  beta->Industry = "Retail";
+  beta->EditExtra().Industry = "Retail";
   TTovaContact* ann = Person(tree, beta, "Ann", "Smith");
-  ann->Industry = "Retail";
+  ann->EditExtra().Industry = "Retail";
   AddPhone(ann, "555-0200", 6);
   Person(tree, beta, "Bob", "Jones");
   Company(tree, "Lonely Co");

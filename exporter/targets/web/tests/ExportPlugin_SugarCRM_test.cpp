@@ -83,7 +83,7 @@ void AddPhone(TTovaContact* c, const std::string& text, uint8_t kind) {
 // addresses.
 void RichTree(TTovaContactTree& tree) {
   TTovaContact* acme = NewCompany(tree, "Acme Corp");
-  acme->SIC = "3571";
+  acme->EditExtra().SIC = "3571";
   acme->SetURL("http://www.acme.example");
   AddAddress(acme, "1 Main St", "Springfield", "Suite 5", "IL", "62701", "USA");
   AddAddress(acme, "9 Dock Rd", "Portland", "", "OR", "97201", "USA");
@@ -539,7 +539,7 @@ TEST_F(SugarExport, ARefusedAccountSendsItsPeopleToTheFixedAccount) {
   auto config = Config(server, "Contacts");
   TTovaContactTree tree;
   TTovaContact* acme = NewCompany(tree, "Acme Corp");
-  acme->SIC = "3571";
+  acme->EditExtra().SIC = "3571";
   NewPerson(tree, acme, "Ann", "Smith");
   NewPerson(tree, NewCompany(tree, "Beta Ltd"), "Carl", "Diaz");
 

@@ -235,7 +235,7 @@ TEST(VispenQueueMessages, TheCardOfARichRecordMatchesTheGoldenFile) {
   p->JobTitle = "Buyer <Tools>";
   p->AddEmail("ann@acme.example");
   p->AddPhone()->SetText("555-123-4567");
-  p->Biography = "Caf\xe9 owner & buyer";  // Windows-1252
+  p->EditExtra().Biography = "Caf\xe9 owner & buyer";  // Windows-1252
   p->SourceURL = "https://pages.example/ann?x=1&y=\"2\"";
   const std::string got = BuildVispenInfo(p);
   const fs::path expected = VispenDataDir() / "rich_card.html";
@@ -399,7 +399,7 @@ TEST_F(VispenExportTest, EveryValueArrivesOnceDecodedToTheOriginalText) {
   standIn.Password = odd;
   config->Subject->Value = odd;
   TTovaContact* r = Add(nullptr, "Lee", "lee+tag@x.example");
-  r->Biography = odd;
+  r->EditExtra().Biography = odd;
   EXPECT_EQ(Run(), "");
   ASSERT_EQ(standIn.Logins().size(), 1u);
   EXPECT_EQ(standIn.Logins()[0].Value("p"), odd);
@@ -500,7 +500,7 @@ TEST_F(VispenExportTest, TheFormsReadBackByPythonsParseQsAsTheTextSent) {
   zoe->CompanyName = company->CompanyName;
   zoe->JobTitle = "R&D <Lead> \"Chief\"";
   // 40 runs: the form then takes some 6 KB, below the 8 KB the test server's library allows.
-  zoe->Biography = awkward::AccentedNote(40);
+  zoe->EditExtra().Biography = awkward::AccentedNote(40);
   Add(nullptr, "M\xFCller", "jm@x.example")->Name.First = "J\xFCrgen";
   EXPECT_EQ(Run(), "");
   ASSERT_EQ(standIn.Logins().size(), 1u);

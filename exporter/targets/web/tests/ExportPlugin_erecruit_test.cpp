@@ -92,9 +92,9 @@ protected:
 
 // A person whose element renders to exactly Size characters.
 void PadTo(TerecruitContact* r, std::size_t size) {
-  r->Biography = "x";
+  r->EditExtra().Biography = "x";
   const std::size_t base = BuildErecruitRecordElement(r)->GetXML(false).size();
-  r->Biography = std::string(size - base + 1, 'x');
+  r->EditExtra().Biography = std::string(size - base + 1, 'x');
   ASSERT_EQ(BuildErecruitRecordElement(r)->GetXML(false).size(), size);
 }
 
@@ -142,7 +142,7 @@ TEST_F(ErecruitExportTest, EveryImportReadsBackWithPythonsEmailParser) {
   if (!fs::exists(python))
     VELMORA_SKIP_WITHOUT_PACKAGE("python3", "the imports are read back with Python's email parser");
   for (std::size_t size : {20000u, 20000u, 33000u, 100u}) PadTo(Add(nullptr, false), size);
-  Add(nullptr, false)->Biography = "caf\xc3\xa9 & <b>";
+  Add(nullptr, false)->EditExtra().Biography = "caf\xc3\xa9 & <b>";
   EXPECT_EQ(Run(), "");
   ostest::TempDir dir;
   const auto imports = standIn.Imports();
@@ -160,8 +160,8 @@ TEST(ErecruitRecords, ElementsMatchTheGoldenFiles) {
   auto* company = static_cast<TerecruitContact*>(tree.NewContact(nullptr));
   company->IsCompany = true;
   company->CompanyName = "Acme & Sons";
-  company->Industry = "Tools";
-  company->Employees = "12";
+  company->EditExtra().Industry = "Tools";
+  company->EditExtra().Employees = "12";
   company->SetURL("http://acme.example");
   company->AddAddress();  // empty: an empty Addresses element
   company->AddEmail("");   // empty, no phone: an empty ContactInfo element
@@ -170,8 +170,8 @@ TEST(ErecruitRecords, ElementsMatchTheGoldenFiles) {
   first->Name.Last = "Lee";
   first->JobTitle = "Buyer";
   first->CompanyName = "Acme & Sons";
-  first->DateFirstAvailable = "2024-01-02";
-  first->DateLastAvailable = "2024-09-09";
+  first->EditExtra().DateFirstAvailable = "2024-01-02";
+  first->EditExtra().DateLastAvailable = "2024-09-09";
   first->AddEmail("ann@acme.example");
   TkvrPhone* phone = first->AddPhone();
   phone->SetText("555-123-4567");
@@ -181,7 +181,7 @@ TEST(ErecruitRecords, ElementsMatchTheGoldenFiles) {
   a->PostalCode = "12345";
   auto* second = static_cast<TerecruitContact*>(tree.NewContact(company));
   second->Name.First = "Bo";
-  second->DateLastAvailable = "2024-09-09";
+  second->EditExtra().DateLastAvailable = "2024-09-09";
   auto* lone = static_cast<TerecruitContact*>(tree.NewContact(nullptr));
   lone->Name.Last = "Solo";
   lone->SourceURL = "http://source.example/p?a=1&b=2";
@@ -387,7 +387,7 @@ TEST_F(ErecruitExportTest, AwkwardValuesReadBackByPythonsParsersAsTyped) {
   TerecruitContact* person = Add(company, false);
   FillPerson(*person);
   person->CompanyName = kCompany;
-  person->Biography = LongNote();
+  person->EditExtra().Biography = LongNote();
   EXPECT_EQ(Run(), "");
   const auto imports = standIn.Imports();
   ASSERT_EQ(imports.size(), 1u);
@@ -431,7 +431,7 @@ TEST_F(ErecruitExportTest, ControlCharactersArriveAsBlanks) {
       {"one\x01two\x1Fthree", "one two three"},
       {"tab\tline\r\nend", "tab\tline\r\nend"},
   };
-  for (const auto& c : cases) Add(nullptr, false)->Biography = c.sent;
+  for (const auto& c : cases) Add(nullptr, false)->EditExtra().Biography = c.sent;
   EXPECT_EQ(Run(), "");
   const auto imports = standIn.Imports();
   ASSERT_EQ(imports.size(), 1u);

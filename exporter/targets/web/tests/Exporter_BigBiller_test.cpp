@@ -176,8 +176,8 @@ person Ivy Cole
       {"break_and_tab", "Lumivox", "company Jet Co\n  person Kim Lee\n",
        [](TTovaContactTree& tree) {
          TTovaContact* company = tree.Roots.at(0);
-         company->Notes = "first line\r\nsecond line";
-         company->Children.at(0)->Notes = "col1\tcol2 Caf\xE9 \x80";
+         company->EditExtra().Notes = "first line\r\nsecond line";
+         company->Children.at(0)->EditExtra().Notes = "col1\tcol2 Caf\xE9 \x80";
        }},
       {"no_biography_no_person_sic", "Lumivox", R"(
 company Lake Inc

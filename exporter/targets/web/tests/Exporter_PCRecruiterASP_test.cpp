@@ -128,7 +128,8 @@ protected:
 TEST_F(PCRASPExport, TheRequestOfAFixtureTreeMatchesTheGoldenFile) {
   edit = [](TTovaContactTree& tree) {
     for (int i = 0; i < tree.Count(); ++i)
-      if (tree.GetContact(i)->GetFirstName() == "Ann") tree.GetContact(i)->Notes = "Line one\r\nLine two\tend\n";
+      if (tree.GetContact(i)->GetFirstName() == "Ann")
+        tree.GetContact(i)->EditExtra().Notes = "Line one\r\nLine two\tend\n";
   };
   const TRun r = Run(ostest::ReadFile(DataFile("tree.sketch")));
   EXPECT_EQ(r.Error, "");
