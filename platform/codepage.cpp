@@ -100,6 +100,29 @@ std::string Utf8ToCp1252(std::string_view text) {
   return out;
 }
 
+std::string Utf16ToCp1252(std::u16string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  const size_t n = text.size();
+  for (size_t i = 0; i < n; ++i) {
+    const char16_t u = text[i];
+    if (u < 0x80) {
+      out += static_cast<char>(u);
+      continue;
+    }
+    char32_t cp = u;
+    if (u >= 0xD800 && u <= 0xDFFF) {
+      // Only a high surrogate followed by a low one is a character (outside the code page).
+      if (u <= 0xDBFF && i + 1 < n && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) ++i;
+      out += '?';
+      continue;
+    }
+    const int c = UnicodeToCp1252(cp);
+    out += c < 0 ? '?' : static_cast<char>(c);
+  }
+  return out;
+}
+
 bool IsUtf8(std::string_view text) {
   for (size_t i = 0; i < text.size();) {
     if (static_cast<unsigned char>(text[i]) < 0x80) {

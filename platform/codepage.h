@@ -19,6 +19,9 @@ int UnicodeToCp1252(char32_t cp);
 
 std::string Cp1252ToUtf8(std::string_view text);
 std::string Utf8ToCp1252(std::string_view text);
+// The same from UTF-16 code units (a toolkit's strings), in one pass: a lone surrogate is one
+// "?", a pair one character.
+std::string Utf16ToCp1252(std::u16string_view text);
 // Whether the text is well-formed UTF-8 (ASCII text is).
 bool IsUtf8(std::string_view text);
 

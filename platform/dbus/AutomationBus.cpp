@@ -40,7 +40,12 @@ namespace {
 using namespace automationbus;
 
 QString ToBus(const std::string& text) { return QString::fromStdString(codepage::Cp1252ToUtf8(text)); }
-std::string FromBus(const QString& text) { return codepage::Utf8ToCp1252(text.toStdString()); }
+// Straight from the string's UTF-16: a call can carry a document of megabytes, and every
+// copy in between would be made on the main thread.
+std::string FromBus(const QString& text) {
+  return codepage::Utf16ToCp1252(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                                     static_cast<size_t>(text.size())));
+}
 
 // A remote object: every call goes to its peer over the bus.
 class TBusDispatchProxy;

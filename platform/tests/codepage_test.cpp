@@ -53,3 +53,24 @@ TEST(Codepage, WellFormedUtf8IsTold) {
   };
   for (const auto& c : cases) EXPECT_EQ(IsUtf8(c.text), c.utf8) << c.text;
 }
+
+TEST(Codepage, Utf16TextConvertsInOnePass) {
+  struct Case { std::u16string utf16; std::string cp1252; } cases[] = {
+      {u"plain", "plain"},
+      {u"Zo\u00EB \u20AC5 \u201Cq\u201D", "Zo\xEB \x80" "5 \x93q\x94"},
+      {u"a\u4E2Db", "a?b"},                          // CJK character
+      {u"\U0001F600!", "?!"},                        // a surrogate pair is one character
+      {std::u16string(u"x") + char16_t(0xD83D), "x?"},  // high surrogate cut short
+      {std::u16string(1, char16_t(0xDE00)) + u"y", "?y"},  // lone low surrogate
+      {std::u16string(u"n\0l", 3), std::string("n\0l", 3)},
+      {u"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Utf16ToCp1252(c.utf16), c.cp1252);
+  // Every character of the basic plane gives what its UTF-8 form gives.
+  for (char32_t cp = 1; cp <= 0xFFFF; ++cp) {
+    if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+    std::string utf8;
+    AppendUtf8(utf8, cp);
+    ASSERT_EQ(Utf16ToCp1252(std::u16string(1, static_cast<char16_t>(cp))), Utf8ToCp1252(utf8)) << "U+" << std::hex << static_cast<uint32_t>(cp);
+  }
+}

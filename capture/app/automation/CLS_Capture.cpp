@@ -156,12 +156,12 @@ void StartWaiting() {
       Running() = capture;
       switch (capture->Source) {
         case TCallCaptureSource::Clipboard: started = engine.CaptureFromClipboardFor(done); break;
-        case TCallCaptureSource::Text: started = engine.CaptureFromTextFor(capture->Document, done); break;
-        case TCallCaptureSource::HTML: started = engine.CaptureFromHTMLFor(capture->Document, done); break;
-        case TCallCaptureSource::CSV: started = engine.CaptureFromCSVFor(capture->Document, done); break;
+        case TCallCaptureSource::Text: started = engine.CaptureFromTextFor(std::move(capture->Document), done); break;
+        case TCallCaptureSource::HTML: started = engine.CaptureFromHTMLFor(std::move(capture->Document), done); break;
+        case TCallCaptureSource::CSV: started = engine.CaptureFromCSVFor(std::move(capture->Document), done); break;
       }
       if (!started) RaiseRefused();
-      // The document is the engine's now.
+      // The document went to the engine.
       capture->Document = std::string();
     } catch (...) {
       Running().reset();

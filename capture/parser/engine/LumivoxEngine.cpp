@@ -234,14 +234,14 @@ bool TCaptureEngine::CaptureFromCSV(const std::string& Csv, bool Synchronous) {
 }
 
 bool TCaptureEngine::CaptureFromClipboardFor(TCaptureDone Done) { return RequestClipboard(false, std::move(Done)); }
-bool TCaptureEngine::CaptureFromTextFor(const std::string& Text, TCaptureDone Done) {
-  return RequestText(Text, false, std::move(Done));
+bool TCaptureEngine::CaptureFromTextFor(std::string Text, TCaptureDone Done) {
+  return RequestText(std::move(Text), false, std::move(Done));
 }
-bool TCaptureEngine::CaptureFromHTMLFor(const std::string& Html, TCaptureDone Done) {
-  return RequestHTML(Html, false, std::move(Done));
+bool TCaptureEngine::CaptureFromHTMLFor(std::string Html, TCaptureDone Done) {
+  return RequestHTML(std::move(Html), false, std::move(Done));
 }
-bool TCaptureEngine::CaptureFromCSVFor(const std::string& Csv, TCaptureDone Done) {
-  return RequestCSV(Csv, false, std::move(Done));
+bool TCaptureEngine::CaptureFromCSVFor(std::string Csv, TCaptureDone Done) {
+  return RequestCSV(std::move(Csv), false, std::move(Done));
 }
 
 bool TCaptureEngine::RequestClipboard(bool Synchronous, TCaptureDone Done) {
@@ -272,24 +272,24 @@ bool TCaptureEngine::RequestClipboard(bool Synchronous, TCaptureDone Done) {
   });
 }
 
-bool TCaptureEngine::RequestText(const std::string& Text, bool Synchronous, TCaptureDone Done) {
+bool TCaptureEngine::RequestText(std::string Text, bool Synchronous, TCaptureDone Done) {
   return Request(Synchronous, std::move(Done), [&](const std::shared_ptr<TCaptureRun>& run) {
     FInputKind = cikText;
-    TextSteps(run, Text);
+    TextSteps(run, std::move(Text));
   });
 }
 
-bool TCaptureEngine::RequestHTML(const std::string& Html, bool Synchronous, TCaptureDone Done) {
+bool TCaptureEngine::RequestHTML(std::string Html, bool Synchronous, TCaptureDone Done) {
   return Request(Synchronous, std::move(Done), [&](const std::shared_ptr<TCaptureRun>& run) {
     FInputKind = cikHTML;
-    HtmlSteps(run, Html);
+    HtmlSteps(run, std::move(Html));
   });
 }
 
-bool TCaptureEngine::RequestCSV(const std::string& Csv, bool Synchronous, TCaptureDone Done) {
+bool TCaptureEngine::RequestCSV(std::string Csv, bool Synchronous, TCaptureDone Done) {
   return Request(Synchronous, std::move(Done), [&](const std::shared_ptr<TCaptureRun>& run) {
     FInputKind = cikCSV;
-    CsvSteps(run, Csv);
+    CsvSteps(run, std::move(Csv));
   });
 }
 

@@ -138,9 +138,9 @@ public:
   // starts (the clipboard cannot be opened, say) passes to the caller. Done is not called in
   // either case, nor when the engine goes away first.
   bool CaptureFromClipboardFor(TCaptureDone Done);
-  bool CaptureFromTextFor(const std::string& Text, TCaptureDone Done);
-  bool CaptureFromHTMLFor(const std::string& Html, TCaptureDone Done);
-  bool CaptureFromCSVFor(const std::string& Csv, TCaptureDone Done);
+  bool CaptureFromTextFor(std::string Text, TCaptureDone Done);
+  bool CaptureFromHTMLFor(std::string Html, TCaptureDone Done);
+  bool CaptureFromCSVFor(std::string Csv, TCaptureDone Done);
   // Parses one record's text again and hands the first contact found to the client's
   // UpdateCurrentContact; none found is a silent abort (EAbort). It shares the field extractor
   // with the captures, so while one runs it is refused (false), and a capture requested during
@@ -207,9 +207,9 @@ private:
   bool Request(bool Synchronous, TCaptureDone Done,
                const std::function<void(const std::shared_ptr<TCaptureRun>&)>& Steps);
   bool RequestClipboard(bool Synchronous, TCaptureDone Done);
-  bool RequestText(const std::string& Text, bool Synchronous, TCaptureDone Done);
-  bool RequestHTML(const std::string& Html, bool Synchronous, TCaptureDone Done);
-  bool RequestCSV(const std::string& Csv, bool Synchronous, TCaptureDone Done);
+  bool RequestText(std::string Text, bool Synchronous, TCaptureDone Done);
+  bool RequestHTML(std::string Html, bool Synchronous, TCaptureDone Done);
+  bool RequestCSV(std::string Csv, bool Synchronous, TCaptureDone Done);
   void TextSteps(const std::shared_ptr<TCaptureRun>& Run, std::string Text);
   void CsvSteps(const std::shared_ptr<TCaptureRun>& Run, std::string Csv);
   void HtmlSteps(const std::shared_ptr<TCaptureRun>& Run, std::string Html);
