@@ -102,3 +102,24 @@ public:
   using TSimplePathSubwizard::TSimplePathSubwizard;
   bool GetAutoOpenCaption(std::string& Caption) override;
 };
+
+// A file target whose settings, of the class Config, are the path ("Path") and the auto-open
+// box ("AutoOpen"): only a configuration of that class is read or written, any other is left
+// alone.
+template <class Config>
+class TSimpleTargetFileSubwizardOf : public TSimpleTargetFileSubwizard {
+public:
+  using TSimpleTargetFileSubwizard::TSimpleTargetFileSubwizard;
+  void LoadConfiguration(TConnectorConfiguration* Configuration) override {
+    auto* config = dynamic_cast<Config*>(Configuration);
+    if (!config) return;
+    SetPath(config->Path->Value);
+    SetAutoOpen(config->AutoOpen->Value);
+  }
+  void SaveConfiguration(TConnectorConfiguration* Configuration) override {
+    auto* config = dynamic_cast<Config*>(Configuration);
+    if (!config) return;
+    config->Path->Value = GetPath();
+    config->AutoOpen->Value = GetAutoOpen();
+  }
+};

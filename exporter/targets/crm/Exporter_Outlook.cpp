@@ -4,6 +4,7 @@
 
 #include "components/base/text/kvrStrUtils.h"
 #include "components/records/kvrNameOps.h"
+#include "exporter/core/AdapterWalk.h"
 #include "exporter/core/ExtendedFieldSupport.h"
 #include "platform/automation/dispatch.h"
 #include "tovaconn/OutlookConstants.h"
@@ -150,12 +151,7 @@ void TOutlookExporter::PrepareContactNode(TOutlookContactNode& Node, int Pass) {
   // which the front entry becomes the other number. Surplus main or business numbers go to the
   // front, others to the back.
   std::deque<std::string> surplus;
-  TInterfaceRef<IXELT1Adapter_PhoneList> phones = contact->PhoneList();
-  const int32_t count = phones ? phones->Count() : 0;
-  for (int32_t i = 0; i < count; ++i) {
-    TInterfaceRef<IXELT1Adapter_Phone> phone;
-    phones->Item(i, phone);
-    if (!phone) continue;
+  ForEachAdapterPhone(contact, [&](IXELT1Adapter_Phone* phone) {
     const std::string text = phone->Get_Text();
     auto fillOrAppend = [&](std::string& field) {
       if (field.empty()) field = text;
@@ -178,7 +174,7 @@ void TOutlookExporter::PrepareContactNode(TOutlookContactNode& Node, int Pass) {
       case 6: fillOrAppend(Node.HomePhone); break;
       default: surplus.push_back(text); break;
     }
-  }
+  });
   if (!surplus.empty()) Node.OtherPhone = surplus.front();
 
   Node.WebAddress = contact->Get_Website();

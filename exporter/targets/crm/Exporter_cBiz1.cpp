@@ -6,6 +6,7 @@
 #include "exporter/core/Tova_ConnectorBase.h"
 #include "exporter/core/zanCSV.h"
 #include "exporter/targets/crm/Tova_CBizOne.h"
+#include "exporter/targets/files/AddressParts.h"
 #include "exporter/targets/files/FixedLayoutCSV.h"
 
 namespace cbizone_csv {
@@ -67,15 +68,7 @@ void TCBizOneExporter::WriteContact(IXELT1Adapter_Contact* Contact) {
     CompaniesExported++;
   else
     PeopleExported++;
-  std::string line1, line2, city, state, zip, country;
-  if (TInterfaceRef<IXELT1Adapter_Address> address = FixedLayoutFirstAddress(Contact)) {
-    line1 = address->Get_Line1();
-    line2 = address->Get_Line2();
-    city = address->Get_City();
-    state = address->Get_State();
-    zip = address->Get_Zip();
-    country = address->Get_Country();
-  }
+  const TAddressParts address = FirstAddressParts(Contact);
   // Fax and Cell: the last of each kind; every other kind fills the company phone, then the
   // other phone, and the rest is dropped.
   std::string companyPhone, otherPhone, mobile, fax;
@@ -102,13 +95,13 @@ void TCBizOneExporter::WriteContact(IXELT1Adapter_Contact* Contact) {
   w.WriteField(Contact->Get_CompanyName());
   w.SkipFields(1);  // Department
   w.WriteField(Contact->Get_Title());
-  w.WriteField(line1);
-  w.WriteField(line2);
+  w.WriteField(address.Line1);
+  w.WriteField(address.Line2);
   w.SkipFields(1);  // Address3
-  w.WriteField(city);
-  w.WriteField(state);
-  w.WriteField(zip);
-  w.WriteField(country);
+  w.WriteField(address.City);
+  w.WriteField(address.State);
+  w.WriteField(address.Zip);
+  w.WriteField(address.Country);
   w.SkipFields(1);  // DirectPhone
   w.WriteField(companyPhone);
   w.WriteField(mobile);

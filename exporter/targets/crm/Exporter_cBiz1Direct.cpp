@@ -291,12 +291,7 @@ void TCBizOneDirectExporter::InsertPerson(IXELT1Adapter_Contact* Contact, const 
   // The first of each kind; Pager and Voice Mail have no column.
   std::string work, fax, cell, home;
   bool haveWork = false, haveFax = false, haveCell = false, haveHome = false;
-  TInterfaceRef<IXELT1Adapter_PhoneList> phones = Contact->PhoneList();
-  const int32_t phoneCount = phones ? phones->Count() : 0;
-  for (int32_t i = 0; i < phoneCount; i++) {
-    TInterfaceRef<IXELT1Adapter_Phone> phone;
-    phones->Item(i, phone);
-    if (!phone) continue;
+  ForEachAdapterPhone(Contact, [&](IXELT1Adapter_Phone* phone) {
     const int32_t kind = phone->Get_PhoneType();
     if ((kind == 0 || kind == 3) && !haveWork) {
       work = phone->Get_Text();
@@ -311,7 +306,7 @@ void TCBizOneDirectExporter::InsertPerson(IXELT1Adapter_Contact* Contact, const 
       home = phone->Get_Text();
       haveHome = true;
     }
-  }
+  });
   t.FieldByName(contacts ? "DirectPhone" : "WorkPhone").SetAsString(work);
   t.FieldByName(contacts ? "CompanyFax" : "Fax").SetAsString(fax);
   t.FieldByName("MobilePhone").SetAsString(cell);

@@ -98,12 +98,7 @@ void TCOATSExporter::InsertContact(IXELT1Adapter_Contact* Person, const std::str
   t.FieldByName("CONTACT").SetAsString(Person->Get_FullName());
   t.FieldByName("TITLE").SetAsString(Person->Get_Title());
   std::string phone, extension, fax;
-  TInterfaceRef<IXELT1Adapter_PhoneList> phones = Person->PhoneList();
-  const int32_t phoneCount = phones ? phones->Count() : 0;
-  for (int32_t i = 0; i < phoneCount; i++) {
-    TInterfaceRef<IXELT1Adapter_Phone> p;
-    phones->Item(i, p);
-    if (!p) continue;
+  ForEachAdapterPhone(Person, [&](IXELT1Adapter_Phone* p) {
     std::string text;
     FormatUSPhoneDashed(p->Get_Base(), pfAreaCodeInParens, text);
     switch (p->Get_PhoneType()) {
@@ -119,7 +114,7 @@ void TCOATSExporter::InsertContact(IXELT1Adapter_Contact* Person, const std::str
         }
         break;
     }
-  }
+  });
   t.FieldByName("PHONE").SetAsString(phone);
   t.FieldByName("EXT").SetAsString(extension);
   t.FieldByName("FAX").SetAsString(fax);

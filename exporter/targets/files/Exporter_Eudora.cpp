@@ -11,6 +11,7 @@
 #include "exporter/core/AdapterWalk.h"
 #include "exporter/core/LegacyTypes.h"
 #include "exporter/core/XELTTargetHooks.h"
+#include "exporter/targets/files/AddressParts.h"
 #include "platform/codepage.h"
 #include "platform/fileutils.h"
 #include "platform/stream.h"
@@ -74,20 +75,9 @@ TEudoraEntry EudoraNicknameEntry(IXELT1Adapter_Contact* Contact, int64_t Offset)
   const int64_t listOffset = Offset + static_cast<int64_t>(alias.size());
   alias += addresses + "\r\n";
 
-  std::string line1, line2, city, state, zip, country;
-  TInterfaceRef<IXELT1Adapter_AddressList> list = Contact->AddressList();
-  if (list && list->Count() > 0) {
-    TInterfaceRef<IXELT1Adapter_Address> a;
-    list->Item(0, a);
-    if (a) {
-      line1 = a->Get_Line1();
-      line2 = a->Get_Line2();
-      city = a->Get_City();
-      state = a->Get_State();
-      zip = a->Get_Zip();
-      country = a->Get_Country();
-    }
-  }
+  const TAddressParts address = FirstAddressParts(Contact);
+  const std::string& line1 = address.Line1;
+  const std::string& line2 = address.Line2;
   const std::string street = !line1.empty() && !line2.empty() ? line1 + '\x03' + line2 : line1 + line2;
 
   std::string fields;
@@ -99,10 +89,10 @@ TEudoraEntry EudoraNicknameEntry(IXELT1Adapter_Contact* Contact, int64_t Offset)
   // company, 0 and 6 for a person.
   const std::string place = company ? "2" : "";
   AddField(fields, ("address" + place).c_str(), street);
-  AddField(fields, ("city" + place).c_str(), city);
-  AddField(fields, ("state" + place).c_str(), state);
-  AddField(fields, ("zip" + place).c_str(), zip);
-  AddField(fields, ("country" + place).c_str(), country);
+  AddField(fields, ("city" + place).c_str(), address.City);
+  AddField(fields, ("state" + place).c_str(), address.State);
+  AddField(fields, ("zip" + place).c_str(), address.Zip);
+  AddField(fields, ("country" + place).c_str(), address.Country);
   AddField(fields, ("phone" + place).c_str(), FirstAdapterPhoneText(Contact, 0, company ? 3 : 6));
   AddField(fields, ("fax" + place).c_str(), FirstAdapterPhoneText(Contact, 1));
   AddField(fields, ("mobile" + place).c_str(), FirstAdapterPhoneText(Contact, 2));

@@ -36,13 +36,9 @@ void WriteAddress(localdb::TAdsTable& Table, IXELT1Adapter_Contact* Contact) {
 
 template <class F>
 void ForEachPhone(IXELT1Adapter_Contact* Contact, F&& Visit) {
-  TInterfaceRef<IXELT1Adapter_PhoneList> phones = Contact->PhoneList();
-  const int32_t count = phones ? phones->Count() : 0;
-  for (int32_t i = 0; i < count; i++) {
-    TInterfaceRef<IXELT1Adapter_Phone> p;
-    phones->Item(i, p);
-    if (p) Visit(p->Get_PhoneType(), AppendPhoneExtension(p->Get_Base(), p->Get_Extension()));
-  }
+  ForEachAdapterPhone(Contact, [&Visit](IXELT1Adapter_Phone* p) {
+    Visit(p->Get_PhoneType(), AppendPhoneExtension(p->Get_Base(), p->Get_Extension()));
+  });
 }
 
 bool EmptyField(localdb::TAdsTable& Table, const char* Field) { return Table.FieldByName(Field).AsString().empty(); }

@@ -5,6 +5,7 @@
 
 #include "components/base/text/kvrStrUtils.h"
 #include "components/base/process/kvrSysUtils.h"
+#include "exporter/core/AdapterWalk.h"
 #include "exporter/targets/files/FixedLayoutCSV.h"
 #include "platform/xls.h"
 
@@ -131,11 +132,7 @@ void TNetSuiteXLSExporter::WriteCommon(TNetSuiteXLSSheet& S, IXELT1Adapter_Conta
     if (email) S.SetValue(i == 0 ? "E-mail" : "Alt. E-mail", email->Get_Text());
   }
   std::string phone, alt, office, mobile, home, fax;
-  TInterfaceRef<IXELT1Adapter_PhoneList> phones = Contact->PhoneList();
-  for (int32_t i = 0; phones && i < phones->Count(); ++i) {
-    TInterfaceRef<IXELT1Adapter_Phone> p;
-    phones->Item(i, p);
-    if (!p) continue;
+  ForEachAdapterPhone(Contact, [&](IXELT1Adapter_Phone* p) {
     const std::string text = p->Get_Text();
     std::string* slot;
     switch (p->Get_PhoneType()) {
@@ -146,7 +143,7 @@ void TNetSuiteXLSExporter::WriteCommon(TNetSuiteXLSSheet& S, IXELT1Adapter_Conta
       default: slot = phone.empty() ? &phone : &alt; break;
     }
     if (slot->empty()) *slot = text;
-  }
+  });
   if (phone.empty())
     phone = office;
   else if (alt.empty())

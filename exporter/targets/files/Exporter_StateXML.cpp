@@ -7,6 +7,7 @@
 #include "components/records/zanStrAdv.h"
 #include "components/base/settings/zanSimpleXML.h"
 #include "components/base/codecs/zanStreamUtils.h"
+#include "exporter/core/AdapterWalk.h"
 #include "exporter/core/LegacyTypes.h"
 #include "exporter/core/Tova_ConnectorConfig.h"
 #include "platform/classes.h"
@@ -159,12 +160,8 @@ void TXELTStateXMLExporter::Export() {
     version->AddElement("BUILD", std::to_string(build & 0xFFFF));
 
     TElement* contacts = content.AddElement("CONTACTS");
-    const int32_t count = AdapterList ? AdapterList->Count() : 0;
-    for (int32_t i = 0; i < count; i++) {
-      IXELT1Adapter_ContactRef contact;
-      AdapterList->Item(i, contact);
-      if (contact) ExportContact(contact.Get(), contacts);
-    }
+    ForEachAdapterContact(AdapterList.Get(),
+                          [&](IXELT1Adapter_Contact* contact) { ExportContact(contact, contacts); });
     contacts->RemoveEmptyChildren();
 
     header->AddElement("CHECK", StateXMLCheckCode(FNames->Text()));

@@ -10,6 +10,7 @@
 #include "components/base/text/kvrStrUtils.h"
 #include "components/base/codecs/zanEncoding.h"
 #include "components/base/codecs/zanStreamUtils.h"
+#include "exporter/core/AdapterWalk.h"
 #include "exporter/core/LegacyTypes.h"
 #include "platform/codepage.h"
 #include "platform/fileutils.h"
@@ -66,13 +67,9 @@ void AddLine(std::string& Out, std::string_view Name, std::string_view Value) {
 // The text of the first phone of either kind, from the kinds and texts of all its phones.
 struct TPhoneTexts {
   explicit TPhoneTexts(IXELT1Adapter_Contact* Contact) {
-    TInterfaceRef<IXELT1Adapter_PhoneList> list = Contact->PhoneList();
-    const int32_t count = list ? list->Count() : 0;
-    for (int32_t i = 0; i < count; i++) {
-      TInterfaceRef<IXELT1Adapter_Phone> phone;
-      list->Item(i, phone);
-      if (phone) Phones.emplace_back(phone->Get_PhoneType(), phone->Get_Text());
-    }
+    ForEachAdapterPhone(Contact, [this](IXELT1Adapter_Phone* phone) {
+      Phones.emplace_back(phone->Get_PhoneType(), phone->Get_Text());
+    });
   }
   std::string_view First(int32_t Kind1, int32_t Kind2 = -1) const {
     for (const auto& [kind, text] : Phones)

@@ -10,6 +10,7 @@
 #include "components/base/text/kvrStrUtils.h"
 #include "components/base/process/kvrSysUtils.h"
 #include "components/base/codecs/zanStreamUtils.h"
+#include "exporter/core/AdapterWalk.h"
 #include "exporter/core/ExtendedFieldSupport.h"
 #include "exporter/core/LegacyTypes.h"
 #include "exporter/targets/files/SampleEvaluatorRules.table.h"
@@ -78,36 +79,19 @@ int32_t AddressCount(IXELT1Adapter_Contact* Contact) {
 
 std::vector<TInterfaceRef<IXELT1Adapter_Address>> Addresses(IXELT1Adapter_Contact* Contact) {
   std::vector<TInterfaceRef<IXELT1Adapter_Address>> result;
-  TInterfaceRef<IXELT1Adapter_AddressList> list = Contact->AddressList();
-  const int32_t count = list ? list->Count() : 0;
-  for (int32_t i = 0; i < count; i++) {
-    TInterfaceRef<IXELT1Adapter_Address> address;
-    list->Item(i, address);
-    if (address) result.push_back(address);
-  }
+  ForEachAdapterAddress(Contact, [&](IXELT1Adapter_Address* Address) { result.push_back(Address); });
   return result;
 }
 
 std::vector<TInterfaceRef<IXELT1Adapter_Phone>> Phones(IXELT1Adapter_Contact* Contact) {
   std::vector<TInterfaceRef<IXELT1Adapter_Phone>> result;
-  TInterfaceRef<IXELT1Adapter_PhoneList> list = Contact->PhoneList();
-  const int32_t count = list ? list->Count() : 0;
-  for (int32_t i = 0; i < count; i++) {
-    TInterfaceRef<IXELT1Adapter_Phone> phone;
-    list->Item(i, phone);
-    if (phone) result.push_back(phone);
-  }
+  ForEachAdapterPhone(Contact, [&](IXELT1Adapter_Phone* Phone) { result.push_back(Phone); });
   return result;
 }
 
 std::vector<IXELT1Adapter_ContactRef> Items(IXELT1Adapter_ContactList* List) {
   std::vector<IXELT1Adapter_ContactRef> result;
-  const int32_t count = List ? List->Count() : 0;
-  for (int32_t i = 0; i < count; i++) {
-    IXELT1Adapter_ContactRef contact;
-    List->Item(i, contact);
-    if (contact) result.push_back(contact);
-  }
+  ForEachAdapterContact(List, [&](IXELT1Adapter_Contact* Contact) { result.push_back(Contact); });
   return result;
 }
 

@@ -7,6 +7,7 @@
 #include "components/base/text/kvrStrUtils.h"
 #include "components/base/text/zanPhoneTypes.h"
 #include "components/records/zanPhoneFormat.h"
+#include "exporter/core/AdapterWalk.h"
 #include "exporter/core/ExtendedFieldSupport.h"
 #include "exporter/core/LegacyTypes.h"
 #include "exporter/core/MidContactListLayer.h"
@@ -207,16 +208,10 @@ void TResumateExporter::WritePhoneRows(ado::TADOTable& Table, const std::string&
     Table.Post();
   };
 
-  TInterfaceRef<IXELT1Adapter_EmailList> emails = contact->EmailList();
-  const int32_t emailCount = emails ? emails->Count() : 0;
-  for (int32_t i = 0; i < emailCount; i++) {
-    TInterfaceRef<IXELT1Adapter_Email> email;
-    emails->Item(i, email);
-    if (!email) continue;
+  ForEachAdapterEmail(contact, [&](IXELT1Adapter_Email* email) {
     const std::string text = email->Get_Text();
-    if (Trim(text).empty()) continue;
-    addRow(text, "E-mail", nullptr);
-  }
+    if (!Trim(text).empty()) addRow(text, "E-mail", nullptr);
+  });
 
   for (auto& phone : Node.Phones) {
     const std::string extension = phone->Get_Extension();

@@ -7,6 +7,7 @@
 
 #include "components/base/text/kvrStrUtils.h"
 #include "components/records/zanPhoneFormat.h"
+#include "exporter/core/AdapterWalk.h"
 #include "exporter/core/LegacyTypes.h"
 #include "exporter/core/XELTTargetClock.h"
 #include "platform/ado/dataset.h"
@@ -102,28 +103,19 @@ void TPCRecruiterExporter::Export() {
   DoStage(esExporting, true);
   StartTime = LocalDateTimeOf(TargetNow());
   int32_t position = 0;
-  const int32_t count = AdapterList ? AdapterList->Count() : 0;
-  for (int32_t i = 0; i < count; i++) {
-    IXELT1Adapter_ContactRef contact;
-    AdapterList->Item(i, contact);
-    if (!contact) continue;
+  ForEachAdapterContactWhile(AdapterList.Get(), [&](IXELT1Adapter_Contact* contact) {
     if (contact->Get_ContactType() == 1) {
-      const std::string companyId = WriteCompany(contact.Get());
-      TInterfaceRef<IXELT1Adapter_ContactList> children = contact->ContactList();
-      const int32_t childCount = children ? children->Count() : 0;
-      for (int32_t j = 0; j < childCount; j++) {
-        IXELT1Adapter_ContactRef child;
-        children->Item(j, child);
-        if (!child) continue;
-        WriteCandidate(child.Get(), companyId);
+      const std::string companyId = WriteCompany(contact);
+      ForEachAdapterPerson(contact, [&](IXELT1Adapter_Contact* child) {
+        WriteCandidate(child, companyId);
         DoProgress(++position, ProgressKindRecords);
-      }
+      });
     } else {
-      WriteCandidate(contact.Get(), "");
+      WriteCandidate(contact, "");
     }
     DoProgress(++position, ProgressKindRecords);
-    if (!CheckContinue()) break;
-  }
+    return CheckContinue();
+  });
 }
 
 std::string TPCRecruiterExporter::WriteCompany(IXELT1Adapter_Contact* Company) {

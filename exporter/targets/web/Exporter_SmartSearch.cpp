@@ -5,6 +5,7 @@
 #include "components/base/settings/zanSimpleXML.h"
 #include "components/base/text/kvrStrUtils.h"
 #include "components/records/kvrVenues.h"
+#include "exporter/core/AdapterWalk.h"
 #include "exporter/core/ExtendedFieldSupport.h"
 #include "exporter/core/LegacyTypes.h"
 #include "exporter/core/Tova_ConnectorBase.h"
@@ -41,12 +42,7 @@ void TSmartSearchContactNode::Fill() {
 
   std::string otherPhone;
   bool work = false, fax = false, cell = false;
-  TInterfaceRef<IXELT1Adapter_PhoneList> phones = contact->PhoneList();
-  const int32_t count = phones ? phones->Count() : 0;
-  for (int32_t i = 0; i < count; ++i) {
-    TInterfaceRef<IXELT1Adapter_Phone> phone;
-    phones->Item(i, phone);
-    if (!phone) continue;
+  ForEachAdapterPhone(contact, [&](IXELT1Adapter_Phone* phone) {
     switch (phone->Get_PhoneType()) {
       case 0:
       case 3:
@@ -65,7 +61,7 @@ void TSmartSearchContactNode::Fill() {
         if (otherPhone.empty()) otherPhone = phone->Get_Text();
         break;
     }
-  }
+  });
   if (!work) WorkPhone = otherPhone;
 
   TInterfaceRef<IXELT1Adapter_EmailList> emails = contact->EmailList();

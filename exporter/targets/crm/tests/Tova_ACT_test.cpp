@@ -15,6 +15,7 @@
 #include "exporter/core/LegacyTypes.h"
 #include "exporter/core/tests/ContactSketch.h"
 #include "exporter/targets/crm/tests/CrmRecruitingExportRun.h"
+#include "exporter/targets/crm/tests/CrmTestChecks.h"
 #include "exporter/targets/crm/Exporter_ACT.h"
 #include "testing/support/os_test_helpers.h"
 #include "testing/support/servedrun.h"
@@ -223,12 +224,8 @@ TEST_F(ACT2004, JumpsFindByEmailElseByName) {
 
   ACT.MultiUser = true;
   ACT.ValidateError = -76;
-  try {
-    jump.PerformJump(nothing);
-    FAIL();
-  } catch (const ETovaConnector& e) {
-    EXPECT_EQ(e.Message, "Can't open ACT database: invalid permission");
-  }
+  EXPECT_EQ(crmtest::Raised([&] { jump.PerformJump(nothing); }),
+            "ETovaConnector: Can't open ACT database: invalid permission");
   auto wrong = TPersistentConfiguration::Create<TACT8ExportConfiguration>();
   EXPECT_THROW(jump.SetConfiguration(wrong.get()), Exception);
 }
@@ -237,12 +234,8 @@ TEST(ACT2004Outside, AJumpWithoutACT) {
   TACTSkelby jump;
   TStringList params;
   params.Add("NAME=Ann Smith");
-  try {
-    jump.PerformJump(params);
-    FAIL();
-  } catch (const ETovaConnector& e) {
-    EXPECT_EQ(e.Message, "Unable to connect to ACT: Invalid class string.");
-  }
+  EXPECT_EQ(crmtest::Raised([&] { jump.PerformJump(params); }),
+            "ETovaConnector: Unable to connect to ACT: Invalid class string.");
 }
 
 }  // namespace act_test

@@ -13,6 +13,7 @@
 #include "components/contacts/Tova_Contact.h"
 #include "exporter/core/LegacyTypes.h"
 #include "exporter/core/tests/ContactSketch.h"
+#include "exporter/targets/crm/tests/CrmTestChecks.h"
 #include "exporter/targets/crm/Exporter_ACT.h"
 #include "platform/automation/comobj.h"
 #include "platform/fileutils.h"
@@ -133,12 +134,7 @@ TEST_F(ACT8, RegistrationFailures) {
   InstallACT();
   actfake::TFakePublish publish;
   // Without ACT!'s add-on class and without the common folder.
-  try {
-    RegisterACTAddOnLibrary();
-    FAIL();
-  } catch (const ETovaConnector& e) {
-    EXPECT_EQ(e.Message, "ACTXELT library not found");
-  }
+  EXPECT_EQ(crmtest::Raised([&] { RegisterACTAddOnLibrary(); }), "ETovaConnector: ACTXELT library not found");
   EXPECT_EQ(Log.Lines().back(), "ERROR: (ETovaConnector) ACTXELT library not found");
   EXPECT_EQ(Log.Lines()[Log.Lines().size() - 2], "...No, it is not registered.");
 
@@ -166,14 +162,9 @@ TEST_F(ACT8, RegistrationFailures) {
   // Publish itself missing.
   {
     UnregisterComClass(CLASS_Publish);
-    try {
-      RegisterACTAddOnLibrary();
-      FAIL();
-    } catch (const ETovaConnector& e) {
-      EXPECT_EQ(e.Message,
-                "Could not register ACTXELT library.  There was a problem accessing the System.EnterpriseService "
-                "interface: Class not registered.");
-    }
+    EXPECT_EQ(crmtest::Raised([&] { RegisterACTAddOnLibrary(); }),
+              "ETovaConnector: Could not register ACTXELT library.  There was a problem accessing the "
+              "System.EnterpriseService interface: Class not registered.");
   }
 }
 
@@ -458,12 +449,8 @@ TEST_F(ACT8, AJumpWithoutTheSkelbyLibrary) {
   TACT8Skelby jump;
   TStringList params;
   params.Add("NAME=Ann Smith");
-  try {
-    jump.PerformJump(params);
-    FAIL();
-  } catch (const ETovaConnector& e) {
-    EXPECT_EQ(e.Message, "This operation requires the Velmora Skelby Plugin for Act! to be installed.");
-  }
+  EXPECT_EQ(crmtest::Raised([&] { jump.PerformJump(params); }),
+            "ETovaConnector: This operation requires the Velmora Skelby Plugin for Act! to be installed.");
 }
 
 }  // namespace act8_test

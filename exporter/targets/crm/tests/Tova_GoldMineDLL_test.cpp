@@ -59,15 +59,25 @@ TEST(GoldMineDLL, BindsTheNewestLibraryOfTheSystemDirectory) {
   EXPECT_EQ(ErrorOf([] { TGoldMineDLL dll(""); }), "Can't connect to GoldMine!");
 }
 
+// A folder of its own with the stub of version 8 (with the API pair) or of version 6 (without)
+// answering from a table fake, and the DLL bound from there.
+struct TVersionDLL {
+  explicit TVersionDLL(bool Api)
+      : stub(Api ? GOLDMINE_STUB_V8 : GOLDMINE_STUB_V6, dir.path(), Api ? "libgm8s32.so" : "libgm6s32.so", &fake),
+        dll(dir.path()) {}
+  ostest::TempDir dir;
+  TTableFake fake;
+  TInstalledStub stub;
+  TGoldMineDLL dll;
+};
+
 // Above version 6 the login is the API's, else the BDE's; the five texts go in their order, and
 // the logout matches the login.
 TEST(GoldMineDLL, LoadAndUnloadUseTheCallsOfTheVersion) {
   for (const bool api : {true, false}) {
-    ostest::TempDir dir;
-    TTableFake fake;
-    TInstalledStub stub(api ? GOLDMINE_STUB_V8 : GOLDMINE_STUB_V6, dir.path(), api ? "libgm8s32.so" : "libgm6s32.so",
-                        &fake);
-    TGoldMineDLL dll(dir.path());
+    TVersionDLL version(api);
+    TTableFake& fake = version.fake;
+    TGoldMineDLL& dll = version.dll;
     dll.Unload();  // not logged in: nothing
     EXPECT_EQ(fake.UnloadAPICalls + fake.UnloadBDECalls, 0);
     dll.Load("/gm/", "MSSQL:Sales", "/gm/common", "JOHN", "secret");
@@ -103,11 +113,9 @@ TEST(GoldMineDLL, FailedLoginsRaiseTheirTexts) {
       {1, "", ""},
   };
   for (const bool api : {true, false}) {
-    ostest::TempDir dir;
-    TTableFake fake;
-    TInstalledStub stub(api ? GOLDMINE_STUB_V8 : GOLDMINE_STUB_V6, dir.path(), api ? "libgm8s32.so" : "libgm6s32.so",
-                        &fake);
-    TGoldMineDLL dll(dir.path());
+    TVersionDLL version(api);
+    TTableFake& fake = version.fake;
+    TGoldMineDLL& dll = version.dll;
     for (const Case& c : cases) {
       fake.LoginCode = c.code;
       const std::string expected = api || c.bde.empty() ? c.api : c.bde;

@@ -4,8 +4,9 @@
 #include <string>
 
 #include "exporter/forms/SimplePathSubwiz.h"
+#include "exporter/targets/files/Tova_ExportStateXML.h"
 
-class TExportStateXMLSubwizard : public TSimpleTargetFileSubwizard {
+class TExportStateXMLSubwizard : public TSimpleTargetFileSubwizardOf<TExportStateXMLConfiguration> {
   Q_OBJECT
 public:
   explicit TExportStateXMLSubwizard(QWidget* Owner);
@@ -15,9 +16,6 @@ public:
   std::string GetDefaultPath() override;
   std::string GetFilter() override;
   std::string GetDefaultExt() override;
-  // Only the target's own configuration is read or written; any other is left alone.
-  void LoadConfiguration(TConnectorConfiguration* Configuration) override;
-  void SaveConfiguration(TConnectorConfiguration* Configuration) override;
 };
 
 // The page made for the wizard (owner), its construction steps done.

@@ -5,8 +5,9 @@
 #include <string>
 
 #include "exporter/forms/SimplePathSubwiz.h"
+#include "exporter/targets/files/Exporter_Jigsaw.h"
 
-class TJigsawCSVSubwizard : public TSimpleTargetFileSubwizard {
+class TJigsawCSVSubwizard : public TSimpleTargetFileSubwizardOf<TJigsawCSVConfiguration> {
   Q_OBJECT
 public:
   explicit TJigsawCSVSubwizard(QWidget* Owner);
@@ -15,7 +16,4 @@ public:
   std::string GetDefaultPath() override;
   std::string GetFilter() override;
   std::string GetDefaultExt() override;
-  // Only the target's own configuration is read or written.
-  void LoadConfiguration(TConnectorConfiguration* Configuration) override;
-  void SaveConfiguration(TConnectorConfiguration* Configuration) override;
 };

@@ -1,6 +1,5 @@
 #include "exporter/targets/files/pages/OrganizerCSVSubwiz.h"
 
-#include "exporter/targets/files/Exporter_Organizer.h"
 #include "platform/fileutils.h"
 #include "platform/registry.h"
 
@@ -17,7 +16,7 @@ std::string LocateOrganizerDefaultPath() {
   return fileutils::IncludeTrailingPathDelimiter(folder) + "ContactsToImport.csv";
 }
 
-TOrganizerCSVSubwizard::TOrganizerCSVSubwizard(QWidget* Owner) : TSimpleTargetFileSubwizard(Owner) {
+TOrganizerCSVSubwizard::TOrganizerCSVSubwizard(QWidget* Owner) : TSimpleTargetFileSubwizardOf(Owner) {
   setObjectName("OrganizerCSVSubwizard");
 }
 
@@ -27,17 +26,3 @@ std::string TOrganizerCSVSubwizard::GetFilter() {
   return "Lotus Organizer CSV (Comma delimited) (*.txt; *.csv)|*.txt;*.csv";
 }
 std::string TOrganizerCSVSubwizard::GetDefaultExt() { return "csv"; }
-
-void TOrganizerCSVSubwizard::LoadConfiguration(TConnectorConfiguration* Configuration) {
-  auto* config = dynamic_cast<TOrganizerCSVConfiguration*>(Configuration);
-  if (!config) return;
-  SetPath(config->Path->Value);
-  SetAutoOpen(config->AutoOpen->Value);
-}
-
-void TOrganizerCSVSubwizard::SaveConfiguration(TConnectorConfiguration* Configuration) {
-  auto* config = dynamic_cast<TOrganizerCSVConfiguration*>(Configuration);
-  if (!config) return;
-  config->Path->Value = GetPath();
-  config->AutoOpen->Value = GetAutoOpen();
-}

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "exporter/forms/SimplePathSubwiz.h"
+#include "exporter/targets/files/Exporter_Organizer.h"
 
 // Organizer's folder from its machine-wide registry keys, with its separator, followed by
 // "ContactsToImport.csv": "Software\Lotus\Organizer\Current" names the installed version's key
@@ -13,7 +14,7 @@
 // without Organizer.
 std::string LocateOrganizerDefaultPath();
 
-class TOrganizerCSVSubwizard : public TSimpleTargetFileSubwizard {
+class TOrganizerCSVSubwizard : public TSimpleTargetFileSubwizardOf<TOrganizerCSVConfiguration> {
   Q_OBJECT
 public:
   explicit TOrganizerCSVSubwizard(QWidget* Owner);
@@ -22,7 +23,4 @@ public:
   std::string GetDefaultPath() override;
   std::string GetFilter() override;
   std::string GetDefaultExt() override;
-  // Only the target's own configuration is read or written.
-  void LoadConfiguration(TConnectorConfiguration* Configuration) override;
-  void SaveConfiguration(TConnectorConfiguration* Configuration) override;
 };

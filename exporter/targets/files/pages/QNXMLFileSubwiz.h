@@ -4,8 +4,9 @@
 #include <string>
 
 #include "exporter/forms/SimplePathSubwiz.h"
+#include "exporter/targets/files/Tova_QNXMLFile.h"
 
-class TQNXMLFileSubwizard : public TSimpleTargetFileSubwizard {
+class TQNXMLFileSubwizard : public TSimpleTargetFileSubwizardOf<TQNXMLFileConfiguration> {
   Q_OBJECT
 public:
   explicit TQNXMLFileSubwizard(QWidget* Owner);
@@ -15,7 +16,4 @@ public:
   std::string GetDefaultPath() override;
   std::string GetFilter() override;
   std::string GetDefaultExt() override;
-  // Only the target's own configuration is read or written; any other is left alone.
-  void LoadConfiguration(TConnectorConfiguration* Configuration) override;
-  void SaveConfiguration(TConnectorConfiguration* Configuration) override;
 };

@@ -4,8 +4,9 @@
 #include <string>
 
 #include "exporter/forms/SimplePathSubwiz.h"
+#include "exporter/targets/files/Exporter_SalesForcePersonal.h"
 
-class TSalesForcePersonalCSVSubwizard : public TSimpleTargetFileSubwizard {
+class TSalesForcePersonalCSVSubwizard : public TSimpleTargetFileSubwizardOf<TSalesForcePersonalCSVConfiguration> {
   Q_OBJECT
 public:
   explicit TSalesForcePersonalCSVSubwizard(QWidget* Owner);
@@ -14,7 +15,4 @@ public:
   std::string GetDefaultPath() override;
   std::string GetFilter() override;
   std::string GetDefaultExt() override;
-  // Only the target's own configuration is read or written.
-  void LoadConfiguration(TConnectorConfiguration* Configuration) override;
-  void SaveConfiguration(TConnectorConfiguration* Configuration) override;
 };

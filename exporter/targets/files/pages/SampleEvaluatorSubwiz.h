@@ -5,8 +5,9 @@
 #include <string>
 
 #include "exporter/forms/SimplePathSubwiz.h"
+#include "exporter/targets/files/Tova_SampleEvaluator.h"
 
-class TSampleEvaluatorSubwizard : public TSimpleTargetFileSubwizard {
+class TSampleEvaluatorSubwizard : public TSimpleTargetFileSubwizardOf<TSampleEvaluatorConfiguration> {
   Q_OBJECT
 public:
   explicit TSampleEvaluatorSubwizard(QWidget* Owner);
@@ -16,9 +17,6 @@ public:
   bool GetAutoOpenCaption(std::string& Caption) override;
   std::string GetDefaultExt() override;
   std::string GetFilter() override;
-  // Only the target's own configuration is read or written; any other is left alone.
-  void LoadConfiguration(TConnectorConfiguration* Configuration) override;
-  void SaveConfiguration(TConnectorConfiguration* Configuration) override;
 };
 
 // The page made for the wizard (owner), its construction steps done.

@@ -4,8 +4,9 @@
 #include <string>
 
 #include "exporter/forms/SimplePathSubwiz.h"
+#include "exporter/targets/files/Exporter_Trevin.h"
 
-class TTrevinSubwizard : public TSimpleTargetFileSubwizard {
+class TTrevinSubwizard : public TSimpleTargetFileSubwizardOf<TTrevinExportConfiguration> {
   Q_OBJECT
 public:
   explicit TTrevinSubwizard(QWidget* Owner);
@@ -13,7 +14,4 @@ public:
   std::string GetPathCaption() override;
   std::string GetFilter() override;
   std::string GetDefaultExt() override;
-  // Only the target's own configuration is read or written.
-  void LoadConfiguration(TConnectorConfiguration* Configuration) override;
-  void SaveConfiguration(TConnectorConfiguration* Configuration) override;
 };

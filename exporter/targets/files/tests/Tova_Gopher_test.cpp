@@ -11,6 +11,7 @@
 
 #include "components/base/settings/zanPersistent.h"
 #include "exporter/targets/files/tests/FileTargetRun.h"
+#include "exporter/targets/files/tests/JetOnSqlite.h"
 #include "platform/ado/ado.h"
 #include "platform/ado/testsupport/adoQueryRows.h"
 #include "platform/ado/testsupport/odbcTestEnvironment.h"
@@ -23,8 +24,6 @@ using namespace filetargets;
 
 namespace {
 
-const char kProvidersKey[] = "Software\\Velmora Technologies\\Database Providers";
-
 class GopherTarget : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -32,16 +31,8 @@ protected:
         << "the SQLite ODBC driver (libsqliteodbc) is not installed";
     config = TPersistentConfiguration::Create<TGopherExportConfiguration>();
   }
-  void TearDown() override {
-    TRegistry reg;
-    reg.DeleteKey(kProvidersKey);
-  }
-  void MapJetToSqlite() {
-    TRegistry reg;
-    ASSERT_TRUE(reg.OpenKey(std::string(kProvidersKey) + "\\Microsoft.Jet.OLEDB.4.0", true));
-    reg.WriteString("Kind", "File");
-    reg.WriteString("Driver", "SQLite3");
-  }
+  void TearDown() override { jetonsqlite::ForgetProviderSettings(); }
+  void MapJetToSqlite() { jetonsqlite::MapJetToSqlite(); }
   // The message of the export's failure; empty when it ran.
   std::string Export(const std::string& Path, const std::string& Sketch) {
     config->ImportFilePath->Value = Path;

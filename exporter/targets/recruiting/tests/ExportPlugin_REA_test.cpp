@@ -219,18 +219,11 @@ TEST(REATags, WordsOfUserTags) {
 
 // ---- exports into the stand-in ------------------------------------------------------------
 
-class REAExportTest : public ::testing::Test {
+class REAExportTest : public reatest::TREAStandInSuite<REAExportTest> {
 protected:
   static void SetUpTestSuite() {
-    odbc_ = new testsupport::TOdbcTestEnvironment();
-    rea_ = new reatest::TREAStandIn(*odbc_);
+    StartStandIn();
     rea_->AddLogin("reaexport", "secret");
-  }
-  static void TearDownTestSuite() {
-    delete rea_;
-    delete odbc_;
-    rea_ = nullptr;
-    odbc_ = nullptr;
   }
   void SetUp() override {
     const std::string u(kREAExportUser);
@@ -336,8 +329,6 @@ protected:
     return REAKeysByOrder("companies\n" + Companies() + "contacts\n" + Contacts() + "addresses\n" + Addresses());
   }
 
-  static testsupport::TOdbcTestEnvironment* odbc_;
-  static reatest::TREAStandIn* rea_;
   std::unique_ptr<TREAExportConfiguration> config_;
   ostest::TempDir home_;
   std::unique_ptr<ostest::ScopedEnv> data_;
@@ -345,9 +336,6 @@ protected:
   TTovaContactTree tree_;
   std::unique_ptr<TExportPluginWrapper> wrapper_;
 };
-
-testsupport::TOdbcTestEnvironment* REAExportTest::odbc_ = nullptr;
-reatest::TREAStandIn* REAExportTest::rea_ = nullptr;
 
 TEST_F(REAExportTest, NewCompanyWithItsPeople) {
   TREAExporterContact* co = Add(nullptr, true, "Newco");

@@ -12,6 +12,7 @@
 #include "components/base/settings/zanPersistent.h"
 #include "exporter/core/XELTTargetClock.h"
 #include "exporter/targets/files/tests/FileTargetRun.h"
+#include "exporter/targets/files/tests/JetOnSqlite.h"
 #include "exporter/targets/recruiting/Tova_Resumate.h"
 #include "platform/ado/ado.h"
 #include "platform/ado/fakeprovider.h"
@@ -20,8 +21,6 @@
 #include "platform/registry.h"
 
 namespace resumate_test {
-
-const char kProvidersKey[] = "Software\\Velmora Technologies\\Database Providers";
 
 // The tables and columns the target uses. A person without company keeps an empty CompanyID:
 // the column has no default.
@@ -67,15 +66,9 @@ protected:
   }
   void TearDown() override {
     SetTargetClock({});
-    TRegistry reg;
-    reg.DeleteKey(kProvidersKey);
+    jetonsqlite::ForgetProviderSettings();
   }
-  void MapJetToSqlite() {
-    TRegistry reg;
-    ASSERT_TRUE(reg.OpenKey(std::string(kProvidersKey) + "\\Microsoft.Jet.OLEDB.4.0", true));
-    reg.WriteString("Kind", "File");
-    reg.WriteString("Driver", "SQLite3");
-  }
+  void MapJetToSqlite() { jetonsqlite::MapJetToSqlite(); }
   void SetClock(int Hour) {
     TTargetClock clock;
     clock.Now = [Hour] { return At(Hour); };
@@ -215,8 +208,7 @@ TEST(ResumateConnection, ThePathAndThePasswordAreQuotedValues) {
 }
 
 TEST_F(ResumateTarget, WithoutTheJetMappingTheExportFailsWithoutItsPassword) {
-  TRegistry reg;
-  reg.DeleteKey(kProvidersKey);
+  jetonsqlite::ForgetProviderSettings();
   config->P->Password = "open;sesame";
   const std::string error = Export("person Ann Lee\n");
   EXPECT_EQ(error, "Provider cannot be found. It may not be properly installed.");

@@ -207,10 +207,7 @@ TEST_F(TamrinExport, WithoutARunningTamrinTheExportSucceeds) {
 TEST_F(TamrinExport, ARowTheTableRefusesEndsTheExportAndKeepsTheSearchesBeforeIt) {
   {
     localdb::TAdsTable t;
-    t.DatabaseName = data.path();
-    t.TableName = "SEARCH";
-    t.Open();
-    t.AddIndex("", "LABEL", "LABEL", localdb::ADS_UNIQUE);
+    tamrintest::OpenSearchWithUniqueLabels(t, data.path());
     // A search of that label in another folder: not the one the export looks for.
     t.AppendRecord({{"PARENT_ID", "5"}, {"LABEL", "Company: Third"}, {"SEARCH_TYPE", "4"}});
   }

@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "exporter/targets/recruiting/Tova_REA.h"
 #include "platform/ado/testsupport/odbcTestEnvironment.h"
 #include "testing/support/pgserver.h"
@@ -35,6 +37,27 @@ public:
 
 private:
   testsupport::TPostgresServer server_;
+};
+
+// The tests of a suite share one stand-in, with the ODBC set-up it is reached through: the
+// suite's SetUpTestSuite calls StartStandIn and adds its logins, and the stand-in is freed
+// after the suite's last test. Each suite (Self) has its own.
+template <class Self>
+class TREAStandInSuite : public ::testing::Test {
+protected:
+  static void StartStandIn() {
+    odbc_ = new testsupport::TOdbcTestEnvironment();
+    rea_ = new TREAStandIn(*odbc_);
+  }
+  static void TearDownTestSuite() {
+    delete rea_;
+    delete odbc_;
+    rea_ = nullptr;
+    odbc_ = nullptr;
+  }
+
+  static inline testsupport::TOdbcTestEnvironment* odbc_ = nullptr;
+  static inline TREAStandIn* rea_ = nullptr;
 };
 
 }  // namespace reatest

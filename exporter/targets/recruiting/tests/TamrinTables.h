@@ -50,6 +50,15 @@ inline void CreateTamrinTables(const std::string& Folder, const std::string& Job
   CreateTable(Folder, JobFile, JobFieldList);
 }
 
+// The folder's SEARCH table opened in Table, with a unique index on LABEL added: from then on a
+// row whose label is there already is refused.
+inline void OpenSearchWithUniqueLabels(localdb::TAdsTable& Table, const std::string& Folder) {
+  Table.DatabaseName = Folder;
+  Table.TableName = "SEARCH";
+  Table.Open();
+  Table.AddIndex("", "LABEL", "LABEL", localdb::ADS_UNIQUE);
+}
+
 // Statements on a table file, as another program would run them; the data table inside the
 // file has the table's name.
 inline void Sql(const std::string& File, const std::string& Statements) {

@@ -246,20 +246,13 @@ TEST(REAStatements, TheRoleNameIsAnInstallationSetting) {
 
 // ---- the stand-in ---------------------------------------------------------------------------
 
-class REAStandInTest : public ::testing::Test {
+class REAStandInTest : public reatest::TREAStandInSuite<REAStandInTest> {
 protected:
   static void SetUpTestSuite() {
-    odbc_ = new testsupport::TOdbcTestEnvironment();
-    rea_ = new reatest::TREAStandIn(*odbc_);
+    StartStandIn();
     rea_->AddLogin("reauser", "Pw;\"1'");
     rea_->AddLogin("other", "other");
     rea_->AddLogin("collide", "|pw");
-  }
-  static void TearDownTestSuite() {
-    delete rea_;
-    delete odbc_;
-    rea_ = nullptr;
-    odbc_ = nullptr;
   }
   void SetUp() override {
     rea_->Execute(
@@ -289,13 +282,8 @@ protected:
     return c;
   }
 
-  static testsupport::TOdbcTestEnvironment* odbc_;
-  static reatest::TREAStandIn* rea_;
   TREAConnectionSettings settings;
 };
-
-testsupport::TOdbcTestEnvironment* REAStandInTest::odbc_ = nullptr;
-reatest::TREAStandIn* REAStandInTest::rea_ = nullptr;
 
 TEST_F(REAStandInTest, InitializeOutcomes) {
   struct Case {

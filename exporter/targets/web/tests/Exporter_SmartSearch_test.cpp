@@ -71,11 +71,19 @@ protected:
   // Acme with Ann Lee and Bob Ray, then Beta, exported on the caller's thread to the stand-in
   // the configuration names.
   TInlineRun RunTwoCompaniesInline() {
+    return RunSketch("company Acme\n  person Ann Lee\n  person Bob Ray\ncompany Beta\n");
+  }
+  // An export of the sketch's tree, changed by Adjust when given, on the caller's thread to the
+  // stand-in the configuration names; with GoOn the continue query is answered by it.
+  TInlineRun RunSketch(const std::string& Sketch, const std::function<void(TTovaContactTree&)>& Adjust = {},
+                       const std::function<bool(int)>* GoOn = nullptr) {
     RegisterTovaContactFields();
     TTovaContactTree tree;
-    contactsketch::Fill("company Acme\n  person Ann Lee\n  person Bob Ray\ncompany Beta\n", tree);
+    contactsketch::Fill(Sketch, tree);
+    if (Adjust) Adjust(tree);
     TExporterPtr exporter(new TSmartSearchExporter());
-    return webtest::RunExportOfTree(*exporter, config.get(), tree);
+    return GoOn ? webtest::RunExportOfTree(*exporter, config.get(), tree, *GoOn)
+                : webtest::RunExportOfTree(*exporter, config.get(), tree);
   }
 
   void SetUp() override {
@@ -104,20 +112,27 @@ protected:
   bool started = false;
   void Start() {
     started = true;
-    ss.Start();
-    keys.Values[SmartSearchServiceHostKey] = ss.Host();
+    StartAndPointAt(ss);
+  }
+  // The stand-in started, and the configuration pointed at it over plain HTTP.
+  void StartAndPointAt(TSmartSearchStandIn& S) {
+    S.Start();
+    keys.Values[SmartSearchServiceHostKey] = S.Host();
     keys.Values["SmartSearch.UseSSL"] = "0";
-    config->ClientNumber->Value = ss.ClientNumber;
+    config->ClientNumber->Value = S.ClientNumber;
+  }
+  // Another stand-in, of a client number of its own, with the lists of the first: arranged by
+  // Arrange when given, then started and pointed at.
+  void StartOther(TSmartSearchStandIn& S, const std::function<void(TSmartSearchStandIn&)>& Arrange = {}) {
+    S.ClientNumber = smartsearchtest::FreshClientNumber();
+    S.Lists = ss.Lists;
+    if (Arrange) Arrange(S);
+    StartAndPointAt(S);
   }
 
   Outcome Run(const std::string& sketch, const std::function<void(TTovaContactTree&)>& adjust = {}) {
     if (!started) Start();
-    RegisterTovaContactFields();
-    TTovaContactTree tree;
-    contactsketch::Fill(sketch, tree);
-    if (adjust) adjust(tree);
-    TExporterPtr exporter(new TSmartSearchExporter());
-    return webtest::RunExportOfTree(*exporter, config.get(), tree, keepGoing);
+    return RunSketch(sketch, adjust, &keepGoing);
   }
 
   std::vector<std::string> Summaries() const {
@@ -193,25 +208,14 @@ TEST_F(SmartSearchExport, TheDocumentsOfTheTreeMatchTheGoldenFiles) {
     TSmartSearchStandIn s;
     s.ClientNumber = c.client;
     s.Lists = ss.Lists;
-    s.Start();
-    keys.Values[SmartSearchServiceHostKey] = s.Host();
-    keys.Values["SmartSearch.UseSSL"] = "0";
-    config->ClientNumber->Value = s.ClientNumber;
+    StartAndPointAt(s);
     config->PersonExportType->Value = c.candidate ? seSmartSearchCandidate : seSmartSearchContact;
     // A stored code that the service no longer lists is not sent.
     config->ContactStatus->Value = "GONE";
-    RegisterTovaContactFields();
-    TTovaContactTree tree;
-    contactsketch::Fill(kTree, tree);
-    AddExtendedFields(tree);
-    TExporterPtr exporter(new TSmartSearchExporter());
-    exporter->TargetConfiguration = config.get();
-    exporter->SetAdapterList(BuildAdapterContactList(tree).Get());
-    exporter->RunBeginExport();
-    exporter->RunExportStage();
-    exporter->RunCleanup();
-    EXPECT_EQ(exporter->CompaniesExported, 1);
-    EXPECT_EQ(exporter->PeopleExported, 3);
+    const TInlineRun run = RunSketch(kTree, AddExtendedFields);
+    EXPECT_EQ(run.Error, "");
+    EXPECT_EQ(run.Companies, 1);
+    EXPECT_EQ(run.People, 3);
     ExpectGolden(c.golden, Documents(s));
     for (const auto& call : s.Calls()) EXPECT_TRUE(call.LoginAccepted) << call.Operation;
   }
@@ -265,22 +269,9 @@ TEST_F(SmartSearchExport, FieldRulesCaseByCase) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TSmartSearchStandIn s;
-    s.ClientNumber = smartsearchtest::FreshClientNumber();
-    s.Lists = ss.Lists;
-    s.Start();
-    keys.Values[SmartSearchServiceHostKey] = s.Host();
-    keys.Values["SmartSearch.UseSSL"] = "0";
-    config->ClientNumber->Value = s.ClientNumber;
+    StartOther(s);
     config->PersonExportType->Value = c.candidate ? seSmartSearchCandidate : nullptr;
-    RegisterTovaContactFields();
-    TTovaContactTree tree;
-    contactsketch::Fill(c.sketch, tree);
-    TExporterPtr exporter(new TSmartSearchExporter());
-    exporter->TargetConfiguration = config.get();
-    exporter->SetAdapterList(BuildAdapterContactList(tree).Get());
-    exporter->RunBeginExport();
-    exporter->RunExportStage();
-    exporter->RunCleanup();
+    EXPECT_EQ(RunSketch(c.sketch).Error, "");
     std::vector<std::string> records;
     for (const std::string& d : s.AddedRecords()) records.push_back(Summary(d));
     EXPECT_EQ(records, c.records);
@@ -341,15 +332,9 @@ TEST_F(SmartSearchExport, FailuresEndTheExportWithNothingLost) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TSmartSearchStandIn s;
-    s.ClientNumber = smartsearchtest::FreshClientNumber();
-    s.Lists = ss.Lists;
-    c.arrange(s);
-    s.Start();
+    StartOther(s, c.arrange);
     http::SetDefaultTimeouts(2000, 2000);
-    keys.Values[SmartSearchServiceHostKey] = s.Host();
-    keys.Values["SmartSearch.UseSSL"] = "0";
     keys.Values["SmartSearch.Debug.Logging"] = c.logging ? "1" : "0";
-    config->ClientNumber->Value = s.ClientNumber;
     const TInlineRun run = RunTwoCompaniesInline();
     const std::string& error = run.Error;
     if (std::string(c.error) == "*")
@@ -400,13 +385,7 @@ TEST_F(SmartSearchExport, APageAFaultOrACutInPlaceOfTheThirdAnswerCountsWhatTheS
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TSmartSearchStandIn s;
-    s.ClientNumber = smartsearchtest::FreshClientNumber();
-    s.Lists = ss.Lists;
-    c.arrange(s);
-    s.Start();
-    keys.Values[SmartSearchServiceHostKey] = s.Host();
-    keys.Values["SmartSearch.UseSSL"] = "0";
-    config->ClientNumber->Value = s.ClientNumber;
+    StartOther(s, c.arrange);
     const TInlineRun run = RunTwoCompaniesInline();
     const std::string& error = run.Error;
     if (c.cutAnswer)

@@ -11,7 +11,7 @@ import json
 import pathlib
 import sys
 
-from web_xmlrpc_bodies import read_request_body
+from web_xmlrpc_bodies import finish_run, read_reported_body
 
 
 def text(value):
@@ -45,10 +45,8 @@ def main(folder: str) -> int:
             continue
         for number, (raw, wanted) in enumerate(zip(bodies, calls), start=1):
             checked += 1
-            problems, call = read_request_body(raw)
-            for problem in problems:
-                print(f"{case.name}:{number}: {problem}")
-            failures += len(problems)
+            problems, call = read_reported_body(f"{case.name}:{number}", raw)
+            failures += problems
             if call is None:
                 continue
             params, method = call
@@ -56,11 +54,7 @@ def main(folder: str) -> int:
             if got != wanted:
                 failures += 1
                 print(f"{case.name}:{number}: read {got}, expected {wanted}")
-    if not cases:
-        print("no cases found")
-        return 1
-    print(f"{checked} XML-RPC requests read back, {failures} failures")
-    return 1 if failures else 0
+    return finish_run(len(cases), checked, failures)
 
 
 if __name__ == "__main__":

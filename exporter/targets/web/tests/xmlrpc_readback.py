@@ -12,7 +12,7 @@ import json
 import pathlib
 import sys
 
-from web_xmlrpc_bodies import read_request_body
+from web_xmlrpc_bodies import finish_run, read_reported_body
 
 
 def plain(value):
@@ -33,10 +33,8 @@ def main(folder: str) -> int:
     for case in cases:
         wanted = json.loads(case.read_text(encoding="utf-8"))
         request = case.with_name(case.name[: -len(".params.json")] + ".expected")
-        problems, call = read_request_body(request.read_bytes(), use_builtin_types=True)
-        for problem in problems:
-            print(f"{request.name}: {problem}")
-        failures += len(problems)
+        problems, call = read_reported_body(request.name, request.read_bytes(), use_builtin_types=True)
+        failures += problems
         if call is None:
             continue
         params, method = call
@@ -44,11 +42,7 @@ def main(folder: str) -> int:
         if got != wanted:
             failures += 1
             print(f"{request.name}: read {got!r}, expected {wanted!r}")
-    if not cases:
-        print("no cases found")
-        return 1
-    print(f"{len(cases)} XML-RPC requests read back, {failures} failures")
-    return 1 if failures else 0
+    return finish_run(len(cases), len(cases), failures)
 
 
 if __name__ == "__main__":

@@ -16,6 +16,7 @@
 #include "exporter/core/XELTExporterFactory.h"
 #include "exporter/core/XELTTargetHooks.h"
 #include "exporter/forms/WizardFrm.h"
+#include "exporter/forms/tests/WizardEndTestBed.h"
 #include "exporter/targets/recruiting/Exporter_Fleetware.h"
 #include "exporter/targets/recruiting/Tova_Fleetware.h"
 #include "testing/support/os_test_helpers.h"
@@ -54,13 +55,7 @@ protected:
   void SetUp() override {
     InitExporterFactory(FleetwareOnly);
     GetExporterFactory();
-    form = std::make_unique<TWizardForm>();
-    form->SetOnFilterTarget([](IExportWizard*, const TExportTargetInfo& T, bool&, bool& Listed) {
-      Listed = T.GlobalID == FleetwareTargetID;
-    });
-    form->FillTargetList();
-    // Should a page ever wait for the user, the shown wizard is cancelled instead of hanging.
-    form->OnCallback = [this] { form->btnCancel->click(); };
+    form = wizardendtest::NewOneTargetWizard(FleetwareTargetID);
   }
   void TearDown() override { form.reset(); }
 

@@ -24,6 +24,7 @@
 #include "exporter/core/XELTExportWindows.h"
 #include "exporter/core/XELTExporterFactory.h"
 #include "exporter/forms/WizardFrm.h"
+#include "exporter/forms/tests/WizardEndTestBed.h"
 #include "testing/support/os_test_helpers.h"
 #include "exporter/targets/crm/zanSQLServerUtils.h"
 #include "exporter/targets/recruiting/Tova_REA.h"
@@ -245,7 +246,7 @@ void REAOnly(TExporterFactory& Factory) {
 
 // The real wizard run to its end through the REA pages, with a login already in the connection
 // cache, so that the wizard itself asks the page for its normaliser scheme.
-class REAWizardEnd : public ::testing::Test {
+class REAWizardEnd : public wizardendtest::TWizardEndTest {
 protected:
   void SetUp() override {
     DoneXELTNormalizer();
@@ -274,28 +275,12 @@ protected:
     DoneXELTNormalizer();
   }
 
-  std::string Common() const { return home / "data/Velmora Technologies/Common/Normalizer/"; }
-
-  ostest::TempDir home;
-  ostest::ScopedEnv registry_{"VELMORA_REGISTRY_DIR", home.path()};
-  ostest::ScopedEnv home_{"HOME", home.path()};
-  ostest::ScopedEnv data_{"XDG_DATA_HOME", home / "data"};
-  ostest::ScopedEnv shared_{"XDG_DATA_DIRS", home / "shared"};
-  ostest::ScopedEnv config_{"XDG_CONFIG_HOME", home / "config"};
   TREAConnectionSettings login;
-  std::unique_ptr<TWizardForm> form;
 };
 
 TEST_F(REAWizardEnd, TheWizardActivatesTheSchemeThePageNames) {
-  std::filesystem::create_directories(Common());
-  ostest::WriteFile(Common() + "rea.qvs", std::string("[Profile]\r\nName=REA contacts\r\nGUID=") +
-                                              REANormalizerSchemeGUID +
-                                              "\r\nType=exporttarget\r\n[Settings]\r\nCity.Case=Uppercase\r\n");
-  form = std::make_unique<TWizardForm>();
-  form->SetOnFilterTarget([](IExportWizard*, const TExportTargetInfo& T, bool&, bool& Listed) {
-    Listed = T.GlobalID == 85;
-  });
-  form->FillTargetList();
+  WriteScheme("rea.qvs", "REA contacts", std::string("GUID=") + REANormalizerSchemeGUID + "\r\nType=exporttarget\r\n");
+  form = wizardendtest::NewOneTargetWizard(85);
   TExportConfiguration c;
   auto* config = static_cast<TREAExportConfiguration*>(c.Find(85));
   config->ServerName->Value = login.Server;
@@ -303,8 +288,6 @@ TEST_F(REAWizardEnd, TheWizardActivatesTheSchemeThePageNames) {
   config->P->Password = login.Password;
   config->P->Remember = true;
   form->SetConfiguration(c);
-  // Should the pages ever wait for the user, the shown wizard is cancelled instead of hanging.
-  form->OnCallback = [this] { form->btnCancel->click(); };
   EXPECT_EQ(form->RunToEnd(85, false), mrWizardExport);
   EXPECT_EQ(form->ActiveTab(), form->tsDone);
   TNormalizerScheme* selected = GetNormalizerSettings()->Scheme();

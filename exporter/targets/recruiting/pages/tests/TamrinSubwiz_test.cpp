@@ -268,10 +268,7 @@ TEST_F(TamrinPage, TheSubFolderBoxDecidesWhereTheNewFolderGoes) {
 TEST_F(TamrinPage, AFolderTheTableRefusesIsShownAndTheTreeStaysAsItWas) {
   {
     localdb::TAdsTable t;
-    t.DatabaseName = data.path();
-    t.TableName = "SEARCH";
-    t.Open();
-    t.AddIndex("", "LABEL", "LABEL", localdb::ADS_UNIQUE);
+    tamrintest::OpenSearchWithUniqueLabels(t, data.path());
   }
   StartWith("");
   const std::string before = Tree();

@@ -12,6 +12,7 @@
 
 #include <string>
 
+#include "exporter/forms/tests/LoginFocusChecks.h"
 #include "exporter/targets/recruiting/Tova_WinSearchASP.h"
 #include "platform/registry.h"
 #include "ui/uiStrings.h"
@@ -98,12 +99,7 @@ TEST_F(WinSearchASPPage, ADescriptionLongerThan32CharactersCannotBeTyped) {
 }
 
 TEST_F(WinSearchASPPage, WithAUserNameTheFocusGoesToThePassword) {
-  QWidget* control = page->ebUsername;
-  page->ResolveFocusControl(page->tsLogin, control);
-  EXPECT_EQ(control, page->ebUsername);
-  page->ebUsername->setText("ann");
-  page->ResolveFocusControl(page->tsLogin, control);
-  EXPECT_EQ(control, page->ebPassword);
+  loginfocustest::ExpectAGivenUserNameSendsTheFocusToThePassword(page);
 }
 
 TEST_F(WinSearchASPPage, SettingsAreLoadedAndSavedAsTyped) {

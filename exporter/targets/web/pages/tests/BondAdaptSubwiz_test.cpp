@@ -27,6 +27,7 @@
 #include "exporter/core/XELTExportWindows.h"
 #include "exporter/core/XELTExporterFactory.h"
 #include "exporter/forms/WizardFrm.h"
+#include "exporter/forms/tests/WizardEndTestBed.h"
 #include "exporter/targets/web/Tova_BondAdapt.h"
 #include "testing/support/os_test_helpers.h"
 #include "ui/uiStrings.h"
@@ -219,7 +220,7 @@ void BondAdaptOnly(TExporterFactory& Factory) {
 
 // The real wizard run to its end through the Bond Adapt page, with scheme folders, settings and
 // stored selection of its own; the exporter's normaliser settings are made afresh each time.
-class BondAdaptWizardEnd : public ::testing::Test {
+class BondAdaptWizardEnd : public wizardendtest::TWizardEndTest {
 protected:
   void SetUp() override {
     DoneXELTNormalizer();
@@ -231,19 +232,9 @@ protected:
     DoneXELTNormalizer();
   }
 
-  std::string Common() const { return home / "data/Velmora Technologies/Common/Normalizer/"; }
-  void WriteScheme(const std::string& File, const std::string& Name, const std::string& Profile) {
-    std::filesystem::create_directories(Common());
-    ostest::WriteFile(Common() + File,
-                      "[Profile]\r\nName=" + Name + "\r\n" + Profile + "[Settings]\r\nCity.Case=Uppercase\r\n");
-  }
   // The unattended run of target 46 with stored settings that need no login.
   int RunToEnd() {
-    form = std::make_unique<TWizardForm>();
-    form->SetOnFilterTarget([](IExportWizard*, const TExportTargetInfo& T, bool&, bool& Listed) {
-      Listed = T.GlobalID == 46;
-    });
-    form->FillTargetList();
+    form = wizardendtest::NewOneTargetWizard(46);
     TExportConfiguration c;
     auto* config = static_cast<TBondAdaptExportConfiguration*>(c.Find(46));
     config->URL->Value = "127.0.0.1:9";
@@ -252,18 +243,8 @@ protected:
     config->P->Password = "secret";
     config->P->Remember = true;
     form->SetConfiguration(c);
-    // Should the page ever wait for the user, the shown wizard is cancelled instead of hanging.
-    form->OnCallback = [this] { form->btnCancel->click(); };
     return form->RunToEnd(46, false);
   }
-
-  ostest::TempDir home;
-  ostest::ScopedEnv registry_{"VELMORA_REGISTRY_DIR", home.path()};
-  ostest::ScopedEnv home_{"HOME", home.path()};
-  ostest::ScopedEnv data_{"XDG_DATA_HOME", home / "data"};
-  ostest::ScopedEnv shared_{"XDG_DATA_DIRS", home / "shared"};
-  ostest::ScopedEnv config_{"XDG_CONFIG_HOME", home / "config"};
-  std::unique_ptr<TWizardForm> form;
 };
 
 // A scheme for this target waits for its activation; the end of the first run that asks for it

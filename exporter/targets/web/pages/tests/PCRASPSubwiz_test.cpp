@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "../../tests/PcrAspStandIn.h"
+#include "exporter/forms/tests/LoginFocusChecks.h"
 #include "exporter/targets/web/Tova_PCRASP.h"
 #include "platform/registry.h"
 #include "testing/support/os_test_helpers.h"
@@ -197,12 +198,7 @@ TEST_F(PCRASPPage, TheAutomaticRunStopsOnTheLoginWithoutARememberedPassword) {
 
 TEST_F(PCRASPPage, AGivenUserNameSendsTheFocusToThePassword) {
   page->Start();
-  QWidget* control = page->ebUsername;
-  page->ResolveFocusControl(page->tsLogin, control);
-  EXPECT_EQ(control, page->ebUsername);
-  page->ebUsername->setText("ann");
-  page->ResolveFocusControl(page->tsLogin, control);
-  EXPECT_EQ(control, page->ebPassword);
+  loginfocustest::ExpectAGivenUserNameSendsTheFocusToThePassword(page);
   QWidget* other = page->ebURL;
   page->ResolveFocusControl(page->tsURL, other);
   EXPECT_EQ(other, page->ebURL);

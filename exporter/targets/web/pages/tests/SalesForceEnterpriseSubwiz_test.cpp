@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "exporter/forms/tests/LoginFocusChecks.h"
 #include "exporter/targets/web/Tova_Salesforce.h"
 #include "testing/qt/qtTestSupport.h"
 #include "ui/uiStrings.h"
@@ -49,12 +50,7 @@ TEST(SalesForceEnterpriseSubwizard, NextNeedsAUserNameOnTheLoginPageOnly) {
 TEST(SalesForceEnterpriseSubwizard, AStoredUserNameSendsTheFocusToThePassword) {
   TWizardHostForm host;
   TSalesForceEnterpriseSubwizard* page = NewPage(host);
-  QWidget* control = page->ebUsername;
-  page->ResolveFocusControl(page->tsLogin, control);
-  EXPECT_EQ(control, page->ebUsername);
-  page->ebUsername->setText("ann");
-  page->ResolveFocusControl(page->tsLogin, control);
-  EXPECT_EQ(control, page->ebPassword);
+  loginfocustest::ExpectAGivenUserNameSendsTheFocusToThePassword(page);
 }
 
 TEST(SalesForceEnterpriseSubwizard, AnAutomaticRunPassesBothPagesOnlyWithAUserName) {
