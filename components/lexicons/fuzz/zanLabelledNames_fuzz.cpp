@@ -64,9 +64,8 @@ void CheckNames(std::string_view text, int start, int limit) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::optional<TLexiconScanInput> in = ReadLexiconScanInput(data, size);
   if (!in) return 0;
-  const std::string_view text = in->Text;
-  const int len = in->Length;
-  CheckNames(text, in->Start, in->Limit);
+  const auto [text, len, start, limit] = *in;
+  CheckNames(text, start, limit);
   CheckNames(text, 1, 0);
   // Every position as the parsers' scans visit them.
   for (int i = 1; i <= len + 1; ++i) {

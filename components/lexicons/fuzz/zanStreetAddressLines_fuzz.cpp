@@ -71,10 +71,9 @@ void CheckPrefixes(std::string_view text) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::optional<TLexiconScanInput> in = ReadLexiconScanInput(data, size);
   if (!in) return 0;
-  const std::string_view text = in->Text;
-  const int len = in->Length;
+  const auto [text, len, start, limit] = *in;
   CheckStreetLine(text, data[0] & 1);
-  CheckLabels(text, in->Start, in->Limit);
+  CheckLabels(text, start, limit);
   CheckPrefixes(text);
   // Every position as the parsers' scans visit them.
   for (int i = 1; i <= len + 1; ++i) {
