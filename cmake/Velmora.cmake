@@ -257,6 +257,17 @@ static const struct velmora_resource_entry velmora_resource_@RES_INDEX@
     PROPERTIES OBJECT_DEPENDS "${RES_FILE}" SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
 
+# velmora_add_script_test(<name> COMMAND <command> [<arg>...]): a test that runs a script on
+# the built programs, with two minutes to finish. The fuzz builds have none.
+function(velmora_add_script_test name)
+  cmake_parse_arguments(ARG "" "" "COMMAND" ${ARGN})
+  if(VELMORA_FUZZ)
+    return()
+  endif()
+  add_test(NAME ${name} COMMAND ${ARG_COMMAND})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 120)
+endfunction()
+
 # velmora_export_only_mapped(<target> <map file>): a shared library that exports only what its
 # version script names (symbols hidden by default, inline ones too), linked against the
 # libraries it uses only, and with every symbol resolved at link time but in the sanitized
