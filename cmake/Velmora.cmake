@@ -257,6 +257,29 @@ static const struct velmora_resource_entry velmora_resource_@RES_INDEX@
     PROPERTIES OBJECT_DEPENDS "${RES_FILE}" SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
 
+# velmora_add_script_test(<name> COMMAND <command> [<arg>...]): a test that runs a script on
+# the built programs, with two minutes to finish. The fuzz builds have none.
+function(velmora_add_script_test name)
+  cmake_parse_arguments(ARG "" "" "COMMAND" ${ARGN})
+  if(VELMORA_FUZZ)
+    return()
+  endif()
+  add_test(NAME ${name} COMMAND ${ARG_COMMAND})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 120)
+endfunction()
+
+# velmora_export_only_mapped(<target> <map file>): a shared library that exports only what its
+# version script names (symbols hidden by default, inline ones too), linked against the
+# libraries it uses only, and with every symbol resolved at link time but in the sanitized
+# builds (VELMORA_SHARED_LINK_CHECK). The library is linked again when the script changes.
+function(velmora_export_only_mapped target map)
+  set_target_properties(${target} PROPERTIES
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON
+    LINK_DEPENDS ${map})
+  target_link_options(${target} PRIVATE -Wl,--version-script=${map} -Wl,--as-needed ${VELMORA_SHARED_LINK_CHECK})
+endfunction()
+
 # velmora_version_note(<target> [VERSION <major.minor.release.build>])
 # Compiles the four-part file version into the image as the ELF note ".note.velmora.version",
 # which platform/version reads back from any file, like a Windows version resource. The

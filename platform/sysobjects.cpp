@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace sysobjects {
@@ -84,6 +85,20 @@ bool MarkerHeld(int fd) {
   return errno == EWOULDBLOCK;
 }
 
+// Opens the marker NAME.obj of a named object with Flags, under the probe lock, which Probe then
+// holds for the caller; Base gets the marker's path without its ending. -1 for a name that
+// cannot be encoded, when no runtime folder can be used, or when the lock or the open fails.
+int OpenMarker(const std::string& Name, int Flags, std::optional<ProbeLock>& Probe, std::string& Base) {
+  const std::string enc = EncodeName(Name);
+  if (enc.empty()) return -1;
+  const std::string dir = GetRuntimeDir();
+  if (dir.empty()) return -1;
+  Probe.emplace(dir);
+  if (!Probe->ok()) return -1;
+  Base = dir + "/" + enc;
+  return open((Base + ".obj").c_str(), Flags, 0600);
+}
+
 }  // namespace
 
 std::string GetRuntimeDir() {
@@ -119,14 +134,9 @@ TNamedMutex::~TNamedMutex() {
 
 std::unique_ptr<TNamedMutex> TNamedMutex::Create(const std::string& name, bool* alreadyExists) {
   if (alreadyExists != nullptr) *alreadyExists = false;
-  std::string enc = EncodeName(name);
-  if (enc.empty()) return nullptr;
-  std::string dir = GetRuntimeDir();
-  if (dir.empty()) return nullptr;
-
-  ProbeLock probe(dir);
-  if (!probe.ok()) return nullptr;
-  int fd = open((dir + "/" + enc + ".obj").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  std::optional<ProbeLock> probe;
+  std::string base;
+  const int fd = OpenMarker(name, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, probe, base);
   if (fd < 0) return nullptr;
   bool existed = MarkerHeld(fd);
   // Only creators and tests take the marker exclusively, and they wait for the probe we hold,
@@ -136,35 +146,25 @@ std::unique_ptr<TNamedMutex> TNamedMutex::Create(const std::string& name, bool* 
     return nullptr;
   }
   if (alreadyExists != nullptr) *alreadyExists = existed;
-  return std::unique_ptr<TNamedMutex>(new TNamedMutex(name, fd, dir + "/" + enc + ".lck"));
+  return std::unique_ptr<TNamedMutex>(new TNamedMutex(name, fd, base + ".lck"));
 }
 
 std::unique_ptr<TNamedMutex> TNamedMutex::Open(const std::string& name) {
-  std::string enc = EncodeName(name);
-  if (enc.empty()) return nullptr;
-  std::string dir = GetRuntimeDir();
-  if (dir.empty()) return nullptr;
-
-  ProbeLock probe(dir);
-  if (!probe.ok()) return nullptr;
-  int fd = open((dir + "/" + enc + ".obj").c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+  std::optional<ProbeLock> probe;
+  std::string base;
+  const int fd = OpenMarker(name, O_RDWR | O_CLOEXEC | O_NOFOLLOW, probe, base);
   if (fd < 0) return nullptr;
   if (!MarkerHeld(fd) || FlockRetry(fd, LOCK_SH) != 0) {
     close(fd);
     return nullptr;
   }
-  return std::unique_ptr<TNamedMutex>(new TNamedMutex(name, fd, dir + "/" + enc + ".lck"));
+  return std::unique_ptr<TNamedMutex>(new TNamedMutex(name, fd, base + ".lck"));
 }
 
 bool TNamedMutex::Exists(const std::string& name) {
-  std::string enc = EncodeName(name);
-  if (enc.empty()) return false;
-  std::string dir = GetRuntimeDir();
-  if (dir.empty()) return false;
-
-  ProbeLock probe(dir);
-  if (!probe.ok()) return false;
-  int fd = open((dir + "/" + enc + ".obj").c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  std::optional<ProbeLock> probe;
+  std::string base;
+  const int fd = OpenMarker(name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW, probe, base);
   if (fd < 0) return false;
   bool held = MarkerHeld(fd);
   close(fd);

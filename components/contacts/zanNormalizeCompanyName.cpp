@@ -99,10 +99,9 @@ const char* const OrdinalLong[] = {"First", "Second", "Third", "Fourth", "Fifth"
 std::string TNormalizeCompanyName::Execute(const TCompanyNameNormalizerSettings& Settings, std::string_view Text) {
   if (Settings.IsEmpty()) return std::string(Text);
   FSettings = &Settings;
-  const std::string text = CollapseBlanks(Text);
-  const std::string lower = LowerCase(text);
   TStringList list;
-  Tokenize(text, lower, list);
+  TokenizeCollapsed(Text, list,
+                    [this](std::string_view T, std::string_view L, TStringList& Out) { Tokenize(T, L, Out); });
 
   DropSpaceBeforePunctuation(list);
   SplitAndPhrases(list);

@@ -112,10 +112,9 @@ std::string ProperCaseJobTitle(std::string_view Text) {
 
 std::string TNormalizeJobTitle::Execute(const TJobTitleNormalizerSettings& Settings, std::string_view Text) {
   FSettings = &Settings;
-  const std::string text = CollapseBlanks(Text);
-  const std::string lower = LowerCase(text);
   TStringList list;
-  Tokenize(text, lower, list);
+  TokenizeCollapsed(Text, list,
+                    [this](std::string_view T, std::string_view L, TStringList& Out) { Tokenize(T, L, Out); });
 
   DropSpaceBeforePunctuation(list);
   ResolveSenAbbreviation(list);
@@ -228,10 +227,10 @@ void TNormalizeJobTitle::ApplyCase(std::string& Text) const {
 
 std::string TNormalizeJobTitle::ApplyDepartmentOrder(std::string_view Text) const {
   if (FSettings->Order != ncDepartmentFirst && FSettings->Order != ncDepartmentLast) return std::string(Text);
-  const std::string text = CollapseBlanks(Text);
-  const std::string lower = LowerCase(text);
   TStringList list;
-  TokenizeWithMatcher(text, lower, list, MatchJobTitleOrderToken);
+  TokenizeCollapsed(Text, list, [](std::string_view T, std::string_view L, TStringList& Out) {
+    TokenizeWithMatcher(T, L, Out, MatchJobTitleOrderToken);
+  });
   MarkInitials(list);
   ReorderDepartment(list, OrderTokenAttribs);
   return JoinTokenTexts(list);

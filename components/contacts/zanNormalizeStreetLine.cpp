@@ -157,10 +157,8 @@ void TStreetLineNormalizer::NormalizeLines(std::string& Line1, std::string& Line
 void TStreetLineNormalizer::NormalizeLine(std::string& Line) const {
   // No token and no case of nothing: an empty line (most second lines) stays as it is.
   if (Line.empty()) return;
-  const std::string text = CollapseBlanks(Line);
-  const std::string lower = LowerCase(text);
   TStringList list;
-  Tokenize(text, lower, list);
+  TokenizeCollapsed(Line, list, &TStreetLineNormalizer::Tokenize);
   DropSpaceBeforePunctuation(list);
   DemoteNameWords(list);
   RewriteStreetWords(list);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "components/base/text/kvrCharClass.h"
+#include "components/base/text/kvrStrUtils.h"
 #include "components/contacts/zanNormalizerConfig.h"
 #include "platform/ansicase.h"
 
@@ -81,6 +82,11 @@ std::string JoinTokenTexts(const TStringList& List) {
   text.reserve(size);
   for (int i = 0; i < List.Count(); ++i) text += List.Strings(i);
   return text;
+}
+
+void TokenizeCollapsed(std::string_view Text, TStringList& List, const TTokenizeCallback& Tokenize) {
+  const std::string text = CollapseBlanks(Text);
+  Tokenize(text, LowerCase(text), List);
 }
 
 void DropSpaceBeforePunctuation(TStringList& List) {

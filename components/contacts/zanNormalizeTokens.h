@@ -64,6 +64,12 @@ int ReplaceTokenRun(TStringList& List, const TTokenRun& Run, const std::vector<T
 // Deletes every space token that stands directly before a space, comma or period token.
 void DropSpaceBeforePunctuation(TStringList& List);
 
+// A normaliser's tokenizer: appends the tokens of Text (blanks collapsed) to List; LowerText is
+// the same text with A-Z lowered, which the matchers read.
+using TTokenizeCallback = std::function<void(std::string_view Text, std::string_view LowerText, TStringList& List)>;
+// Appends the tokens of Text with its blanks collapsed, as Tokenize cuts them, to List.
+void TokenizeCollapsed(std::string_view Text, TStringList& List, const TTokenizeCallback& Tokenize);
+
 // Marks single letters as initials (ntkInitial), so that their case survives the case step:
 // a letter followed by a period; a letter followed by a space and another single letter that
 // is not followed by a letter; a letter two places after an initial that is not followed by a

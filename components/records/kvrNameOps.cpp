@@ -129,6 +129,21 @@ void SplitPersonNameEx(std::string_view Text, bool KeepPeriods, std::string& Pre
     if (KeepPeriods && words[index - 1].Period) part += '.';
   };
 
+  // Words K-1 and K, the last two: the last name and a credential or a generation suffix after
+  // it, or else Before and the last name.
+  auto putLastTwo = [&](int K, std::string& Before) {
+    if (IsCredentialWord(word(K))) {
+      put(Last, K - 1);
+      put(Post, K);
+    } else if (IsGenerationSuffixWord(word(K))) {
+      put(Last, K - 1);
+      put(Ancestor, K);
+    } else {
+      put(Before, K - 1);
+      put(Last, K);
+    }
+  };
+
   const bool honorific = n >= 2 && IsHonorificWord(word(1));
   switch (n) {
     case 0:
@@ -144,44 +159,17 @@ void SplitPersonNameEx(std::string_view Text, bool KeepPeriods, std::string& Pre
     case 3:
       if (honorific) {
         put(Pre, 1);
-        if (IsCredentialWord(word(3))) {
-          put(Last, 2);
-          put(Post, 3);
-        } else if (IsGenerationSuffixWord(word(3))) {
-          put(Last, 2);
-          put(Ancestor, 3);
-        } else {
-          put(First, 2);
-          put(Last, 3);
-        }
+        putLastTwo(3, First);
       } else {
         put(First, 1);
-        if (IsCredentialWord(word(3))) {
-          put(Last, 2);
-          put(Post, 3);
-        } else if (IsGenerationSuffixWord(word(3))) {
-          put(Last, 2);
-          put(Ancestor, 3);
-        } else {
-          put(Middle, 2);
-          put(Last, 3);
-        }
+        putLastTwo(3, Middle);
       }
       break;
     case 4:
       if (honorific) {
         put(Pre, 1);
         put(First, 2);
-        if (IsCredentialWord(word(4))) {
-          put(Last, 3);
-          put(Post, 4);
-        } else if (IsGenerationSuffixWord(word(4))) {
-          put(Last, 3);
-          put(Ancestor, 4);
-        } else {
-          put(Middle, 3);
-          put(Last, 4);
-        }
+        putLastTwo(4, Middle);
       } else {
         put(First, 1);
         if (IsCredentialWord(word(4))) {

@@ -21,6 +21,7 @@
 #include "crmwriter/rows/SlxRow.h"
 #include "platform/ado/ado.h"
 #include "platform/ado/fakeprovider.h"
+#include "testing/support/raised.h"
 
 namespace slxtest {
 
@@ -36,15 +37,8 @@ private:
   TSlxClockOverride override_;
 };
 
-// The class name and message of what call raised; "" when it raised nothing.
-inline std::string Raised(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const Exception& e) {
-    return std::string(e.ClassName()) + ": " + e.Message;
-  }
-  return "";
-}
+// The class name and message of what a call raised; "" when it raised nothing.
+using testsupport::Raised;
 
 // A row set as a load reads it: the table's columns, each given value or else Null.
 inline ado::TFakeReply RowReply(const TSlxTable& table, const std::map<std::string, Variant>& values) {

@@ -41,18 +41,13 @@ inline void WriteAliases(const std::vector<std::string>& aliases, const std::str
 class WriterOnStandIn : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
-    odbc_ = new testsupport::TOdbcTestEnvironment();
-    slx_ = new testsupport::TSlxStandIn(*odbc_);
-    slx_->AddLogin(kUser, kPassword);
-    slx_->Execute(RowTablesSql() +
-                  "ALTER TABLE sysdba.account ALTER COLUMN notes TYPE VARCHAR(4000);" +
-                  testsupport::TSlxStandIn::UserTablesSql());
+    slx_ = suite_.Start(kUser, kPassword,
+                        RowTablesSql() + "ALTER TABLE sysdba.account ALTER COLUMN notes TYPE VARCHAR(4000);" +
+                            testsupport::TSlxStandIn::UserTablesSql());
   }
   static void TearDownTestSuite() {
-    delete slx_;
-    delete odbc_;
+    suite_.Stop();
     slx_ = nullptr;
-    odbc_ = nullptr;
   }
   void SetUp() override {
     slx_->Execute(
@@ -94,12 +89,12 @@ protected:
   }
   static std::string Query(const std::string& sql) { return slx_->Query(sql); }
 
-  static testsupport::TOdbcTestEnvironment* odbc_;
+  static testsupport::TSuiteSlxStandIn suite_;
   static testsupport::TSlxStandIn* slx_;
   TInterfaceRef<Dravik::SLXExport> writer;
 };
 
-inline testsupport::TOdbcTestEnvironment* WriterOnStandIn::odbc_ = nullptr;
+inline testsupport::TSuiteSlxStandIn WriterOnStandIn::suite_;
 inline testsupport::TSlxStandIn* WriterOnStandIn::slx_ = nullptr;
 
 }  // namespace slxtest

@@ -18,16 +18,11 @@ using slxtest::Raised;
 class RowsOnStandIn : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
-    odbc_ = new testsupport::TOdbcTestEnvironment();
-    slx_ = new testsupport::TSlxStandIn(*odbc_);
-    slx_->AddLogin("admin", "S3cret;pw");
-    slx_->Execute(slxtest::RowTablesSql());
+    slx_ = suite_.Start("admin", "S3cret;pw", slxtest::RowTablesSql());
   }
   static void TearDownTestSuite() {
-    delete slx_;
-    delete odbc_;
+    suite_.Stop();
     slx_ = nullptr;
-    odbc_ = nullptr;
   }
   void SetUp() override {
     slx_->Execute("DELETE FROM sysdba.address; DELETE FROM sysdba.contact; DELETE FROM sysdba.account; "
@@ -42,12 +37,12 @@ protected:
   }
   static std::string Query(const std::string& sql) { return slx_->Query(sql); }
 
-  static testsupport::TOdbcTestEnvironment* odbc_;
+  static testsupport::TSuiteSlxStandIn suite_;
   static testsupport::TSlxStandIn* slx_;
   ado::Connection connection;
 };
 
-testsupport::TOdbcTestEnvironment* RowsOnStandIn::odbc_ = nullptr;
+testsupport::TSuiteSlxStandIn RowsOnStandIn::suite_;
 testsupport::TSlxStandIn* RowsOnStandIn::slx_ = nullptr;
 
 TEST_F(RowsOnStandIn, AccountAndContactRoundTrip) {

@@ -22,7 +22,6 @@
 #include "platform/ado/adodbrecordset.h"
 #include "exporter/targets/recruiting/Tova_Orvant.h"
 #include "exporter/targets/crm/Tova_Oncontact.h"
-#include "platform/ansicase.h"
 #include "platform/dbus/BusRegistration.h"
 #include "platform/fileutils.h"
 #include "platform/shell.h"
@@ -42,15 +41,6 @@ std::function<void()>& SettingsEntry() {
 
 void SetXELTTestWizard(std::function<void()> Run) { TestWizardEntry() = std::move(Run); }
 void SetXELTSettingsWindow(std::function<void()> Run) { SettingsEntry() = std::move(Run); }
-
-bool FindCmdLineSwitch(const std::vector<std::string>& Args, std::string_view Name) {
-  for (size_t i = 1; i < Args.size(); ++i) {
-    const std::string& a = Args[i];
-    if (a.size() > 1 && (a[0] == '-' || a[0] == '/') && AnsiSameText(std::string_view(a).substr(1), Name))
-      return true;
-  }
-  return false;
-}
 
 TXELTSwitches ReadXELTSwitches(const std::vector<std::string>& Args) {
   TXELTSwitches s;

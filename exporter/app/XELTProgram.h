@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "components/base/process/kvrSysUtils.h"  // FindCmdLineSwitch
 #include "exporter/core/XELTExporterFactory.h"
 
 class TAutomationBus;
@@ -19,8 +20,6 @@ inline constexpr const char* XELTPlainStartMessage =
     "This program acts as an automation server and cannot be run directly.";
 inline constexpr const char* XELTNamedObject = "VelmoraTovaExporter_2004ZAN";
 
-// A switch is "-" or "/" followed by its name, in any case.
-bool FindCmdLineSwitch(const std::vector<std::string>& Args, std::string_view Name);
 
 struct TXELTSwitches {
   bool DebugMode = false;

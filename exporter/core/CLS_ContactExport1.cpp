@@ -457,18 +457,8 @@ void TContactExport1::RunChooseTargetWizard(int32_t PreselectedID) { RunWizard(t
 
 void TContactExport1::RunWizard(bool ChooseTarget, int32_t PreselectedID) {
   std::unique_ptr<IExportWizard> wizard = NewExportWizard();
-  struct TWizardEnd {
-    TContactExport1* Self;
-    ~TWizardEnd() { Self->FWizard = nullptr; }
-  };
-  FWizard = wizard.get();
-  TWizardEnd wizardEnd{this};
-
-  wizard->SetSortMode(ReadWizardSortMode());
-  wizard->SetTargetSelectHooks(FHookManager.get());
-  wizard->SetOnFilterTarget([this](IExportWizard*, const TExportTargetInfo& Target, bool& QuickExport,
-                                   bool& Listed) { TargetFilter(Target, QuickExport, Listed); });
-  wizard->FillTargetList();
+  const TWizardHold hold(*this, wizard.get());
+  FillWizardTargets(*wizard);
 
   bool filled = false;
   try {
@@ -477,12 +467,7 @@ void TContactExport1::RunWizard(bool ChooseTarget, int32_t PreselectedID) {
     wizard->SetConfiguration(*FConfiguration);
     BringExporterToFront();
 
-    int result;
-    if (ChooseTarget)
-      result = FVelmoraOnly ? wizard->RunLockedTarget(VelmoraTargetID) : wizard->RunChooseTarget(PreselectedID);
-    else
-      result = FVelmoraOnly ? wizard->RunToEnd(VelmoraTargetID, true) : wizard->RunToEnd(FExportTargetID, false);
-
+    const int result = ShowWizard(*wizard, ChooseTarget, PreselectedID);
     if (result == mrWizardPseudoExport && ChooseTarget) {
       FExportTargetID = wizard->GetSelectedTargetID();
       throw EPseudoExport("Pseudo export");
@@ -493,16 +478,24 @@ void TContactExport1::RunWizard(bool ChooseTarget, int32_t PreselectedID) {
     FConfiguration->SaveCurrent(FSourceName);
     SaveWizardSortMode(wizard->GetSortMode());
   } catch (...) {
-    if (filled) {
-      try {
-        ReadBackWizard(*wizard);
-      } catch (...) {
-        // The run's own error is the one to report.
-      }
-    }
+    ReadBackFailedWizard(*wizard, filled);
     throw;
   }
   ReadBackWizard(*wizard);
+}
+
+void TContactExport1::FillWizardTargets(IExportWizard& Wizard) {
+  Wizard.SetSortMode(ReadWizardSortMode());
+  Wizard.SetTargetSelectHooks(FHookManager.get());
+  Wizard.SetOnFilterTarget([this](IExportWizard*, const TExportTargetInfo& Target, bool& QuickExport,
+                                  bool& Listed) { TargetFilter(Target, QuickExport, Listed); });
+  Wizard.FillTargetList();
+}
+
+int TContactExport1::ShowWizard(IExportWizard& Wizard, bool ChooseTarget, int32_t PreselectedID) {
+  if (ChooseTarget)
+    return FVelmoraOnly ? Wizard.RunLockedTarget(VelmoraTargetID) : Wizard.RunChooseTarget(PreselectedID);
+  return FVelmoraOnly ? Wizard.RunToEnd(VelmoraTargetID, true) : Wizard.RunToEnd(FExportTargetID, false);
 }
 
 int TContactExport1::ReadWizardSortMode() {
@@ -553,6 +546,15 @@ void TContactExport1::ReadBackWizard(IExportWizard& Wizard) {
   bool alwaysEnableAll = false;
   if (Wizard.GetPreferredTargets(list, alwaysEnableAll))
     SaveTargetCustomization(FSourceName, list.get(), alwaysEnableAll);
+}
+
+void TContactExport1::ReadBackFailedWizard(IExportWizard& Wizard, bool Filled) {
+  if (!Filled) return;
+  try {
+    ReadBackWizard(Wizard);
+  } catch (...) {
+    // The error that ended the wizard is the one to report.
+  }
 }
 
 void TContactExport1::TargetFilter(const TExportTargetInfo& Target, bool& QuickExport, bool& Listed) {

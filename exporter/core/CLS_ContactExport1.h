@@ -182,7 +182,25 @@ protected:
   static void SaveWizardSortMode(int Mode);
   void PrepareWizard(IExportWizard& Wizard);
   void ReadBackWizard(IExportWizard& Wizard);
+  // ReadBackWizard after an error of a wizard that was filled; an error of its own is dropped.
+  void ReadBackFailedWizard(IExportWizard& Wizard, bool Filled);
   void TargetFilter(const TExportTargetInfo& Target, bool& QuickExport, bool& Listed);
+  // The target list of a new wizard: the saved sort order, the hooks and TargetFilter.
+  void FillWizardTargets(IExportWizard& Wizard);
+  // Shows the wizard at the target list (a VELMORAONLY object: locked to its target) or runs it
+  // to the end on the current target; the wizard's modal result.
+  int ShowWizard(IExportWizard& Wizard, bool ChooseTarget, int32_t PreselectedID);
+  // Publishes a wizard in FWizard while the holder lives.
+  class TWizardHold {
+  public:
+    TWizardHold(TContactExport1& Owner, IExportWizard* Wizard) : FOwner(Owner) { FOwner.FWizard = Wizard; }
+    ~TWizardHold() { FOwner.FWizard = nullptr; }
+    TWizardHold(const TWizardHold&) = delete;
+    TWizardHold& operator=(const TWizardHold&) = delete;
+
+  private:
+    TContactExport1& FOwner;
+  };
 
   // ---- the exporter's events ----
   void ExportProgress(int32_t Position);

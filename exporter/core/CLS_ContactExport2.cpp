@@ -116,12 +116,7 @@ void TContactExport2::RunChooseTargetWizardEx() { RunWizardEx(true); }
 
 void TContactExport2::RunWizardEx(bool ChooseTarget) {
   std::unique_ptr<IExportWizard> wizard = NewExportWizard();
-  struct TWizardEnd {
-    TContactExport2* Self;
-    ~TWizardEnd() { Self->FWizard = nullptr; }
-  };
-  FWizard = wizard.get();
-  TWizardEnd wizardEnd{this};
+  const TWizardHold hold(*this, wizard.get());
 
   // Without a sink the wizard runs no callback timer at all.
   if (EventSink()) wizard->SetOnCallback([this] { FireWizardIdle(); });
@@ -131,11 +126,7 @@ void TContactExport2::RunWizardEx(bool ChooseTarget) {
 
   bool filled = false;
   try {
-    wizard->SetSortMode(ReadWizardSortMode());
-    wizard->SetTargetSelectHooks(FHookManager.get());
-    wizard->SetOnFilterTarget([this](IExportWizard*, const TExportTargetInfo& Target, bool& QuickExport,
-                                     bool& Listed) { TargetFilter(Target, QuickExport, Listed); });
-    wizard->FillTargetList();
+    FillWizardTargets(*wizard);
     PrepareWizard(*wizard);
     filled = true;
     // A wizard before the first Export works on the profile's settings, not on the defaults.
@@ -143,11 +134,7 @@ void TContactExport2::RunWizardEx(bool ChooseTarget) {
     wizard->SetConfiguration(*FConfiguration);
     BringExporterToFront();
 
-    int result;
-    if (ChooseTarget)
-      result = FVelmoraOnly ? wizard->RunLockedTarget(VelmoraTargetID) : wizard->RunChooseTarget(FExportTargetID);
-    else
-      result = FVelmoraOnly ? wizard->RunToEnd(VelmoraTargetID, true) : wizard->RunToEnd(FExportTargetID, false);
+    const int result = ShowWizard(*wizard, ChooseTarget, FExportTargetID);
     // Choosing a target without an export (Ctrl+P on the list) is a cancel for this object.
     if (result != mrWizardExport) throw ECancelExport("Export canceled");
 
@@ -157,13 +144,7 @@ void TContactExport2::RunWizardEx(bool ChooseTarget) {
     FExportTargetID = FConfiguration->CurrentTarget;
     SaveWizardSortMode(wizard->GetSortMode());
   } catch (...) {
-    if (filled) {
-      try {
-        ReadBackWizard(*wizard);
-      } catch (...) {
-        // The wizard's own error is the one to report.
-      }
-    }
+    ReadBackFailedWizard(*wizard, filled);
     FireNotify("WIZARDCLOSE", "");
     throw;
   }

@@ -704,6 +704,26 @@ private:
   TOdbcMapping mapping_;
 };
 
+// The text with what stands outside its quoted runs rewritten: the runs are copied as they are,
+// and Rewrite(text, i, out) appends what it makes of the part at i to out and answers where the
+// walk goes on.
+template <class TRewrite>
+std::string RewriteOutsideQuotes(const std::string& text, TRewrite Rewrite) {
+  std::string out;
+  size_t i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c == '\'' || c == '"') {
+      const size_t end = EndOfQuoted(text, i);
+      out.append(text, i, end - i);
+      i = end;
+    } else {
+      i = Rewrite(text, i, out);
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string OdbcAttribute(const std::string& key, const std::string& value) { return key + "=" + OdbcValue(value); }
@@ -792,71 +812,53 @@ std::string ApplyBareCallShim(const std::string& text) {
 
 std::string ApplySystemUserShim(const std::string& text) {
   static const std::string word = "SYSTEM_USER";
-  std::string out;
-  size_t i = 0;
-  while (i < text.size()) {
-    const char c = text[i];
-    if (c == '\'' || c == '"') {
-      const size_t end = EndOfQuoted(text, i);
-      out.append(text, i, end - i);
-      i = end;
-    } else if (IsWordChar(c)) {
-      size_t j = i;
-      while (j < text.size() && IsWordChar(text[j])) j++;
-      const std::string token = text.substr(i, j - i);
-      out += AsciiSameText(token, word) ? std::string("SESSION_USER") : token;
-      i = j;
-    } else {
-      out += c;
-      i++;
+  return RewriteOutsideQuotes(text, [](const std::string& Text, size_t At, std::string& Out) {
+    if (!IsWordChar(Text[At])) {
+      Out += Text[At];
+      return At + 1;
     }
-  }
-  return out;
+    size_t j = At;
+    while (j < Text.size() && IsWordChar(Text[j])) j++;
+    const std::string token = Text.substr(At, j - At);
+    Out += AsciiSameText(token, word) ? std::string("SESSION_USER") : token;
+    return j;
+  });
 }
 
 std::string ApplyBracketedNamesShim(const std::string& text) {
-  std::string out;
-  size_t i = 0;
-  while (i < text.size()) {
-    const char c = text[i];
-    if (c == '\'' || c == '"') {
-      const size_t end = EndOfQuoted(text, i);
-      out.append(text, i, end - i);
-      i = end;
-    } else if (c == '[') {
-      std::string name;
-      size_t j = i + 1;
-      bool closed = false;
-      while (j < text.size()) {
-        if (text[j] == ']') {
-          if (j + 1 < text.size() && text[j + 1] == ']') {
-            name += ']';
-            j += 2;
-            continue;
-          }
-          closed = true;
-          j++;
-          break;
+  return RewriteOutsideQuotes(text, [](const std::string& Text, size_t At, std::string& Out) {
+    if (Text[At] != '[') {
+      Out += Text[At];
+      return At + 1;
+    }
+    std::string name;
+    size_t j = At + 1;
+    bool closed = false;
+    while (j < Text.size()) {
+      if (Text[j] == ']') {
+        if (j + 1 < Text.size() && Text[j + 1] == ']') {
+          name += ']';
+          j += 2;
+          continue;
         }
-        name += text[j++];
-      }
-      if (!closed) {
-        out.append(text, i, std::string::npos);
+        closed = true;
+        j++;
         break;
       }
-      out += '"';
-      for (char n : name) {
-        if (n == '"') out += '"';
-        out += n;
-      }
-      out += '"';
-      i = j;
-    } else {
-      out += c;
-      i++;
+      name += Text[j++];
     }
-  }
-  return out;
+    if (!closed) {
+      Out.append(Text, At, std::string::npos);
+      return Text.size();
+    }
+    Out += '"';
+    for (char n : name) {
+      if (n == '"') Out += '"';
+      Out += n;
+    }
+    Out += '"';
+    return j;
+  });
 }
 
 }  // namespace ado

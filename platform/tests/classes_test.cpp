@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "testing/support/raised.h"
+
 namespace {
 
 class TAlpha : public TPersistent {
@@ -48,14 +50,7 @@ protected:
   void Notify(TObject* Item, TListNotification Action) override { Log.push_back({Item, Action}); }
 };
 
-std::string ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Exception& e) {
-    return std::string(e.ClassName()) + ": " + e.Message;
-  }
-  return "";
-}
+std::string ErrorOf(const std::function<void()>& f) { return testsupport::Raised(f); }
 
 }  // namespace
 

@@ -1,16 +1,20 @@
 #pragma once
 // Small helpers the platform tests share: a temporary folder, an environment variable set for
-// one test, and a forked child process that reports through its exit code.
+// one test, a home of a test's own, a forked child process that reports through its exit code,
+// and the programs a test starts.
 
 #include <fcntl.h>
 #include <ftw.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -111,6 +115,59 @@ inline int WaitChildFor(pid_t pid, int seconds) {
   }
   return -1;
 }
+
+// Programs a test started with SpawnProgram. Those still running are killed and reaped by
+// KillAll and when the list ends.
+class RunningPrograms {
+public:
+  RunningPrograms() = default;
+  ~RunningPrograms() { KillAll(); }
+  RunningPrograms(const RunningPrograms&) = delete;
+  RunningPrograms& operator=(const RunningPrograms&) = delete;
+
+  pid_t Start(std::vector<std::string> argv, bool quietStdout = false) {
+    const pid_t pid = SpawnProgram(std::move(argv), quietStdout);
+    pids_.push_back(pid);
+    return pid;
+  }
+  // The exit status, or -1 when the program did not end within seconds (as WaitChildFor).
+  int Wait(pid_t pid, int seconds = 30) {
+    const int status = WaitChildFor(pid, seconds);
+    if (status != -1) std::erase(pids_, pid);
+    return status;
+  }
+  // The one started last that has not ended.
+  pid_t Last() const { return pids_.back(); }
+  void KillAll() {
+    for (pid_t pid : pids_) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    pids_.clear();
+  }
+
+private:
+  std::vector<pid_t> pids_;
+};
+
+// A home of a test's own in base: the folders "home", "runtime" and "registry" (made 0700), with
+// HOME, the XDG configuration, data, cache and runtime folders and VELMORA_REGISTRY_DIR
+// pointing into them while it lives.
+class ScopedProgramHome {
+public:
+  explicit ScopedProgramHome(const TempDir& base) {
+    for (const char* d : {"home", "runtime", "registry"}) mkdir((base / d).c_str(), 0700);
+    env_.emplace_back(std::make_unique<ScopedEnv>("HOME", base / "home"));
+    env_.emplace_back(std::make_unique<ScopedEnv>("XDG_CONFIG_HOME", base / "home/.config"));
+    env_.emplace_back(std::make_unique<ScopedEnv>("XDG_DATA_HOME", base / "home/.local/share"));
+    env_.emplace_back(std::make_unique<ScopedEnv>("XDG_CACHE_HOME", base / "home/.cache"));
+    env_.emplace_back(std::make_unique<ScopedEnv>("XDG_RUNTIME_DIR", base / "runtime"));
+    env_.emplace_back(std::make_unique<ScopedEnv>("VELMORA_REGISTRY_DIR", base / "registry"));
+  }
+
+private:
+  std::vector<std::unique_ptr<ScopedEnv>> env_;
+};
 
 // A pipe to pace parent and child: one side Signal()s, the other Wait()s for it.
 class Gate {

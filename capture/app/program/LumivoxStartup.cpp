@@ -68,21 +68,6 @@
 #include "ui/QtClipboard.h"
 #include "ui/QtMainThreadPump.h"
 
-bool FindCmdLineSwitch(const std::vector<std::string>& Args, std::string_view Name) {
-  for (size_t i = 1; i < Args.size(); ++i) {
-    const std::string& arg = Args[i];
-    if (arg.size() != Name.size() + 1 || (arg[0] != '-' && arg[0] != '/')) continue;
-    bool same = true;
-    for (size_t k = 0; k < Name.size() && same; ++k) {
-      const auto a = static_cast<unsigned char>(arg[k + 1]);
-      const auto b = static_cast<unsigned char>(Name[k]);
-      same = (a >= 'A' && a <= 'Z' ? a + 32 : a) == (b >= 'A' && b <= 'Z' ? b + 32 : b);
-    }
-    if (same) return true;
-  }
-  return false;
-}
-
 TStartupSwitches ReadStartupSwitches(const std::vector<std::string>& Args) {
   TStartupSwitches s;
   s.Shutdown = FindCmdLineSwitch(Args, "shutdown");

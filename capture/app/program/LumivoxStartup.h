@@ -8,8 +8,7 @@
 #include <string_view>
 #include <vector>
 
-// A parameter that is "-" or "/" followed by Name, compared without regard to ASCII case.
-bool FindCmdLineSwitch(const std::vector<std::string>& Args, std::string_view Name);
+#include "components/base/process/kvrSysUtils.h"  // FindCmdLineSwitch
 
 struct TStartupSwitches {
   bool Shutdown = false;

@@ -6,6 +6,7 @@
 #include "capture/app/tests/MainDMShell.h"
 #include "components/records/zanContact.h"
 #include "components/base/codecs/zanStreamUtils.h"
+#include "components/contacts/tests/NormalizerTestOptions.h"
 #include "components/contacts/zanNormalizerConfig.h"
 #include "components/contacts/zanNormalizerScheme.h"
 #include "components/contacts/zanNormalizerSchemeList.h"
@@ -14,16 +15,7 @@
 namespace {
 
 // One option of every group, so that each field shows whether it went through its normaliser.
-const char* const kEveryGroup =
-    "[Settings]\r\n"
-    "CompanyName.Case=Uppercase\r\n"
-    "URL.Protocol=Add\r\n"
-    "Name.Case=Uppercase\r\n"
-    "StateProvince.Format=Abbreviate\r\n"
-    "City.Case=Uppercase\r\n"
-    "USPhone.Separator=Dot\r\n"
-    "JobTitle.Case=Uppercase\r\n"
-    "StreetLine.Multiple=CombineOnSingleLine\r\n";
+const std::string kEveryGroup = std::string("[Settings]\r\n") + NormalizerTest::kEveryGroupSettings;
 
 void Fill(TzanContact& c) {
   c.Company = "acme inc";

@@ -18,6 +18,7 @@
 #include "capture/app/tests/ScriptedPrompt.h"
 #include "capture/app/Lumivox_TLB.h"
 #include "capture/app/MainDM.h"
+#include "capture/parser/snapshots/tests/NullMainForm.h"
 #include "components/records/zanFileUtils.h"
 #include "components/records/zanRegPaths.h"
 #include "platform/automation/dispatch.h"
@@ -81,7 +82,7 @@ private:
 class TFakeMemo : public IWindowControl {};
 
 // Records the calls the module makes, by name, and keeps the window state the module reads.
-class TRecordingForm : public IMainForm {
+class TRecordingForm : public TNullMainForm {
 public:
   TRecordingForm() { SetMainFormIntf(this); }
   ~TRecordingForm() override { SetMainFormIntf(nullptr); }
@@ -90,62 +91,31 @@ public:
 
   void BeginBusy() override { Calls.push_back("BeginBusy"); ++Busy; }
   void EndBusy() override { Calls.push_back("EndBusy"); --Busy; }
-  void Hide() override {}
-  void Show() override {}
-  void BringToFront() override {}
-  void ShowAndActivate() override {}
-  uintptr_t GetHandle() override { return 0; }
   bool GetVisible() override { return true; }
-  void SetVisible(bool) override {}
   IGridView* GetGridView() override { return &Grid; }
-  IWindowControl* GetDebugMemo() override { return nullptr; }
   IGridColumn* CreateGridColumn() override {
     Columns.push_back(std::make_unique<TFakeColumn>());
     return Columns.back().get();
   }
   IWindowControl* GetSingleContextMemo() override { return &SingleMemo; }
   IWindowControl* GetGridContextMemo() override { return &GridMemo; }
-  std::string GetQuickFilters() override { return {}; }
-  void SetQuickFilters(std::string_view) override {}
   bool IsQuickFilterDown(int32_t Kind) override { return Kind >= 0 && Kind < 6 && Down[static_cast<size_t>(Kind)]; }
   bool AnyQuickFilterDown() override {
     for (bool down : Down)
       if (down) return true;
     return false;
   }
-  std::string GetContextSelection() override { return {}; }
-  std::vector<std::string> GetContextLines() override { return {}; }
-  int32_t GetContextSelLength() override { return 0; }
-  std::string GetContextText() override { return {}; }
   void ShowContext(IWindowControl* Memo, const TContextContent& Content) override {
     Calls.push_back(std::string("ShowContext ") + (Memo == &SingleMemo ? "single" : Memo == &GridMemo ? "grid" : "?") +
                     " " + Content.ContextPre + "|" + Content.Context + "|" + Content.ContextPost);
   }
-  void ShowGridView() override {}
-  void ShowSingleView() override {}
   int32_t GetActiveView() override { return ActiveView; }
   void SetActiveView(int32_t View) override { ActiveView = View == 1 ? 1 : 0; }
-  memtable::TField* GetFocusedGridField() override { return nullptr; }
   int32_t GetSelectedCount() override { return Grid.GetSelectedCount(); }
-  memtable::TField* GetCurrentField() override { return nullptr; }
-  void GoToFirstRecord() override {}
-  void GoToLastRecord() override {}
-  void PostFocusedFieldUpdate() override {}
-  void PostIdleMessage() override {}
-  void PostColumnCleanup() override {}
   void PostPositionUpdate() override { Calls.push_back("PostPositionUpdate"); }
-  void RelayoutCustomFieldsAndShow() override {}
-  bool ConfirmBeforeGridDelete() override { return false; }
-  bool IsWebOrEmailEdit(IWindowControl*, bool) override { return false; }
-  void ResetGridLayout() override {}
   void ApplySettings(const TProgramSettings&) override { Calls.push_back("ApplySettings"); }
-  IGridPopupItem* AddGridPopupItem() override { return nullptr; }
   void ContextMenuPopup() override { Calls.push_back("ContextMenuPopup"); }
-  void ForwardedNotification(int32_t, int32_t, int32_t) override {}
-  void Shutdown() override {}
   void ContextShown() override { Calls.push_back("ContextShown"); }
-  void FocusField(memtable::TField*, int32_t, int32_t) override {}
-  void AddRecentCapture(const std::string&) override {}
   void RefreshUserTagsPanel() override { Calls.push_back("RefreshUserTagsPanel"); }
   void RefreshUserTagValues() override { Calls.push_back("RefreshUserTagValues"); }
 

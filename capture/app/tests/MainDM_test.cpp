@@ -11,18 +11,12 @@
 #include "components/records/CustomFields.h"
 #include "components/records/zanContact.h"
 #include "platform/clipboard.h"
+#include "testing/support/raised.h"
 
 namespace maindmtest {
 namespace {
 
-std::string Raised(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Exception& e) {
-    return std::string(e.ClassName()) + " " + e.Message;
-  }
-  return "nothing";
-}
+std::string Raised(const std::function<void()>& action) { return testsupport::Raised(action, " ", "nothing"); }
 
 // ---- the table and its field ids ----
 

@@ -169,6 +169,16 @@ TEntity DecodeContextEntity(std::string_view S, size_t I, bool PrevIsSpace) {
 bool IsStripWhite(unsigned char c) { return c == 13 || c == 10 || c == ' ' || c == 9 || c == '|'; }
 
 bool EndsWithSpace(const std::string& s) { return !s.empty() && s.back() == ' '; }
+// A blank after the text, unless it is empty or ends in one already.
+void AddBlankOnce(std::string& s) {
+  if (!s.empty() && !EndsWithSpace(s)) s += ' ';
+}
+// Inside a tag: true for the '>' that ends it, which leaves a blank in Out.
+bool EndsTag(unsigned char c, std::string& Out) {
+  if (c != '>') return false;
+  AddBlankOnce(Out);
+  return true;
+}
 
 // What a recognised tag does.
 enum TTagAction { taNone, taSkip, taBreak, taDoubleBreak };
@@ -270,6 +280,26 @@ bool OpensTag(std::string_view S, size_t I) {
   return LetterAt(S, I + 1) || ByteIs(S, I + 1, '/') || ByteIs(S, I + 1, '!') || ByteIs(S, I + 1, '?');
 }
 
+// At a '<' of the text S (I its index): a tag of Forms writes its line breaks and is passed, a
+// '<' that opens no tag is written as text; true for any other tag, whose inside comes next
+// (I is then past the '<').
+bool PassTagAt(std::string_view S, size_t& I, std::span<const TTagForm> Forms, std::string& Out) {
+  size_t length = 0;
+  const TTagAction action = TagAt(S, I, Forms, length);
+  if (action == taNone && !OpensTag(S, I)) {
+    Out += '<';
+    ++I;
+    return false;
+  }
+  if (action == taNone) {
+    ++I;
+    return true;
+  }
+  WriteBreaks(Out, action);
+  I += length;
+  return false;
+}
+
 bool HoldsTagBrackets(const std::string& s) {
   return s.find('<') != std::string::npos && s.find('>') != std::string::npos;
 }
@@ -300,10 +330,7 @@ std::string StripHtmlTags(std::string_view Text) {
   while (i < n) {
     const unsigned char c = static_cast<unsigned char>(Text[i]);
     if (state == InTag) {
-      if (c == '>') {
-        state = Normal;
-        if (!out.empty() && !EndsWithSpace(out)) out += ' ';
-      }
+      if (EndsTag(c, out)) state = Normal;
       ++i;
       continue;
     }
@@ -319,7 +346,7 @@ std::string StripHtmlTags(std::string_view Text) {
       ++i;
       continue;
     }
-    if (pending && !out.empty() && !EndsWithSpace(out)) out += ' ';
+    if (pending) AddBlankOnce(out);
     pending = false;
     if (c == '<') {
       if (LitAt(Text, i, "<script") && i + 7 < n) {
@@ -336,18 +363,7 @@ std::string StripHtmlTags(std::string_view Text) {
         i += 6;
         continue;
       }
-      size_t length = 0;
-      const TTagAction action = TagAt(Text, i, kDocumentTags, length);
-      if (action == taNone && !OpensTag(Text, i)) {
-        out += '<';
-        ++i;
-      } else if (action == taNone) {
-        state = InTag;
-        ++i;
-      } else {
-        WriteBreaks(out, action);
-        i += length;
-      }
+      if (PassTagAt(Text, i, kDocumentTags, out)) state = InTag;
       continue;
     }
     if (c == '&' && n - i - 1 >= 3) {
@@ -390,15 +406,12 @@ std::string StripTagsForContext(std::string_view Text) {
       continue;
     }
     if (state == InTag) {
-      if (c == '>') {
-        state = Normal;
-        if (!out.empty() && !EndsWithSpace(out)) out += ' ';
-      }
+      if (EndsTag(c, out)) state = Normal;
       ++i;
       continue;
     }
     if (IsStripWhite(c)) {
-      if (!out.empty() && !EndsWithSpace(out)) out += ' ';
+      AddBlankOnce(out);
       ++i;
       continue;
     }
@@ -417,19 +430,9 @@ std::string StripTagsForContext(std::string_view Text) {
         i += 1 + rawName.size();
         continue;
       }
-      size_t length = 0;
-      const TTagAction action = TagAt(t, i, kContextTags, length);
-      if (action == taNone && !OpensTag(t, i)) {
-        // Counted all the same: a '>' after it is text, not the end of a tag the text began in.
-        out += '<';
-        ++i;
-      } else if (action == taNone) {
-        state = InTag;
-        ++i;
-      } else {
-        WriteBreaks(out, action);
-        i += length;
-      }
+      // A '<' that opens no tag is counted all the same: a '>' after it is text, not the end of
+      // a tag the text began in.
+      if (PassTagAt(t, i, kContextTags, out)) state = InTag;
       continue;
     }
     out += static_cast<char>(c);

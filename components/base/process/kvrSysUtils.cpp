@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "components/base/text/kvrStrUtils.h"
+#include "platform/ansicase.h"
 #include "platform/exception.h"
 #include "platform/classes.h"
 #include "platform/fileutils.h"
@@ -170,6 +171,17 @@ void GetCurrentUserAndDomain(std::string& domain, std::string& user) {
   if (u.empty()) return;
   user = u;
   domain = Trim(sysobjects::GetDomainName());
+}
+
+// ---- Command line ----
+
+bool FindCmdLineSwitch(const std::vector<std::string>& Args, std::string_view Name) {
+  for (size_t i = 1; i < Args.size(); ++i) {
+    const std::string& arg = Args[i];
+    if (!arg.empty() && (arg[0] == '-' || arg[0] == '/') && AsciiSameText(std::string_view(arg).substr(1), Name))
+      return true;
+  }
+  return false;
 }
 
 // ---- Shell and files ----

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // ---- Busy cursor (main thread only) ----
@@ -65,6 +66,12 @@ std::string GetExeDir();
 // The account and the domain of the process's user, trimmed; both stay as they were when the
 // account cannot be found.
 void GetCurrentUserAndDomain(std::string& domain, std::string& user);
+
+// ---- Command line ----
+
+// A parameter after the program's own (Args[0]) that is "-" or "/" followed by Name, compared
+// without regard to ASCII case.
+bool FindCmdLineSwitch(const std::vector<std::string>& Args, std::string_view Name);
 
 // ---- Shell and files ----
 

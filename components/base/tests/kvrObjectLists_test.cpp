@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "testing/support/raised.h"
+
 namespace {
 
 // An item that counts the live instances, so a test sees what was freed.
@@ -50,14 +52,7 @@ public:
   }
 };
 
-std::string ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Exception& e) {
-    return std::string(e.ClassName()) + ": " + e.Message;
-  }
-  return "";
-}
+std::string ErrorOf(const std::function<void()>& f) { return testsupport::Raised(f); }
 
 class ObjectLists : public ::testing::Test {
 protected:

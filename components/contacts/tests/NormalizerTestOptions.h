@@ -1,7 +1,8 @@
 #pragma once
 // Options of a normaliser's settings component set by name in a test table, and the table
 // run: each row names the options it sets (all others stay 0), the text and the result. Also
-// the rendering of a token list the tokenizer tests compare.
+// the rendering of a token list the tokenizer tests compare, and a scheme that touches every
+// field.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,6 +13,18 @@
 #include "components/contacts/zanNormalizeTokens.h"
 
 namespace NormalizerTest {
+
+// The lines of a scheme's [Settings] that set one option of every group, so that each field
+// shows whether it went through its normaliser.
+inline constexpr const char* kEveryGroupSettings =
+    "CompanyName.Case=Uppercase\r\n"
+    "URL.Protocol=Add\r\n"
+    "Name.Case=Uppercase\r\n"
+    "StateProvince.Format=Abbreviate\r\n"
+    "City.Case=Uppercase\r\n"
+    "USPhone.Separator=Dot\r\n"
+    "JobTitle.Case=Uppercase\r\n"
+    "StreetLine.Multiple=CombineOnSingleLine\r\n";
 
 // The tokens of a list as "[text]kind" items separated by spaces.
 inline std::string DescribeTokens(const TStringList& list) {

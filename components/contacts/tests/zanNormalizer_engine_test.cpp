@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "components/contacts/kvrContact.h"
+#include "components/contacts/tests/NormalizerTestOptions.h"
 #include "components/contacts/zanNormalizerConfig.h"
 #include "components/contacts/zanNormalizerScheme.h"
 
@@ -17,17 +18,8 @@ std::unique_ptr<TNormalizerScheme> SchemeOf(const std::string& settings) {
   return scheme;
 }
 
-// A scheme with one option of every group set, so that each field shows whether it went
-// through its normaliser.
-const char* const EveryGroup =
-    "CompanyName.Case=Uppercase\r\n"
-    "URL.Protocol=Add\r\n"
-    "Name.Case=Uppercase\r\n"
-    "StateProvince.Format=Abbreviate\r\n"
-    "City.Case=Uppercase\r\n"
-    "USPhone.Separator=Dot\r\n"
-    "JobTitle.Case=Uppercase\r\n"
-    "StreetLine.Multiple=CombineOnSingleLine\r\n";
+// A scheme with one option of every group set.
+const char* const EveryGroup = NormalizerTest::kEveryGroupSettings;
 
 void Fill(TkvrContact& c) {
   c.CompanyName = "acme inc";

@@ -5,9 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "components/lexicons/fuzz/LexiconScanInput.h"
 #include "components/lexicons/zanLabelledNames.h"
 #include "components/records/ixoParserTypes.h"
 #include "components/base/text/kvrCharClass.h"
@@ -60,11 +62,9 @@ void CheckNames(std::string_view text, int start, int limit) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 3) return 0;
-  const std::string_view text(reinterpret_cast<const char*>(data + 3), size - 3);
-  const int len = static_cast<int>(text.size());
-  const int start = static_cast<int>(static_cast<int8_t>(data[1])) + (data[0] & 0x80 ? len : 0);
-  const int limit = data[2] & 0x80 ? len - (data[2] & 0x7F) : data[2];
+  const std::optional<TLexiconScanInput> in = ReadLexiconScanInput(data, size);
+  if (!in) return 0;
+  const auto [text, len, start, limit] = *in;
   CheckNames(text, start, limit);
   CheckNames(text, 1, 0);
   // Every position as the parsers' scans visit them.

@@ -6,9 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "components/lexicons/fuzz/LexiconScanInput.h"
 #include "components/lexicons/zanFieldLabels.h"
 #include "components/lexicons/zanStreetAddressLines.h"
 #include "components/lexicons/zanStreetSuffixes.h"
@@ -67,11 +69,9 @@ void CheckPrefixes(std::string_view text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 3) return 0;
-  const std::string_view text(reinterpret_cast<const char*>(data + 3), size - 3);
-  const int len = static_cast<int>(text.size());
-  const int start = static_cast<int>(static_cast<int8_t>(data[1])) + (data[0] & 0x80 ? len : 0);
-  const int limit = data[2] & 0x80 ? len - (data[2] & 0x7F) : data[2];
+  const std::optional<TLexiconScanInput> in = ReadLexiconScanInput(data, size);
+  if (!in) return 0;
+  const auto [text, len, start, limit] = *in;
   CheckStreetLine(text, data[0] & 1);
   CheckLabels(text, start, limit);
   CheckPrefixes(text);

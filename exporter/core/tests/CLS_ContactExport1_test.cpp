@@ -26,6 +26,7 @@
 #include "exporter/core/LegacyTypes.h"
 #include "exporter/core/Normalizer.h"
 #include "exporter/core/QNXML_TovaContact.h"
+#include "exporter/core/tests/ContactExport3Sink.h"
 #include "exporter/core/tests/QNXMLTreeText.h"
 #include "exporter/core/Tova_ConnectorBase.h"
 #include "exporter/core/XELTExportConfig.h"
@@ -1529,15 +1530,7 @@ TEST_F(ContactExport2Test, NoEventsWithoutASinkOfTheEventsInterface) {
   // ContactExport3 takes a sink of its own memberless interface and never calls it.
   TContactExport3* three = new TContactExport3();
   TInterfaceRef<XELT::IContactExport3> threeRef(three);
-  class TSink3 : public TAutoIntfObject {
-  public:
-    TSink3() : TAutoIntfObject(XELT::DispIntf_IContactExport3Events) {}
-    HRESULT Invoke(DISPID, uint16_t, const TDispArgs&, Variant*, TOleErrorInfo*) override {
-      ++Calls;
-      return S_OK;
-    }
-    int Calls = 0;
-  };
+  using TSink3 = TContactExport3Sink;
   auto* sink3 = new TSink3();
   TInterfaceRef<IDispatch> sink3Ref(sink3);
   EXPECT_EQ(three->EventsConnectionPoint().Advise(sink3, cookie), S_OK);

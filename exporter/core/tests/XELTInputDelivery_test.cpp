@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "components/base/settings/zanSimpleXML.h"
@@ -9,6 +10,7 @@
 #include "exporter/core/CLS_Contact2.h"
 #include "exporter/core/CLS_ContactList.h"
 #include "exporter/core/CLS_NameValueList.h"
+#include "testing/support/raised.h"
 
 using namespace XELT;
 
@@ -27,15 +29,7 @@ std::string Contact(const char* last, const char* name = "Contact") {
   return std::string("<") + name + "><Fields><LastName>" + last + "</LastName></Fields></" + name + ">";
 }
 
-template <class F>
-std::string Raised(F&& f) {
-  try {
-    f();
-  } catch (const Exception& e) {
-    return std::string(e.ClassName()) + ": " + e.Message;
-  }
-  return "(nothing)";
-}
+std::string Raised(const std::function<void()>& f) { return testsupport::Raised(f, ": ", "(nothing)"); }
 
 TEST(ContactListDelivery, CountsTopLevelContactsAndTheirPeople) {
   TInterfaceRef<IContactList> list(new TContactList());

@@ -12,49 +12,13 @@
 #include "exporter/core/CLS_ContactList.h"
 #include "exporter/core/XELTContactIntake.h"
 #include "platform/automation/dispwrapper.h"
+#include "testing/support/latebound.h"
 
 using namespace XELT;
 
 namespace {
 
-// Hides the C++ interfaces of Inner: queries see IDispatch and the registered faces only, and
-// every object Inner hands out is hidden the same way.
-class TLateBound : public IDispatch {
-public:
-  explicit TLateBound(IDispatch* Inner) : FInner(Inner) {}
-  virtual ~TLateBound() = default;
-  HRESULT QueryInterface(const TGUID& IID, void** Obj) override {
-    *Obj = nullptr;
-    if (IID == IID_IInterface) *Obj = static_cast<IInterface*>(this);
-    else if (IID == IID_IDispatch) *Obj = static_cast<IDispatch*>(this);
-    else if (const TDispInterface* table = FInner->GetTypeInfo(); table && table->Includes(IID)) {
-      *Obj = WrapDispatch(IID, *this);
-      return *Obj ? S_OK : E_NOINTERFACE;
-    }
-    if (!*Obj) return E_NOINTERFACE;
-    _AddRef();
-    return S_OK;
-  }
-  int32_t _AddRef() override { return ++FCount; }
-  int32_t _Release() override {
-    const int32_t count = --FCount;
-    if (count == 0) delete this;
-    return count;
-  }
-  const TDispInterface* GetTypeInfo() override { return nullptr; }
-  HRESULT GetIDsOfNames(std::string_view Name, DISPID& DispId) override { return FInner->GetIDsOfNames(Name, DispId); }
-  HRESULT Invoke(DISPID DispId, uint16_t Flags, const TDispArgs& Args, Variant* Result,
-                 TOleErrorInfo* ErrorInfo) override {
-    const HRESULT hr = FInner->Invoke(DispId, Flags, Args, Result, ErrorInfo);
-    if (hr == S_OK && Result && Result->VarType() == varDispatch && Result->AsDispatch())
-      *Result = Variant::Dispatch(new TLateBound(Result->AsDispatch()));
-    return hr;
-  }
-
-private:
-  TInterfaceRef<IDispatch> FInner;
-  int32_t FCount = 0;
-};
+using testsupport::TLateBound;
 
 class XELTDispWrappers : public ::testing::Test {
 protected:

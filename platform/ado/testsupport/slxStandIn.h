@@ -17,6 +17,7 @@
 // The tables themselves are the test's: create them with Execute (as the owner of the schema;
 // every login may read and write them).
 
+#include <memory>
 #include <string>
 
 #include "platform/ado/testsupport/odbcTestEnvironment.h"
@@ -55,6 +56,27 @@ public:
 private:
   std::string dataSource_;
   TPostgresServer server_;
+};
+
+// A stand-in a whole test suite shares, with the ODBC set-up it needs: Start in SetUpTestSuite
+// (one login, then the suite's tables), Stop in TearDownTestSuite.
+class TSuiteSlxStandIn {
+public:
+  TSlxStandIn* Start(const std::string& user, const std::string& password, const std::string& sql) {
+    odbc_ = std::make_unique<TOdbcTestEnvironment>();
+    slx_ = std::make_unique<TSlxStandIn>(*odbc_);
+    slx_->AddLogin(user, password);
+    slx_->Execute(sql);
+    return slx_.get();
+  }
+  void Stop() {
+    slx_.reset();
+    odbc_.reset();
+  }
+
+private:
+  std::unique_ptr<TOdbcTestEnvironment> odbc_;
+  std::unique_ptr<TSlxStandIn> slx_;
 };
 
 }  // namespace testsupport

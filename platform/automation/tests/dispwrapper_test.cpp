@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/automation/guid.h"
+#include "testing/support/latebound.h"
 
 namespace {
 
@@ -57,37 +58,8 @@ constexpr TDispMember kSplitterMembers[] = {
 constinit const TDispInterface DispIntf_ISplitter = {"ISplitter", IID_ISplitter, nullptr, kSplitterMembers,
                                                      &DispCast<ISplitter>};
 
-// Answers late-bound only, as an object of another process does: its queries know no ISplitter.
-class TLateBoundOnly : public IDispatch {
-public:
-  explicit TLateBoundOnly(IDispatch* Inner) : FInner(Inner) {}
-  virtual ~TLateBoundOnly() = default;
-  HRESULT QueryInterface(const TGUID& IID, void** Obj) override {
-    *Obj = nullptr;
-    if (IID == IID_IInterface) *Obj = static_cast<IInterface*>(this);
-    else if (IID == IID_IDispatch) *Obj = static_cast<IDispatch*>(this);
-    else if (HasDispatchWrapper(IID)) return (*Obj = WrapDispatch(IID, *this)) ? S_OK : E_NOINTERFACE;
-    if (!*Obj) return E_NOINTERFACE;
-    _AddRef();
-    return S_OK;
-  }
-  int32_t _AddRef() override { return ++FCount; }
-  int32_t _Release() override {
-    const int32_t count = --FCount;
-    if (count == 0) delete this;
-    return count;
-  }
-  const TDispInterface* GetTypeInfo() override { return nullptr; }
-  HRESULT GetIDsOfNames(std::string_view Name, DISPID& DispId) override { return FInner->GetIDsOfNames(Name, DispId); }
-  HRESULT Invoke(DISPID DispId, uint16_t Flags, const TDispArgs& Args, Variant* Result,
-                 TOleErrorInfo* ErrorInfo) override {
-    return FInner->Invoke(DispId, Flags, Args, Result, ErrorInfo);
-  }
-
-private:
-  TInterfaceRef<IDispatch> FInner;
-  int32_t FCount = 0;
-};
+// Answers late-bound only, as an object of another process does: its queries know no C++ ISplitter.
+using TLateBoundOnly = testsupport::TLateBound;
 
 class TSplitterDisp : public TDispWrapper<ISplitter> {
 public:

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/memtable/fieldclear.h"
+#include "testing/support/raised.h"
 
 namespace {
 
@@ -14,14 +15,7 @@ using memtable::TBookmark;
 using memtable::TMemTable;
 using memtable::TMemTableLink;
 
-std::string Raised(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Exception& e) {
-    return std::string(e.ClassName()) + " " + e.Message;
-  }
-  return "nothing";
-}
+std::string Raised(const std::function<void()>& action) { return testsupport::Raised(action, " ", "nothing"); }
 
 void Define(TMemTable& table) {
   table.AddFieldDef("Name", ftString);

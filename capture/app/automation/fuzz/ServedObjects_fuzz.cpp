@@ -34,6 +34,7 @@
 #include "platform/mainthread.h"
 #include "platform/memtable/memtable.h"
 #include "platform/registry.h"
+#include "testing/fuzz/FuzzInput.h"
 #include "testing/fuzz/FuzzRequire.h"
 
 namespace {
@@ -77,35 +78,7 @@ std::vector<IDispatch* (*)()>& Classes() {
 
 TFuzzDataModule* DataModule = nullptr;
 
-// The input, read from the front; an input that runs out reads zeros.
-class TInput {
- public:
-  TInput(const uint8_t* Data, size_t Size) : FData(Data), FSize(Size) {}
-  bool AtEnd() const { return FAt >= FSize; }
-  uint8_t Byte() { return FAt < FSize ? FData[FAt++] : 0; }
-  uint32_t Word() {
-    uint32_t w = 0;
-    for (int i = 0; i < 4; ++i) w = w << 8 | Byte();
-    return w;
-  }
-  double Double() {
-    uint64_t bits = static_cast<uint64_t>(Word()) << 32 | Word();
-    double d;
-    std::memcpy(&d, &bits, sizeof d);
-    return d;
-  }
-  std::string Text() {
-    const size_t length = Byte() % 48;
-    std::string text;
-    for (size_t i = 0; i < length && !AtEnd(); ++i) text += static_cast<char>(Byte());
-    return text;
-  }
-
- private:
-  const uint8_t* FData;
-  size_t FSize;
-  size_t FAt = 0;
-};
+using fuzzsupport::TInput;
 
 // The objects the calls handed out, which later calls pass as arguments or call themselves.
 std::vector<TInterfaceRef<IDispatch>> Pool;

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -67,13 +68,7 @@ class LumivoxServerTest : public testing::Test {
  protected:
   void SetUp() override {
     App();
-    for (const char* d : {"home", "runtime", "registry"}) mkdir((Home / d).c_str(), 0700);
-    Env.emplace_back(std::make_unique<ostest::ScopedEnv>("HOME", Home / "home"));
-    Env.emplace_back(std::make_unique<ostest::ScopedEnv>("XDG_CONFIG_HOME", Home / "home/.config"));
-    Env.emplace_back(std::make_unique<ostest::ScopedEnv>("XDG_DATA_HOME", Home / "home/.local/share"));
-    Env.emplace_back(std::make_unique<ostest::ScopedEnv>("XDG_CACHE_HOME", Home / "home/.cache"));
-    Env.emplace_back(std::make_unique<ostest::ScopedEnv>("XDG_RUNTIME_DIR", Home / "runtime"));
-    Env.emplace_back(std::make_unique<ostest::ScopedEnv>("VELMORA_REGISTRY_DIR", Home / "registry"));
+    HomeEnv.emplace(Home);
     Env.emplace_back(std::make_unique<ostest::ScopedEnv>("QT_QPA_PLATFORM", "offscreen"));
     {
       TRegistry reg;
@@ -91,10 +86,7 @@ class LumivoxServerTest : public testing::Test {
   }
   void TearDown() override {
     Client.reset();
-    for (pid_t pid : Running) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-    }
+    Programs.KillAll();
     Bus.reset();
   }
   static void RegisterLumivoxWrappersOnce() {
@@ -107,15 +99,9 @@ class LumivoxServerTest : public testing::Test {
   pid_t Start(std::vector<std::string> Args, const std::vector<std::string>& Before = {}) {
     Args.insert(Args.begin(), LUMIVOX_PROGRAM);
     Args.insert(Args.begin(), Before.begin(), Before.end());
-    const pid_t pid = ostest::SpawnProgram(std::move(Args), true);
-    Running.push_back(pid);
-    return pid;
+    return Programs.Start(std::move(Args), true);
   }
-  int Wait(pid_t Pid, int Seconds = 30) {
-    const int status = ostest::WaitChildFor(Pid, Seconds);
-    if (status != -1) std::erase(Running, Pid);
-    return status;
-  }
+  int Wait(pid_t Pid, int Seconds = 30) { return Programs.Wait(Pid, Seconds); }
   // Starts the program and waits until it serves its classes.
   void StartServer(const std::vector<std::string>& Before = {}) {
     Start({"-nosplash", "-notray", "-nohook"}, Before);
@@ -166,10 +152,11 @@ class LumivoxServerTest : public testing::Test {
   }
 
   ostest::TempDir Home;
+  std::optional<ostest::ScopedProgramHome> HomeEnv;
   std::vector<std::unique_ptr<ostest::ScopedEnv>> Env;
   std::unique_ptr<TPrivateBus> Bus;
   std::unique_ptr<TAutomationBus> Client;
-  std::vector<pid_t> Running;
+  ostest::RunningPrograms Programs;
 };
 
 TEST_F(LumivoxServerTest, CaptureFillsTheSharedTableAndAFailedCaptureFailsTheCall) {
@@ -401,7 +388,7 @@ TEST_F(LumivoxServerTest, ADocumentOverTheSizeLimitIsRefusedAtOnce) {
 // each fails as a type mismatch, and the program and its contacts stay.
 TEST_F(LumivoxServerTest, CallsOfTheWrongShapeFailAndTheContactsStay) {
   StartServer();
-  const pid_t program = Running.back();
+  const pid_t program = Programs.Last();
   auto list = Create("Lumivox.ContactList");
   DispCall(list.Get(), "Clear");
   DispCall(Create("Lumivox.Capture").Get(), "CaptureFromText", {Variant(Fixture("signature.txt"))});

@@ -36,6 +36,7 @@
 
 #include "capture/app/Lumivox_TLB.h"
 #include "capture/app/desktop/tests/ClipboardHolderClient.h"
+#include "capture/app/desktop/tests/MadeUpContacts.h"
 #include "components/records/zanRegPaths.h"
 #include "platform/automation/idispatch.h"
 #include "platform/dbus/AutomationBus.h"
@@ -55,34 +56,14 @@ namespace {
 constexpr int kDeadlineMs = 60000;
 const char* const kProbeService = "com.velmora.LumivoxDesktopProbe";
 
-// Five made-up people of made-up firms, as a mail program would copy their signatures.
-struct TPerson {
-  const char* First;
-  const char* Last;
-  const char* Title;
-  const char* Company;
-  const char* Street;
-  const char* City;
-  const char* Phone;
-  const char* Email;
-};
-const TPerson kFive[] = {
-    {"Helen", "Marsh", "Operations Director", "Brackenridge Tile Company", "4120 Larkspur Avenue",
-     "Millbrook, OH 43017", "(614) 555-0147", "helen.marsh@brackenridgetile.com"},
-    {"Tomas", "Reyes", "Senior Buyer", "Kestrel Outdoor Supply", "88 Quarry Road", "Ashford, VT 05033",
-     "(802) 555-0193", "t.reyes@kestreloutdoor.com"},
-    {"Priya", "Natarajan", "Chief Financial Officer", "Lumen Harbor Partners", "1500 Wharf Street",
-     "Seaview, CA 94124", "(415) 555-0121", "priya@lumenharbor.com"},
-    {"Owen", "Castillo", "Plant Manager", "Fernbrook Dairy Cooperative", "7 Mill Lane", "Dover, DE 19901",
-     "(302) 555-0168", "owen.castillo@fernbrookdairy.com"},
-    {"Mei", "Lindqvist", "Project Engineer", "Northgate Surveying Group", "230 Summit Drive", "Boulder, CO 80302",
-     "(303) 555-0184", "mei.lindqvist@northgatesurveying.com"},
-};
+// The five made-up people, as a mail program would copy their signatures.
+using TPerson = TMadeUpContact;
+const auto& kFive = kMadeUpContacts;
 
 std::string FiveSignatures() {
   std::string text;
   for (const TPerson& p : kFive)
-    text += std::string(p.First) + " " + p.Last + "\n" + p.Title + "\n" + p.Company + "\n" + p.Street + "\n" + p.City +
+    text += std::string(p.First) + " " + p.Last + "\n" + p.Title + "\n" + p.Company + "\n" + p.Street + "\n" + CityStateZip(p) +
             "\nPhone: " + p.Phone + "\n" + p.Email + "\n\n";
   return text;
 }

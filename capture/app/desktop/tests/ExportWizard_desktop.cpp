@@ -36,6 +36,7 @@
 #include <memory>
 #include <mutex>
 #include <ostream>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,6 +46,7 @@
 
 #include "capture/app/MainDM.h"
 #include "capture/app/desktop/tests/CaptureDesktopProgram.h"
+#include "capture/app/desktop/tests/MadeUpContacts.h"
 #include "capture/app/ProgramSettings.h"
 #include "capture/app/export/MainDMExport.h"
 #include "capture/app/export/XELT_TLB.h"
@@ -75,28 +77,9 @@ constexpr int kDeadlineMs = 30000;
 const char* const kProbeService = "com.velmora.XELTDesktopProbe";
 const char* const kExporterService = "com.velmora.XELT";
 
-struct TContact {
-  const char* First;
-  const char* Last;
-  const char* Title;
-  const char* Company;
-  const char* Street;
-  const char* City;
-  const char* State;
-  const char* Zip;
-  const char* Phone;
-  const char* Email;
-};
-
-// Made-up people of made-up firms.
-const TContact kContacts[] = {
-    {"Helen", "Marsh", "Operations Director", "Brackenridge Tile Company", "4120 Larkspur Avenue", "Millbrook", "OH",
-     "43017", "(614) 555-0147", "helen.marsh@brackenridgetile.com"},
-    {"Tomas", "Reyes", "Senior Buyer", "Kestrel Outdoor Supply", "88 Quarry Road", "Ashford", "VT", "05033",
-     "(802) 555-0193", "t.reyes@kestreloutdoor.com"},
-    {"Priya", "Natarajan", "Chief Financial Officer", "Lumen Harbor Partners", "1500 Wharf Street", "Seaview", "CA",
-     "94124", "(415) 555-0121", "priya@lumenharbor.com"},
-};
+// Three of the made-up people.
+using TContact = TMadeUpContact;
+const std::span<const TContact> kContacts(kMadeUpContacts, 3);
 
 std::string Digits(const std::string& Text) {
   std::string out;

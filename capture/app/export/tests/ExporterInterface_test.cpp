@@ -25,6 +25,7 @@
 #include "platform/dbus/AutomationBus.h"
 #include "testing/support/os_test_helpers.h"
 #include "testing/support/privatebus.h"
+#include "testing/support/raised.h"
 #include "testing/xeltfake/FakeContactExport1.h"
 
 namespace {
@@ -381,14 +382,7 @@ protected:
     }
     return FakeExporter().Created > 0 && FakeExporter().Destroyed == FakeExporter().Created;
   }
-  std::string Raised(const std::function<void()>& Action) {
-    try {
-      Action();
-    } catch (const Exception& e) {
-      return std::string(e.ClassName()) + " " + e.Message;
-    }
-    return "nothing";
-  }
+  std::string Raised(const std::function<void()>& Action) { return testsupport::Raised(Action, " ", "nothing"); }
 
   TPrivateBus bus;
   std::unique_ptr<TAutomationBus> server;

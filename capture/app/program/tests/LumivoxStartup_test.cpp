@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -91,15 +92,7 @@ protected:
   void SetUp() override {
     if (Bus.Address().empty())
       VELMORA_SKIP_WITHOUT_PACKAGE("dbus-daemon", "the program is tried on a private session bus");
-    mkdir((Home / "home").c_str(), 0700);
-    mkdir((Home / "runtime").c_str(), 0700);
-    mkdir((Home / "registry").c_str(), 0700);
-    Env.emplace_back(std::make_unique<ostest::ScopedEnv>("HOME", Home / "home"));
-    Env.emplace_back(std::make_unique<ostest::ScopedEnv>("XDG_CONFIG_HOME", Home / "home/.config"));
-    Env.emplace_back(std::make_unique<ostest::ScopedEnv>("XDG_DATA_HOME", Home / "home/.local/share"));
-    Env.emplace_back(std::make_unique<ostest::ScopedEnv>("XDG_CACHE_HOME", Home / "home/.cache"));
-    Env.emplace_back(std::make_unique<ostest::ScopedEnv>("XDG_RUNTIME_DIR", Home / "runtime"));
-    Env.emplace_back(std::make_unique<ostest::ScopedEnv>("VELMORA_REGISTRY_DIR", Home / "registry"));
+    HomeEnv.emplace(Home);
     Env.emplace_back(std::make_unique<ostest::ScopedEnv>("DBUS_SESSION_BUS_ADDRESS", Bus.Address()));
     Env.emplace_back(std::make_unique<ostest::ScopedEnv>("QT_QPA_PLATFORM", "offscreen"));
     // In a child, so that this process's registry layer never binds to the test folder.
@@ -111,27 +104,14 @@ protected:
               }),
               0);
   }
-  void TearDown() override {
-    for (pid_t pid : Running) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-    }
-  }
-
   std::string LogPath() const { return Home / "home/.local/share/Velmora Technologies/Lumivox/lumivox_startup.log"; }
 
   pid_t Start(std::vector<std::string> Args) {
     Args.insert(Args.begin(), LUMIVOX_PROGRAM);
-    const pid_t pid = ostest::SpawnProgram(std::move(Args));
-    Running.push_back(pid);
-    return pid;
+    return Programs.Start(std::move(Args));
   }
   // The exit status, or -1 when the program did not end within Seconds.
-  int Wait(pid_t Pid, int Seconds = 30) {
-    const int status = ostest::WaitChildFor(Pid, Seconds);
-    if (status != -1) std::erase(Running, Pid);
-    return status;
-  }
+  int Wait(pid_t Pid, int Seconds = 30) { return Programs.Wait(Pid, Seconds); }
   bool WaitForLog(const std::string& Last, int Seconds = 30) {
     for (int i = 0; i < Seconds * 20; ++i) {
       const std::string log = ReadFile(LogPath());
@@ -152,8 +132,9 @@ protected:
 
   TPrivateBus Bus;
   ostest::TempDir Home;
+  std::optional<ostest::ScopedProgramHome> HomeEnv;
   std::vector<std::unique_ptr<ostest::ScopedEnv>> Env;
-  std::vector<pid_t> Running;
+  ostest::RunningPrograms Programs;
 };
 
 TEST_F(LumivoxProgram, StartsOnceAndEndsOnShutdown) {

@@ -8,14 +8,12 @@
 #include <string>
 #include <string_view>
 
-#include "capture/parser/extractor/fuzz/ScratchNameLibraryEnv.h"
 #include "capture/parser/extractor/ixoFieldScanners.h"
 #include "capture/parser/extractor/ixoParser.h"
 #include "capture/parser/extractor/ixoZipCodeDataSet.h"
 #include "components/records/zanContact.h"
 #include "capture/parser/extractor/zanCredentialPunctuation.h"
 #include "capture/parser/titles/zanHtmlTextUtils.h"
-#include "components/base/process/kvrStartup.h"
 #include "components/base/text/kvrStrUtils.h"
 #include "testing/fuzz/FuzzRequire.h"
 
@@ -124,12 +122,6 @@ void CheckParse(std::string_view text, uint8_t flags) {
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  InitFoundation();
-  UseScratchNameLibrary();
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 3) return 0;

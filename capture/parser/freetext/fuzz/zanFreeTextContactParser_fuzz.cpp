@@ -7,9 +7,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "capture/parser/extractor/fuzz/ScratchNameLibraryEnv.h"
 #include "capture/parser/freetext/zanFreeTextContactParser.h"
-#include "components/base/process/kvrStartup.h"
 #include "testing/fuzz/FuzzRequire.h"
 
 namespace {
@@ -28,12 +26,6 @@ void CheckTokens(const TzanFreeTextContactParser& p) {
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  InitFoundation();
-  UseScratchNameLibrary();
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;

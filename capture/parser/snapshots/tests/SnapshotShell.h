@@ -14,6 +14,7 @@
 
 #include "capture/parser/engine/LumivoxEngine.h"
 #include "capture/parser/snapshots/LVEShellIntf.h"
+#include "capture/parser/snapshots/tests/NullMainForm.h"
 #include "components/records/CustomFields.h"
 #include "components/base/text/kvrStrUtils.h"
 #include "platform/memtable/memtable.h"
@@ -84,7 +85,7 @@ public:
   }
 };
 
-class TFakeShell : public IMainForm, public IMainDataModule {
+class TFakeShell : public TNullMainForm, public IMainDataModule {
 public:
   TFakeShell() {
     for (size_t i = 0; i < CodedColumns().size(); ++i)
@@ -136,53 +137,9 @@ public:
     Pressed = pressed;
     ApplyFilter();
   }
-  // The rest of the window does nothing here.
-  void Hide() override {}
-  void Show() override {}
-  void BringToFront() override {}
-  void ShowAndActivate() override {}
-  uintptr_t GetHandle() override { return 0; }
-  bool GetVisible() override { return false; }
-  void SetVisible(bool) override {}
-  IGridView* GetGridView() override { return nullptr; }
-  IWindowControl* GetDebugMemo() override { return nullptr; }
-  IGridColumn* CreateGridColumn() override { return nullptr; }
-  IWindowControl* GetSingleContextMemo() override { return nullptr; }
-  IWindowControl* GetGridContextMemo() override { return nullptr; }
   bool IsQuickFilterDown(int32_t Kind) override { return Kind >= 0 && Kind < 6 && Pressed[static_cast<size_t>(Kind)]; }
   bool AnyQuickFilterDown() override { return !GetQuickFilters().empty(); }
-  std::string GetContextSelection() override { return {}; }
-  std::vector<std::string> GetContextLines() override { return {}; }
-  int32_t GetContextSelLength() override { return 0; }
-  std::string GetContextText() override { return {}; }
-  void ShowContext(IWindowControl*, const TContextContent&) override {}
-  void ShowGridView() override {}
-  void ShowSingleView() override {}
-  int32_t GetActiveView() override { return 0; }
-  void SetActiveView(int32_t) override {}
-  memtable::TField* GetFocusedGridField() override { return nullptr; }
-  int32_t GetSelectedCount() override { return 0; }
-  memtable::TField* GetCurrentField() override { return nullptr; }
-  void GoToFirstRecord() override {}
-  void GoToLastRecord() override {}
-  void PostFocusedFieldUpdate() override {}
-  void PostIdleMessage() override {}
-  void PostColumnCleanup() override {}
-  void PostPositionUpdate() override {}
-  void RelayoutCustomFieldsAndShow() override {}
-  bool ConfirmBeforeGridDelete() override { return false; }
-  bool IsWebOrEmailEdit(IWindowControl*, bool) override { return false; }
-  void ResetGridLayout() override {}
-  void ApplySettings(const TProgramSettings&) override {}
-  IGridPopupItem* AddGridPopupItem() override { return nullptr; }
-  void ContextMenuPopup() override {}
-  void ForwardedNotification(int32_t, int32_t, int32_t) override {}
-  void Shutdown() override {}
-  void ContextShown() override {}
-  void FocusField(memtable::TField*, int32_t, int32_t) override {}
-  void AddRecentCapture(const std::string&) override {}
-  void RefreshUserTagsPanel() override {}
-  void RefreshUserTagValues() override {}
+  // The rest of the window does nothing here.
 
   // --- IMainDataModule ---
   Lumivox::ICaptureInfo* GetCaptureInfo() override { return nullptr; }

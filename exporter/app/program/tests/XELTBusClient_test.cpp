@@ -26,6 +26,7 @@
 #include "exporter/core/CLS_Contact.h"
 #include "exporter/core/XELTAdvConfig.h"
 #include "exporter/core/XELTExportConfig.h"
+#include "exporter/core/tests/ContactExport3Sink.h"
 #include "exporter/targets/crm/Tova_Oncontact.h"
 #include "exporter/targets/crm/tests/OnContactStandIn.h"
 #include "exporter/targets/web/Tova_Salesforce.h"
@@ -287,15 +288,7 @@ TEST_F(XELTBusClientTest, ContactExport2CallsTheClientsSinkAroundItsWizard) {
 }
 
 TEST_F(XELTBusClientTest, ContactExport3SendsNoEvents) {
-  class TSink3 : public TAutoIntfObject {
-  public:
-    TSink3() : TAutoIntfObject(XELT::DispIntf_IContactExport3Events) {}
-    HRESULT Invoke(DISPID, uint16_t, const TDispArgs&, Variant*, TOleErrorInfo*) override {
-      ++Calls;
-      return S_OK;
-    }
-    int Calls = 0;
-  };
+  using TSink3 = TContactExport3Sink;
   auto exporter = Create("XELT.ContactExport3");
   auto* sink = new TSink3();
   TInterfaceRef<IDispatch> sinkRef(sink);

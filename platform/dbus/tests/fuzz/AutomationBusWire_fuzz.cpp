@@ -24,6 +24,7 @@
 
 #include "platform/automation/guid.h"
 #include "platform/dbus/AutomationBus.h"
+#include "testing/fuzz/FuzzInput.h"
 #include "testing/fuzz/FuzzRequire.h"
 #include "testing/support/privatebus.h"
 
@@ -84,29 +85,7 @@ IDispatch* NewThing() { return new TFuzzThing(); }
 
 // ---- the input ----
 
-class TInput {
- public:
-  TInput(const uint8_t* Data, size_t Size) : FData(Data), FSize(Size) {}
-  bool AtEnd() const { return FAt >= FSize; }
-  uint8_t Byte() { return FAt < FSize ? FData[FAt++] : 0; }
-  uint32_t Word() {
-    uint32_t w = 0;
-    for (int i = 0; i < 4; ++i) w = w << 8 | Byte();
-    return w;
-  }
-  uint64_t Long() { return static_cast<uint64_t>(Word()) << 32 | Word(); }
-  // The rest of the input, for an answer made later.
-  std::vector<uint8_t> Rest() {
-    std::vector<uint8_t> rest(FData + std::min(FAt, FSize), FData + FSize);
-    FAt = FSize;
-    return rest;
-  }
-
- private:
-  const uint8_t* FData;
-  size_t FSize;
-  size_t FAt = 0;
-};
+using fuzzsupport::TInput;
 
 // ---- the state shared by all inputs ----
 
