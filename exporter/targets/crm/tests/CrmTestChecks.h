@@ -1,27 +1,28 @@
 #pragma once
-// Checks the CRM targets' tests share: what a call raised, and a case's result against the
-// golden file beside it.
+// Checks the CRM targets' tests share: what a call raised, a name of its own per call, and a
+// case's result against the golden file beside it.
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "platform/exception.h"
 #include "testing/support/os_test_helpers.h"
+#include "testing/support/raised.h"
 
 namespace crmtest {
 
-// The class name and message of the Exception Call raised; "" when it raised none.
-template <class F>
-std::string Raised(F&& Call) {
-  try {
-    Call();
-  } catch (const Exception& e) {
-    return std::string(e.ClassName()) + ": " + e.Message;
-  }
-  return "";
+// The class name and message of the Exception a call raised; "" when it raised none.
+using testsupport::Raised;
+
+// Stem and a number no earlier call gave, so that no two tests share a file, a data source or
+// a cached connection.
+inline std::string Unique(const std::string& Stem) {
+  static std::atomic<int> n{0};
+  return Stem + std::to_string(++n);
 }
 
 // Result against the ".expected" file beside the case file; with Regenerate the file is

@@ -22,6 +22,7 @@
 #include "exporter/core/XELTTargetClock.h"
 #include "exporter/core/tests/ContactSketch.h"
 #include "exporter/targets/crm/tests/CrmRecruitingExportRun.h"
+#include "exporter/targets/crm/tests/CrmTestChecks.h"
 #include "exporter/targets/crm/Tova_CBizOne.h"
 #include "exporter/targets/web/Tova_IniOverrides.h"
 #include "platform/ado/fakeprovider.h"
@@ -37,10 +38,7 @@ using cbizonetest::TCBizOneStandIn;
 
 using Outcome = crmrecruitingrun::TExportOutcome;
 
-std::string Unique(const std::string& Stem) {
-  static std::atomic<int> n{0};
-  return Stem + std::to_string(++n);
-}
+using crmtest::Unique;
 
 // 2024-03-05 14:30:15 UTC.
 std::chrono::system_clock::time_point FixedTime() { return std::chrono::system_clock::from_time_t(1709649015); }

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,6 +12,7 @@
 #include "CBizOneStandIn.h"
 #include "components/base/settings/zanPersistent.h"
 #include "exporter/core/Tova_ConnectorBase.h"
+#include "exporter/targets/crm/tests/CrmTestChecks.h"
 #include "platform/ado/ado.h"
 
 namespace cbizone_settings_test {
@@ -31,11 +31,7 @@ std::vector<std::string> Items(const TStringList& List) {
   return out;
 }
 
-// A name of its own per call, so that no two tests share a cached connection.
-std::string Unique(const std::string& Stem) {
-  static std::atomic<int> n{0};
-  return Stem + std::to_string(++n);
-}
+using crmtest::Unique;
 
 class CBizOneSettings : public ::testing::Test {
 protected:

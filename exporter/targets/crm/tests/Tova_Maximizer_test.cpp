@@ -18,6 +18,7 @@
 #include "platform/ado/fakeprovider.h"
 #include "platform/ado/odbcprovider.h"
 #include "platform/registry.h"
+#include "testing/support/raised.h"
 
 namespace maximizer_test {
 
@@ -38,14 +39,7 @@ std::vector<std::string> Describe(const TMaximizerPreQueryNode* Node) {
   return out;
 }
 
-std::string Raised(const std::function<void()>& Body) {
-  try {
-    Body();
-  } catch (const Exception& e) {
-    return std::string(e.ClassName()) + " " + e.Message;
-  }
-  return "";
-}
+std::string Raised(const std::function<void()>& Body) { return testsupport::Raised(Body, " ", ""); }
 
 class Maximizer : public ::testing::Test {
 protected:

@@ -18,6 +18,7 @@
 #include "platform/stream.h"
 #include "testing/support/olecalls.h"
 #include "testing/support/os_test_helpers.h"
+#include "testing/support/raised.h"
 #include "testing/support/recordingdispatch.h"
 #include "tovaconn/ExcelApplication.h"
 #include "testing/support/missingpackage.h"
@@ -26,14 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Raised(const std::function<void()>& Call) {
-  try {
-    Call();
-  } catch (const Exception& x) {
-    return std::string(x.ClassName()) + ": " + x.Message;
-  }
-  return "";
-}
+using testsupport::Raised;
 
 // ---- the mapped text target ------------------------------------------------------------------
 

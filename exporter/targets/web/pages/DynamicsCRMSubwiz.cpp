@@ -47,6 +47,14 @@ QComboBox* FixedCombo(QWidget* Parent, const char* Name) {
   return combo;
 }
 
+// The whole of a sheet that only asks for one choice: the note over a fixed list.
+QComboBox* NoteOverFixedCombo(QWidget* Sheet, const char* Note, const char* Name) {
+  pagekit::AddNote(Sheet, Note);
+  QComboBox* combo = FixedCombo(Sheet, Name);
+  pagekit::SheetLayout(Sheet)->addStretch(1);
+  return combo;
+}
+
 // A titled group of radio buttons, ids in order from 0.
 QGroupBox* RadioGroup(QWidget* Sheet, const char* Name, const char* Title, std::initializer_list<const char*> Items,
                       QButtonGroup*& Group) {
@@ -160,9 +168,8 @@ TDynamicsCRMSubwizard::TDynamicsCRMSubwizard(QWidget* Owner) : TcxPageControlSub
   pagekit::SheetLayout(tsLogin)->addStretch(1);
 
   tsOrganization = pagekit::AddSheet(pcMain, "tsOrganization");
-  pagekit::AddNote(tsOrganization, "Select your organization from this list.");
-  cbOrganization = dynamicscrmpage::FixedCombo(tsOrganization, "cbOrganization");
-  pagekit::SheetLayout(tsOrganization)->addStretch(1);
+  cbOrganization =
+      dynamicscrmpage::NoteOverFixedCombo(tsOrganization, "Select your organization from this list.", "cbOrganization");
 
   tsDestination = pagekit::AddSheet(pcMain, "tsDestination");
   rgDestination = dynamicscrmpage::RadioGroup(tsDestination, "rgDestination", "Destination",
@@ -222,9 +229,8 @@ TDynamicsCRMSubwizard::TDynamicsCRMSubwizard(QWidget* Owner) : TcxPageControlSub
   pagekit::SheetLayout(tsMergePolicy)->addStretch(1);
 
   tsGeneralOptions = pagekit::AddSheet(pcMain, "tsGeneralOptions");
-  pagekit::AddNote(tsGeneralOptions, "Select default currency to use for new records");
-  cbDefaultCurrency = dynamicscrmpage::FixedCombo(tsGeneralOptions, "cbDefaultCurrency");
-  pagekit::SheetLayout(tsGeneralOptions)->addStretch(1);
+  cbDefaultCurrency = dynamicscrmpage::NoteOverFixedCombo(
+      tsGeneralOptions, "Select default currency to use for new records", "cbDefaultCurrency");
 
   tsOrvantPluginPlan = pagekit::AddSheet(pcMain, "tsOrvantPluginPlan");
   pagekit::AddNote(tsOrvantPluginPlan, "Select which Orvant plan you would like to export your data to.");

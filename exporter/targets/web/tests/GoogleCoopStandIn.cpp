@@ -32,6 +32,14 @@ std::string HtmlText(const std::string& Text) {
   return out;
 }
 
+// A step of the create form as posted: its body and its fields.
+TCreateForm CreateFormOf(const testsupport::HttpTestRequest& Request) {
+  TCreateForm form;
+  form.Body = Request.Body;
+  for (const auto& p : Request.Params) form.Fields[p.first] = p.second;
+  return form;
+}
+
 std::string WithoutSlash(std::string Url) {
   while (!Url.empty() && Url.back() == '/') Url.pop_back();
   return Url;
@@ -137,10 +145,7 @@ void TGoogleCoopStandIn::Start() {
   service_->Post("/coop/manage/cse/create/2", [this](const testsupport::HttpTestRequest& q,
                                                      testsupport::HttpTestResponse& a) {
     std::lock_guard<std::mutex> guard(lock_);
-    TCreateForm form;
-    form.Body = q.Body;
-    for (const auto& p : q.Params) form.Fields[p.first] = p.second;
-    forms_.push_back(form);
+    forms_.push_back(CreateFormOf(q));
     a.ContentType = "text/html";
     if (!CreateError.empty()) {
       a.Body = "<html><div class=\"error\">" + CreateError + "</div></html>";
@@ -153,10 +158,7 @@ void TGoogleCoopStandIn::Start() {
   service_->Post("/coop/manage/cse/create/3", [this](const testsupport::HttpTestRequest& q,
                                                      testsupport::HttpTestResponse& a) {
     std::lock_guard<std::mutex> guard(lock_);
-    TCreateForm form;
-    form.Body = q.Body;
-    for (const auto& p : q.Params) form.Fields[p.first] = p.second;
-    forms_.push_back(form);
+    forms_.push_back(CreateFormOf(q));
     Engines.push_back({pendingName_, "new" + std::to_string(nextCx_++), true});
     a.ContentType = "text/html";
     a.Body = "<html>Done</html>";
@@ -200,25 +202,10 @@ void TGoogleCoopStandIn::Start() {
 std::string TGoogleCoopStandIn::AccountsUrl() const { return WithoutSlash(accounts_->Url()); }
 std::string TGoogleCoopStandIn::ServiceUrl() const { return WithoutSlash(service_->Url()); }
 
-std::vector<TAnnotationPost> TGoogleCoopStandIn::Annotations() const {
-  std::lock_guard<std::mutex> guard(lock_);
-  return annotations_;
-}
-
-int TGoogleCoopStandIn::KeptSites() const {
-  std::lock_guard<std::mutex> guard(lock_);
-  return keptSites_;
-}
-
-std::vector<TCreateForm> TGoogleCoopStandIn::CreateForms() const {
-  std::lock_guard<std::mutex> guard(lock_);
-  return forms_;
-}
-
-int TGoogleCoopStandIn::SignIns() const {
-  std::lock_guard<std::mutex> guard(lock_);
-  return signIns_;
-}
+std::vector<TAnnotationPost> TGoogleCoopStandIn::Annotations() const { return Locked(annotations_); }
+int TGoogleCoopStandIn::KeptSites() const { return Locked(keptSites_); }
+std::vector<TCreateForm> TGoogleCoopStandIn::CreateForms() const { return Locked(forms_); }
+int TGoogleCoopStandIn::SignIns() const { return Locked(signIns_); }
 
 std::vector<testsupport::RecordedRequest> TGoogleCoopStandIn::ServiceRequests() const { return service_->Recorded(); }
 std::vector<testsupport::RecordedRequest> TGoogleCoopStandIn::AccountsRequests() const {

@@ -81,6 +81,12 @@ public:
 
 private:
   std::string EngineListPage();
+  // A copy of a member the site threads write, taken under the lock.
+  template <class T>
+  T Locked(const T& Member) const {
+    std::lock_guard<std::mutex> guard(lock_);
+    return Member;
+  }
   mutable std::mutex lock_;
   std::condition_variable stopped_;
   bool stopping_ = false;

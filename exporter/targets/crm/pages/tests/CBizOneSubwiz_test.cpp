@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -21,16 +20,14 @@
 #include "components/base/settings/zanPersistent.h"
 #include "exporter/core/Tova_ConnectorBase.h"
 #include "exporter/targets/crm/Tova_CBizOne.h"
+#include "exporter/targets/crm/tests/CrmTestChecks.h"
 #include "ui/uiStrings.h"
 
 namespace cbizone_page_test {
 
 namespace fs = std::filesystem;
 
-std::string Unique(const std::string& Stem) {
-  static std::atomic<int> n{0};
-  return Stem + std::to_string(++n);
-}
+using crmtest::Unique;
 
 std::vector<std::string> ItemsOf(const QListWidget* List) {
   std::vector<std::string> out;

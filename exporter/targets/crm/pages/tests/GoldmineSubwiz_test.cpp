@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -26,6 +25,7 @@
 #include "exporter/targets/crm/Tova_GoldMineParams.h"
 #include "exporter/targets/crm/pages/GoldmineFieldMappingWidget.h"
 #include "exporter/targets/crm/tests/goldminestub/GoldMineTestSupport.h"
+#include "exporter/targets/crm/tests/CrmTestChecks.h"
 #include "platform/registry.h"
 #include "testing/support/os_test_helpers.h"
 #include "ui/uiStrings.h"
@@ -39,10 +39,7 @@ using goldmine_test::TInstalledStub;
 using goldmine_test::TTableFake;
 using goldmine_test::WriteText;
 
-std::string Unique(const std::string& Stem) {
-  static std::atomic<int> n{0};
-  return Stem + std::to_string(++n);
-}
+using crmtest::Unique;
 
 std::vector<std::string> ItemsOf(const QComboBox* Combo) {
   std::vector<std::string> out;
