@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/fileutils.h"
+#include "platform/localdb/tests/OutsideWrite.h"
 #include "testing/support/os_test_helpers.h"
 
 using namespace localdb;
@@ -145,14 +146,10 @@ TEST_F(LocalDbTest, DamagedIndexIs7017UntilTheIndexFileIsDeleted) {
     for (int i = 0; i < 20; ++i) t.AppendRecord({{"A", std::to_string(i)}, {"B", "v" + std::to_string(i)}});
   }
   // Point the stored index at another column: its entries no longer match the rows.
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open((dir / "Dmg.adt").c_str(), &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db,
-                         "PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = replace(sql, '(\"B\")', "
-                         "'(\"A\")') WHERE name = 'adt_idx_bidx'; PRAGMA writable_schema = OFF;",
-                         nullptr, nullptr, nullptr),
-            SQLITE_OK);
-  sqlite3_close(db);
+  ASSERT_NO_FATAL_FAILURE(localdbtest::RunOutsideTheLayer(
+      dir / "Dmg.adt",
+      "PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = replace(sql, '(\"B\")', "
+      "'(\"A\")') WHERE name = 'adt_idx_bidx'; PRAGMA writable_schema = OFF;"));
   TAdsTable t;
   EXPECT_EQ(Code([&] { OpenTable(t, "Dmg"); }), AE_INDEX_CORRUPT);
   DeleteIndexFile(dir / "Dmg.adt");

@@ -2,7 +2,6 @@
 // open while another program writes to its file, and files that are no tables, named as such.
 #include <gtest/gtest.h>
 #include <shapefil.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstring>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "platform/localdb/localdb.h"
+#include "platform/localdb/tests/OutsideWrite.h"
 #include "testing/support/os_test_helpers.h"
 
 using namespace localdb;
@@ -130,14 +130,10 @@ TEST_F(TableFilter, AFilterSetBeforeOpeningAppliesWhenTheTableOpens) {
 
 TEST_F(TableFilter, LocateSeesWhatAnotherProgramWroteToTheFile) {
   ASSERT_FALSE(t.Locate("NAME", {"written outside"}));
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open((dir / "Items.adt").c_str(), &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db,
-                         "INSERT INTO Items (KIND, NAME) VALUES (9, 'written outside');"
-                         "UPDATE Items SET KIND = 5 WHERE NAME = 'it''s'",
-                         nullptr, nullptr, nullptr),
-            SQLITE_OK);
-  sqlite3_close(db);
+  ASSERT_NO_FATAL_FAILURE(localdbtest::RunOutsideTheLayer(
+      dir / "Items.adt",
+      "INSERT INTO Items (KIND, NAME) VALUES (9, 'written outside');"
+      "UPDATE Items SET KIND = 5 WHERE NAME = 'it''s'"));
   ASSERT_TRUE(t.Locate("NAME", {"written outside"}));
   EXPECT_EQ(t.FieldByName("KIND").AsInteger(), 9);
   ASSERT_TRUE(t.Locate("NAME", {"it's"}));
@@ -155,14 +151,10 @@ TEST(NoTable, AFileThatIsNoTableOfOursIsNamedInTheError) {
   // The literal is split after the NUL: "\x00ADT" would read as the one escape \x00AD.
   const std::string kForeignTable("\x03\x00\x10\x00" "ADT table\x1a", 14);
   ostest::WriteFile(dir / "JOB.adt", kForeignTable);
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open((dir / "Empty.adt").c_str(), &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db,
-                         "CREATE TABLE adt_meta_fields (pos INTEGER, name TEXT, word TEXT, size INTEGER);"
-                         "CREATE TABLE adt_meta_indexes (tag TEXT, expression TEXT, options INTEGER)",
-                         nullptr, nullptr, nullptr),
-            SQLITE_OK);
-  sqlite3_close(db);
+  ASSERT_NO_FATAL_FAILURE(localdbtest::RunOutsideTheLayer(
+      dir / "Empty.adt",
+      "CREATE TABLE adt_meta_fields (pos INTEGER, name TEXT, word TEXT, size INTEGER);"
+      "CREATE TABLE adt_meta_indexes (tag TEXT, expression TEXT, options INTEGER)"));
   for (const char* name : {"job", "Empty"}) {
     TAdsTable t;
     t.DatabaseName = dir.path();

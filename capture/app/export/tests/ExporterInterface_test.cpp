@@ -17,6 +17,7 @@
 
 #include "capture/app/LumivoxAppTypes.h"
 #include "capture/app/export/XELT_TLB.h"
+#include "capture/app/export/tests/FakeExporterConnections.h"
 #include "capture/app/forms/CaptureAnimFrm.h"
 #include "capture/app/tests/MainDMShell.h"
 #include "components/records/CustomFields.h"
@@ -362,12 +363,7 @@ TEST_F(ExportListTest, BreathePumpsOnEvery129thCallAndNeverInsideItself) {
 class ExportConversationTest : public ExportListTest {
 protected:
   void SetUp() override {
-    ASSERT_FALSE(bus.Address().empty());
-    server = std::make_unique<TAutomationBus>(bus.Address());
-    ASSERT_TRUE(ServeFakeContactExport1(*server));
-    client = std::make_unique<TAutomationBus>(bus.Address());
-    SetXELTClientBus(client.get());
-    FakeExporter().Reset();
+    ASSERT_NO_FATAL_FAILURE(connections.Open(bus.Address()));
     FakeExporter().OnExport = [this] { VisibleDuringExport = form.Visible; };
   }
   void TearDown() override {
@@ -385,8 +381,7 @@ protected:
   std::string Raised(const std::function<void()>& Action) { return testsupport::Raised(Action, " ", "nothing"); }
 
   TPrivateBus bus;
-  std::unique_ptr<TAutomationBus> server;
-  std::unique_ptr<TAutomationBus> client;
+  exporttest::TFakeExporterConnections connections;
   bool VisibleDuringExport = true;
 };
 

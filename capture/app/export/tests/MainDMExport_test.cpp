@@ -27,6 +27,7 @@
 #include "capture/app/UserIntfTypes.h"
 #include "capture/app/export/AvenorBusClient.h"
 #include "capture/app/export/XELT_TLB.h"
+#include "capture/app/export/tests/FakeExporterConnections.h"
 #include "capture/app/forms/ActionDM.h"
 #include "capture/app/forms/AlertFrm.h"
 #include "capture/app/forms/MainFrm.h"
@@ -94,12 +95,7 @@ protected:
     FreeTrayAlerts();
   }
   void SetUp() override {
-    ASSERT_FALSE(bus.Address().empty());
-    server = std::make_unique<TAutomationBus>(bus.Address());
-    ASSERT_TRUE(ServeFakeContactExport1(*server));
-    client = std::make_unique<TAutomationBus>(bus.Address());
-    SetXELTClientBus(client.get());
-    FakeExporter().Reset();
+    ASSERT_NO_FATAL_FAILURE(connections.Open(bus.Address()));
     FakeExporter().Script.TargetString = "Text file";
     FakeExporter().OnExport = [this] { VisibleDuringExport = form->isVisible(); };
     WireExportCommands(*form, *dm);
@@ -163,8 +159,7 @@ protected:
   std::unique_ptr<TMainForm> form;
   std::unique_ptr<TAlertForm> alerts;
   TPrivateBus bus;
-  std::unique_ptr<TAutomationBus> server;
-  std::unique_ptr<TAutomationBus> client;
+  exporttest::TFakeExporterConnections connections;
   bool VisibleDuringExport = true;
 };
 

@@ -13,6 +13,7 @@
 #include "capture/app/MainDM.h"
 #include "capture/app/forms/ActionDM.h"
 #include "capture/app/forms/MainFrm.h"
+#include "capture/app/tests/ContactRows.h"
 #include "capture/app/tests/ScratchDataFolder.h"
 #include "capture/app/tests/ScriptedPrompt.h"
 #include "capture/parser/extractor/tests/ScratchNameLibrary.h"
@@ -82,10 +83,7 @@ protected:
   }
   memtable::TMemTable& Table() { return dm->tblContacts; }
   void AddRow(const std::string& First, const std::string& Company) {
-    Table().Append();
-    Table().FieldByName("FirstName").SetAsString(First);
-    Table().FieldByName("Company").SetAsString(Company);
-    Table().Post();
+    maindmtest::AppendContact(Table(), First, Company);
   }
   void ClickInto(QWidget* Box) {
     // The fields settle where they stay first: the panel arranges them a moment after its

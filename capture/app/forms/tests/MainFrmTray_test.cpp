@@ -20,6 +20,7 @@
 
 #include "capture/app/KeywordManager.h"
 #include "capture/app/LumivoxPrompt.h"
+#include "capture/app/tests/ContactRows.h"
 #include "capture/app/tests/ScratchDataFolder.h"
 #include "capture/app/tests/ScriptedPrompt.h"
 #include "capture/app/MainDM.h"
@@ -95,10 +96,7 @@ protected:
   bool Seen(unsigned Message) const { return std::find(messages.begin(), messages.end(), Message) != messages.end(); }
   memtable::TMemTable& Table() { return dm->tblContacts; }
   void AddRow(const std::string& First, const std::string& Company) {
-    Table().Append();
-    Table().FieldByName("FirstName").SetAsString(First);
-    Table().FieldByName("Company").SetAsString(Company);
-    Table().Post();
+    maindmtest::AppendContact(Table(), First, Company);
   }
 
   ostest::ScopedEnv noDisplay{"DISPLAY", nullptr};
