@@ -309,12 +309,15 @@ void LumivoxServerTest::ExpectLongCaptureServed(DISPID Method, std::string (*Pag
   // About 10 MB: signatures with filler between them.
   constexpr int kPeople = 40;
   constexpr std::size_t kSize = 10u << 20;
+  // The page's markup is counted in its size.
+  const double markup = static_cast<double>(Page(Filler(1u << 16)).size()) / (1u << 16);
+  const auto fillerSize = static_cast<std::size_t>(kSize / kPeople / markup);
   std::string document;
   std::vector<std::string> expected;
   for (int i = 0; i < kPeople; ++i) {
     document += Signature(i);
     expected.push_back("john.smith" + std::to_string(i) + "@acmewidgets.com");
-    document += Filler(kSize / kPeople);
+    document += Filler(fillerSize);
   }
   document = Page(document);
 
