@@ -45,6 +45,7 @@
 #include "capture/app/forms/StyleDM.h"
 #include "capture/app/forms/kvrTrayAlerts.h"
 #include "capture/app/forms/zanHTTPDownloader.h"
+#include "capture/parser/engine/LVECommonTypes.h"
 #include "capture/app/program/LumivoxCreateSteps.h"
 #include "capture/app/program/LumivoxInstance.h"
 #include "capture/app/program/SplashFrm.h"
@@ -256,6 +257,8 @@ int LumivoxMain(int argc, char** argv) {
   QApplication app(argc, argv);
   mainthread::InitMainThread();
   InstallQtMainThreadWakeUp();
+  // A caller's capture waits for the work on its document in the event loop, serving the bus.
+  SetApplicationMessageWait(WaitForQtEventsAndCalls);
   InitProgramUnits(argc, argv);
   // The registry's reports (settings that cannot be saved, a damaged hive replaced) go to the
   // error output at once and into a box once the loop runs, never holding up the access.

@@ -12,11 +12,30 @@ namespace {
 std::mutex displayLock;
 TCaptureErrorDisplay display;
 
+// Bounded, so that a call queued without a wake-up still runs now and then.
+constexpr int kMessageWaitMs = 200;
+
+std::function<void()>& MessageWait() {
+  static std::function<void()> wait;
+  return wait;
+}
+
 }  // namespace
 
 bool IsMainThread() { return mainthread::IsMainThread(); }
 
 void PumpApplicationMessages() { ProcessPendingMessages(); }
+
+void WaitForApplicationMessages() {
+  if (MessageWait()) {
+    MessageWait()();
+    return;
+  }
+  mainthread::WaitForPending(kMessageWaitMs);
+  PumpApplicationMessages();
+}
+
+void SetApplicationMessageWait(std::function<void()> Wait) { MessageWait() = std::move(Wait); }
 
 void SetCaptureErrorDisplay(TCaptureErrorDisplay Display) {
   std::lock_guard<std::mutex> guard(displayLock);

@@ -19,6 +19,12 @@ VELMORA_EXCEPTION(ECaptureCancelled, EAbort);
 bool IsMainThread();
 // Lets the program handle what waits for the main thread (nothing on any other thread).
 void PumpApplicationMessages();
+// On the main thread: blocks until something arrives for it (a window event, a bus call, a call
+// queued for it) and handles it. Without a wait installed it waits for the queued calls alone.
+void WaitForApplicationMessages();
+// Installed by the program whose event loop carries window events and bus calls; an empty
+// function removes it. Set on the main thread, where the wait runs.
+void SetApplicationMessageWait(std::function<void()> Wait);
 
 // How the program shows an error that reached no caller (the error of a capture thread).
 using TCaptureErrorDisplay = std::function<void(std::exception_ptr Error)>;

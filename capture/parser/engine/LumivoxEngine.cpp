@@ -17,6 +17,7 @@
 #include "capture/parser/table/zanStringTable.h"
 #include "capture/parser/table/zanTableContactParser.h"
 #include "platform/mainthread.h"
+#include "platform/workercall.h"
 
 // Run modes.
 constexpr int kFreeTextRun = 0;
@@ -312,9 +313,14 @@ bool TCaptureEngine::ParseSingleContact(const std::string& Text) {
 
 void TCaptureEngine::TextSteps(const std::shared_ptr<TCaptureRun>& Run, std::string Text) {
   CallClient(*Run, [&](ICaptureEngineClient& c) { c.PreprocessInput(Text, cikText); });
-  FLastText = Text;
-  // Decided before the text moves on: the order in which a call's arguments are made is open.
-  const int runMode = IsTabSeparatedTable(Text) ? kTabTableRun : kFreeTextRun;
+  // The copy and the scan read the whole text; the engine takes the copy on the main thread.
+  std::string last;
+  int runMode = kFreeTextRun;
+  DocumentStep(*Run, [&] {
+    last = Text;
+    if (IsTabSeparatedTable(Text)) runMode = kTabTableRun;
+  });
+  FLastText = std::move(last);
   StartRun(Run, runMode, std::move(Text));
 }
 
@@ -327,7 +333,20 @@ void TCaptureEngine::CsvSteps(const std::shared_ptr<TCaptureRun>& Run, std::stri
 void TCaptureEngine::HtmlSteps(const std::shared_ptr<TCaptureRun>& Run, std::string Html) {
   FLastHTML = Html;
   CallClient(*Run, [&](ICaptureEngineClient& c) { c.PreprocessInput(Html, cikHTML); });
-  TextSteps(Run, ConvertHTMLForCapture(Html, FSourceURL));
+  std::string text;
+  const std::string sourceURL = FSourceURL;
+  DocumentStep(*Run, [&] { text = ConvertHTMLForCapture(Html, sourceURL); });
+  TextSteps(Run, std::move(text));
+}
+
+void TCaptureEngine::DocumentStep(const TCaptureRun& Run, const std::function<void()>& Step) {
+  if (!Run.Threaded) {
+    Step();
+    return;
+  }
+  workercall::TWait wait;
+  wait.Pump = WaitForApplicationMessages;
+  workercall::Run(Step, wait);
 }
 
 // ---- The run ----

@@ -10,7 +10,10 @@
 // Threads. The entries are called on the main thread. A synchronous capture runs there and
 // calls its client directly; a threaded one runs on a capture thread, and every client call it
 // makes is carried to the main thread, which runs it between its messages while the capture
-// thread waits (the main thread must keep pumping platform/mainthread). A capture reads the
+// thread waits (the main thread must keep pumping platform/mainthread). Before a threaded
+// capture's thread starts, the entry converts and examines the document on a worker and waits
+// for it in WaitForApplicationMessages, so the main thread serves meanwhile; the engine is Busy
+// all along, so an entry called from that wait is refused. A capture reads the
 // settings, the exclusion lists, the quick filter, the preprocessing script and the client once,
 // at its start: changes made while it runs apply to the next one. The shared field extractor
 // serves one parse at a time.
@@ -213,6 +216,10 @@ private:
   void TextSteps(const std::shared_ptr<TCaptureRun>& Run, std::string Text);
   void CsvSteps(const std::shared_ptr<TCaptureRun>& Run, std::string Csv);
   void HtmlSteps(const std::shared_ptr<TCaptureRun>& Run, std::string Html);
+  // Work on the whole document before the run starts: for a threaded run on a worker while the
+  // main thread goes on serving (its windows, the bus, the capture threads' calls), else right
+  // there. Step touches only what it was handed, never the engine.
+  void DocumentStep(const TCaptureRun& Run, const std::function<void()>& Step);
   void StartRun(const std::shared_ptr<TCaptureRun>& Run, int RunMode, std::string Text);
   // The run after its first steps: the body, the cursor step.
   void RunCapture(TCaptureRun& Run);

@@ -150,6 +150,9 @@ class LumivoxServerTest : public testing::Test {
     for (auto& [name, value] : Values) DispPut(record.Get(), name, Variant(value));
     return record;
   }
+  // A capture of a long document sent with Method, its text made into the method's input by
+  // Page, while another client calls: see the long capture tests below.
+  void ExpectLongCaptureServed(DISPID Method, std::string (*Page)(const std::string& Text));
 
   ostest::TempDir Home;
   std::optional<ostest::ScopedProgramHome> HomeEnv;
@@ -262,7 +265,30 @@ std::string Signature(int Index) {
   return text + "\n";
 }
 
-TEST_F(LumivoxServerTest, ALongCaptureIsAnsweredWhenDoneWhileOtherClientsAreServed) {
+// The text as it is.
+std::string PlainText(const std::string& Text) { return Text; }
+
+// The text as a page: each paragraph a paragraph element, each line break a line break element.
+std::string HtmlPage(const std::string& Text) {
+  std::string page = "<html><head><title>Our people</title></head>\n<body>\n";
+  for (std::size_t at = 0; at < Text.size();) {
+    std::size_t end = Text.find("\n\n", at);
+    if (end == std::string::npos) end = Text.size();
+    std::string_view paragraph(Text.data() + at, end - at);
+    if (!paragraph.empty()) {
+      page += "<p>";
+      for (char c : paragraph) {
+        if (c == '\n') page += "<br>\n";
+        else page += c;
+      }
+      page += "</p>\n";
+    }
+    at = end + 2;
+  }
+  return page + "</body></html>\n";
+}
+
+void LumivoxServerTest::ExpectLongCaptureServed(DISPID Method, std::string (*Page)(const std::string& Text)) {
   StoreSetting("auto_clear", "0");  // each capture adds to the table
   StartServer();
   auto list = Create("Lumivox.ContactList");
@@ -270,22 +296,26 @@ TEST_F(LumivoxServerTest, ALongCaptureIsAnsweredWhenDoneWhileOtherClientsAreServ
   // About 10 MB: signatures with filler between them.
   constexpr int kPeople = 40;
   constexpr std::size_t kSize = 10u << 20;
+  // The page's markup is counted in its size.
+  const double markup = static_cast<double>(Page(Filler(1u << 16)).size()) / (1u << 16);
+  const auto fillerSize = static_cast<std::size_t>(kSize / kPeople / markup);
   std::string document;
   std::vector<std::string> expected;
   for (int i = 0; i < kPeople; ++i) {
     document += Signature(i);
     expected.push_back("john.smith" + std::to_string(i) + "@acmewidgets.com");
-    document += Filler(kSize / kPeople);
+    document += Filler(fillerSize);
   }
+  document = Page(document);
 
   TRawClient first(Bus->Address(), "long-capture");
   const QString longObject = first.Create("Lumivox.Capture");
   const QString laterObject = first.Create("Lumivox.Capture");
   const Clock::time_point start = Clock::now();
-  QDBusPendingCall longCapture = first.Start(longObject, Lumivox::DispIdCapture::CaptureFromText, document);
+  QDBusPendingCall longCapture = first.Start(longObject, Method, document);
   // A capture asked for after it (sent behind it, so the program has them in this order) waits
   // for the long one and is answered after it.
-  QDBusPendingCall queued = first.Start(laterObject, Lumivox::DispIdCapture::CaptureFromText, Signature(999));
+  QDBusPendingCall queued = first.Start(laterObject, Method, Page(Signature(999)));
   bool queuedBeforeLong = false;
   QDBusPendingCallWatcher queuedWatch(queued);
   QObject::connect(&queuedWatch, &QDBusPendingCallWatcher::finished, [&] { queuedBeforeLong = !longCapture.isFinished(); });
@@ -322,6 +352,14 @@ TEST_F(LumivoxServerTest, ALongCaptureIsAnsweredWhenDoneWhileOtherClientsAreServ
   // The long capture's contacts, then the later one's.
   expected.push_back("john.smith999@acmewidgets.com");
   EXPECT_EQ(Emails(list.Get()), expected);
+}
+
+TEST_F(LumivoxServerTest, ALongCaptureIsAnsweredWhenDoneWhileOtherClientsAreServed) {
+  ExpectLongCaptureServed(Lumivox::DispIdCapture::CaptureFromText, PlainText);
+}
+
+TEST_F(LumivoxServerTest, ALongPageIsAnsweredWhenDoneWhileOtherClientsAreServed) {
+  ExpectLongCaptureServed(Lumivox::DispIdCapture::CaptureFromHTML, HtmlPage);
 }
 
 // A capture whose copy for the recent captures cannot be written (a file-size limit stands in

@@ -385,6 +385,48 @@ TEST_F(CaptureEngineTest, ACallersCaptureRunsOffTheMainThreadAndTellsOnlyItsCall
   EXPECT_TRUE(shown.empty());
 }
 
+// A caller's page is converted and examined off the main thread: the main thread serves its
+// messages meanwhile, the engine busy, and the client hears the calls a synchronous capture makes.
+TEST_F(CaptureEngineTest, ACallersPageIsConvertedWhileTheMainThreadServes) {
+  TScratchNameLibrary names;  // the free-text parser looks names up
+  client->Parsed = {{"Ann", "Lee", ""}};
+  std::string page = "<html><body><b>Ann Lee</b>";
+  while (page.size() < (4u << 20)) page += "<p>the quiet <i>river</i> runs past old mills and green fields</p>\n";
+  page += "</body></html>";
+  int waits = 0;
+  bool refused = true;
+  std::size_t callsInWait = 0;
+  SetApplicationMessageWait([&] {
+    ++waits;
+    refused = refused && engine->Busy() && !engine->CaptureFromText("Bob Ray", true) &&
+              !engine->CaptureFromTextFor("Bob Ray", [](std::exception_ptr) {});
+    callsInWait = std::max(callsInWait, client->Calls().size());
+    mainthread::WaitForPending(20);
+    mainthread::ProcessPending();
+  });
+  std::vector<std::string> outcomes;
+  const bool accepted = engine->CaptureFromHTMLFor(page, [&](std::exception_ptr Error) { outcomes.push_back(Outcome(Error)); });
+  SetApplicationMessageWait(nullptr);
+  ASSERT_TRUE(accepted);
+  EXPECT_GT(waits, 0) << "the main thread waited without serving";
+  EXPECT_TRUE(refused) << "a capture was accepted while the page was converted";
+  EXPECT_LE(callsInWait, 2u) << "the client was called on while the page was converted";
+  ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
+  EXPECT_EQ(outcomes, std::vector<std::string>{"ok"});
+  const std::string converted = ConvertHTMLForCapture(page, "");
+  const Calls calls = client->Calls();
+  ASSERT_GE(calls.size(), 5u);
+  EXPECT_TRUE(calls[0] == "PreprocessInput:1:" + page) << calls[0].substr(0, 80);
+  EXPECT_TRUE(calls[1] == "PreprocessInput:0:" + converted) << calls[1].substr(0, 80);
+  EXPECT_EQ(Calls(calls.begin() + 2, calls.begin() + 5), (Calls{"BeginUpdate", "MoveLast", "GetBookmark"}));
+  EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [](const std::string& c) { return c.starts_with("CaptureFinished:"); }));
+  EXPECT_EQ(calls.back(), "FreeBookmark");
+  EXPECT_TRUE(client->AllOnMainThread());
+  EXPECT_TRUE(engine->LastHTML() == page);
+  EXPECT_TRUE(engine->LastText() == converted);
+  EXPECT_EQ(engine->InputKind(), cikHTML);
+}
+
 TEST_F(CaptureEngineTest, ACaptureAskedForFromANotificationIsRefused) {
   client->Parsed = {{"Ann", "Lee", ""}};
   bool accepted = true;
