@@ -152,7 +152,7 @@ class LumivoxServerTest : public testing::Test {
   }
   // A capture of a long document sent with Method, its text made into the method's input by
   // Page, while another client calls: see the long capture tests below.
-  void ExpectLongCaptureServed(DISPID Method, std::string (*Page)(const std::string& Text));
+  void ExpectLongCaptureServed(DISPID Method, std::string (*Page)(const std::string& Text), std::size_t Size);
 
   ostest::TempDir Home;
   std::optional<ostest::ScopedProgramHome> HomeEnv;
@@ -288,17 +288,17 @@ std::string HtmlPage(const std::string& Text) {
   return page + "</body></html>\n";
 }
 
-void LumivoxServerTest::ExpectLongCaptureServed(DISPID Method, std::string (*Page)(const std::string& Text)) {
+void LumivoxServerTest::ExpectLongCaptureServed(DISPID Method, std::string (*Page)(const std::string& Text),
+                                                 std::size_t Size) {
   StoreSetting("auto_clear", "0");  // each capture adds to the table
   StartServer();
   auto list = Create("Lumivox.ContactList");
   DispCall(list.Get(), "Clear");
-  // About 10 MB: signatures with filler between them.
+  // Size bytes or so: signatures with filler between them.
   constexpr int kPeople = 40;
-  constexpr std::size_t kSize = 10u << 20;
   // The page's markup is counted in its size.
   const double markup = static_cast<double>(Page(Filler(1u << 16)).size()) / (1u << 16);
-  const auto fillerSize = static_cast<std::size_t>(kSize / kPeople / markup);
+  const auto fillerSize = static_cast<std::size_t>(Size / kPeople / markup);
   std::string document;
   std::vector<std::string> expected;
   for (int i = 0; i < kPeople; ++i) {
@@ -355,11 +355,12 @@ void LumivoxServerTest::ExpectLongCaptureServed(DISPID Method, std::string (*Pag
 }
 
 TEST_F(LumivoxServerTest, ALongCaptureIsAnsweredWhenDoneWhileOtherClientsAreServed) {
-  ExpectLongCaptureServed(Lumivox::DispIdCapture::CaptureFromText, PlainText);
+  ExpectLongCaptureServed(Lumivox::DispIdCapture::CaptureFromText, PlainText, 10u << 20);
 }
 
 TEST_F(LumivoxServerTest, ALongPageIsAnsweredWhenDoneWhileOtherClientsAreServed) {
-  ExpectLongCaptureServed(Lumivox::DispIdCapture::CaptureFromHTML, HtmlPage);
+  // A long listing page as users capture them: about 6 MB.
+  ExpectLongCaptureServed(Lumivox::DispIdCapture::CaptureFromHTML, HtmlPage, 6u << 20);
 }
 
 // A capture whose copy for the recent captures cannot be written (a file-size limit stands in
