@@ -11,15 +11,16 @@
 #include "exporter/forms/zanPageKit.h"
 #include "ui/uiStrings.h"
 
-TNewNameDialog::TNewNameDialog(QWidget* Parent, const TNewNameDialogLook& Look)
+TNewNameDialog::TNewNameDialog(QWidget* Parent, const char* DialogName, const char* Title, const char* PromptName,
+                               const char* Prompt, const char* EditName, int EditWidth)
     : QDialog(Parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
-  setObjectName(Look.DialogName);
-  setWindowTitle(Look.Title);
+  setObjectName(DialogName);
+  setWindowTitle(Title);
   auto* layout = new QVBoxLayout(this);
   layout->setSizeConstraint(QLayout::SetFixedSize);
-  lblPrompt = pagekit::AddLabel(this, layout, Look.PromptName, Look.Prompt);
-  ebName = pagekit::NewEdit(this, Look.EditName);
-  ebName->setMinimumWidth(Look.EditWidth);
+  lblPrompt = pagekit::AddLabel(this, layout, PromptName, Prompt);
+  ebName = pagekit::NewEdit(this, EditName);
+  ebName->setMinimumWidth(EditWidth);
   layout->addWidget(ebName);
   chkMakeSubFolder = pagekit::AddCheck(this, layout, "chkMakeSubFolder", "[SubFolder]");
 

@@ -15,21 +15,13 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-// The object names and captions of a target's dialog.
-struct TNewNameDialogLook {
-  const char* DialogName;
-  const char* Title;
-  const char* PromptName;
-  const char* Prompt;
-  const char* EditName;
-  // The least width of the name box.
-  int EditWidth;
-};
-
 class TNewNameDialog : public QDialog {
   Q_OBJECT
 public:
-  TNewNameDialog(QWidget* Parent, const TNewNameDialogLook& Look);
+  // The dialog's object name and title, the prompt's object name and text, and the name box's
+  // object name and least width.
+  TNewNameDialog(QWidget* Parent, const char* DialogName, const char* Title, const char* PromptName, const char* Prompt,
+                 const char* EditName, int EditWidth);
 
   QLabel* lblPrompt;
   QLineEdit* ebName;

@@ -1,8 +1,8 @@
 #include "exporter/targets/crm/pages/NewOutlookFolderDlg.h"
 
 TdlgNewOutlookFolder::TdlgNewOutlookFolder(QWidget* Parent)
-    : TNewNameDialog(Parent, {"dlgNewOutlookFolder", "Create New Outlook Contact Folder", "Label1",
-                              "Enter name for new Outlook contact folder:", "ebFolderName", 280}),
+    : TNewNameDialog(Parent, "dlgNewOutlookFolder", "Create New Outlook Contact Folder", "Label1",
+                     "Enter name for new Outlook contact folder:", "ebFolderName", 280),
       Label1(lblPrompt),
       ebFolderName(ebName) {
   ebFolderName->setFocus();

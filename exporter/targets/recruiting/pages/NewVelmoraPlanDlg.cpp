@@ -6,8 +6,8 @@
 #include <QPushButton>
 
 TdlgNewVelmoraPlan::TdlgNewVelmoraPlan(QWidget* Parent)
-    : TNewNameDialog(Parent, {"dlgNewVelmoraPlan", "Create New Orvant Plan", "lblPrompt",
-                              "Enter name for new Orvant plan", "ebPlanName", 285}),
+    : TNewNameDialog(Parent, "dlgNewVelmoraPlan", "Create New Orvant Plan", "lblPrompt",
+                     "Enter name for new Orvant plan", "ebPlanName", 285),
       ebPlanName(ebName),
       MainActionList(new QObject(this)) {
   lblPrompt->setBuddy(ebPlanName);
