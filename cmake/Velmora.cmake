@@ -268,6 +268,18 @@ function(velmora_add_script_test name)
   set_tests_properties(${name} PROPERTIES TIMEOUT 120)
 endfunction()
 
+# velmora_add_data_check(<name> <python> <script> <data> [<arg>...])
+# A test that runs the folder's script tests/<script> under <python> (when there is one, and not
+# in the fuzz builds) on tests/data/<data>, a golden folder or file; further arguments go to the
+# script first.
+function(velmora_add_data_check name python script data)
+  if(python AND NOT VELMORA_FUZZ)
+    add_test(NAME ${name}
+             COMMAND ${python} ${CMAKE_CURRENT_SOURCE_DIR}/tests/${script} ${ARGN}
+                     ${CMAKE_CURRENT_SOURCE_DIR}/tests/data/${data})
+  endif()
+endfunction()
+
 # velmora_export_only_mapped(<target> <map file>): a shared library that exports only what its
 # version script names (symbols hidden by default, inline ones too), linked against the
 # libraries it uses only, and with every symbol resolved at link time but in the sanitized

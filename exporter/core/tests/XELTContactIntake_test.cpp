@@ -8,6 +8,7 @@
 #include "exporter/core/CLS_Contact2.h"
 #include "exporter/core/CLS_ContactList.h"
 #include "exporter/core/CLS_NameValueList.h"
+#include "exporter/core/tests/IntakeSample.h"
 #include "platform/automation/oleerror.h"
 
 namespace XELT {
@@ -79,25 +80,14 @@ TEST(ContactIntake, CopiesEveryPropertyAndTidiesTheContext) {
   c->Set_Title("CTO");
   c->Set_Department("R&D");
   c->Set_Context("a\tb\x07" "c\r\nd\x01");
-  c->Set_SourceURL("http://src");
-  c->Set_SIC("3599");
-  c->Set_Biography("bio");
-  c->Set_Notes("notes");
-  c->Set_Position(4);
-  c->Set_ReferenceOnly(true);
-  c->Set_CreatedBy("me");
-  c->Set_GroupName("g");
-  c->Set_User1("u1");
-  c->Set_User2("u2");
-  c->Set_User3("u3");
-  c->Set_User4("u4");
+  intakesample::SetOtherTexts(c.Get());
   c->Set_Website("acme.example");
   c->Get_PhoneList()->AddSpecial("5551234567", 9);
   c->Get_PhoneList()->AddSpecial("555-0000", 2);
   TInterfaceRef<IPhone> parts = c->Get_PhoneList()->Add();
   parts->Set_Base("555-1111");
   parts->Set_Extension("12");
-  c->Get_AddressList()->AddEx("1 Main", "Suite 2", "Springfield", "IL", "62701", "USA");
+  intakesample::AddAddress(c.Get());
   c->Get_EmailList()->AddEx("ann@acme.example");
   c->Get_EmailList()->AddEx("ann@home.example");
   TInterfaceRef<IContact2> c2 = Supports<IContact2>(c.Get());
@@ -113,22 +103,14 @@ TEST(ContactIntake, CopiesEveryPropertyAndTidiesTheContext) {
   EXPECT_EQ(r.GetFullName(), "Dr Ann B Lee PhD");
   EXPECT_EQ(r.CompanyName + "|" + r.JobTitle + "|" + r.Department, "Acme|CTO|R&D");
   EXPECT_EQ(r.Context, "a b|c\r\nd ");
-  const TTovaContactTexts& texts = r.Extra();
-  EXPECT_EQ(r.SourceURL + "|" + texts.SIC + "|" + texts.Biography + "|" + texts.Notes, "http://src|3599|bio|notes");
-  EXPECT_EQ(r.Position, 4);
-  EXPECT_TRUE(r.ReferenceOnly);
-  EXPECT_EQ(texts.CreatedBy + "|" + texts.GroupName + "|" + texts.User1 + texts.User2 + texts.User3 + texts.User4,
-            "me|g|u1u2u3u4");
+  intakesample::ExpectOtherTexts(r);
   EXPECT_EQ(r.GetURL(), "acme.example");
   ASSERT_EQ(r.PhoneCount(), 3);
   EXPECT_EQ(r.GetPhone(0)->GetText(), "555-123-4567");
   EXPECT_EQ(r.GetPhone(0)->PhoneType, 0);  // 9 is no kind
   EXPECT_EQ(r.GetPhone(1)->PhoneType, 2);
   EXPECT_EQ(r.GetPhone(2)->GetText(), "555-1111 ext. 12");
-  ASSERT_EQ(r.AddressCount(), 1);
-  const TkvrAddress* a = r.GetAddress(0);
-  EXPECT_EQ(a->Line1 + "|" + a->Line2 + "|" + a->City + "|" + a->State + "|" + a->PostalCode + "|" + a->Country,
-            "1 Main|Suite 2|Springfield|IL|62701|USA");
+  ASSERT_NO_FATAL_FAILURE(intakesample::ExpectTheAddress(r));
   EXPECT_EQ(r.EmailCount(), 2);
   EXPECT_EQ(r.GetEmailAt(1), "ann@home.example");
   EXPECT_EQ(Pairs(r.CustomFields), "Region=West");

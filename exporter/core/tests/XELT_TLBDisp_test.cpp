@@ -11,6 +11,7 @@
 #include "exporter/core/CLS_Contact.h"
 #include "exporter/core/CLS_ContactList.h"
 #include "exporter/core/XELTContactIntake.h"
+#include "exporter/core/tests/IntakeSample.h"
 #include "platform/automation/dispwrapper.h"
 #include "testing/support/latebound.h"
 
@@ -32,21 +33,10 @@ TEST_F(XELTDispWrappers, TheIntakeReadsALateBoundContactWithItsLists) {
   company->Set_Title("t");
   company->Set_Department("d");
   company->Set_Context("ctx");
-  company->Set_SourceURL("http://src");
-  company->Set_SIC("3599");
-  company->Set_Biography("bio");
-  company->Set_Notes("notes");
-  company->Set_Position(4);
-  company->Set_ReferenceOnly(true);
-  company->Set_CreatedBy("me");
-  company->Set_GroupName("g");
-  company->Set_User1("u1");
-  company->Set_User2("u2");
-  company->Set_User3("u3");
-  company->Set_User4("u4");
+  intakesample::SetOtherTexts(company.Get());
   company->Set_Website("own.example");
   company->Get_PhoneList()->AddSpecial("555-0000", 2);
-  company->Get_AddressList()->AddEx("1 Main", "Suite 2", "Springfield", "IL", "62701", "USA");
+  intakesample::AddAddress(company.Get());
   company->Get_EmailList()->AddEx("info@own.example");
   TInterfaceRef<IContact> person = company->Get_ContactList()->AddPerson();
   person->Set_NamePrefix("Dr");
@@ -68,20 +58,12 @@ TEST_F(XELTDispWrappers, TheIntakeReadsALateBoundContactWithItsLists) {
   TTovaContact& r = *tree.GetContact(0);
   EXPECT_TRUE(r.IsCompany);
   EXPECT_EQ(r.CompanyName + "|" + r.JobTitle + "|" + r.Department + "|" + r.Context, "Own Inc|t|d|ctx");
-  const TTovaContactTexts& texts = r.Extra();
-  EXPECT_EQ(r.SourceURL + "|" + texts.SIC + "|" + texts.Biography + "|" + texts.Notes, "http://src|3599|bio|notes");
-  EXPECT_EQ(r.Position, 4);
-  EXPECT_TRUE(r.ReferenceOnly);
-  EXPECT_EQ(texts.CreatedBy + "|" + texts.GroupName + "|" + texts.User1 + texts.User2 + texts.User3 + texts.User4,
-            "me|g|u1u2u3u4");
+  intakesample::ExpectOtherTexts(r);
   EXPECT_EQ(r.GetURL(), "own.example");
   ASSERT_EQ(r.PhoneCount(), 1);
   EXPECT_EQ(r.GetPhone(0)->GetText(), "555-0000");
   EXPECT_EQ(r.GetPhone(0)->PhoneType, 2);
-  ASSERT_EQ(r.AddressCount(), 1);
-  const TkvrAddress* a = r.GetAddress(0);
-  EXPECT_EQ(a->Line1 + "|" + a->Line2 + "|" + a->City + "|" + a->State + "|" + a->PostalCode + "|" + a->Country,
-            "1 Main|Suite 2|Springfield|IL|62701|USA");
+  ASSERT_NO_FATAL_FAILURE(intakesample::ExpectTheAddress(r));
   ASSERT_EQ(r.EmailCount(), 1);
   EXPECT_EQ(r.GetEmailAt(0), "info@own.example");
   TTovaContact& p = *tree.GetContact(1);

@@ -2,66 +2,18 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCheckBox>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
-#include <QVBoxLayout>
-
-#include "exporter/forms/zanPageKit.h"
-#include "ui/uiStrings.h"
 
 TdlgNewVelmoraPlan::TdlgNewVelmoraPlan(QWidget* Parent)
-    : QDialog(Parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
-  setObjectName("dlgNewVelmoraPlan");
-  setWindowTitle("Create New Orvant Plan");
-  auto* layout = new QVBoxLayout(this);
-  layout->setSizeConstraint(QLayout::SetFixedSize);
-  lblPrompt = pagekit::AddLabel(this, layout, "lblPrompt", "Enter name for new Orvant plan");
-  ebPlanName = pagekit::NewEdit(this, "ebPlanName");
-  ebPlanName->setMinimumWidth(285);
+    : TNewNameDialog(Parent, "dlgNewVelmoraPlan", "Create New Orvant Plan", "lblPrompt",
+                     "Enter name for new Orvant plan", "ebPlanName", 285),
+      ebPlanName(ebName),
+      MainActionList(new QObject(this)) {
   lblPrompt->setBuddy(ebPlanName);
-  layout->addWidget(ebPlanName);
-  chkMakeSubFolder = pagekit::AddCheck(this, layout, "chkMakeSubFolder", "[SubFolder]");
-
-  MainActionList = new QObject(this);
   MainActionList->setObjectName("MainActionList");
-  actOK = new QAction("OK", MainActionList);
-  actOK->setObjectName("actOK");
-  pagekit::AddOkCancelRow(this, layout, actOK, btnOK, btnCancel);
+  actOK->setParent(MainActionList);
   btnOK->setAutoDefault(true);
-  // Tab order: the name, the box, OK, Cancel.
-  setTabOrder(ebPlanName, chkMakeSubFolder);
-  setTabOrder(chkMakeSubFolder, btnOK);
-  setTabOrder(btnOK, btnCancel);
-
-  connect(actOK, &QAction::triggered, this, &TdlgNewVelmoraPlan::actOKExecute);
-  connect(ebPlanName, &QLineEdit::textChanged, this, &TdlgNewVelmoraPlan::MainActionListUpdate);
-  MainActionListUpdate();
-}
-
-std::string TdlgNewVelmoraPlan::PlanName() const { return FromQString(ebPlanName->text()); }
-void TdlgNewVelmoraPlan::SetPlanName(const std::string& Name) { ebPlanName->setText(ToQString(Name)); }
-bool TdlgNewVelmoraPlan::MakeSubFolder() const { return chkMakeSubFolder->isChecked(); }
-void TdlgNewVelmoraPlan::SetMakeSubFolder(bool Checked) { chkMakeSubFolder->setChecked(Checked); }
-bool TdlgNewVelmoraPlan::MakeSubFolderVisible() const { return !chkMakeSubFolder->isHidden(); }
-void TdlgNewVelmoraPlan::SetMakeSubFolderVisible(bool Visible) { chkMakeSubFolder->setVisible(Visible); }
-std::string TdlgNewVelmoraPlan::MakeSubFolderCaption() const { return FromQString(chkMakeSubFolder->text()); }
-void TdlgNewVelmoraPlan::SetMakeSubFolderCaption(const std::string& Caption) {
-  chkMakeSubFolder->setText(ToQString(Caption));
-}
-
-void TdlgNewVelmoraPlan::MainActionListUpdate() { actOK->setEnabled(!ebPlanName->text().isEmpty()); }
-
-void TdlgNewVelmoraPlan::actOKExecute() {
-  if (!ebPlanName->text().isEmpty()) accept();
-}
-
-void TdlgNewVelmoraPlan::showEvent(QShowEvent* Event) {
-  QDialog::showEvent(Event);
-  if (QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
 }
 
 namespace newvelmoraplan {

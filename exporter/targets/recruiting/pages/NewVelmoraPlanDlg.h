@@ -4,46 +4,22 @@
 // entry points dress the one form for either product; creating the folder is the caller's
 // business.
 
-#include <QDialog>
-
 #include <string>
 
-class QAction;
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
+#include "exporter/forms/NewNameDlg.h"
 
-class TdlgNewVelmoraPlan : public QDialog {
+class TdlgNewVelmoraPlan : public TNewNameDialog {
   Q_OBJECT
 public:
   explicit TdlgNewVelmoraPlan(QWidget* Parent = nullptr);
 
+  // The name box by this dialog's name.
   QLineEdit* ebPlanName;
-  QCheckBox* chkMakeSubFolder;
-  QPushButton* btnOK;
-  QPushButton* btnCancel;
-  QLabel* lblPrompt;
+  // Holds the OK action.
   QObject* MainActionList;
-  QAction* actOK;
 
-  // The name as typed (a name of blanks counts).
-  std::string PlanName() const;
-  void SetPlanName(const std::string& Name);
-  bool MakeSubFolder() const;
-  void SetMakeSubFolder(bool Checked);
-  bool MakeSubFolderVisible() const;
-  void SetMakeSubFolderVisible(bool Visible);
-  std::string MakeSubFolderCaption() const;
-  void SetMakeSubFolderCaption(const std::string& Caption);
-
-  // OK is enabled exactly while the name is not empty.
-  void MainActionListUpdate();
-  // Accepts the dialog when the name is not empty.
-  void actOKExecute();
-
-protected:
-  void showEvent(QShowEvent* Event) override;
+  std::string PlanName() const { return TypedName(); }
+  void SetPlanName(const std::string& Name) { SetTypedName(Name); }
 };
 
 // The dialog for a new Orvant plan: the sub-plan box (when ParentName is not empty) shows

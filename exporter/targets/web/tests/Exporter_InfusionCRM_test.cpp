@@ -25,12 +25,7 @@
 
 namespace infusion_export_test {
 
-using infusiontest::CallText;
-using infusiontest::TAnswer;
-using infusiontest::TInfusionTestSite;
-using testsupport::XmlRpcFault;
-using testsupport::XmlRpcResponse;
-using testsupport::XmlRpcTestCall;
+using namespace infusiontest;
 
 std::string InfusionDataFile(const std::string& name) { return webtest::TestDataFile("infusion/" + name); }
 

@@ -9,10 +9,6 @@
 
 namespace infusiontest {
 
-using testsupport::XmlRpcFault;
-using testsupport::XmlRpcResponse;
-using testsupport::XmlRpcTestCall;
-
 namespace {
 
 std::string IntAnswer(int64_t Value) { return XmlRpcResponse("<value><int>" + std::to_string(Value) + "</int></value>"); }

@@ -25,6 +25,12 @@
 
 namespace infusiontest {
 
+// The recorded calls and the answers of the support library, by the short names the stand-in
+// and its tests use.
+using testsupport::XmlRpcFault;
+using testsupport::XmlRpcResponse;
+using testsupport::XmlRpcTestCall;
+
 inline constexpr const char* kEndPoint = "/api/xmlrpc/";
 
 // What the service answers instead of its own reply.

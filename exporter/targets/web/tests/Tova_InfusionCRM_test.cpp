@@ -15,12 +15,7 @@
 
 namespace infusion_connection_test {
 
-using infusiontest::CallText;
-using infusiontest::TAnswer;
-using infusiontest::TInfusionTestSite;
-using testsupport::XmlRpcFault;
-using testsupport::XmlRpcResponse;
-using testsupport::XmlRpcTestCall;
+using namespace infusiontest;
 
 // ---- Settings ---------------------------------------------------------------------------------
 
