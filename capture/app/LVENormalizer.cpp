@@ -10,8 +10,10 @@
 void TLumivoxNormalizer::NormalizeCapturedContact(TzanContact& Contact) const {
   NormalizeCompanyName(Contact.Company);
 
-  std::string suffix = Contact.Name.GetSuffix();
-  NormalizeNameParts(Contact.Name.Pre, Contact.Name.First, Contact.Name.Middle, Contact.Name.Last, suffix);
+  std::string pre = Contact.Name.Pre, middle = Contact.Name.Middle, suffix = Contact.Name.GetSuffix();
+  NormalizeNameParts(pre, Contact.Name.First, middle, Contact.Name.Last, suffix);
+  Contact.Name.Pre = std::move(pre);
+  Contact.Name.Middle = std::move(middle);
   Contact.Name.SetSuffix(suffix);
 
   if (!Contact.JobTitle.empty()) NormalizeJobTitle(Contact.JobTitle);

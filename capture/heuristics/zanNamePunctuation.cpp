@@ -15,12 +15,13 @@ namespace {
 constexpr int taAlone = 1;
 
 // A one-letter first or middle name: the period after it, added or taken away.
-void FormatInitial(std::string& part, bool addPeriods) {
+std::string FormatInitial(std::string part, bool addPeriods) {
   if (addPeriods) {
     if (part.size() == 1 && IsLetter(static_cast<unsigned char>(part[0]))) part += '.';
   } else if (part.size() == 2 && IsLetter(static_cast<unsigned char>(part[0])) && part[1] == '.') {
     part.pop_back();
   }
+  return part;
 }
 
 }  // namespace
@@ -30,15 +31,17 @@ int MatchTitleAbbreviation(std::string_view Text, int& Pos) {
 }
 
 void FormatNamePeriods(TixoParserName& Name, bool AddPeriods) {
-  FormatInitial(Name.Middle, AddPeriods);
-  FormatInitial(Name.First, AddPeriods);
+  Name.Middle = FormatInitial(Name.Middle, AddPeriods);
+  Name.First = FormatInitial(Name.First, AddPeriods);
+  std::string pre = Name.Pre;
   if (AddPeriods) {
     // Only the start of the prefix is examined; its letters keep their case.
     int pos = 1;
-    if (MatchTitleAbbreviation(LowerCase(Name.Pre), pos) == taAlone) Insert(".", Name.Pre, pos);
+    if (MatchTitleAbbreviation(LowerCase(pre), pos) == taAlone) Insert(".", pre, pos);
   } else {
-    Name.Pre.erase(std::remove(Name.Pre.begin(), Name.Pre.end(), '.'), Name.Pre.end());
+    pre.erase(std::remove(pre.begin(), pre.end(), '.'), pre.end());
   }
+  Name.Pre = std::move(pre);
 }
 
 void SetNameProperCase(TixoParserName& Name) {
@@ -55,6 +58,5 @@ void SetNameCase(TixoParserName& Name, uint8_t Mode) {
     SetNameProperCase(Name);
     return;
   }
-  for (std::string* part : {&Name.Pre, &Name.First, &Name.Middle, &Name.Last, &Name.Post, &Name.Ancestor})
-    *part = Mode == 1 ? LowerCase(*part) : UpperCase(*part);
+  Name.ChangeParts(Mode == 1 ? LowerCase : UpperCase);
 }

@@ -361,36 +361,36 @@ void TNameNormalizer::Normalize(TixoParserName& Name) const {
       if (ch == '-') ch = ' ';
     Name.Last = CollapseBlanks(Name.Last);
   }
-  ApplyInitialPeriods(Name.First);
-  ApplyInitialPeriods(Name.Middle);
-  ApplyPrefixPeriods(Name.Pre, false);
-  ApplyPrefixPeriods(Name.Post, true);
-  ApplyPrefixPeriods(Name.Ancestor, true);
+  Name.First = WithInitialPeriods(Name.First);
+  Name.Middle = WithInitialPeriods(Name.Middle);
+  Name.Pre = WithPrefixPeriods(Name.Pre, false);
+  Name.Post = WithPrefixPeriods(Name.Post, true);
+  Name.Ancestor = WithPrefixPeriods(Name.Ancestor, true);
   ApplyCase(Name);
 }
 
-void TNameNormalizer::ApplyInitialPeriods(std::string& Part) const {
-  if (PeriodsInitials == ncRemove)
-    Part = WithoutPeriods(Part);
-  else if (PeriodsInitials == ncAdd && Part.size() == 1)
-    Part += '.';
+std::string TNameNormalizer::WithInitialPeriods(std::string_view Part) const {
+  if (PeriodsInitials == ncRemove) return WithoutPeriods(Part);
+  std::string result(Part);
+  if (PeriodsInitials == ncAdd && result.size() == 1) result += '.';
+  return result;
 }
 
-void TNameNormalizer::ApplyPrefixPeriods(std::string& Part, bool AsSuffix) const {
-  if (PeriodsPrefixes == ncRemove) {
-    Part = WithoutPeriods(Part);
-  } else if (PeriodsPrefixes == ncAdd) {
-    const std::string lower = LowerCase(Part);
-    if (IsNamePrefixAbbreviation(lower) || (AsSuffix && IsNameSuffixAbbreviation(lower))) Part += '.';
+std::string TNameNormalizer::WithPrefixPeriods(std::string_view Part, bool AsSuffix) const {
+  if (PeriodsPrefixes == ncRemove) return WithoutPeriods(Part);
+  std::string result(Part);
+  if (PeriodsPrefixes == ncAdd) {
+    const std::string lower = LowerCase(result);
+    if (IsNamePrefixAbbreviation(lower) || (AsSuffix && IsNameSuffixAbbreviation(lower))) result += '.';
   }
+  return result;
 }
 
 void TNameNormalizer::ApplyCase(TixoParserName& Name) const {
-  std::string* const parts[] = {&Name.Pre, &Name.First, &Name.Middle, &Name.Last, &Name.Post, &Name.Ancestor};
   if (Case == ncUppercase) {
-    for (std::string* part : parts) *part = UpperCase(*part);
+    Name.ChangeParts(UpperCase);
   } else if (Case == ncLowercase) {
-    for (std::string* part : parts) *part = LowerCase(*part);
+    Name.ChangeParts(LowerCase);
   } else if (Case == ncProperCase) {
     Name.Pre = ProperCaseNamePrefix(Name.Pre);
     Name.First = ProperCaseFirstName(Name.First);
@@ -403,7 +403,12 @@ void TNameNormalizer::ApplyCase(TixoParserName& Name) const {
 
 std::string TNameNormalizer::NormalizeText(std::string_view Text) const {
   TixoParserName name;
-  SplitPersonNameEx(Text, true, name.Pre, name.First, name.Middle, name.Last, name.Post, name.Ancestor);
+  std::string pre, middle, post, ancestor;
+  SplitPersonNameEx(Text, true, pre, name.First, middle, name.Last, post, ancestor);
+  name.Pre = std::move(pre);
+  name.Middle = std::move(middle);
+  name.Post = std::move(post);
+  name.Ancestor = std::move(ancestor);
   Normalize(name);
   return name.GetAsString();
 }

@@ -98,10 +98,11 @@ public:
   void NormalizePartsWithSuffix(std::string& Pre, std::string& First, std::string& Middle,
                                 std::string& Last, std::string& Suffix) const;
 
-  // Name.PeriodsInitials on one part (first or middle name).
-  void ApplyInitialPeriods(std::string& Part) const;
-  // Name.PeriodsPrefixes on one part: the prefix, or (AsSuffix) the credential or generation.
-  void ApplyPrefixPeriods(std::string& Part, bool AsSuffix) const;
+  // One part (first or middle name) as Name.PeriodsInitials makes it.
+  std::string WithInitialPeriods(std::string_view Part) const;
+  // One part as Name.PeriodsPrefixes makes it: the prefix, or (AsSuffix) the credential or
+  // generation.
+  std::string WithPrefixPeriods(std::string_view Part, bool AsSuffix) const;
   // Name.Case on all six parts.
   void ApplyCase(TixoParserName& Name) const;
 

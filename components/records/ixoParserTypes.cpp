@@ -30,6 +30,15 @@ void TixoParserName::Clear() {
   Ancestor.clear();
 }
 
+void TixoParserName::ChangeParts(std::string (*Change)(std::string_view)) {
+  Pre = Change(Pre);
+  First = Change(First);
+  Middle = Change(Middle);
+  Last = Change(Last);
+  Post = Change(Post);
+  Ancestor = Change(Ancestor);
+}
+
 bool TixoParserName::IsEmpty() const {
   return First.empty() && Pre.empty() && Middle.empty() && Last.empty() && Post.empty() &&
          Ancestor.empty();
@@ -40,7 +49,12 @@ std::string TixoParserName::GetAsString() const {
 }
 
 void TixoParserName::SetAsString(std::string_view Value) {
-  SplitPersonName(Value, Pre, First, Middle, Last, Post, Ancestor);
+  std::string pre, middle, post, ancestor;
+  SplitPersonName(Value, pre, First, middle, Last, post, ancestor);
+  Pre = std::move(pre);
+  Middle = std::move(middle);
+  Post = std::move(post);
+  Ancestor = std::move(ancestor);
 }
 
 std::string TixoParserName::GetFirstLastAsString() const {
@@ -49,13 +63,13 @@ std::string TixoParserName::GetFirstLastAsString() const {
 
 std::string TixoParserName::GetSuffix() const {
   if (!Post.empty() && !Ancestor.empty()) return Post + ' ' + Ancestor;
-  return Post.empty() ? Ancestor : Post;
+  return Post.empty() ? Ancestor.Str() : Post.Str();
 }
 
 void TixoParserName::SetSuffix(std::string_view Value) {
   const size_t space = Value.find(' ');
   if (space == std::string_view::npos) {
-    Post.assign(Value);
+    Post = Value;
     Ancestor.clear();
   } else {
     Post = Trim(Value.substr(0, space));

@@ -9,27 +9,34 @@
 // Published properties and their stored flag, for whatever saves them: Pre, First, Middle,
 // Last, Post, Ancestor and Suffix are stored; AsString and FirstLastAsString are computed and
 // not stored.
+//
+// Every record and every client contact carries a name, and most people have no honorific,
+// middle name, credential or generation suffix: those four parts are compact texts, a pointer
+// wide while empty.
 
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "components/base/text/kvrCompactText.h"
 #include "platform/classes.h"
 
 // A person's name in six parts.
 class TixoParserName : public TPersistent {
 public:
-  std::string First;     // given name
-  std::string Pre;       // honorific before the name ("Dr", "Mrs")
-  std::string Middle;    // middle name or initial
-  std::string Last;      // family name
-  std::string Post;      // credential after the name ("PhD", "CPA")
-  std::string Ancestor;  // generation suffix ("Jr", "III")
+  std::string First;      // given name
+  TCompactText Pre;       // honorific before the name ("Dr", "Mrs")
+  TCompactText Middle;    // middle name or initial
+  std::string Last;       // family name
+  TCompactText Post;      // credential after the name ("PhD", "CPA")
+  TCompactText Ancestor;  // generation suffix ("Jr", "III")
 
   VELMORA_NEW_INSTANCE(TixoParserName)
 
   void Clear();
+  // Each of the six parts replaced by what Change makes of it.
+  void ChangeParts(std::string (*Change)(std::string_view));
   // True when all six parts are empty; a part of blanks counts as filled.
   bool IsEmpty() const;
 

@@ -370,9 +370,9 @@ void TExportList::SendCompany(TzanContact& Company, bool Full, IDispatch* Contac
 }
 
 void TExportList::SendPerson(TzanContact& Person, IDispatch* Contact) {
-  DispPut(Contact, "NamePrefix", Variant(Person.Name.Pre));
+  DispPut(Contact, "NamePrefix", Variant(Person.Name.Pre.Str()));
   DispPut(Contact, "FirstName", Variant(Person.Name.First));
-  DispPut(Contact, "MiddleName", Variant(Person.Name.Middle));
+  DispPut(Contact, "MiddleName", Variant(Person.Name.Middle.Str()));
   DispPut(Contact, "LastName", Variant(Person.Name.Last));
   DispPut(Contact, "NameSuffix", Variant(Person.Name.GetSuffix()));
   DispPut(Contact, "Website", Variant(Person.Website));

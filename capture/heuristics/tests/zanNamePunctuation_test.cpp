@@ -49,7 +49,7 @@ TEST(NamePunctuation, InitialsGainAndLosePeriods) {
     for (int which = 0; which < 2; ++which) {
       TixoParserName n = which == 0 ? MakeName("", c.Before, "", "X") : MakeName("", "Ann", c.Before, "X");
       FormatNamePeriods(n, c.AddPeriods);
-      EXPECT_EQ(which == 0 ? n.First : n.Middle, c.After) << c.Before << " " << c.AddPeriods;
+      EXPECT_EQ(which == 0 ? n.First : n.Middle.Str(), c.After) << c.Before << " " << c.AddPeriods;
     }
   }
   // Last, Post and Ancestor are never changed.
@@ -147,7 +147,7 @@ TEST(NamePunctuation, EveryTitleAbbreviation) {
   for (const TLexiconEntry& e : entries) {
     TixoParserName n = MakeName(e.Text, "", "", "");
     FormatNamePeriods(n, true);
-    EXPECT_EQ(n.Pre.back(), '.') << e.Text;
+    EXPECT_EQ(n.Pre.Str().back(), '.') << e.Text;
     EXPECT_EQ(n.Pre.size(), e.Text.size() + (e.Code == 1 ? 1 : 0)) << e.Text;
   }
 }

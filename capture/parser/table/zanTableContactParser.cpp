@@ -808,7 +808,7 @@ void TzanTableContactParser::DetectFirstLastNameColumns() {
     SplitFirstNameCell(name, firstText);
     SplitLastNameCell(name, lastText);
     // A blank cell of these columns leaves what the name cells gave.
-    auto take = [&](int Column, std::string& Part) {
+    auto take = [&](int Column, TCompactText& Part) {
       if (Column < 0) return;
       const std::string text = Cell(i, Column);
       if (!IsBlank(text)) Part = text;
@@ -969,8 +969,9 @@ void SplitFirstNameCell(TixoParserName& Name, std::string_view Text) {
     return;
   }
   Name.First = Trim(Copy(Text, 1, space - 1));
-  Name.Middle = Trim(Copy(Text, space + 1, Length(Text)));
-  if (Name.Middle.size() > 1 && Name.Middle.back() == '.') Name.Middle.pop_back();
+  std::string middle = Trim(Copy(Text, space + 1, Length(Text)));
+  if (middle.size() > 1 && middle.back() == '.') middle.pop_back();
+  Name.Middle = std::move(middle);
 }
 
 void SplitLastNameCell(TixoParserName& Name, std::string_view Text) {
@@ -1010,9 +1011,9 @@ void SplitFirstNameInitial(TixoParserName& Name) {
     while (!first.empty() && first.back() == ' ') first.pop_back();
     Name.First = first;
   }
-  auto dropInitialPeriod = [](std::string& Part) {
-    if (Part.size() == 2 && Part[1] == '.') Part.pop_back();
+  auto withoutInitialPeriod = [](std::string_view Part) {
+    return std::string(Part.size() == 2 && Part[1] == '.' ? Part.substr(0, 1) : Part);
   };
-  dropInitialPeriod(Name.First);
-  dropInitialPeriod(Name.Middle);
+  Name.First = withoutInitialPeriod(Name.First);
+  Name.Middle = withoutInitialPeriod(Name.Middle);
 }

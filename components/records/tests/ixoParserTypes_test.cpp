@@ -118,6 +118,25 @@ TEST(ParserName, AssignCopiesTheSixParts) {
   ExpectParts(dest, "Dr", "John", "Q", "Smith", "PhD", "Jr");
 }
 
+TEST(ParserName, AssignEmptiesThePartsTheSourceLeavesEmpty) {
+  const TixoParserName source = MakeName("", "John", "", "Smith", "", "");
+  TixoParserName dest = MakeName("Dr", "b", "Q", "d", "PhD", "Jr");
+  dest.Assign(&source);
+  ExpectParts(dest, "", "John", "", "Smith", "", "");
+  EXPECT_EQ(dest.AsString(), "John Smith");
+  EXPECT_EQ(dest.Suffix(), "");
+  const TixoParserName copy(source);
+  ExpectParts(copy, "", "John", "", "Smith", "", "");
+}
+
+TEST(ParserName, ChangePartsRewritesEachPart) {
+  TixoParserName n = MakeName("dr", "john", "", "smith", "phd", "jr");
+  n.ChangeParts([](std::string_view Part) { return "<" + std::string(Part) + ">"; });
+  ExpectParts(n, "<dr>", "<john>", "<>", "<smith>", "<phd>", "<jr>");
+  n.ChangeParts([](std::string_view) { return std::string(); });
+  EXPECT_TRUE(n.IsEmpty());
+}
+
 TEST(ParserName, AssignFromOrToAnotherClassFails) {
   TixoParserName name = MakeName("", "John", "", "", "", "");
   TStranger stranger;

@@ -5,6 +5,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -13,7 +14,7 @@ namespace {
 std::unique_ptr<TzanContact> Make(const std::map<std::string, std::string>& fields,
                                   const std::vector<std::pair<std::string, int>>& phones = {}) {
   auto c = std::make_unique<TzanContact>();
-  std::map<std::string, std::string*> slots = {
+  std::map<std::string, std::variant<std::string*, TCompactText*>> slots = {
       {"pre", &c->Name.Pre},         {"first", &c->Name.First},   {"middle", &c->Name.Middle},
       {"last", &c->Name.Last},       {"post", &c->Name.Post},     {"ancestor", &c->Name.Ancestor},
       {"title", &c->JobTitle},       {"dept", &c->Department},    {"company", &c->Company},
@@ -23,7 +24,7 @@ std::unique_ptr<TzanContact> Make(const std::map<std::string, std::string>& fiel
       {"web3", &c->Website3},        {"context", &c->Context},    {"extra", &c->Extra},
       {"url", &c->SourceUrl},        {"pre_ctx", &c->ContextPre}, {"post_ctx", &c->ContextPost},
   };
-  for (const auto& [k, v] : fields) *slots.at(k) = v;
+  for (const auto& [k, v] : fields) std::visit([&v](auto* slot) { *slot = v; }, slots.at(k));
   for (const auto& [text, kind] : phones) c->AddPhone(text, static_cast<uint8_t>(kind));
   return c;
 }
@@ -192,7 +193,7 @@ TEST(Contact, MergeTable) {
     std::map<std::string, std::pair<const std::string*, const std::string*>> got = {
         {"first", {&self->Name.First, &expect->Name.First}},
         {"last", {&self->Name.Last, &expect->Name.Last}},
-        {"post", {&self->Name.Post, &expect->Name.Post}},
+        {"post", {&self->Name.Post.Str(), &expect->Name.Post.Str()}},
         {"title", {&self->JobTitle, &expect->JobTitle}},
         {"dept", {&self->Department, &expect->Department}},
         {"company", {&self->Company, &expect->Company}},
@@ -293,9 +294,11 @@ TEST(Contact, CopyIntoAContact) {
   dest->VenueList.AddVenue("old", lvVenueIM);
   dest->Assign(source.get());
   EXPECT_EQ(dest->Compare(*source), lvContactsEqual);
-  for (const auto& [mine, theirs] : std::vector<std::pair<std::string*, std::string*>>{
-           {&dest->Name.Pre, &source->Name.Pre}, {&dest->Name.Middle, &source->Name.Middle},
-           {&dest->Name.Post, &source->Name.Post}, {&dest->Name.Ancestor, &source->Name.Ancestor},
+  for (const auto& [mine, theirs] : std::vector<std::pair<const std::string*, const std::string*>>{
+           {&dest->Name.Pre.Str(), &source->Name.Pre.Str()},
+           {&dest->Name.Middle.Str(), &source->Name.Middle.Str()},
+           {&dest->Name.Post.Str(), &source->Name.Post.Str()},
+           {&dest->Name.Ancestor.Str(), &source->Name.Ancestor.Str()},
            {&dest->Context, &source->Context}, {&dest->ContextPre, &source->ContextPre},
            {&dest->ContextPost, &source->ContextPost}, {&dest->Extra, &source->Extra},
            {&dest->SourceUrl, &source->SourceUrl}})
