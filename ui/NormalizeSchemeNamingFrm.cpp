@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "components/base/text/kvrStrUtils.h"
+#include "ui/kvrDialogButtons.h"
 #include "ui/uiStrings.h"
 
 namespace {
@@ -53,22 +54,14 @@ TNormalizeSchemeNamingForm::TNormalizeSchemeNamingForm(TNormalizeSchemeNamingMod
   lblDescription->setObjectName("lblDescription");
   lblDescription->setBuddy(ebDescription);
 
-  btnOK = new QPushButton("OK", this);
-  btnOK->setObjectName("btnOK");
+  QHBoxLayout* buttons = NewOKCancelRow(this, btnOK, btnCancel);
   btnOK->setDefault(true);
-  btnCancel = new QPushButton("Cancel", this);
-  btnCancel->setObjectName("btnCancel");
-  btnCancel->setAutoDefault(false);
 
   auto* fields = new QGridLayout;
   fields->addWidget(lblName, 0, 0);
   fields->addWidget(cbName, 0, 1);
   fields->addWidget(lblDescription, 1, 0);
   fields->addWidget(ebDescription, 1, 1);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(btnOK);
-  buttons->addWidget(btnCancel);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(lblInstruction);
   layout->addLayout(fields);

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "platform/classes.h"
+#include "ui/kvrDialogButtons.h"
 #include "ui/uiStrings.h"
 
 TNormalizerIndirectListForm::TNormalizerIndirectListForm(QWidget* Parent) : QDialog(Parent) {
@@ -22,19 +23,11 @@ TNormalizerIndirectListForm::TNormalizerIndirectListForm(QWidget* Parent) : QDia
   memURLs->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   memURLs->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
-  btnOK = new QPushButton("OK", this);
-  btnOK->setObjectName("btnOK");
+  QHBoxLayout* buttons = NewOKCancelRow(this, btnOK, btnCancel);
   btnOK->setAutoDefault(false);
-  btnCancel = new QPushButton("Cancel", this);
-  btnCancel->setObjectName("btnCancel");
-  btnCancel->setAutoDefault(false);
   connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(btnOK);
-  buttons->addWidget(btnCancel);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(lblInstruction);
   layout->addWidget(memURLs, 1);

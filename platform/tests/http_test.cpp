@@ -251,6 +251,19 @@ TEST_F(HttpTest, BodyLargerThanTheLimitIsRefused) {
   EXPECT_LE(r.Body.size(), 4096u);
 }
 
+namespace {
+
+// The request goes through the proxy on 127.0.0.1 at the port, as "proxyuser" with the password
+// "s3cret".
+void ThroughLoopbackProxy(http::Request& req, int port) {
+  req.Proxy.Host = "127.0.0.1";
+  req.Proxy.Port = port;
+  req.Proxy.UserName = "proxyuser";
+  req.Proxy.Password = "s3cret";
+}
+
+}  // namespace
+
 TEST(HttpProxy, RequestGoesThroughTheProxyWithItsCredentials) {
   testsupport::TLoopbackHttpServer proxy;
   std::string target, authorization;
@@ -262,10 +275,7 @@ TEST(HttpProxy, RequestGoesThroughTheProxyWithItsCredentials) {
   proxy.Start();
   http::Request req;
   req.Url = "http://test.velmora.invalid/ping.html";
-  req.Proxy.Host = "127.0.0.1";
-  req.Proxy.Port = proxy.Port();
-  req.Proxy.UserName = "proxyuser";
-  req.Proxy.Password = "s3cret";
+  ThroughLoopbackProxy(req, proxy.Port());
   http::Response r = http::Get(req);
   EXPECT_TRUE(r.Ok()) << r.ErrorText;
   EXPECT_EQ(r.Body, "PONG");
@@ -277,10 +287,7 @@ TEST(HttpProxy, PasswordIsNotInTheErrorText) {
   http::Request req;
   req.Url = "http://test.velmora.invalid/ping.html";
   req.ConnectTimeoutMs = 2000;
-  req.Proxy.Host = "127.0.0.1";
-  req.Proxy.Port = testsupport::UnusedLoopbackPort();
-  req.Proxy.UserName = "proxyuser";
-  req.Proxy.Password = "s3cret";
+  ThroughLoopbackProxy(req, testsupport::UnusedLoopbackPort());
   http::Response r = http::Get(req);
   EXPECT_EQ(r.Code, http::Error::ConnectFailed) << r.ErrorText;
   EXPECT_EQ(r.ErrorText.find("s3cret"), std::string::npos);
@@ -682,10 +689,7 @@ TEST(HttpProxy, HttpsGoesThroughTheConnectProxyWithItsCredentials) {
   proxy.Start();
   http::Request req = Quick(server.Url("/hello"));
   req.CaBundle = tls.certs.CaFile;
-  req.Proxy.Host = "127.0.0.1";
-  req.Proxy.Port = proxy.Port();
-  req.Proxy.UserName = "proxyuser";
-  req.Proxy.Password = "s3cret";
+  ThroughLoopbackProxy(req, proxy.Port());
   http::Response r = http::Get(req);
   ASSERT_TRUE(r.Ok()) << r.ErrorText;
   EXPECT_EQ(r.Body, "tunnelled hello");

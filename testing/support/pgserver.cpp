@@ -1,15 +1,12 @@
 #include "testing/support/pgserver.h"
 
-#include <arpa/inet.h>
 #include <fcntl.h>
 #include <ftw.h>
 #include <glob.h>
 #include <grp.h>
-#include <netinet/in.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/prctl.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,27 +22,11 @@
 #include <thread>
 #include <vector>
 
+#include "testing/support/loopbackhttp.h"
+
 namespace testsupport {
 
 namespace {
-
-int FreeLoopbackPort() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  if (fd < 0) throw std::runtime_error("no socket for a free port");
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  addr.sin_port = 0;
-  socklen_t len = sizeof addr;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-      getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
-    close(fd);
-    throw std::runtime_error("no free port on 127.0.0.1");
-  }
-  const int port = ntohs(addr.sin_port);
-  close(fd);
-  return port;
-}
 
 std::string RandomHex(size_t bytes) {
   std::random_device rd;
@@ -162,7 +143,7 @@ void TPostgresServer::Start() {
     runGid_ = pw->pw_gid;
     if (chown(folder_.c_str(), runUid_, runGid_) != 0) throw std::runtime_error("cannot hand the folder to PostgreSQL");
   }
-  port_ = FreeLoopbackPort();
+  port_ = UnusedLoopbackPort();
   superPassword_ = RandomHex(12);
   const std::string pwfile = folder_ + "/superuser.pw";
   {

@@ -79,6 +79,9 @@ TestCertificates WriteTestCertificates(const std::string& folder, const std::str
 
 // "http://127.0.0.1:<port>" and the path (a "/" put in front when it has none).
 std::string LoopbackUrl(int port, const std::string& path);
+// A socket of the type (SOCK_STREAM, SOCK_DGRAM) bound to 127.0.0.1 with an ephemeral port,
+// which port receives; throws std::runtime_error when it cannot bind.
+int BindLoopback(int type, int& port);
 // A listening TCP socket on 127.0.0.1 with an ephemeral port, which port receives; throws
 // std::runtime_error when it cannot listen.
 int ListenLoopback(int& port);

@@ -1,6 +1,5 @@
 #include "platform/ado/testsupport/ssrpResponder.h"
 
-#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -10,6 +9,7 @@
 #include <stdexcept>
 
 #include "platform/registry.h"
+#include "testing/support/rawhttpserver.h"
 
 namespace testsupport {
 
@@ -18,17 +18,7 @@ const char kResolutionKey[] = "Software\\Velmora Technologies\\SQL Server Resolu
 }  // namespace
 
 TSsrpResponder::TSsrpResponder(std::vector<std::string> answers) : answers_(std::move(answers)) {
-  fd_ = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  if (fd_ < 0) throw std::runtime_error("no UDP socket");
-  sockaddr_in at{};
-  at.sin_family = AF_INET;
-  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  at.sin_port = 0;
-  socklen_t len = sizeof at;
-  if (bind(fd_, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 ||
-      getsockname(fd_, reinterpret_cast<sockaddr*>(&at), &len) != 0)
-    throw std::runtime_error("cannot bind a UDP socket on 127.0.0.1");
-  port_ = ntohs(at.sin_port);
+  fd_ = BindLoopback(SOCK_DGRAM, port_);
   TRegistry reg;
   reg.SetRootKey(HKEY_LOCAL_MACHINE);
   if (!reg.OpenKey(kResolutionKey, true)) throw std::runtime_error("cannot write the resolution setting");

@@ -23,6 +23,11 @@ protected:
     t.TableName = name + ".adt";
     t.Open();
   }
+  void OpenQuery(TAdsQuery& q, const std::string& sql) {
+    q.DatabaseName = dir.path();
+    q.SQL = sql;
+    q.Open();
+  }
   int Code(const std::function<void()>& f) {
     try {
       f();
@@ -185,9 +190,7 @@ TEST_F(LocalDbTest, QueryReadsTheTablesItNames) {
   t.AppendRecord({{"Name", "alpha"}});
   t.Close();
   TAdsQuery q;
-  q.DatabaseName = dir.path();
-  q.SQL = "SELECT Name FROM Servers WHERE ID = 1";
-  q.Open();
+  OpenQuery(q, "SELECT Name FROM Servers WHERE ID = 1");
   ASSERT_EQ(q.RecordCount(), 1);
   EXPECT_EQ(q.FieldByName("name").AsString(), "alpha");
 }
@@ -263,9 +266,7 @@ TEST_F(LocalDbTest, TextIsUtf8InTheFileAndWindows1252InTheProgram) {
             "text:C2BD207072696365");
   // A statement's own text goes the same way.
   TAdsQuery q;
-  q.DatabaseName = dir.path();
-  q.SQL = "SELECT Name FROM \"Caf\xE9s\" WHERE Note = '\xBD price'";
-  q.Open();
+  OpenQuery(q, "SELECT Name FROM \"Caf\xE9s\" WHERE Note = '\xBD price'");
   ASSERT_EQ(q.RecordCount(), 1);
   EXPECT_EQ(q.FieldByName("Name").AsString(), "Caf\xE9 M\xFCller");
 }

@@ -49,6 +49,13 @@ void PatchByte(const std::string& path, long offset, unsigned char value) {
   f.put(static_cast<char>(value));
 }
 
+// The table names a ".dbf" file of the FoxPro kind in the folder.
+void AsFoxProTable(TAdsTable& t, const std::string& folder, const std::string& name) {
+  t.DatabaseName = folder;
+  t.TableName = name;
+  t.TableType = ttAdsCDX;
+}
+
 TEST(TableEdit, EngineTableInsertsEditsAndLocates) {
   ostest::TempDir dir;
   AdsCreateTable(dir / "Comp", "", ADS_ADT, ADS_ANSI, ADS_PROPRIETARY_LOCKING, ADS_IGNORERIGHTS, 512,
@@ -112,9 +119,7 @@ TEST(TableEdit, FoxProTableAppendsEditsAndReadsBack) {
   CreateDbf(dir / "Arcustmr.dbf");
   {
     TAdsTable t;
-    t.DatabaseName = dir.path();
-    t.TableName = "ARCUSTMR.DBF";  // the file's own name differs in case
-    t.TableType = ttAdsCDX;
+    AsFoxProTable(t, dir.path(), "ARCUSTMR.DBF");  // the file's own name differs in case
     t.Open();
     ASSERT_EQ(t.RecordCount(), 1);
     EXPECT_EQ(t.FieldByName("NAME").AsString(), "Acme");
@@ -182,9 +187,7 @@ TEST(TableEdit, FoxProTablesThatCannotBeWrittenAreRefusedUntouched) {
     c.make(dir.path(), file);
     const std::string before = ostest::ReadFile(file);
     TAdsTable t;
-    t.DatabaseName = dir.path();
-    t.TableName = "Arcldept.dbf";
-    t.TableType = ttAdsCDX;
+    AsFoxProTable(t, dir.path(), "Arcldept.dbf");
     int code = 0;
     const std::string message = ErrorOf([&] { t.Open(); }, &code);
     EXPECT_EQ(code, AE_NOT_SUPPORTED) << c.what;
@@ -195,9 +198,7 @@ TEST(TableEdit, FoxProTablesThatCannotBeWrittenAreRefusedUntouched) {
   }
   ostest::TempDir dir;
   TAdsTable t;
-  t.DatabaseName = dir.path();
-  t.TableName = "Arcustmr.dbf";
-  t.TableType = ttAdsCDX;
+  AsFoxProTable(t, dir.path(), "Arcustmr.dbf");
   int code = 0;
   ErrorOf([&] { t.Open(); }, &code);
   EXPECT_EQ(code, AE_TABLE_NOT_FOUND);
@@ -214,9 +215,7 @@ TEST(TableEdit, FoxProTableWithIndexOpensReadOnly) {
     else std::ofstream(dir / "SPFILES.CDX") << "index";
     const std::string before = ostest::ReadFile(file);
     TAdsTable t;
-    t.DatabaseName = dir.path();
-    t.TableName = "spfiles.dbf";
-    t.TableType = ttAdsCDX;
+    AsFoxProTable(t, dir.path(), "spfiles.dbf");
     t.ReadOnly = true;
     ASSERT_NO_THROW(t.Open()) << flag;
     ASSERT_EQ(t.RecordCount(), 1);
@@ -231,9 +230,7 @@ TEST(TableEdit, FoxProTableWithIndexOpensReadOnly) {
     EXPECT_EQ(ostest::ReadFile(file), before);
 
     TAdsTable w;
-    w.DatabaseName = dir.path();
-    w.TableName = "spfiles.dbf";
-    w.TableType = ttAdsCDX;
+    AsFoxProTable(w, dir.path(), "spfiles.dbf");
     code = 0;
     EXPECT_NE(ErrorOf([&] { w.Open(); }, &code).find("cannot be written"), std::string::npos);
     EXPECT_EQ(code, AE_NOT_SUPPORTED);
@@ -259,9 +256,7 @@ TEST(TableEdit, DamagedFoxProHeadersAreNoTable) {
     PatchByte(file, c.offset, c.value);
     const std::string before = ostest::ReadFile(file);
     TAdsTable t;
-    t.DatabaseName = dir.path();
-    t.TableName = "Arcustmr.dbf";
-    t.TableType = ttAdsCDX;
+    AsFoxProTable(t, dir.path(), "Arcustmr.dbf");
     int code = 0;
     ErrorOf([&] { t.Open(); }, &code);
     EXPECT_EQ(code, AE_TABLE_CORRUPT) << c.what;

@@ -21,8 +21,6 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
-#include <QtCore/QTimer>
-#include <QtDBus/QDBusConnection>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
@@ -35,6 +33,7 @@
 #include <QtWidgets/QToolButton>
 
 #include "capture/app/MainDM.h"
+#include "capture/app/desktop/tests/DesktopProbeBus.h"
 #include "capture/app/forms/MainFrm.h"
 #include "capture/app/forms/lvcxGrid.h"
 #include "capture/app/program/LumivoxStartup.h"
@@ -164,14 +163,7 @@ private:
 };
 
 void InstallProbe() {
-  // Once the program's loop runs, so that the bus connection has its thread.
-  QTimer::singleShot(0, qApp, [] {
-    auto* probe = new TDesktopProbe;
-    probe->setParent(qApp);
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    bus.registerObject("/Probe", probe, QDBusConnection::ExportAllSlots);
-    bus.registerService("com.velmora.LumivoxDesktopProbe");
-  });
+  desktopprobe::ServeOnceRunning([]() -> QObject* { return new TDesktopProbe; }, "com.velmora.LumivoxDesktopProbe");
 }
 Q_COREAPP_STARTUP_FUNCTION(InstallProbe)
 

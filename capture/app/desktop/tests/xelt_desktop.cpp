@@ -15,8 +15,6 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
-#include <QtCore/QTimer>
-#include <QtDBus/QDBusConnection>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -28,6 +26,7 @@
 #include <QtWidgets/QStyleOptionButton>
 #include <QtWidgets/QTreeView>
 
+#include "capture/app/desktop/tests/DesktopProbeBus.h"
 #include "exporter/app/XELTExporterRegistry.h"
 #include "exporter/app/program/XELTMain.h"
 #include "exporter/forms/WizardFrm.h"
@@ -165,15 +164,13 @@ private:
 };
 
 void InstallProbe() {
-  // Once the program's loop runs, so that the bus connection has its thread.
-  QTimer::singleShot(0, qApp, [] {
-    auto* probe = new TDesktopProbe;
-    probe->setParent(qApp);
-    qApp->installEventFilter(probe);
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    bus.registerObject("/Probe", probe, QDBusConnection::ExportAllSlots);
-    bus.registerService("com.velmora.XELTDesktopProbe");
-  });
+  desktopprobe::ServeOnceRunning(
+      []() -> QObject* {
+        auto* probe = new TDesktopProbe;
+        qApp->installEventFilter(probe);
+        return probe;
+      },
+      "com.velmora.XELTDesktopProbe");
 }
 Q_COREAPP_STARTUP_FUNCTION(InstallProbe)
 
