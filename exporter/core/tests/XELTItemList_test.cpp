@@ -129,6 +129,44 @@ TEST(AutomationLists, AddExistingTakesAnyItemButNoEmptyReference) {
   EXPECT_EQ(b->Get_Count(), 2);
 }
 
+// The first item is kept apart from the others: deleting it, deleting one after it and
+// clearing keep the order of the rest and free what the list let go of.
+TEST(AutomationLists, DeleteAndClearKeepTheOrderAndFreeTheItems) {
+  TInterfaceRef<IEmailList> list(new TEmailList());
+  for (const char* text : {"a", "b", "c", "d", "e"}) list->AddEx(text);
+  auto texts = [&] {
+    std::string out;
+    for (int32_t i = 0; i < list->Get_Count(); ++i) out += list->Item(i)->Get_Text();
+    return out;
+  };
+  TInterfaceRef<IEmail> first = list->Item(0);
+  auto references = [&] { return dynamic_cast<TAutoIntfObject*>(first.Get())->RefCount(); };
+  EXPECT_EQ(references(), 2);
+  list->Delete(0);
+  EXPECT_EQ(references(), 1);
+  EXPECT_EQ(texts(), "bcde");
+  list->Delete(2);
+  EXPECT_EQ(texts(), "bce");
+  list->Delete(0);
+  list->Delete(0);
+  EXPECT_EQ(texts(), "e");
+  list->AddExisting(first);
+  EXPECT_EQ(texts(), "ea");
+  list->Delete(0);
+  list->Delete(0);
+  EXPECT_EQ(list->Get_Count(), 0);
+  EXPECT_EQ(list->Item(0).Get(), nullptr);
+  EXPECT_EQ(Failure([&] { list->Delete(0); }), "List index out of bounds (0)");
+  for (const char* text : {"f", "g", "h"}) list->AddEx(text);
+  list->AddExisting(first);
+  EXPECT_EQ(texts(), "fgha");
+  list->Clear();
+  EXPECT_EQ(list->Get_Count(), 0);
+  EXPECT_EQ(references(), 1);
+  list->AddEx("i");
+  EXPECT_EQ(texts(), "i");
+}
+
 TEST(AutomationLists, AddVariantsSetWhatTheyName) {
   TInterfaceRef<IAddressList> addresses(new TAddressList());
   TInterfaceRef<IAddress> a = addresses->AddEx("1 Main St", "Suite 2", "Springfield", "IL", "62701", "USA");
