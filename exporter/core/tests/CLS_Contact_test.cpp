@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "exporter/core/CLS_Address.h"
@@ -106,6 +107,28 @@ TEST(AutomationContact, ListsAreMadeOnceAndShared) {
   TInterfaceRef<IContact2> other(new TContact2());
   TNameValueList* meta = dynamic_cast<TContact2*>(other.Get())->MetaFieldsObject();
   EXPECT_EQ(other->Get_MetaFields().Get(), static_cast<INameValueList*>(meta));
+}
+
+TEST(AutomationContact, EachFieldListIsMadeOnlyByItsOwnRead) {
+  struct Case {
+    const char* list;
+    std::function<void(TContact2&)> read;
+    bool custom, extended, meta;
+  };
+  const Case cases[] = {
+      {"none", [](TContact2&) {}, false, false, false},
+      {"custom", [](TContact2& c) { c.Get_CustomFields(); }, true, false, false},
+      {"extended", [](TContact2& c) { c.ExtendedFieldsObject(); }, false, true, false},
+      {"meta", [](TContact2& c) { c.Get_MetaFields(); }, false, false, true},
+  };
+  for (const Case& c : cases) {
+    TInterfaceRef<IContact2> contact(new TContact2());
+    auto* own = dynamic_cast<TContact2*>(contact.Get());
+    c.read(*own);
+    EXPECT_EQ(own->HasCustomFieldsObject(), c.custom) << c.list;
+    EXPECT_EQ(own->HasExtendedFieldsObject(), c.extended) << c.list;
+    EXPECT_EQ(own->HasMetaFieldsObject(), c.meta) << c.list;
+  }
 }
 
 TEST(AutomationContact, ObjResolvesOnlyToLiveContactsTheServerMade) {
