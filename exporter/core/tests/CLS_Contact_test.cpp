@@ -161,6 +161,37 @@ TEST(AutomationContact, ObjResolvesOnlyToLiveContactsTheServerMade) {
 }
 
 // An address of the client's own that counts its live copies.
+// Each text of an address is its own, whatever the others hold and in whatever order they were
+// written: longer, shorter, empty and rewritten.
+TEST(AutomationAddress, EachTextKeepsWhatWasWrittenToIt) {
+  TInterfaceRef<IAddress> a(new TAddress());
+  auto all = [&] {
+    return a->Get_Line1() + "|" + a->Get_Line2() + "|" + a->Get_City() + "|" + a->Get_State() + "|" + a->Get_Zip() +
+           "|" + a->Get_Country();
+  };
+  EXPECT_EQ(all(), "|||||");
+  const struct {
+    std::function<void()> write;
+    std::string reads;
+  } steps[] = {
+      {[&] { a->Set_Country("USA"); }, "|||||USA"},
+      {[&] { a->Set_City("Springfield"); }, "||Springfield|||USA"},
+      {[&] { a->Set_Line1("1 Main St"); }, "1 Main St||Springfield|||USA"},
+      {[&] { a->Set_Zip("62701"); }, "1 Main St||Springfield||62701|USA"},
+      {[&] { a->Set_Line2("Suite 200 at the back"); }, "1 Main St|Suite 200 at the back|Springfield||62701|USA"},
+      {[&] { a->Set_State("IL"); }, "1 Main St|Suite 200 at the back|Springfield|IL|62701|USA"},
+      {[&] { a->Set_Line2("2"); }, "1 Main St|2|Springfield|IL|62701|USA"},
+      {[&] { a->Set_City(""); }, "1 Main St|2||IL|62701|USA"},
+      {[&] { a->Set_Line1(std::string("a\0b", 3)); }, std::string("a\0b|2||IL|62701|USA", 19)},
+      {[&] { a->Set_Country(""); }, std::string("a\0b|2||IL|62701|", 16)},
+      {[&] { a->Set_Line1(""); }, "|2||IL|62701|"},
+  };
+  for (const auto& step : steps) {
+    step.write();
+    EXPECT_EQ(all(), step.reads);
+  }
+}
+
 int gLiveAddresses = 0;
 class TCountedAddress : public TAddress {
 public:
