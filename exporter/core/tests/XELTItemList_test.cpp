@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "exporter/core/CLS_AddressList.h"
 #include "exporter/core/CLS_ContactList.h"
@@ -222,6 +223,39 @@ TEST(AutomationPhone, BaseAndExtensionWritesRebuildTheText) {
   phone->Set_PhoneType(6);
   EXPECT_EQ(phone->Get_Text(), "1-555-987-6543 ext. 34");
   EXPECT_EQ(FormatPhoneBase("\t5551234567\r\n"), "555-123-4567");
+}
+
+// Whatever the writes, the phone answers as the exporter record's phone given the same writes:
+// numbers that are their whole text, numbers beside an extension, and an extension alone.
+TEST(AutomationPhone, AnswersAsTheRecordPhoneAfterEveryWrite) {
+  enum TPart { Text, Base, Extension };
+  const std::pair<TPart, const char*> writes[] = {
+      {Text, "ext. 5"},      {Base, " 5551234567 "}, {Text, "  555-0100  "}, {Extension, "7"},
+      {Text, "555-0100x12"}, {Base, ""},             {Extension, ""},        {Text, "x"},
+      {Base, "15551234567"}, {Extension, "  9 "},    {Text, "(555) 123"},    {Text, ""},
+  };
+  TInterfaceRef<IPhone> phone(new TPhone());
+  TkvrPhone record;
+  for (const auto& [part, value] : writes) {
+    SCOPED_TRACE(value);
+    switch (part) {
+      case Text:
+        phone->Set_Text(value);
+        record.SetText(value);
+        break;
+      case Base:
+        phone->Set_Base(value);
+        record.SetNumber(FormatPhoneBase(value));
+        break;
+      case Extension:
+        phone->Set_Extension(value);
+        record.SetExtension(value);
+        break;
+    }
+    EXPECT_EQ(phone->Get_Text(), record.GetText());
+    EXPECT_EQ(phone->Get_Base(), record.GetNumber());
+    EXPECT_EQ(phone->Get_Extension(), record.GetExtension());
+  }
 }
 
 }  // namespace
