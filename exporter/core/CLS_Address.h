@@ -1,13 +1,11 @@
 #pragma once
-// A postal address handed in by an automation client: six texts kept as written. The six sit
-// one after another in one string, so an address takes one block for its texts (none while
-// they fit in the string itself) instead of a string's room for each.
+// A postal address handed in by an automation client: six texts kept as written, all in one
+// block.
 
-#include <array>
-#include <cstddef>
 #include <string>
 #include <string_view>
 
+#include "exporter/core/XELTPackedTexts.h"
 #include "exporter/core/XELT_TLB.h"
 
 namespace XELT {
@@ -32,19 +30,10 @@ public:
 private:
   enum TTextIndex { tLine1, tLine2, tCity, tState, tZip, tCountry, tTextCount };
 
-  std::size_t Begin(TTextIndex Index) const { return Index == tLine1 ? 0 : FEnds[Index - 1]; }
-  std::size_t End(TTextIndex Index) const { return Index == tCountry ? FTexts.size() : FEnds[Index]; }
-  std::string Text(TTextIndex Index) const { return FTexts.substr(Begin(Index), End(Index) - Begin(Index)); }
-  void SetText(TTextIndex Index, std::string_view Value) {
-    const std::size_t begin = Begin(Index);
-    const std::size_t length = End(Index) - begin;
-    FTexts.replace(begin, length, Value);
-    for (int i = Index; i < tCountry; ++i) FEnds[i] = FEnds[i] - length + Value.size();
-  }
+  std::string Text(TTextIndex Index) const { return std::string(FTexts.Get(Index)); }
+  void SetText(TTextIndex Index, std::string_view Value) { FTexts.Set(Index, Value); }
 
-  std::string FTexts;
-  // Where each text but the last ends in FTexts; the last ends with it.
-  std::array<std::size_t, tTextCount - 1> FEnds{};
+  TPackedTexts<tTextCount> FTexts;
 };
 
 }  // namespace XELT
