@@ -4,7 +4,9 @@
 
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
+#include <utility>
 
 #include "exporter/core/CLS_Address.h"
 #include "exporter/core/CLS_ContactList.h"
@@ -78,6 +80,28 @@ TEST(AutomationContact, ValuesAreKeptAsWritten) {
   EXPECT_EQ(fresh->Get_Position(), 0);
   EXPECT_FALSE(fresh->Get_ReferenceOnly());
   EXPECT_EQ(fresh->Get_FullName(), "");
+}
+
+// Each of the fifteen texts is its own: written in turn with a value of its own, then some of
+// them rewritten longer, shorter or empty, every one reads what was last written to it.
+TEST(AutomationContact, EachTextKeepsWhatWasWrittenToIt) {
+  const char* const properties[] = {"Title",  "Department", "Website",     "Context",   "Notes",
+                                    "Biography", "User1",   "User2",       "User3",     "User4",
+                                    "CreatedBy", "SIC",     "CompanyName", "SourceURL", "GroupName"};
+  TInterfaceRef<IDispatch> contact(new TContact2());
+  for (const char* property : properties) EXPECT_EQ(DispGet(contact.Get(), property).AsString(), "") << property;
+  std::map<std::string, std::string> written;
+  for (const char* property : properties) {
+    written[property] = std::string(property) + " of the contact";
+    DispPut(contact.Get(), property, written[property]);
+  }
+  for (const auto& [property, value] : {std::pair{"Notes", "n"}, std::pair{"Title", ""}, std::pair{"GroupName", ""},
+                                        std::pair{"Website", "http://a.much.longer.example/page"}}) {
+    written[property] = value;
+    DispPut(contact.Get(), property, value);
+  }
+  for (const char* property : properties)
+    EXPECT_EQ(DispGet(contact.Get(), property).AsString(), written[property]) << property;
 }
 
 TEST(AutomationContact, ListsAreMadeOnceAndShared) {
