@@ -15,6 +15,11 @@
 
 namespace XELT {
 
+// The contact's texts beside its name, each X(Name) for the property Name.
+#define XELT_CONTACT_TEXTS(X)                                                                            \
+  X(Title) X(Department) X(Website) X(Context) X(Notes) X(Biography) X(User1) X(User2) X(User3) X(User4) \
+  X(CreatedBy) X(CompanyName) X(SourceURL) X(SIC) X(GroupName)
+
 class TContact : public TAutoIntfObject, public virtual IContact {
 public:
   TContact();
@@ -35,42 +40,15 @@ public:
   std::string Get_FullName() override { return FName->GetAsString(); }
   void Set_FullName(std::string_view Value) override { FName->SetAsString(Value); }
 
-  std::string Get_Title() override { return Text(tTitle); }
-  void Set_Title(std::string_view Value) override { FTexts.Set(tTitle, Value); }
-  std::string Get_Department() override { return Text(tDepartment); }
-  void Set_Department(std::string_view Value) override { FTexts.Set(tDepartment, Value); }
-  std::string Get_Website() override { return Text(tWebsite); }
-  void Set_Website(std::string_view Value) override { FTexts.Set(tWebsite, Value); }
+  // The fifteen other texts, kept as written.
+  XELT_CONTACT_TEXTS(XELT_PACKED_TEXT_PROPERTY)
+
   int32_t Get_ContactType() override { return FContactType; }
   void Set_ContactType(int32_t Value) override { FContactType = Value; }
   int32_t Get_Position() override { return FPosition; }
   void Set_Position(int32_t Value) override { FPosition = Value; }
-  std::string Get_Context() override { return Text(tContext); }
-  void Set_Context(std::string_view Value) override { FTexts.Set(tContext, Value); }
-  std::string Get_Notes() override { return Text(tNotes); }
-  void Set_Notes(std::string_view Value) override { FTexts.Set(tNotes, Value); }
-  std::string Get_Biography() override { return Text(tBiography); }
-  void Set_Biography(std::string_view Value) override { FTexts.Set(tBiography, Value); }
-  std::string Get_User1() override { return Text(tUser1); }
-  void Set_User1(std::string_view Value) override { FTexts.Set(tUser1, Value); }
-  std::string Get_User2() override { return Text(tUser2); }
-  void Set_User2(std::string_view Value) override { FTexts.Set(tUser2, Value); }
-  std::string Get_User3() override { return Text(tUser3); }
-  void Set_User3(std::string_view Value) override { FTexts.Set(tUser3, Value); }
-  std::string Get_User4() override { return Text(tUser4); }
-  void Set_User4(std::string_view Value) override { FTexts.Set(tUser4, Value); }
-  std::string Get_CreatedBy() override { return Text(tCreatedBy); }
-  void Set_CreatedBy(std::string_view Value) override { FTexts.Set(tCreatedBy, Value); }
-  std::string Get_CompanyName() override { return Text(tCompanyName); }
-  void Set_CompanyName(std::string_view Value) override { FTexts.Set(tCompanyName, Value); }
   bool Get_ReferenceOnly() override { return FReferenceOnly; }
   void Set_ReferenceOnly(bool Value) override { FReferenceOnly = Value; }
-  std::string Get_SourceURL() override { return Text(tSourceURL); }
-  void Set_SourceURL(std::string_view Value) override { FTexts.Set(tSourceURL, Value); }
-  std::string Get_SIC() override { return Text(tSIC); }
-  void Set_SIC(std::string_view Value) override { FTexts.Set(tSIC, Value); }
-  std::string Get_GroupName() override { return Text(tGroupName); }
-  void Set_GroupName(std::string_view Value) override { FTexts.Set(tGroupName, Value); }
 
   TInterfaceRef<IContactList> Get_ContactList() override;
   TInterfaceRef<IAddressList> Get_AddressList() override;
@@ -90,11 +68,7 @@ protected:
   explicit TContact(const TDispInterface& DispIntf);
 
 private:
-  enum TTextIndex {
-    tTitle, tDepartment, tWebsite, tContext, tNotes, tBiography, tUser1, tUser2, tUser3, tUser4, tCreatedBy,
-    tCompanyName, tSourceURL, tSIC, tGroupName, tTextCount
-  };
-  std::string Text(TTextIndex Index) const { return std::string(FTexts.Get(Index)); }
+  enum TTextIndex { XELT_CONTACT_TEXTS(XELT_PACKED_TEXT_INDEX) tTextCount };
 
   // The small members first: they fill what the base leaves free at its end.
   int32_t FContactType = 0;

@@ -13,6 +13,14 @@
 #include <stdexcept>
 #include <string_view>
 
+// For a class with TPackedTexts FTexts and an enum of indexes t<Name>, listed by a macro that
+// applies its argument to each name: XELT_PACKED_TEXT_INDEX makes the enum's entry of a name and
+// XELT_PACKED_TEXT_PROPERTY the getter and setter of the automation property over its text.
+#define XELT_PACKED_TEXT_INDEX(Name) t##Name,
+#define XELT_PACKED_TEXT_PROPERTY(Name)                                             \
+  std::string Get_##Name() override { return std::string(FTexts.Get(t##Name)); }   \
+  void Set_##Name(std::string_view Value) override { FTexts.Set(t##Name, Value); }
+
 namespace XELT {
 
 template <std::size_t Count>
