@@ -184,6 +184,16 @@ TEST(AutomationLists, AddVariantsSetWhatTheyName) {
   EXPECT_EQ(emails->Item(0)->Get_Text(), "Ann@Example.com");
 }
 
+TEST(AutomationEmail, TextIsKeptAsWrittenEmptyOrNot) {
+  TInterfaceRef<IEmailList> emails(new TEmailList());
+  TInterfaceRef<IEmail> email = emails->Add();
+  EXPECT_EQ(email->Get_Text(), "");
+  for (const char* text : {"a.much.longer.address@example.com", " a@b.c ", "", "ann@example.com"}) {
+    email->Set_Text(text);
+    EXPECT_EQ(email->Get_Text(), text);
+  }
+}
+
 TEST(AutomationPhone, TextWritesFormatTenAndElevenDigitNumbers) {
   struct Case {
     const char* written;
