@@ -9,11 +9,16 @@
 #include <string>
 #include <string_view>
 
-#include "components/base/text/kvrCompactText.h"
 #include "components/records/ixoParserTypes.h"
+#include "exporter/core/XELTPackedTexts.h"
 #include "exporter/core/XELT_TLB.h"
 
 namespace XELT {
+
+// The contact's texts beside its name, each X(Name) for the property Name.
+#define XELT_CONTACT_TEXTS(X)                                                                            \
+  X(Title) X(Department) X(Website) X(Context) X(Notes) X(Biography) X(User1) X(User2) X(User3) X(User4) \
+  X(CreatedBy) X(CompanyName) X(SourceURL) X(SIC) X(GroupName)
 
 class TContact : public TAutoIntfObject, public virtual IContact {
 public:
@@ -35,42 +40,15 @@ public:
   std::string Get_FullName() override { return FName->GetAsString(); }
   void Set_FullName(std::string_view Value) override { FName->SetAsString(Value); }
 
-  std::string Get_Title() override { return FTitle; }
-  void Set_Title(std::string_view Value) override { FTitle = Value; }
-  std::string Get_Department() override { return FDepartment; }
-  void Set_Department(std::string_view Value) override { FDepartment = Value; }
-  std::string Get_Website() override { return FWebsite; }
-  void Set_Website(std::string_view Value) override { FWebsite = Value; }
+  // The fifteen other texts, kept as written.
+  XELT_CONTACT_TEXTS(XELT_PACKED_TEXT_PROPERTY)
+
   int32_t Get_ContactType() override { return FContactType; }
   void Set_ContactType(int32_t Value) override { FContactType = Value; }
   int32_t Get_Position() override { return FPosition; }
   void Set_Position(int32_t Value) override { FPosition = Value; }
-  std::string Get_Context() override { return FContext; }
-  void Set_Context(std::string_view Value) override { FContext = Value; }
-  std::string Get_Notes() override { return FNotes; }
-  void Set_Notes(std::string_view Value) override { FNotes = Value; }
-  std::string Get_Biography() override { return FBiography; }
-  void Set_Biography(std::string_view Value) override { FBiography = Value; }
-  std::string Get_User1() override { return FUser1; }
-  void Set_User1(std::string_view Value) override { FUser1 = Value; }
-  std::string Get_User2() override { return FUser2; }
-  void Set_User2(std::string_view Value) override { FUser2 = Value; }
-  std::string Get_User3() override { return FUser3; }
-  void Set_User3(std::string_view Value) override { FUser3 = Value; }
-  std::string Get_User4() override { return FUser4; }
-  void Set_User4(std::string_view Value) override { FUser4 = Value; }
-  std::string Get_CreatedBy() override { return FCreatedBy; }
-  void Set_CreatedBy(std::string_view Value) override { FCreatedBy = Value; }
-  std::string Get_CompanyName() override { return FCompanyName; }
-  void Set_CompanyName(std::string_view Value) override { FCompanyName = Value; }
   bool Get_ReferenceOnly() override { return FReferenceOnly; }
   void Set_ReferenceOnly(bool Value) override { FReferenceOnly = Value; }
-  std::string Get_SourceURL() override { return FSourceURL; }
-  void Set_SourceURL(std::string_view Value) override { FSourceURL = Value; }
-  std::string Get_SIC() override { return FSIC; }
-  void Set_SIC(std::string_view Value) override { FSIC = Value; }
-  std::string Get_GroupName() override { return FGroupName; }
-  void Set_GroupName(std::string_view Value) override { FGroupName = Value; }
 
   TInterfaceRef<IContactList> Get_ContactList() override;
   TInterfaceRef<IAddressList> Get_AddressList() override;
@@ -90,30 +68,19 @@ protected:
   explicit TContact(const TDispInterface& DispIntf);
 
 private:
-  // A client sets a few of these texts on most contacts: the others take a pointer's room.
-  TInterfaceRef<IAddressList> FAddressList;
-  TCompactText FBiography;
-  TCompactText FCompanyName;
-  TInterfaceRef<IContactList> FContactList;
+  enum TTextIndex { XELT_CONTACT_TEXTS(XELT_PACKED_TEXT_INDEX) tTextCount };
+
+  // The small members first: they fill what the base leaves free at its end.
   int32_t FContactType = 0;
-  TCompactText FContext;
-  TCompactText FCreatedBy;
-  TCompactText FDepartment;
-  TInterfaceRef<IEmailList> FEmailList;
-  std::unique_ptr<TixoParserName> FName;
-  TCompactText FGroupName;
-  TCompactText FNotes;
-  TInterfaceRef<IPhoneList> FPhoneList;
   int32_t FPosition = 0;
   bool FReferenceOnly = false;
-  TCompactText FSIC;
-  TCompactText FSourceURL;
-  TCompactText FTitle;
-  TCompactText FUser1;
-  TCompactText FUser2;
-  TCompactText FUser3;
-  TCompactText FUser4;
-  TCompactText FWebsite;
+  TInterfaceRef<IAddressList> FAddressList;
+  TInterfaceRef<IContactList> FContactList;
+  TInterfaceRef<IEmailList> FEmailList;
+  std::unique_ptr<TixoParserName> FName;
+  // A client sets a few of these texts on most contacts, and seldom rewrites one.
+  TPackedTexts<tTextCount> FTexts;
+  TInterfaceRef<IPhoneList> FPhoneList;
 };
 
 }  // namespace XELT

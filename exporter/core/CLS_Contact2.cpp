@@ -28,32 +28,34 @@ TContact2* TContact2::ServersOwn(IContact* Contact) {
   return own && typeid(*own) == typeid(TContact2) ? own : nullptr;
 }
 
-TNameValueList* TContact2::Ensure(TFieldList& List) {
-  if (!List.Object) {
-    auto* list = new TNameValueList();
-    List.Intf = list;
-    List.Object = list;
+TNameValueList* TContact2::Ensure(TFieldList TFieldLists::*List) {
+  if (!FFields) FFields = std::make_unique<TFieldLists>();
+  TFieldList& list = (*FFields).*List;
+  if (!list.Object) {
+    auto* made = new TNameValueList();
+    list.Intf = made;
+    list.Object = made;
   }
-  return List.Object;
+  return list.Object;
 }
 
-TNameValueList* TContact2::CustomFieldsObject() { return Ensure(FCustomFields); }
-TNameValueList* TContact2::ExtendedFieldsObject() { return Ensure(FExtendedFields); }
-TNameValueList* TContact2::MetaFieldsObject() { return Ensure(FMetaFields); }
+TNameValueList* TContact2::CustomFieldsObject() { return Ensure(&TFieldLists::Custom); }
+TNameValueList* TContact2::ExtendedFieldsObject() { return Ensure(&TFieldLists::Extended); }
+TNameValueList* TContact2::MetaFieldsObject() { return Ensure(&TFieldLists::Meta); }
 
 TInterfaceRef<INameValueList> TContact2::Get_CustomFields() {
-  Ensure(FCustomFields);
-  return FCustomFields.Intf;
+  Ensure(&TFieldLists::Custom);
+  return FFields->Custom.Intf;
 }
 
 TInterfaceRef<INameValueList> TContact2::Get_ExtendedFields() {
-  Ensure(FExtendedFields);
-  return FExtendedFields.Intf;
+  Ensure(&TFieldLists::Extended);
+  return FFields->Extended.Intf;
 }
 
 TInterfaceRef<INameValueList> TContact2::Get_MetaFields() {
-  Ensure(FMetaFields);
-  return FMetaFields.Intf;
+  Ensure(&TFieldLists::Meta);
+  return FFields->Meta.Intf;
 }
 
 }  // namespace XELT

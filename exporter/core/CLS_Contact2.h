@@ -6,6 +6,7 @@
 // client made up, or kept after the contact went, names no contact.
 
 #include <cstdint>
+#include <memory>
 
 #include "exporter/core/CLS_Contact.h"
 
@@ -28,9 +29,9 @@ public:
   TNameValueList* ExtendedFieldsObject();
   TNameValueList* MetaFieldsObject();
   // Whether each list was made already (by a read or by its ...Object).
-  bool HasCustomFieldsObject() const { return FCustomFields.Object != nullptr; }
-  bool HasExtendedFieldsObject() const { return FExtendedFields.Object != nullptr; }
-  bool HasMetaFieldsObject() const { return FMetaFields.Object != nullptr; }
+  bool HasCustomFieldsObject() const { return FFields && FFields->Custom.Object; }
+  bool HasExtendedFieldsObject() const { return FFields && FFields->Extended.Object; }
+  bool HasMetaFieldsObject() const { return FFields && FFields->Meta.Object; }
 
   // The live contact whose _Obj is Obj; null for any value the server did not hand out and for
   // a contact that is gone.
@@ -44,11 +45,16 @@ private:
     TNameValueList* Object = nullptr;
     TInterfaceRef<INameValueList> Intf;
   };
-  static TNameValueList* Ensure(TFieldList& List);
+  // Most contacts never make any of the three lists: their room is one pointer until one of
+  // them is made.
+  struct TFieldLists {
+    TFieldList Custom;
+    TFieldList Extended;
+    TFieldList Meta;
+  };
+  TNameValueList* Ensure(TFieldList TFieldLists::*List);
 
-  TFieldList FCustomFields;
-  TFieldList FExtendedFields;
-  TFieldList FMetaFields;
+  std::unique_ptr<TFieldLists> FFields;
   int32_t FObj;
 };
 

@@ -1,9 +1,11 @@
 #pragma once
-// An e-mail address handed in by an automation client, kept as written.
+// An e-mail address handed in by an automation client, kept as written in one heap block just
+// long enough for it (none while it is empty).
 
 #include <string>
 #include <string_view>
 
+#include "exporter/core/XELTPackedTexts.h"
 #include "exporter/core/XELT_TLB.h"
 
 namespace XELT {
@@ -12,11 +14,12 @@ class TEmail : public TAutoIntfObject, public virtual IEmail {
 public:
   TEmail() : TAutoIntfObject(DispIntf_IEmail) {}
 
-  std::string Get_Text() override { return FText; }
-  void Set_Text(std::string_view Value) override { FText = Value; }
+  XELT_PACKED_TEXT_PROPERTY(Text)
 
 private:
-  std::string FText;
+  enum TTextIndex { tText, tTextCount };
+
+  TPackedTexts<tTextCount> FTexts;
 };
 
 }  // namespace XELT

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "components/base/text/kvrCompactText.h"
 #include "components/contacts/kvrContact.h"
 #include "exporter/core/XELT_TLB.h"
 
@@ -25,18 +26,29 @@ public:
 
   int32_t Get_PhoneType() override { return FPhoneType; }
   void Set_PhoneType(int32_t Value) override { FPhoneType = Value; }
-  std::string Get_Text() override { return FPhone.GetText(); }
+  std::string Get_Text() override { return FText; }
   void Set_Text(std::string_view Value) override;
-  std::string Get_Base() override { return FPhone.GetNumber(); }
+  std::string Get_Base() override { return FNumberIsText ? FText : FNumber.Str(); }
   void Set_Base(std::string_view Value) override;
-  std::string Get_Extension() override { return FPhone.GetExtension(); }
+  std::string Get_Extension() override { return FExtension; }
   void Set_Extension(std::string_view Value) override;
 
 private:
-  // The exporter record's phone keeps the same invariant; its kind is not used here, since a
-  // client may store any 32-bit phone type.
-  TkvrPhone FPhone;
+  // The exporter record's phone keeps the same invariant, so every write goes through one and
+  // the phone keeps only the three texts it ends with. Its kind is not used here, since a client
+  // may store any 32-bit phone type.
+  //
+  // A record phone of this number and extension (its text rebuilt from them).
+  void GetParts(TkvrPhone& Phone) const;
+  // Takes the three texts of Phone.
+  void Keep(const TkvrPhone& Phone);
+
   int32_t FPhoneType = 0;
+  // Most numbers are their whole text (no extension): they then take no room of their own.
+  bool FNumberIsText = true;
+  std::string FText;
+  TCompactText FNumber;
+  TCompactText FExtension;
 };
 
 }  // namespace XELT

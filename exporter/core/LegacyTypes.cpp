@@ -171,10 +171,15 @@ class TXELT1Adapter_Contact final : public TAdapterEmailListPart,
                                     public TAdapterAddressListPart,
                                     public IXELT1Adapter_Contact {
 public:
-  explicit TXELT1Adapter_Contact(TTovaContact* Record) : FRecord(Record), FRecordRef(static_cast<IInterface*>(Record)) {}
+  // Holds a reference to the record: the record lives at least as long as its adapter.
+  explicit TXELT1Adapter_Contact(TTovaContact* Record) : FRecord(Record) {
+    static_cast<IInterface*>(FRecord)->_AddRef();
+  }
+  // The list adapters go first, then the record, then the people.
   ~TXELT1Adapter_Contact() {
-    for (std::atomic<IXELT1Adapter_NameValueList*>* slot : {&FMetaFields, &FCustomFields, &FExtendedFields})
-      if (IXELT1Adapter_NameValueList* list = slot->load(std::memory_order_acquire)) list->_Release();
+    std::unique_ptr<TParts> parts(FParts.load(std::memory_order_acquire));
+    if (parts) parts->ReleaseListAdapters();
+    static_cast<IInterface*>(FRecord)->_Release();
   }
 
   HRESULT QueryInterface(const TGUID& IID, void** Obj) override {
@@ -241,10 +246,12 @@ public:
   // list of its own that is not kept: most records have none, and every target asks each of
   // them, so keeping one per record would hold a list for each contact of the export.
   TInterfaceRef<IXELT1Adapter_ContactList> ContactList() override {
-    if (FChildren) return FChildren;
+    TParts* parts = FParts.load(std::memory_order_acquire);
+    if (parts && parts->Children) return parts->Children;
     if (FRecord->ChildCount() == 0) return new TXELT1Adapter_ContactList();
-    FChildren = new TXELT1Adapter_ContactList();
-    return FChildren;
+    parts = Parts();
+    parts->Children = new TXELT1Adapter_ContactList();
+    return parts->Children;
   }
   TInterfaceRef<IXELT1Adapter_AddressList> AddressList() override {
     return static_cast<IXELT1Adapter_AddressList*>(this);
@@ -256,13 +263,13 @@ public:
     return static_cast<IXELT1Adapter_EmailList*>(this);
   }
   TInterfaceRef<IXELT1Adapter_NameValueList> CustomFields() override {
-    return ListAdapter(FCustomFields, FRecord->CustomFields);
+    return ListAdapter(&TParts::CustomFields, FRecord->CustomFields);
   }
   TInterfaceRef<IXELT1Adapter_NameValueList> ExtendedFields() override {
-    return ListAdapter(FExtendedFields, FRecord->ExtendedFields);
+    return ListAdapter(&TParts::ExtendedFields, FRecord->ExtendedFields);
   }
   TInterfaceRef<IXELT1Adapter_NameValueList> MetaFields() override {
-    return ListAdapter(FMetaFields, FRecord->MetaFields);
+    return ListAdapter(&TParts::MetaFields, FRecord->MetaFields);
   }
   TTovaContact* _Obj() override { return FRecord; }
   std::string FieldByID(int32_t FieldID) override {
@@ -309,28 +316,47 @@ public:
   int32_t EmailCount() override { return FRecord->EmailCount(); }
 
 private:
-  // The adapter of one of the record's lists, made on first use (most exports never ask) and
-  // kept, with a reference of its own, for the adapter's life. Two threads asking at once get
-  // the same one.
-  TInterfaceRef<IXELT1Adapter_NameValueList> ListAdapter(std::atomic<IXELT1Adapter_NameValueList*>& Slot,
+  // What only some adapters need, made on first use: the people of a company (most records have
+  // none) and the adapters of the record's three name/value lists (most exports never ask).
+  struct TParts {
+    ~TParts() { ReleaseListAdapters(); }
+    void ReleaseListAdapters() {
+      for (std::atomic<IXELT1Adapter_NameValueList*>* slot : {&MetaFields, &CustomFields, &ExtendedFields})
+        if (IXELT1Adapter_NameValueList* list = slot->exchange(nullptr, std::memory_order_acq_rel)) list->_Release();
+    }
+    TInterfaceRef<IXELT1Adapter_ContactList> Children;
+    std::atomic<IXELT1Adapter_NameValueList*> MetaFields{nullptr};
+    std::atomic<IXELT1Adapter_NameValueList*> CustomFields{nullptr};
+    std::atomic<IXELT1Adapter_NameValueList*> ExtendedFields{nullptr};
+  };
+
+  // Two threads asking at once get the same parts.
+  TParts* Parts() {
+    TParts* parts = FParts.load(std::memory_order_acquire);
+    if (parts) return parts;
+    auto made = std::make_unique<TParts>();
+    if (FParts.compare_exchange_strong(parts, made.get(), std::memory_order_acq_rel)) return made.release();
+    return parts;
+  }
+
+  // The adapter of one of the record's lists, made on first use and kept, with a reference of
+  // its own, for the adapter's life. Two threads asking at once get the same one.
+  TInterfaceRef<IXELT1Adapter_NameValueList> ListAdapter(std::atomic<IXELT1Adapter_NameValueList*> TParts::*Slot,
                                                          TNameValueList& List) {
-    IXELT1Adapter_NameValueList* list = Slot.load(std::memory_order_acquire);
+    std::atomic<IXELT1Adapter_NameValueList*>& slot = Parts()->*Slot;
+    IXELT1Adapter_NameValueList* list = slot.load(std::memory_order_acquire);
     if (!list) {
       IXELT1Adapter_NameValueList* made = new TXELT1Adapter_NameValueList(this, &List);
       made->_AddRef();
-      if (Slot.compare_exchange_strong(list, made, std::memory_order_acq_rel)) list = made;
+      if (slot.compare_exchange_strong(list, made, std::memory_order_acq_rel)) list = made;
       else made->_Release();
     }
     return list;
   }
 
   TAdapterCount FCount;
-  TInterfaceRef<IXELT1Adapter_ContactList> FChildren;
   TTovaContact* FRecord;
-  TInterfaceRef<IInterface> FRecordRef;  // keeps the record alive while the adapter lives
-  std::atomic<IXELT1Adapter_NameValueList*> FMetaFields{nullptr};
-  std::atomic<IXELT1Adapter_NameValueList*> FCustomFields{nullptr};
-  std::atomic<IXELT1Adapter_NameValueList*> FExtendedFields{nullptr};
+  std::atomic<TParts*> FParts{nullptr};
 };
 
 void AddAdapterContacts(IXELT1Adapter_ContactList* List, const std::vector<TTovaContact*>& Records) {

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <map>
 #include <string>
+#include <utility>
 
 #include "exporter/core/CLS_Address.h"
 #include "exporter/core/CLS_ContactList.h"
@@ -79,6 +82,28 @@ TEST(AutomationContact, ValuesAreKeptAsWritten) {
   EXPECT_EQ(fresh->Get_FullName(), "");
 }
 
+// Each of the fifteen texts is its own: written in turn with a value of its own, then some of
+// them rewritten longer, shorter or empty, every one reads what was last written to it.
+TEST(AutomationContact, EachTextKeepsWhatWasWrittenToIt) {
+  const char* const properties[] = {"Title",  "Department", "Website",     "Context",   "Notes",
+                                    "Biography", "User1",   "User2",       "User3",     "User4",
+                                    "CreatedBy", "SIC",     "CompanyName", "SourceURL", "GroupName"};
+  TInterfaceRef<IDispatch> contact(new TContact2());
+  for (const char* property : properties) EXPECT_EQ(DispGet(contact.Get(), property).AsString(), "") << property;
+  std::map<std::string, std::string> written;
+  for (const char* property : properties) {
+    written[property] = std::string(property) + " of the contact";
+    DispPut(contact.Get(), property, written[property]);
+  }
+  for (const auto& [property, value] : {std::pair{"Notes", "n"}, std::pair{"Title", ""}, std::pair{"GroupName", ""},
+                                        std::pair{"Website", "http://a.much.longer.example/page"}}) {
+    written[property] = value;
+    DispPut(contact.Get(), property, value);
+  }
+  for (const char* property : properties)
+    EXPECT_EQ(DispGet(contact.Get(), property).AsString(), written[property]) << property;
+}
+
 TEST(AutomationContact, ListsAreMadeOnceAndShared) {
   TInterfaceRef<IContact2> contact(new TContact2());
   TInterfaceRef<IPhoneList> first = contact->Get_PhoneList();
@@ -106,6 +131,28 @@ TEST(AutomationContact, ListsAreMadeOnceAndShared) {
   TInterfaceRef<IContact2> other(new TContact2());
   TNameValueList* meta = dynamic_cast<TContact2*>(other.Get())->MetaFieldsObject();
   EXPECT_EQ(other->Get_MetaFields().Get(), static_cast<INameValueList*>(meta));
+}
+
+TEST(AutomationContact, EachFieldListIsMadeOnlyByItsOwnRead) {
+  struct Case {
+    const char* list;
+    std::function<void(TContact2&)> read;
+    bool custom, extended, meta;
+  };
+  const Case cases[] = {
+      {"none", [](TContact2&) {}, false, false, false},
+      {"custom", [](TContact2& c) { c.Get_CustomFields(); }, true, false, false},
+      {"extended", [](TContact2& c) { c.ExtendedFieldsObject(); }, false, true, false},
+      {"meta", [](TContact2& c) { c.Get_MetaFields(); }, false, false, true},
+  };
+  for (const Case& c : cases) {
+    TInterfaceRef<IContact2> contact(new TContact2());
+    auto* own = dynamic_cast<TContact2*>(contact.Get());
+    c.read(*own);
+    EXPECT_EQ(own->HasCustomFieldsObject(), c.custom) << c.list;
+    EXPECT_EQ(own->HasExtendedFieldsObject(), c.extended) << c.list;
+    EXPECT_EQ(own->HasMetaFieldsObject(), c.meta) << c.list;
+  }
 }
 
 TEST(AutomationContact, ObjResolvesOnlyToLiveContactsTheServerMade) {
@@ -138,6 +185,37 @@ TEST(AutomationContact, ObjResolvesOnlyToLiveContactsTheServerMade) {
 }
 
 // An address of the client's own that counts its live copies.
+// Each text of an address is its own, whatever the others hold and in whatever order they were
+// written: longer, shorter, empty and rewritten.
+TEST(AutomationAddress, EachTextKeepsWhatWasWrittenToIt) {
+  TInterfaceRef<IAddress> a(new TAddress());
+  auto all = [&] {
+    return a->Get_Line1() + "|" + a->Get_Line2() + "|" + a->Get_City() + "|" + a->Get_State() + "|" + a->Get_Zip() +
+           "|" + a->Get_Country();
+  };
+  EXPECT_EQ(all(), "|||||");
+  const struct {
+    std::function<void()> write;
+    std::string reads;
+  } steps[] = {
+      {[&] { a->Set_Country("USA"); }, "|||||USA"},
+      {[&] { a->Set_City("Springfield"); }, "||Springfield|||USA"},
+      {[&] { a->Set_Line1("1 Main St"); }, "1 Main St||Springfield|||USA"},
+      {[&] { a->Set_Zip("62701"); }, "1 Main St||Springfield||62701|USA"},
+      {[&] { a->Set_Line2("Suite 200 at the back"); }, "1 Main St|Suite 200 at the back|Springfield||62701|USA"},
+      {[&] { a->Set_State("IL"); }, "1 Main St|Suite 200 at the back|Springfield|IL|62701|USA"},
+      {[&] { a->Set_Line2("2"); }, "1 Main St|2|Springfield|IL|62701|USA"},
+      {[&] { a->Set_City(""); }, "1 Main St|2||IL|62701|USA"},
+      {[&] { a->Set_Line1(std::string("a\0b", 3)); }, std::string("a\0b|2||IL|62701|USA", 19)},
+      {[&] { a->Set_Country(""); }, std::string("a\0b|2||IL|62701|", 16)},
+      {[&] { a->Set_Line1(""); }, "|2||IL|62701|"},
+  };
+  for (const auto& step : steps) {
+    step.write();
+    EXPECT_EQ(all(), step.reads);
+  }
+}
+
 int gLiveAddresses = 0;
 class TCountedAddress : public TAddress {
 public:

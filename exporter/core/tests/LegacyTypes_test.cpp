@@ -185,6 +185,25 @@ TEST_F(AdapterTreeTest, NameValueAdaptersAreTheRecordsLists) {
   EXPECT_EQ(extended.Get(), cy->ExtendedFields().Get());
 }
 
+// The people list and the three list adapters are kept together once one of them is asked
+// for: each is then the same on every call, whichever came first.
+TEST_F(AdapterTreeTest, KeptPartsAreTheSameOnEveryCall) {
+  IXELT1Adapter_ContactRef acme = Item(list.Get(), 0);
+  IXELT1Adapter_ContactRef cy = Item(list.Get(), 1);
+  for (IXELT1Adapter_Contact* contact : {acme.Get(), cy.Get()}) {
+    TInterfaceRef<IXELT1Adapter_NameValueList> meta = contact->MetaFields();
+    TInterfaceRef<IXELT1Adapter_ContactList> people = contact->ContactList();
+    EXPECT_EQ(contact->MetaFields().Get(), meta.Get());
+    EXPECT_EQ(contact->CustomFields().Get(), contact->CustomFields().Get());
+    EXPECT_NE(contact->CustomFields().Get(), meta.Get());
+    EXPECT_NE(contact->ExtendedFields().Get(), meta.Get());
+    EXPECT_EQ(contact->ExtendedFields().Get(), contact->ExtendedFields().Get());
+    EXPECT_EQ(contact->_Obj()->ChildCount() > 0, contact->ContactList().Get() == people.Get());
+  }
+  EXPECT_EQ(acme->ContactList()->Count(), 2);
+  EXPECT_EQ(cy->ContactList()->Count(), 0);
+}
+
 TEST_F(AdapterTreeTest, ExtendedFieldOrParent) {
   IXELT1Adapter_ContactRef acme = Item(list.Get(), 0);
   TInterfaceRef<IXELT1Adapter_ContactList> people = acme->ContactList();

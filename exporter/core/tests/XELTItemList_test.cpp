@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "exporter/core/CLS_AddressList.h"
 #include "exporter/core/CLS_ContactList.h"
@@ -129,6 +130,44 @@ TEST(AutomationLists, AddExistingTakesAnyItemButNoEmptyReference) {
   EXPECT_EQ(b->Get_Count(), 2);
 }
 
+// The first item is kept apart from the others: deleting it, deleting one after it and
+// clearing keep the order of the rest and free what the list let go of.
+TEST(AutomationLists, DeleteAndClearKeepTheOrderAndFreeTheItems) {
+  TInterfaceRef<IEmailList> list(new TEmailList());
+  for (const char* text : {"a", "b", "c", "d", "e"}) list->AddEx(text);
+  auto texts = [&] {
+    std::string out;
+    for (int32_t i = 0; i < list->Get_Count(); ++i) out += list->Item(i)->Get_Text();
+    return out;
+  };
+  TInterfaceRef<IEmail> first = list->Item(0);
+  auto references = [&] { return dynamic_cast<TAutoIntfObject*>(first.Get())->RefCount(); };
+  EXPECT_EQ(references(), 2);
+  list->Delete(0);
+  EXPECT_EQ(references(), 1);
+  EXPECT_EQ(texts(), "bcde");
+  list->Delete(2);
+  EXPECT_EQ(texts(), "bce");
+  list->Delete(0);
+  list->Delete(0);
+  EXPECT_EQ(texts(), "e");
+  list->AddExisting(first);
+  EXPECT_EQ(texts(), "ea");
+  list->Delete(0);
+  list->Delete(0);
+  EXPECT_EQ(list->Get_Count(), 0);
+  EXPECT_EQ(list->Item(0).Get(), nullptr);
+  EXPECT_EQ(Failure([&] { list->Delete(0); }), "List index out of bounds (0)");
+  for (const char* text : {"f", "g", "h"}) list->AddEx(text);
+  list->AddExisting(first);
+  EXPECT_EQ(texts(), "fgha");
+  list->Clear();
+  EXPECT_EQ(list->Get_Count(), 0);
+  EXPECT_EQ(references(), 1);
+  list->AddEx("i");
+  EXPECT_EQ(texts(), "i");
+}
+
 TEST(AutomationLists, AddVariantsSetWhatTheyName) {
   TInterfaceRef<IAddressList> addresses(new TAddressList());
   TInterfaceRef<IAddress> a = addresses->AddEx("1 Main St", "Suite 2", "Springfield", "IL", "62701", "USA");
@@ -143,6 +182,16 @@ TEST(AutomationLists, AddVariantsSetWhatTheyName) {
   TInterfaceRef<IEmailList> emails(new TEmailList());
   EXPECT_EQ(emails->AddEx("Ann@Example.com")->Get_Text(), "Ann@Example.com");
   EXPECT_EQ(emails->Item(0)->Get_Text(), "Ann@Example.com");
+}
+
+TEST(AutomationEmail, TextIsKeptAsWrittenEmptyOrNot) {
+  TInterfaceRef<IEmailList> emails(new TEmailList());
+  TInterfaceRef<IEmail> email = emails->Add();
+  EXPECT_EQ(email->Get_Text(), "");
+  for (const char* text : {"a.much.longer.address@example.com", " a@b.c ", "", "ann@example.com"}) {
+    email->Set_Text(text);
+    EXPECT_EQ(email->Get_Text(), text);
+  }
 }
 
 TEST(AutomationPhone, TextWritesFormatTenAndElevenDigitNumbers) {
@@ -184,6 +233,39 @@ TEST(AutomationPhone, BaseAndExtensionWritesRebuildTheText) {
   phone->Set_PhoneType(6);
   EXPECT_EQ(phone->Get_Text(), "1-555-987-6543 ext. 34");
   EXPECT_EQ(FormatPhoneBase("\t5551234567\r\n"), "555-123-4567");
+}
+
+// Whatever the writes, the phone answers as the exporter record's phone given the same writes:
+// numbers that are their whole text, numbers beside an extension, and an extension alone.
+TEST(AutomationPhone, AnswersAsTheRecordPhoneAfterEveryWrite) {
+  enum TPart { Text, Base, Extension };
+  const std::pair<TPart, const char*> writes[] = {
+      {Text, "ext. 5"},      {Base, " 5551234567 "}, {Text, "  555-0100  "}, {Extension, "7"},
+      {Text, "555-0100x12"}, {Base, ""},             {Extension, ""},        {Text, "x"},
+      {Base, "15551234567"}, {Extension, "  9 "},    {Text, "(555) 123"},    {Text, ""},
+  };
+  TInterfaceRef<IPhone> phone(new TPhone());
+  TkvrPhone record;
+  for (const auto& [part, value] : writes) {
+    SCOPED_TRACE(value);
+    switch (part) {
+      case Text:
+        phone->Set_Text(value);
+        record.SetText(value);
+        break;
+      case Base:
+        phone->Set_Base(value);
+        record.SetNumber(FormatPhoneBase(value));
+        break;
+      case Extension:
+        phone->Set_Extension(value);
+        record.SetExtension(value);
+        break;
+    }
+    EXPECT_EQ(phone->Get_Text(), record.GetText());
+    EXPECT_EQ(phone->Get_Base(), record.GetNumber());
+    EXPECT_EQ(phone->Get_Extension(), record.GetExtension());
+  }
 }
 
 }  // namespace
