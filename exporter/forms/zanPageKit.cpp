@@ -18,6 +18,17 @@
 
 namespace pagekit {
 
+namespace {
+
+// The control at the end of the layout's row or column.
+template <class T>
+T* Placed(QBoxLayout* Layout, T* Control) {
+  Layout->addWidget(Control);
+  return Control;
+}
+
+}  // namespace
+
 void SetSheetMargins(QLayout* Layout) {
   Layout->setContentsMargins(kSheetMarginX, kSheetMarginY, kSheetMarginX, kSheetMarginY);
 }
@@ -72,9 +83,7 @@ QLabel* NewLabel(QWidget* Parent, const char* Name, const char* Text, bool Wrap)
 }
 
 QLabel* AddLabel(QWidget* Sheet, QBoxLayout* Layout, const char* Name, const char* Text, bool Wrap) {
-  QLabel* label = NewLabel(Sheet, Name, Text, Wrap);
-  Layout->addWidget(label);
-  return label;
+  return Placed(Layout, NewLabel(Sheet, Name, Text, Wrap));
 }
 
 QLabel* AddNote(QWidget* Sheet, const char* Text) { return AddLabel(Sheet, SheetLayout(Sheet), nullptr, Text, true); }
@@ -87,9 +96,7 @@ QLineEdit* NewEdit(QWidget* Parent, const char* Name, bool Password) {
 }
 
 QLineEdit* AddEdit(QWidget* Sheet, QBoxLayout* Layout, const char* Name, bool Password) {
-  QLineEdit* edit = NewEdit(Sheet, Name, Password);
-  Layout->addWidget(edit);
-  return edit;
+  return Placed(Layout, NewEdit(Sheet, Name, Password));
 }
 
 QComboBox* NewCombo(QWidget* Parent, const char* Name, bool Editable) {
@@ -101,9 +108,7 @@ QComboBox* NewCombo(QWidget* Parent, const char* Name, bool Editable) {
 }
 
 QComboBox* AddCombo(QWidget* Sheet, QBoxLayout* Layout, const char* Name, bool Editable) {
-  QComboBox* combo = NewCombo(Sheet, Name, Editable);
-  Layout->addWidget(combo);
-  return combo;
+  return Placed(Layout, NewCombo(Sheet, Name, Editable));
 }
 
 QComboBox* NewWideCombo(QWidget* Parent, const char* Name, bool Editable) {
@@ -121,9 +126,7 @@ QCheckBox* NewCheck(QWidget* Parent, const char* Name, const char* Caption) {
 }
 
 QCheckBox* AddCheck(QWidget* Sheet, QBoxLayout* Layout, const char* Name, const char* Caption) {
-  QCheckBox* check = NewCheck(Sheet, Name, Caption);
-  Layout->addWidget(check);
-  return check;
+  return Placed(Layout, NewCheck(Sheet, Name, Caption));
 }
 
 QGroupBox* NewRadioGroup(QWidget* Parent, const char* Name, const char* Caption,
@@ -202,10 +205,7 @@ QHBoxLayout* AddButtonRow(QBoxLayout* Layout) {
 }
 
 QPushButton* AddButton(QWidget* Parent, QBoxLayout* Row, const char* Name, const char* Caption) {
-  auto* button = new QPushButton(Caption, Parent);
-  SetName(button, Name);
-  Row->addWidget(button);
-  return button;
+  return Placed(Row, Named(new QPushButton(Caption, Parent), Name));
 }
 
 QPushButton* NewActionButton(QWidget* Parent, QAction* Action, const char* Name) {
