@@ -58,8 +58,7 @@ bool BrowseForPath(QFileDialog* SaveDialog, TSelectFolderDialog* FolderDialog, c
 }
 
 TSimplePathSubwizard::TSimplePathSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
-  setObjectName("SimplePathSubwizard");
-  pcMain = pagekit::AddPageControl(this);
+  pcMain = pagekit::AddPageControl(this, "SimplePathSubwizard");
   tsPath = pagekit::NewSheet(pcMain, "tsPath");
 
   auto* sheet = new QVBoxLayout(tsPath);

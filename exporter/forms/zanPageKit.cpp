@@ -42,6 +42,11 @@ QStackedWidget* AddPageControl(QWidget* Form) {
   return pages;
 }
 
+QStackedWidget* AddPageControl(QWidget* Form, const char* FormName) {
+  Form->setObjectName(FormName);
+  return AddPageControl(Form);
+}
+
 QWidget* NewSheet(QStackedWidget* Pages, const char* Name) {
   auto* sheet = new QWidget(Pages);
   sheet->setObjectName(Name);

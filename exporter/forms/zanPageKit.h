@@ -35,6 +35,8 @@ void SetSheetMargins(QLayout* Layout);
 
 // The page control "pcMain" of a target's form, filling the form.
 QStackedWidget* AddPageControl(QWidget* Form);
+// The same after naming the form.
+QStackedWidget* AddPageControl(QWidget* Form, const char* FormName);
 
 // A named sheet added to the page control, without a layout of its own.
 QWidget* NewSheet(QStackedWidget* Pages, const char* Name);

@@ -99,8 +99,7 @@ using pagekit::TextOf;
 
 TGoldmineSubwizard::TGoldmineSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
   using namespace goldminepage;
-  setObjectName("GoldmineSubwizard");
-  pcMain = pagekit::AddPageControl(this);
+  pcMain = pagekit::AddPageControl(this, "GoldmineSubwizard");
 
   tsSystemPath = pagekit::NewSheet(pcMain, "tsSystemPath");
   {

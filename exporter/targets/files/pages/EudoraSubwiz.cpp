@@ -31,8 +31,7 @@ std::string LocateEudoraNicknameFolder() {
 }
 
 TEudoraSubwizard::TEudoraSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
-  setObjectName("EudoraSubwizard");
-  pcMain = pagekit::AddPageControl(this);
+  pcMain = pagekit::AddPageControl(this, "EudoraSubwizard");
   tsPath = pagekit::NewSheet(pcMain, "tsPath");
   auto* sheet = new QVBoxLayout(tsPath);
   sheet->setContentsMargins(16, 16, 16, 16);

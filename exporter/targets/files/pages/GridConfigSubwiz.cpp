@@ -121,8 +121,7 @@ void TGridLayoutTable::dropEvent(QDropEvent* Event) {
 
 TGridConfigSubwizard::TGridConfigSubwizard(QWidget* Owner)
     : TcxPageControlSubwizard(Owner), FDefaultLayout(BuiltInDefaultGridLayout) {
-  setObjectName("GridConfigSubwizard");
-  pcMain = pagekit::AddPageControl(this);
+  pcMain = pagekit::AddPageControl(this, "GridConfigSubwizard");
 
   // The catalogue and the columns share the width; the buttons beside the columns take what
   // their captions need.

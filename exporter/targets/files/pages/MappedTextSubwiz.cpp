@@ -31,8 +31,7 @@ std::string CustomMapsFolder() {
 }
 
 TMappedTextSubwizard::TMappedTextSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
-  setObjectName("MappedTextSubwizard");
-  pcMain = pagekit::AddPageControl(this);
+  pcMain = pagekit::AddPageControl(this, "MappedTextSubwizard");
   tsPath = pagekit::NewSheet(pcMain, "tsPath");
   auto* sheet = new QVBoxLayout(tsPath);
   sheet->setContentsMargins(16, 16, 16, 16);

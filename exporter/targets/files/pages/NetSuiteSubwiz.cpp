@@ -56,8 +56,7 @@ int Index(const std::string& Text, std::span<const std::string> List, int Fallba
 }  // namespace
 
 TNetSuiteSubwizard::TNetSuiteSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
-  setObjectName("NetSuiteSubwizard");
-  pcMain = pagekit::AddPageControl(this);
+  pcMain = pagekit::AddPageControl(this, "NetSuiteSubwizard");
 
   tsExportMethod = pagekit::NewSheet(pcMain, "tsExportMethod");
   QVBoxLayout* method = SheetLayout(tsExportMethod);

@@ -18,8 +18,7 @@
 #include "ui/uiStrings.h"
 
 TNormalizerTestSubwizard::TNormalizerTestSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
-  setObjectName("NormalizerTestSubwizard");
-  pcMain = pagekit::AddPageControl(this);
+  pcMain = pagekit::AddPageControl(this, "NormalizerTestSubwizard");
   tsOptions = pagekit::NewSheet(pcMain, "tsOptions");
   auto* sheet = new QVBoxLayout(tsOptions);
   sheet->setContentsMargins(12, 8, 12, 8);

@@ -23,8 +23,7 @@ const char* const ProHireFilter = "CSV (Comma delimited) (*.csv)|*.csv|Text file
 }  // namespace
 
 TProHireSubwizard::TProHireSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
-  setObjectName("ProHireSubwizard");
-  pcMain = pagekit::AddPageControl(this);
+  pcMain = pagekit::AddPageControl(this, "ProHireSubwizard");
 
   tsTemplate = pagekit::NewSheet(pcMain, "tsTemplate");
   auto* templates = new QVBoxLayout(tsTemplate);

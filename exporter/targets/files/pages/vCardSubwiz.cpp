@@ -41,8 +41,7 @@ TkvrFilenameCombo* NewCombo(QWidget* Page, const char* Name) {
 }  // namespace
 
 TvCardSubwizard::TvCardSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
-  setObjectName("vCardSubwizard");
-  pcMain = pagekit::AddPageControl(this);
+  pcMain = pagekit::AddPageControl(this, "vCardSubwizard");
 
   tsGrouping = pagekit::NewSheet(pcMain, "tsGrouping");
   QVBoxLayout* grouping = NewSheetLayout(tsGrouping);

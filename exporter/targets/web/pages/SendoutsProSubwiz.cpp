@@ -27,8 +27,7 @@ constexpr int kHistoryCount = 24;
 TSendoutsProSubwizard::TSendoutsProSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
   using namespace sendouts_page;
   using namespace pagekit;
-  setObjectName("SendoutsProSubwizard");
-  pcMain = pagekit::AddPageControl(this);
+  pcMain = pagekit::AddPageControl(this, "SendoutsProSubwizard");
 
   tsLogin = AddSheet(pcMain, "tsLogin");
   AddNote(tsLogin, "Please enter your Sendouts Pro login information.");
