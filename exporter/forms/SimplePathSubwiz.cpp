@@ -17,11 +17,8 @@
 #include "ui/uiStrings.h"
 
 TkvrFilenameCombo* AddPathBox(QWidget* Sheet, QBoxLayout* Layout) {
-  auto* box = new TkvrFilenameCombo(Sheet);
-  box->setObjectName("cbPath");
+  TkvrFilenameCombo* box = pagekit::NewFilenameBox(Sheet, "cbPath", "&Browse...", DefaultEmptySelectionText);
   Layout->addWidget(box);
-  box->SetBrowseButtonCaption("&Browse...");
-  box->SetEmptySelectionText(DefaultEmptySelectionText);
   return box;
 }
 

@@ -14,6 +14,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "ui/kvrFilenameCombo.h"
 #include "ui/uiStrings.h"
 
 namespace pagekit {
@@ -123,6 +124,15 @@ QComboBox* NewWideCombo(QWidget* Parent, const char* Name, bool Editable) {
 }
 
 QComboBox* NewHistoryCombo(QWidget* Parent) { return NewCombo(Parent, nullptr, true); }
+
+TkvrFilenameCombo* NewFilenameBox(QWidget* Parent, const char* Name, const char* BrowseCaption,
+                                  const char* EmptyText) {
+  auto* box = new TkvrFilenameCombo(Parent);
+  SetName(box, Name);
+  box->SetBrowseButtonCaption(BrowseCaption);
+  box->SetEmptySelectionText(EmptyText);
+  return box;
+}
 
 QCheckBox* NewCheck(QWidget* Parent, const char* Name, const char* Caption) {
   auto* check = new QCheckBox(Caption, Parent);

@@ -25,6 +25,7 @@ class QRadioButton;
 class QStackedWidget;
 class QVBoxLayout;
 class QWidget;
+class TkvrFilenameCombo;
 
 namespace pagekit {
 
@@ -71,6 +72,9 @@ QComboBox* NewWideCombo(QWidget* Parent, const char* Name, bool Editable);
 // An unnamed editable box of recent entries.
 QComboBox* NewHistoryCombo(QWidget* Parent);
 
+// A named file name box with its browse button's caption and the text it shows while empty.
+TkvrFilenameCombo* NewFilenameBox(QWidget* Parent, const char* Name, const char* BrowseCaption,
+                                  const char* EmptyText);
 QCheckBox* NewCheck(QWidget* Parent, const char* Name, const char* Caption);
 QCheckBox* AddCheck(QWidget* Sheet, QBoxLayout* Layout, const char* Name, const char* Caption);
 

@@ -37,11 +37,8 @@ TEudoraSubwizard::TEudoraSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Own
   sheet->setContentsMargins(16, 16, 16, 16);
 
   lblPath = pagekit::AddLabel(tsPath, sheet, "lblPath", "Eudora Address Book Path");
-  cbPath = new TkvrFilenameCombo(tsPath);
-  cbPath->setObjectName("cbPath");
+  cbPath = pagekit::NewFilenameBox(tsPath, "cbPath", "&Browse..", "");
   sheet->addWidget(cbPath);
-  cbPath->SetBrowseButtonCaption("&Browse..");
-  cbPath->SetEmptySelectionText("");
   cbPath->OnFilenameChanged = [this](QObject*) { UpdateButtons(); };
   cbPath->OnCustomBrowse = [this](QObject*, std::string& Filename, bool& Accept) {
     std::string chosen;

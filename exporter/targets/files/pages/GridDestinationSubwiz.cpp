@@ -51,10 +51,7 @@ TGridDestinationSubwizard::TGridDestinationSubwizard(QWidget* Owner, const TDest
   }
   sheet->addStretch(1);
   auto* file = new QVBoxLayout(grpFilename);
-  ebFilename = new TkvrFilenameCombo(grpFilename);
-  ebFilename->setObjectName("ebFilename");
-  ebFilename->SetBrowseButtonCaption("&Browse...");
-  ebFilename->SetEmptySelectionText(DefaultEmptySelectionText);
+  ebFilename = pagekit::NewFilenameBox(grpFilename, "ebFilename", "&Browse...", DefaultEmptySelectionText);
   file->addWidget(ebFilename);
   chkAutoOpen = pagekit::NewCheck(grpFilename, "chkAutoOpen", "Automatically open when finished");
   chkAutoOpen->setChecked(true);

@@ -43,11 +43,8 @@ TMappedTextSubwizard::TMappedTextSubwizard(QWidget* Owner) : TcxPageControlSubwi
   SaveDialog->setOption(QFileDialog::DontUseNativeDialog, true);
 
   Label1 = pagekit::AddLabel(tsPath, sheet, "Label1", "Map Definition File");
-  ebMapFile = new TkvrFilenameCombo(tsPath);
-  ebMapFile->setObjectName("ebMapFile");
+  ebMapFile = pagekit::NewFilenameBox(tsPath, "ebMapFile", "Browse...", "");
   sheet->addWidget(ebMapFile);
-  ebMapFile->SetEmptySelectionText("");
-  ebMapFile->SetBrowseButtonCaption("Browse...");
   btnMapFileBrowse = ebMapFile->btnBrowse;
   btnMapFileBrowse->setObjectName("btnMapFileBrowse");
   ebMapFile->OnCustomBrowse = [this](QObject*, std::string& Filename, bool& Accept) {

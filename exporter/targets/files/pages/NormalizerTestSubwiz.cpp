@@ -24,10 +24,7 @@ TNormalizerTestSubwizard::TNormalizerTestSubwizard(QWidget* Owner) : TcxPageCont
   sheet->setContentsMargins(12, 8, 12, 8);
 
   lblFilename = pagekit::AddLabel(tsOptions, sheet, "lblFilename", "Filename");
-  cbFilename = new TkvrFilenameCombo(tsOptions);
-  cbFilename->setObjectName("cbFilename");
-  cbFilename->SetBrowseButtonCaption("&Browse...");
-  cbFilename->SetEmptySelectionText("---Click Browse to specify a filename---");
+  cbFilename = pagekit::NewFilenameBox(tsOptions, "cbFilename", "&Browse...", DefaultEmptySelectionText);
   cbFilename->OnFilenameChanged = [this](QObject*) { UpdateButtons(); };
   sheet->addWidget(cbFilename);
   chkAutoOpen = pagekit::AddCheck(tsOptions, sheet, "chkAutoOpen", "Auto open");

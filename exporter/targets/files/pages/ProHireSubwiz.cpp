@@ -47,11 +47,8 @@ TProHireSubwizard::TProHireSubwizard(QWidget* Owner) : TcxPageControlSubwizard(O
   auto* path = new QVBoxLayout(tsPath);
   path->setContentsMargins(16, 16, 16, 16);
   lblFilename = pagekit::AddLabel(tsPath, path, "lblFilename", "Filename");
-  ebFilename = new TkvrFilenameCombo(tsPath);
-  ebFilename->setObjectName("ebFilename");
+  ebFilename = pagekit::NewFilenameBox(tsPath, "ebFilename", "&Browse...", "");
   path->addWidget(ebFilename);
-  ebFilename->SetBrowseButtonCaption("&Browse...");
-  ebFilename->SetEmptySelectionText("");
   ebFilename->OnFilenameChanged = [this](QObject*) { UpdateButtons(); };
   ebFilename->OnCustomBrowse = [this](QObject*, std::string& Filename, bool& Accept) {
     QFileDialog* dialog = ebFilename->SaveDialog();

@@ -30,14 +30,6 @@ QVBoxLayout* NewSheetLayout(QWidget* Page) {
   return sheet;
 }
 
-TkvrFilenameCombo* NewCombo(QWidget* Page, const char* Name) {
-  auto* combo = new TkvrFilenameCombo(Page);
-  combo->setObjectName(Name);
-  combo->SetBrowseButtonCaption("&Browse...");
-  combo->SetEmptySelectionText("");
-  return combo;
-}
-
 }  // namespace
 
 TvCardSubwizard::TvCardSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
@@ -69,7 +61,7 @@ TvCardSubwizard::TvCardSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner
   tsDirectory = pagekit::NewSheet(pcMain, "tsDirectory");
   QVBoxLayout* directory = NewSheetLayout(tsDirectory);
   lblDirectory = pagekit::AddLabel(tsDirectory, directory, "lblDirectory", "Directory to export to");
-  cbDirectory = NewCombo(tsDirectory, "cbDirectory");
+  cbDirectory = pagekit::NewFilenameBox(tsDirectory, "cbDirectory", "&Browse...", "");
   directory->addWidget(cbDirectory);
   // Next stays off while the folder is missing; this line says why.
   lblDirectoryMissing = new QLabel(tsDirectory);
@@ -94,7 +86,7 @@ TvCardSubwizard::TvCardSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner
   tsFile = pagekit::NewSheet(pcMain, "tsFile");
   QVBoxLayout* file = NewSheetLayout(tsFile);
   lblFilename = pagekit::AddLabel(tsFile, file, "lblFilename", "Filename");
-  cbFilename = NewCombo(tsFile, "cbFilename");
+  cbFilename = pagekit::NewFilenameBox(tsFile, "cbFilename", "&Browse...", "");
   file->addWidget(cbFilename);
   file->addStretch(1);
   cbFilename->OnFilenameChanged = [this](QObject*) { UpdateButtons(); };
