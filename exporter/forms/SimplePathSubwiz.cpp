@@ -58,8 +58,7 @@ TSimplePathSubwizard::TSimplePathSubwizard(QWidget* Owner) : TcxPageControlSubwi
   pcMain = pagekit::AddPageControl(this, "SimplePathSubwizard");
   tsPath = pagekit::NewSheet(pcMain, "tsPath");
 
-  auto* sheet = new QVBoxLayout(tsPath);
-  sheet->setContentsMargins(16, 16, 16, 16);
+  auto* sheet = pagekit::NewColumn(tsPath, 16, 16);
   lblPath = pagekit::AddLabel(tsPath, sheet, "lblPath", "Filename");
   cbPath = AddPathBox(tsPath, sheet);
   cbPath->OnFilenameChanged = [this](QObject*) { cbPathFilenameChanged(); };

@@ -37,9 +37,7 @@ void SetSheetMargins(QLayout* Layout) {
 QStackedWidget* AddPageControl(QWidget* Form) {
   auto* pages = new QStackedWidget(Form);
   pages->setObjectName("pcMain");
-  auto* layout = new QVBoxLayout(Form);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(pages);
+  NewColumn(Form, 0, 0)->addWidget(pages);
   return pages;
 }
 
@@ -71,6 +69,12 @@ QVBoxLayout* NewSheetLayout(QWidget* Sheet) {
   auto* layout = new QVBoxLayout(Sheet);
   SetSheetMargins(layout);
   return layout;
+}
+
+QVBoxLayout* NewColumn(QWidget* Parent, int MarginX, int MarginY) {
+  auto* column = new QVBoxLayout(Parent);
+  column->setContentsMargins(MarginX, MarginY, MarginX, MarginY);
+  return column;
 }
 
 QVBoxLayout* SheetLayout(QWidget* Sheet) { return static_cast<QVBoxLayout*>(Sheet->layout()); }

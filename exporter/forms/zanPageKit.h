@@ -46,6 +46,8 @@ QWidget* AddSheet(QStackedWidget* Pages, const char* Name);
 QWidget* AddSheet(QStackedWidget* Pages, const char* Name, QVBoxLayout*& Layout);
 // A column at the standard margins for a sheet that has none yet.
 QVBoxLayout* NewSheetLayout(QWidget* Sheet);
+// A column filling the widget, these margins on its left and right and on its top and bottom.
+QVBoxLayout* NewColumn(QWidget* Parent, int MarginX, int MarginY);
 // The column of a sheet made by AddSheet.
 QVBoxLayout* SheetLayout(QWidget* Sheet);
 

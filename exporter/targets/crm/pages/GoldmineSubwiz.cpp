@@ -203,8 +203,7 @@ TGoldmineSubwizard::TGoldmineSubwizard(QWidget* Owner) : TcxPageControlSubwizard
     sbFieldMapping->setWidgetResizable(true);
     sbFieldMappingContents = new QWidget();
     sbFieldMappingContents->setObjectName("sbFieldMappingContents");
-    auto* rowsLayout = new QVBoxLayout(sbFieldMappingContents);
-    rowsLayout->setContentsMargins(0, 0, 0, 0);
+    auto* rowsLayout = pagekit::NewColumn(sbFieldMappingContents, 0, 0);
     rowsLayout->setSpacing(0);
     rowsLayout->addStretch(1);
     sbFieldMapping->setWidget(sbFieldMappingContents);

@@ -33,8 +33,7 @@ std::string LocateEudoraNicknameFolder() {
 TEudoraSubwizard::TEudoraSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
   pcMain = pagekit::AddPageControl(this, "EudoraSubwizard");
   tsPath = pagekit::NewSheet(pcMain, "tsPath");
-  auto* sheet = new QVBoxLayout(tsPath);
-  sheet->setContentsMargins(16, 16, 16, 16);
+  auto* sheet = pagekit::NewColumn(tsPath, 16, 16);
 
   lblPath = pagekit::AddLabel(tsPath, sheet, "lblPath", "Eudora Address Book Path");
   cbPath = pagekit::NewFilenameBox(tsPath, "cbPath", "&Browse..", "");

@@ -33,8 +33,7 @@ std::string CustomMapsFolder() {
 TMappedTextSubwizard::TMappedTextSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
   pcMain = pagekit::AddPageControl(this, "MappedTextSubwizard");
   tsPath = pagekit::NewSheet(pcMain, "tsPath");
-  auto* sheet = new QVBoxLayout(tsPath);
-  sheet->setContentsMargins(16, 16, 16, 16);
+  auto* sheet = pagekit::NewColumn(tsPath, 16, 16);
 
   SaveDialog = new QFileDialog(this);
   SaveDialog->setObjectName("SaveDialog");

@@ -20,8 +20,7 @@
 TNormalizerTestSubwizard::TNormalizerTestSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
   pcMain = pagekit::AddPageControl(this, "NormalizerTestSubwizard");
   tsOptions = pagekit::NewSheet(pcMain, "tsOptions");
-  auto* sheet = new QVBoxLayout(tsOptions);
-  sheet->setContentsMargins(12, 8, 12, 8);
+  auto* sheet = pagekit::NewColumn(tsOptions, 12, 8);
 
   lblFilename = pagekit::AddLabel(tsOptions, sheet, "lblFilename", "Filename");
   cbFilename = pagekit::NewFilenameBox(tsOptions, "cbFilename", "&Browse...", DefaultEmptySelectionText);

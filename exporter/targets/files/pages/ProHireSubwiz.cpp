@@ -26,8 +26,7 @@ TProHireSubwizard::TProHireSubwizard(QWidget* Owner) : TcxPageControlSubwizard(O
   pcMain = pagekit::AddPageControl(this, "ProHireSubwizard");
 
   tsTemplate = pagekit::NewSheet(pcMain, "tsTemplate");
-  auto* templates = new QVBoxLayout(tsTemplate);
-  templates->setContentsMargins(16, 16, 16, 16);
+  auto* templates = pagekit::NewColumn(tsTemplate, 16, 16);
   lblTemplate = pagekit::AddLabel(tsTemplate, templates, "lblTemplate",
                                   "Which ProHire import template would you like to use?", true);
   rgTemplate = new QGroupBox(tsTemplate);
@@ -44,8 +43,7 @@ TProHireSubwizard::TProHireSubwizard(QWidget* Owner) : TcxPageControlSubwizard(O
   templates->addStretch(1);
 
   tsPath = pagekit::NewSheet(pcMain, "tsPath");
-  auto* path = new QVBoxLayout(tsPath);
-  path->setContentsMargins(16, 16, 16, 16);
+  auto* path = pagekit::NewColumn(tsPath, 16, 16);
   lblFilename = pagekit::AddLabel(tsPath, path, "lblFilename", "Filename");
   ebFilename = pagekit::NewFilenameBox(tsPath, "ebFilename", "&Browse...", "");
   path->addWidget(ebFilename);
