@@ -17,8 +17,7 @@ TSimpleLoginSubwizard::TSimpleLoginSubwizard(QWidget* Owner) : TcxPageControlSub
   pcMain = pagekit::AddPageControl(this);
   tsLogin = pagekit::NewSheet(pcMain, "tsLogin");
   // The fields keep the sheet's margins; the proxy block below them spans the whole width.
-  auto* sheetLayout = new QVBoxLayout(tsLogin);
-  sheetLayout->setContentsMargins(0, 0, 0, 0);
+  auto* sheetLayout = pagekit::NewColumn(tsLogin, 0, 0);
   sheetLayout->setSpacing(0);
   auto* fields = new QVBoxLayout();
   pagekit::SetSheetMargins(fields);

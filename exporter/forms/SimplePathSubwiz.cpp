@@ -17,11 +17,8 @@
 #include "ui/uiStrings.h"
 
 TkvrFilenameCombo* AddPathBox(QWidget* Sheet, QBoxLayout* Layout) {
-  auto* box = new TkvrFilenameCombo(Sheet);
-  box->setObjectName("cbPath");
+  TkvrFilenameCombo* box = pagekit::NewFilenameBox(Sheet, "cbPath", "&Browse...", DefaultEmptySelectionText);
   Layout->addWidget(box);
-  box->SetBrowseButtonCaption("&Browse...");
-  box->SetEmptySelectionText(DefaultEmptySelectionText);
   return box;
 }
 
@@ -58,12 +55,10 @@ bool BrowseForPath(QFileDialog* SaveDialog, TSelectFolderDialog* FolderDialog, c
 }
 
 TSimplePathSubwizard::TSimplePathSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
-  setObjectName("SimplePathSubwizard");
-  pcMain = pagekit::AddPageControl(this);
+  pcMain = pagekit::AddPageControl(this, "SimplePathSubwizard");
   tsPath = pagekit::NewSheet(pcMain, "tsPath");
 
-  auto* sheet = new QVBoxLayout(tsPath);
-  sheet->setContentsMargins(16, 16, 16, 16);
+  auto* sheet = pagekit::NewColumn(tsPath, 16, 16);
   lblPath = pagekit::AddLabel(tsPath, sheet, "lblPath", "Filename");
   cbPath = AddPathBox(tsPath, sheet);
   cbPath->OnFilenameChanged = [this](QObject*) { cbPathFilenameChanged(); };

@@ -14,9 +14,21 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "ui/kvrFilenameCombo.h"
 #include "ui/uiStrings.h"
 
 namespace pagekit {
+
+namespace {
+
+// The control at the end of the layout's row or column.
+template <class T>
+T* Placed(QBoxLayout* Layout, T* Control) {
+  Layout->addWidget(Control);
+  return Control;
+}
+
+}  // namespace
 
 void SetSheetMargins(QLayout* Layout) {
   Layout->setContentsMargins(kSheetMarginX, kSheetMarginY, kSheetMarginX, kSheetMarginY);
@@ -25,10 +37,13 @@ void SetSheetMargins(QLayout* Layout) {
 QStackedWidget* AddPageControl(QWidget* Form) {
   auto* pages = new QStackedWidget(Form);
   pages->setObjectName("pcMain");
-  auto* layout = new QVBoxLayout(Form);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(pages);
+  NewColumn(Form, 0, 0)->addWidget(pages);
   return pages;
+}
+
+QStackedWidget* AddPageControl(QWidget* Form, const char* FormName) {
+  Form->setObjectName(FormName);
+  return AddPageControl(Form);
 }
 
 QWidget* NewSheet(QStackedWidget* Pages, const char* Name) {
@@ -56,6 +71,12 @@ QVBoxLayout* NewSheetLayout(QWidget* Sheet) {
   return layout;
 }
 
+QVBoxLayout* NewColumn(QWidget* Parent, int MarginX, int MarginY) {
+  auto* column = new QVBoxLayout(Parent);
+  column->setContentsMargins(MarginX, MarginY, MarginX, MarginY);
+  return column;
+}
+
 QVBoxLayout* SheetLayout(QWidget* Sheet) { return static_cast<QVBoxLayout*>(Sheet->layout()); }
 
 void SetName(QWidget* Control, const char* Name) {
@@ -72,9 +93,7 @@ QLabel* NewLabel(QWidget* Parent, const char* Name, const char* Text, bool Wrap)
 }
 
 QLabel* AddLabel(QWidget* Sheet, QBoxLayout* Layout, const char* Name, const char* Text, bool Wrap) {
-  QLabel* label = NewLabel(Sheet, Name, Text, Wrap);
-  Layout->addWidget(label);
-  return label;
+  return Placed(Layout, NewLabel(Sheet, Name, Text, Wrap));
 }
 
 QLabel* AddNote(QWidget* Sheet, const char* Text) { return AddLabel(Sheet, SheetLayout(Sheet), nullptr, Text, true); }
@@ -87,9 +106,7 @@ QLineEdit* NewEdit(QWidget* Parent, const char* Name, bool Password) {
 }
 
 QLineEdit* AddEdit(QWidget* Sheet, QBoxLayout* Layout, const char* Name, bool Password) {
-  QLineEdit* edit = NewEdit(Sheet, Name, Password);
-  Layout->addWidget(edit);
-  return edit;
+  return Placed(Layout, NewEdit(Sheet, Name, Password));
 }
 
 QComboBox* NewCombo(QWidget* Parent, const char* Name, bool Editable) {
@@ -101,9 +118,7 @@ QComboBox* NewCombo(QWidget* Parent, const char* Name, bool Editable) {
 }
 
 QComboBox* AddCombo(QWidget* Sheet, QBoxLayout* Layout, const char* Name, bool Editable) {
-  QComboBox* combo = NewCombo(Sheet, Name, Editable);
-  Layout->addWidget(combo);
-  return combo;
+  return Placed(Layout, NewCombo(Sheet, Name, Editable));
 }
 
 QComboBox* NewWideCombo(QWidget* Parent, const char* Name, bool Editable) {
@@ -114,6 +129,15 @@ QComboBox* NewWideCombo(QWidget* Parent, const char* Name, bool Editable) {
 
 QComboBox* NewHistoryCombo(QWidget* Parent) { return NewCombo(Parent, nullptr, true); }
 
+TkvrFilenameCombo* NewFilenameBox(QWidget* Parent, const char* Name, const char* BrowseCaption,
+                                  const char* EmptyText) {
+  auto* box = new TkvrFilenameCombo(Parent);
+  SetName(box, Name);
+  box->SetBrowseButtonCaption(BrowseCaption);
+  box->SetEmptySelectionText(EmptyText);
+  return box;
+}
+
 QCheckBox* NewCheck(QWidget* Parent, const char* Name, const char* Caption) {
   auto* check = new QCheckBox(Caption, Parent);
   SetName(check, Name);
@@ -121,9 +145,7 @@ QCheckBox* NewCheck(QWidget* Parent, const char* Name, const char* Caption) {
 }
 
 QCheckBox* AddCheck(QWidget* Sheet, QBoxLayout* Layout, const char* Name, const char* Caption) {
-  QCheckBox* check = NewCheck(Sheet, Name, Caption);
-  Layout->addWidget(check);
-  return check;
+  return Placed(Layout, NewCheck(Sheet, Name, Caption));
 }
 
 QGroupBox* NewRadioGroup(QWidget* Parent, const char* Name, const char* Caption,
@@ -202,10 +224,7 @@ QHBoxLayout* AddButtonRow(QBoxLayout* Layout) {
 }
 
 QPushButton* AddButton(QWidget* Parent, QBoxLayout* Row, const char* Name, const char* Caption) {
-  auto* button = new QPushButton(Caption, Parent);
-  SetName(button, Name);
-  Row->addWidget(button);
-  return button;
+  return Placed(Row, Named(new QPushButton(Caption, Parent), Name));
 }
 
 QPushButton* NewActionButton(QWidget* Parent, QAction* Action, const char* Name) {

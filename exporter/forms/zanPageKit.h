@@ -25,6 +25,7 @@ class QRadioButton;
 class QStackedWidget;
 class QVBoxLayout;
 class QWidget;
+class TkvrFilenameCombo;
 
 namespace pagekit {
 
@@ -35,6 +36,8 @@ void SetSheetMargins(QLayout* Layout);
 
 // The page control "pcMain" of a target's form, filling the form.
 QStackedWidget* AddPageControl(QWidget* Form);
+// The same after naming the form.
+QStackedWidget* AddPageControl(QWidget* Form, const char* FormName);
 
 // A named sheet added to the page control, without a layout of its own.
 QWidget* NewSheet(QStackedWidget* Pages, const char* Name);
@@ -43,6 +46,8 @@ QWidget* AddSheet(QStackedWidget* Pages, const char* Name);
 QWidget* AddSheet(QStackedWidget* Pages, const char* Name, QVBoxLayout*& Layout);
 // A column at the standard margins for a sheet that has none yet.
 QVBoxLayout* NewSheetLayout(QWidget* Sheet);
+// A column filling the widget, these margins on its left and right and on its top and bottom.
+QVBoxLayout* NewColumn(QWidget* Parent, int MarginX, int MarginY);
 // The column of a sheet made by AddSheet.
 QVBoxLayout* SheetLayout(QWidget* Sheet);
 
@@ -69,6 +74,9 @@ QComboBox* NewWideCombo(QWidget* Parent, const char* Name, bool Editable);
 // An unnamed editable box of recent entries.
 QComboBox* NewHistoryCombo(QWidget* Parent);
 
+// A named file name box with its browse button's caption and the text it shows while empty.
+TkvrFilenameCombo* NewFilenameBox(QWidget* Parent, const char* Name, const char* BrowseCaption,
+                                  const char* EmptyText);
 QCheckBox* NewCheck(QWidget* Parent, const char* Name, const char* Caption);
 QCheckBox* AddCheck(QWidget* Sheet, QBoxLayout* Layout, const char* Name, const char* Caption);
 

@@ -27,6 +27,7 @@
 #include "exporter/core/Normalizer.h"
 #include "exporter/core/QNXML_TovaContact.h"
 #include "exporter/core/tests/ContactExport3Sink.h"
+#include "exporter/core/tests/ExportRunHookReset.h"
 #include "exporter/core/tests/QNXMLTreeText.h"
 #include "exporter/core/Tova_ConnectorBase.h"
 #include "exporter/core/XELTExportConfig.h"
@@ -452,9 +453,7 @@ protected:
   }
   void TearDown() override {
     ref = nullptr;
-    SetExportRunHooks({});
-    SetExporterFactoryLookup({});
-    SetTargetConfigurationsHook(nullptr);
+    ClearExportRunHooks();
   }
 
   // A company with one person, and one person without a company.

@@ -18,6 +18,7 @@
 #include "exporter/core/XELTExportWindows.h"
 #include "exporter/core/XELTExporterBase.h"
 #include "exporter/core/XELTExporterFactory.h"
+#include "exporter/core/tests/ExportRunHookReset.h"
 #include "exporter/core/tests/PassiveExportWizard.h"
 #include "platform/classes.h"
 #include "platform/registry.h"
@@ -194,9 +195,7 @@ protected:
   }
   void TearDown() override {
     ref = nullptr;
-    SetExportRunHooks({});
-    SetExporterFactoryLookup({});
-    SetTargetConfigurationsHook(nullptr);
+    ClearExportRunHooks();
     SetResellerLogTimeouts(0, 0);
   }
 

@@ -15,8 +15,7 @@
 #include "ui/uiStrings.h"
 
 TCBizOneCSVSubwizard::TCBizOneCSVSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
-  setObjectName("CBizOneCSVSubwizard");
-  pcMain = pagekit::AddPageControl(this);
+  pcMain = pagekit::AddPageControl(this, "CBizOneCSVSubwizard");
   tsPath = pagekit::NewSheet(pcMain, "tsPath");
 
   auto* layout = pagekit::NewSheetLayout(tsPath);

@@ -63,8 +63,7 @@ std::string DefaultCBizOneDatabasePath() {
 TCBizOneSubwizard::TCBizOneSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
   using namespace cbizonepage;
   using pagekit::TextOf;
-  setObjectName("CBizOneSubwizard");
-  pcMain = pagekit::AddPageControl(this);
+  pcMain = pagekit::AddPageControl(this, "CBizOneSubwizard");
 
   tsLogin = pagekit::NewSheet(pcMain, "tsLogin");
   {

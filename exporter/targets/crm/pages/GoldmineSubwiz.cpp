@@ -99,8 +99,7 @@ using pagekit::TextOf;
 
 TGoldmineSubwizard::TGoldmineSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
   using namespace goldminepage;
-  setObjectName("GoldmineSubwizard");
-  pcMain = pagekit::AddPageControl(this);
+  pcMain = pagekit::AddPageControl(this, "GoldmineSubwizard");
 
   tsSystemPath = pagekit::NewSheet(pcMain, "tsSystemPath");
   {
@@ -204,8 +203,7 @@ TGoldmineSubwizard::TGoldmineSubwizard(QWidget* Owner) : TcxPageControlSubwizard
     sbFieldMapping->setWidgetResizable(true);
     sbFieldMappingContents = new QWidget();
     sbFieldMappingContents->setObjectName("sbFieldMappingContents");
-    auto* rowsLayout = new QVBoxLayout(sbFieldMappingContents);
-    rowsLayout->setContentsMargins(0, 0, 0, 0);
+    auto* rowsLayout = pagekit::NewColumn(sbFieldMappingContents, 0, 0);
     rowsLayout->setSpacing(0);
     rowsLayout->addStretch(1);
     sbFieldMapping->setWidget(sbFieldMappingContents);

@@ -77,8 +77,7 @@ TMaximizerSubwizard::TMaximizerSubwizard(QWidget* Owner) : TcxPageControlSubwiza
     grid->addWidget(ebSQLPassword, 1, 1);
     grid->addWidget(chkSQLAllowSavePassword, 2, 1);
     grid->setColumnStretch(1, 1);
-    auto* settings = new QVBoxLayout(pnlSQLSettings);
-    settings->setContentsMargins(0, 0, 0, 0);
+    auto* settings = pagekit::NewColumn(pnlSQLSettings, 0, 0);
     settings->addWidget(rbNTSecurity);
     settings->addWidget(rbUseSQLLogin);
     settings->addWidget(pnlSQLLogin);

@@ -170,8 +170,7 @@ TOncontactSubwizard::TOncontactSubwizard(QWidget* Owner) : TcxPageControlSubwiza
     };
     for (const auto& c : columns) {
       auto* column = new QWidget(splitter);
-      auto* box = new QVBoxLayout(column);
-      box->setContentsMargins(2, 0, 2, 0);
+      auto* box = pagekit::NewColumn(column, 2, 0);
       box->addWidget(pagekit::NewLabel(column, nullptr, c.Heading, true));
       *c.ListField = OncPageCheckList(column, c.List);
       box->addWidget(*c.ListField, 1);

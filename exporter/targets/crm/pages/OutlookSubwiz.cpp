@@ -250,8 +250,7 @@ TOutlookSubwizard::TOutlookSubwizard(QWidget* Owner) : TcxPageControlSubwizard(O
 
   pnlFolderLeft = new QWidget(cxSplitter1);
   pnlFolderLeft->setObjectName("pnlFolderLeft");
-  auto* left = new QVBoxLayout(pnlFolderLeft);
-  left->setContentsMargins(0, 0, 0, 0);
+  auto* left = pagekit::NewColumn(pnlFolderLeft, 0, 0);
   treeFolders = new QTreeWidget(pnlFolderLeft);
   treeFolders->setObjectName("treeFolders");
   treeFolders->setHeaderHidden(true);

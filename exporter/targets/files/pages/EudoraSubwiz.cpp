@@ -31,18 +31,13 @@ std::string LocateEudoraNicknameFolder() {
 }
 
 TEudoraSubwizard::TEudoraSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
-  setObjectName("EudoraSubwizard");
-  pcMain = pagekit::AddPageControl(this);
+  pcMain = pagekit::AddPageControl(this, "EudoraSubwizard");
   tsPath = pagekit::NewSheet(pcMain, "tsPath");
-  auto* sheet = new QVBoxLayout(tsPath);
-  sheet->setContentsMargins(16, 16, 16, 16);
+  auto* sheet = pagekit::NewColumn(tsPath, 16, 16);
 
   lblPath = pagekit::AddLabel(tsPath, sheet, "lblPath", "Eudora Address Book Path");
-  cbPath = new TkvrFilenameCombo(tsPath);
-  cbPath->setObjectName("cbPath");
+  cbPath = pagekit::NewFilenameBox(tsPath, "cbPath", "&Browse..", "");
   sheet->addWidget(cbPath);
-  cbPath->SetBrowseButtonCaption("&Browse..");
-  cbPath->SetEmptySelectionText("");
   cbPath->OnFilenameChanged = [this](QObject*) { UpdateButtons(); };
   cbPath->OnCustomBrowse = [this](QObject*, std::string& Filename, bool& Accept) {
     std::string chosen;

@@ -20,8 +20,7 @@
 TExcelExportSubwizard::TExcelExportSubwizard(QWidget* Owner) : TGridBasedExportSubwizard(Owner) {
   setObjectName("ExcelExportSubwizard");
   tsExcelFile = pagekit::NewSheet(pcMain, "tsExcelFile");
-  auto* sheet = new QVBoxLayout(tsExcelFile);
-  sheet->setContentsMargins(16, 16, 16, 16);
+  auto* sheet = pagekit::NewColumn(tsExcelFile, 16, 16);
   auto* question = new QLabel("Export to Excel directly, or to a file?", tsExcelFile);
   question->setWordWrap(true);
   sheet->addWidget(question);

@@ -17,8 +17,7 @@ TGridBasedExportSubwizard::TGridBasedExportSubwizard(QWidget* Owner) : TcxPageCo
   tsGrid = pagekit::NewSheet(pcMain, "tsGrid");
   // Made with this page as owner, so this page is its host and it shares the wizard's parameters.
   GridConfig = TSubWizardForm::Create<TGridConfigSubwizardWithCustomFields>(this);
-  auto* layout = new QVBoxLayout(tsGrid);
-  layout->setContentsMargins(0, 0, 0, 0);
+  auto* layout = pagekit::NewColumn(tsGrid, 0, 0);
   layout->addWidget(GridConfig);
   GridConfig->show();
 }

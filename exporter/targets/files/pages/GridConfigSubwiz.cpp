@@ -121,8 +121,7 @@ void TGridLayoutTable::dropEvent(QDropEvent* Event) {
 
 TGridConfigSubwizard::TGridConfigSubwizard(QWidget* Owner)
     : TcxPageControlSubwizard(Owner), FDefaultLayout(BuiltInDefaultGridLayout) {
-  setObjectName("GridConfigSubwizard");
-  pcMain = pagekit::AddPageControl(this);
+  pcMain = pagekit::AddPageControl(this, "GridConfigSubwizard");
 
   // The catalogue and the columns share the width; the buttons beside the columns take what
   // their captions need.
@@ -181,8 +180,7 @@ TGridConfigSubwizard::TGridConfigSubwizard(QWidget* Owner)
   gridLayout->setContextMenuPolicy(Qt::ActionsContextMenu);
 
   tsOptions = pagekit::NewSheet(pcMain, "tsOptions");
-  auto* optionsSheet = new QVBoxLayout(tsOptions);
-  optionsSheet->setContentsMargins(16, 16, 16, 16);
+  auto* optionsSheet = pagekit::NewColumn(tsOptions, 16, 16);
   // A check box stands indented under the question it answers.
   auto indented = [](QVBoxLayout* Column, QWidget* Box) {
     auto* row = new QHBoxLayout;

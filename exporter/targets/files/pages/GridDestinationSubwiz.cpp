@@ -25,12 +25,10 @@ TGridDestinationSubwizard::TGridDestinationSubwizard(QWidget* Owner, const TDest
   pcMain = pagekit::AddPageControl(this);
 
   tsGrid = pagekit::NewSheet(pcMain, "tsGrid");
-  auto* gridLayout = new QVBoxLayout(tsGrid);
-  gridLayout->setContentsMargins(0, 0, 0, 0);
+  pagekit::NewColumn(tsGrid, 0, 0);
 
   tsDest = pagekit::NewSheet(pcMain, "tsDest");
-  auto* sheet = new QVBoxLayout(tsDest);
-  sheet->setContentsMargins(16, 16, 16, 16);
+  auto* sheet = pagekit::NewColumn(tsDest, 16, 16);
   Label1 = new QLabel(ToQString(Texts.Question), tsDest);
   Label1->setObjectName("Label1");
   Label1->setWordWrap(true);
@@ -51,10 +49,7 @@ TGridDestinationSubwizard::TGridDestinationSubwizard(QWidget* Owner, const TDest
   }
   sheet->addStretch(1);
   auto* file = new QVBoxLayout(grpFilename);
-  ebFilename = new TkvrFilenameCombo(grpFilename);
-  ebFilename->setObjectName("ebFilename");
-  ebFilename->SetBrowseButtonCaption("&Browse...");
-  ebFilename->SetEmptySelectionText(DefaultEmptySelectionText);
+  ebFilename = pagekit::NewFilenameBox(grpFilename, "ebFilename", "&Browse...", DefaultEmptySelectionText);
   file->addWidget(ebFilename);
   chkAutoOpen = pagekit::NewCheck(grpFilename, "chkAutoOpen", "Automatically open when finished");
   chkAutoOpen->setChecked(true);

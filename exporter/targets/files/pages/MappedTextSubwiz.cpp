@@ -31,11 +31,9 @@ std::string CustomMapsFolder() {
 }
 
 TMappedTextSubwizard::TMappedTextSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
-  setObjectName("MappedTextSubwizard");
-  pcMain = pagekit::AddPageControl(this);
+  pcMain = pagekit::AddPageControl(this, "MappedTextSubwizard");
   tsPath = pagekit::NewSheet(pcMain, "tsPath");
-  auto* sheet = new QVBoxLayout(tsPath);
-  sheet->setContentsMargins(16, 16, 16, 16);
+  auto* sheet = pagekit::NewColumn(tsPath, 16, 16);
 
   SaveDialog = new QFileDialog(this);
   SaveDialog->setObjectName("SaveDialog");
@@ -44,11 +42,8 @@ TMappedTextSubwizard::TMappedTextSubwizard(QWidget* Owner) : TcxPageControlSubwi
   SaveDialog->setOption(QFileDialog::DontUseNativeDialog, true);
 
   Label1 = pagekit::AddLabel(tsPath, sheet, "Label1", "Map Definition File");
-  ebMapFile = new TkvrFilenameCombo(tsPath);
-  ebMapFile->setObjectName("ebMapFile");
+  ebMapFile = pagekit::NewFilenameBox(tsPath, "ebMapFile", "Browse...", "");
   sheet->addWidget(ebMapFile);
-  ebMapFile->SetEmptySelectionText("");
-  ebMapFile->SetBrowseButtonCaption("Browse...");
   btnMapFileBrowse = ebMapFile->btnBrowse;
   btnMapFileBrowse->setObjectName("btnMapFileBrowse");
   ebMapFile->OnCustomBrowse = [this](QObject*, std::string& Filename, bool& Accept) {

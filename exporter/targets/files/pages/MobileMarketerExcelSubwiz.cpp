@@ -11,8 +11,7 @@
 #include "ui/kvrFilenameCombo.h"
 
 TMobileMarketerExcelSubwizard::TMobileMarketerExcelSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
-  setObjectName("MobileMarketerExcelSubwizard");
-  pcMain = pagekit::AddPageControl(this);
+  pcMain = pagekit::AddPageControl(this, "MobileMarketerExcelSubwizard");
   QVBoxLayout* sheet = nullptr;
   tsCode = pagekit::AddSheet(pcMain, "tsCode", sheet);
 

@@ -28,8 +28,7 @@ const std::array<std::string, 3> Mappings = {"Shipping", "Billing", "Both"};
 
 // A sheet's controls from the top down, the rest of the height left empty.
 QVBoxLayout* SheetLayout(QWidget* Sheet) {
-  auto* sheet = new QVBoxLayout(Sheet);
-  sheet->setContentsMargins(12, 12, 12, 12);
+  auto* sheet = pagekit::NewColumn(Sheet, 12, 12);
   return sheet;
 }
 
@@ -56,8 +55,7 @@ int Index(const std::string& Text, std::span<const std::string> List, int Fallba
 }  // namespace
 
 TNetSuiteSubwizard::TNetSuiteSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
-  setObjectName("NetSuiteSubwizard");
-  pcMain = pagekit::AddPageControl(this);
+  pcMain = pagekit::AddPageControl(this, "NetSuiteSubwizard");
 
   tsExportMethod = pagekit::NewSheet(pcMain, "tsExportMethod");
   QVBoxLayout* method = SheetLayout(tsExportMethod);

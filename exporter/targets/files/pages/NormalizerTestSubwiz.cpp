@@ -18,17 +18,12 @@
 #include "ui/uiStrings.h"
 
 TNormalizerTestSubwizard::TNormalizerTestSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
-  setObjectName("NormalizerTestSubwizard");
-  pcMain = pagekit::AddPageControl(this);
+  pcMain = pagekit::AddPageControl(this, "NormalizerTestSubwizard");
   tsOptions = pagekit::NewSheet(pcMain, "tsOptions");
-  auto* sheet = new QVBoxLayout(tsOptions);
-  sheet->setContentsMargins(12, 8, 12, 8);
+  auto* sheet = pagekit::NewColumn(tsOptions, 12, 8);
 
   lblFilename = pagekit::AddLabel(tsOptions, sheet, "lblFilename", "Filename");
-  cbFilename = new TkvrFilenameCombo(tsOptions);
-  cbFilename->setObjectName("cbFilename");
-  cbFilename->SetBrowseButtonCaption("&Browse...");
-  cbFilename->SetEmptySelectionText("---Click Browse to specify a filename---");
+  cbFilename = pagekit::NewFilenameBox(tsOptions, "cbFilename", "&Browse...", DefaultEmptySelectionText);
   cbFilename->OnFilenameChanged = [this](QObject*) { UpdateButtons(); };
   sheet->addWidget(cbFilename);
   chkAutoOpen = pagekit::AddCheck(tsOptions, sheet, "chkAutoOpen", "Auto open");

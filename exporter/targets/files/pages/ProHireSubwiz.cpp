@@ -23,12 +23,10 @@ const char* const ProHireFilter = "CSV (Comma delimited) (*.csv)|*.csv|Text file
 }  // namespace
 
 TProHireSubwizard::TProHireSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
-  setObjectName("ProHireSubwizard");
-  pcMain = pagekit::AddPageControl(this);
+  pcMain = pagekit::AddPageControl(this, "ProHireSubwizard");
 
   tsTemplate = pagekit::NewSheet(pcMain, "tsTemplate");
-  auto* templates = new QVBoxLayout(tsTemplate);
-  templates->setContentsMargins(16, 16, 16, 16);
+  auto* templates = pagekit::NewColumn(tsTemplate, 16, 16);
   lblTemplate = pagekit::AddLabel(tsTemplate, templates, "lblTemplate",
                                   "Which ProHire import template would you like to use?", true);
   rgTemplate = new QGroupBox(tsTemplate);
@@ -45,14 +43,10 @@ TProHireSubwizard::TProHireSubwizard(QWidget* Owner) : TcxPageControlSubwizard(O
   templates->addStretch(1);
 
   tsPath = pagekit::NewSheet(pcMain, "tsPath");
-  auto* path = new QVBoxLayout(tsPath);
-  path->setContentsMargins(16, 16, 16, 16);
+  auto* path = pagekit::NewColumn(tsPath, 16, 16);
   lblFilename = pagekit::AddLabel(tsPath, path, "lblFilename", "Filename");
-  ebFilename = new TkvrFilenameCombo(tsPath);
-  ebFilename->setObjectName("ebFilename");
+  ebFilename = pagekit::NewFilenameBox(tsPath, "ebFilename", "&Browse...", "");
   path->addWidget(ebFilename);
-  ebFilename->SetBrowseButtonCaption("&Browse...");
-  ebFilename->SetEmptySelectionText("");
   ebFilename->OnFilenameChanged = [this](QObject*) { UpdateButtons(); };
   ebFilename->OnCustomBrowse = [this](QObject*, std::string& Filename, bool& Accept) {
     QFileDialog* dialog = ebFilename->SaveDialog();

@@ -20,8 +20,7 @@
 TTextFileExportSubwizard::TTextFileExportSubwizard(QWidget* Owner) : TGridBasedExportSubwizard(Owner) {
   setObjectName("TextFileExportSubwizard");
   tsDetails = pagekit::NewSheet(pcMain, "tsDetails");
-  auto* sheet = new QVBoxLayout(tsDetails);
-  sheet->setContentsMargins(16, 16, 16, 16);
+  auto* sheet = pagekit::NewColumn(tsDetails, 16, 16);
   auto* lblFilename = new QLabel("Filename", tsDetails);
   sheet->addWidget(lblFilename);
   ebFilename = new TkvrFilenameCombo(tsDetails);

@@ -21,31 +21,11 @@
 #include "ui/kvrFilenameCombo.h"
 #include "ui/uiStrings.h"
 
-namespace {
-
-// A sheet's controls from the top down, the rest of the height left empty.
-QVBoxLayout* NewSheetLayout(QWidget* Page) {
-  auto* sheet = new QVBoxLayout(Page);
-  sheet->setContentsMargins(16, 16, 16, 16);
-  return sheet;
-}
-
-TkvrFilenameCombo* NewCombo(QWidget* Page, const char* Name) {
-  auto* combo = new TkvrFilenameCombo(Page);
-  combo->setObjectName(Name);
-  combo->SetBrowseButtonCaption("&Browse...");
-  combo->SetEmptySelectionText("");
-  return combo;
-}
-
-}  // namespace
-
 TvCardSubwizard::TvCardSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
-  setObjectName("vCardSubwizard");
-  pcMain = pagekit::AddPageControl(this);
+  pcMain = pagekit::AddPageControl(this, "vCardSubwizard");
 
   tsGrouping = pagekit::NewSheet(pcMain, "tsGrouping");
-  QVBoxLayout* grouping = NewSheetLayout(tsGrouping);
+  QVBoxLayout* grouping = pagekit::NewColumn(tsGrouping, 16, 16);
   lblGroupingNote = new QLabel(
       "Note:  Many applications ignore all but the first contact in a .vcf file.  If you are using such an "
       "application, you can choose \"Multiple Files\" and a separate file will be created for each record in the "
@@ -68,9 +48,9 @@ TvCardSubwizard::TvCardSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner
   grouping->addStretch(1);
 
   tsDirectory = pagekit::NewSheet(pcMain, "tsDirectory");
-  QVBoxLayout* directory = NewSheetLayout(tsDirectory);
+  QVBoxLayout* directory = pagekit::NewColumn(tsDirectory, 16, 16);
   lblDirectory = pagekit::AddLabel(tsDirectory, directory, "lblDirectory", "Directory to export to");
-  cbDirectory = NewCombo(tsDirectory, "cbDirectory");
+  cbDirectory = pagekit::NewFilenameBox(tsDirectory, "cbDirectory", "&Browse...", "");
   directory->addWidget(cbDirectory);
   // Next stays off while the folder is missing; this line says why.
   lblDirectoryMissing = new QLabel(tsDirectory);
@@ -93,9 +73,9 @@ TvCardSubwizard::TvCardSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner
   };
 
   tsFile = pagekit::NewSheet(pcMain, "tsFile");
-  QVBoxLayout* file = NewSheetLayout(tsFile);
+  QVBoxLayout* file = pagekit::NewColumn(tsFile, 16, 16);
   lblFilename = pagekit::AddLabel(tsFile, file, "lblFilename", "Filename");
-  cbFilename = NewCombo(tsFile, "cbFilename");
+  cbFilename = pagekit::NewFilenameBox(tsFile, "cbFilename", "&Browse...", "");
   file->addWidget(cbFilename);
   file->addStretch(1);
   cbFilename->OnFilenameChanged = [this](QObject*) { UpdateButtons(); };

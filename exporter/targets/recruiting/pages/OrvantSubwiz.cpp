@@ -51,8 +51,7 @@ void TOrvantPlanTreeDelegate::initStyleOption(QStyleOptionViewItem* Option, cons
 
 TOrvantSubwizard::TOrvantSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
   using namespace orvantpage;
-  setObjectName("OrvantSubwizard");
-  pcMain = pagekit::AddPageControl(this);
+  pcMain = pagekit::AddPageControl(this, "OrvantSubwizard");
 
   tsVersion = pagekit::NewSheet(pcMain, "tsVersion");
   auto* version = pagekit::NewSheetLayout(tsVersion);

@@ -64,8 +64,7 @@ std::string NorvelCountStored(int Value) {
 
 TTamrinNorvelSubwizard::TTamrinNorvelSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
   using namespace norvelpage;
-  setObjectName("TamrinNorvelSubwizard");
-  pcMain = pagekit::AddPageControl(this);
+  pcMain = pagekit::AddPageControl(this, "TamrinNorvelSubwizard");
 
   // The date page.
   tsDateFilter = pagekit::NewSheet(pcMain, "tsDateFilter");

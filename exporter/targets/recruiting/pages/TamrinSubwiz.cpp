@@ -97,8 +97,7 @@ void TTamrinSubwizard::ShowNewPlanFolder(QTreeWidget* Tree, TPlanFolder* Parent,
 
 TTamrinSubwizard::TTamrinSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
   using namespace tamrinpage;
-  setObjectName("TamrinSubwizard");
-  pcMain = pagekit::AddPageControl(this);
+  pcMain = pagekit::AddPageControl(this, "TamrinSubwizard");
 
   tsFolder = pagekit::NewSheet(pcMain, "tsFolder");
   auto* folder = pagekit::NewSheetLayout(tsFolder);

@@ -28,8 +28,7 @@ QGroupBox* Group(QWidget* Sheet, const char* Caption, const char* Name, std::ini
 
 TBondAdaptSubwizard::TBondAdaptSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
   using namespace bondadapt_page;
-  setObjectName("BondAdaptSubwizard");
-  pcMain = pagekit::AddPageControl(this);
+  pcMain = pagekit::AddPageControl(this, "BondAdaptSubwizard");
 
   tsLogin = pagekit::AddSheet(pcMain, "tsLogin");
   pagekit::AddNote(tsLogin, "Please enter your Adapt login information.");

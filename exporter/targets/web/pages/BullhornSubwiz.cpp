@@ -42,10 +42,7 @@ TBullhornSubwizard::TBullhornSubwizard(QWidget* Owner) : TcxPageControlSubwizard
 
   tsCSV = pagekit::AddSheet(pcMain, "tsCSV", layout);
   layout->addWidget(new QLabel("Filename", tsCSV));
-  bfcFilename = new TkvrFilenameCombo(tsCSV);
-  bfcFilename->setObjectName("bfcFilename");
-  bfcFilename->SetBrowseButtonCaption("&Browse...");
-  bfcFilename->SetEmptySelectionText(DefaultEmptySelectionText);
+  bfcFilename = pagekit::NewFilenameBox(tsCSV, "bfcFilename", "&Browse...", DefaultEmptySelectionText);
   bfcFilename->SaveDialog()->setDefaultSuffix("csv");
   bfcFilename->SaveDialog()->setNameFilter("Bullhorn CSV (Comma delimited) (*.csv)");
   // The dialog asks before it replaces an existing file.

@@ -154,8 +154,7 @@ QIcon TDynamicsCRMSubwizard::TreeIcon(int Index) {
 }
 
 TDynamicsCRMSubwizard::TDynamicsCRMSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
-  setObjectName("DynamicsCRMSubwizard");
-  pcMain = pagekit::AddPageControl(this);
+  pcMain = pagekit::AddPageControl(this, "DynamicsCRMSubwizard");
 
   tsLogin = pagekit::AddSheet(pcMain, "tsLogin");
   pagekit::AddNote(tsLogin, "Please enter your login information.");

@@ -51,8 +51,7 @@ QIcon GroupImage(bool System) {
 
 TGmailSubwizard::TGmailSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
   using namespace gmailpage;
-  setObjectName("GmailSubwizard");
-  pcMain = pagekit::AddPageControl(this);
+  pcMain = pagekit::AddPageControl(this, "GmailSubwizard");
 
   tsLogin = pagekit::NewSheet(pcMain, "tsLogin");
   auto* login = pagekit::NewSheetLayout(tsLogin);

@@ -34,8 +34,7 @@ QLineEdit* AddCoopEdit(QWidget* Sheet, const char* Caption, const char* Name) {
 
 TGoogleCoopSubwizard::TGoogleCoopSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
   using namespace google_coop_page;
-  setObjectName("GoogleCoopSubwizard");
-  pcMain = pagekit::AddPageControl(this);
+  pcMain = pagekit::AddPageControl(this, "GoogleCoopSubwizard");
 
   tsLogin = pagekit::AddSheet(pcMain, "tsLogin");
   pagekit::AddNote(tsLogin, "Please enter your username and password.");

@@ -81,8 +81,7 @@ std::string InfusionTextOf(const QLineEdit* Edit) { return FromQString(Edit->tex
 
 TInfusionSubwizard::TInfusionSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
   using namespace infusion_page;
-  setObjectName("InfusionSubwizard");
-  pcMain = pagekit::AddPageControl(this);
+  pcMain = pagekit::AddPageControl(this, "InfusionSubwizard");
 
   tsURL = pagekit::AddSheet(pcMain, "tsURL");
   pagekit::AddNote(tsURL, "URL:");

@@ -24,8 +24,7 @@ constexpr int kHistoryCount = 24;
 TPCRASPSubwizard::TPCRASPSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
   using namespace pcrasp_page;
   using namespace pagekit;
-  setObjectName("PCRASPSubwizard");
-  pcMain = pagekit::AddPageControl(this);
+  pcMain = pagekit::AddPageControl(this, "PCRASPSubwizard");
 
   tsURL = AddSheet(pcMain, "tsURL");
   AddNote(tsURL, "Please enter the URL you use to access PCRecruiter.");

@@ -14,8 +14,7 @@
 #include "ui/uiStrings.h"
 
 TSalesForceEnterpriseSubwizard::TSalesForceEnterpriseSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
-  setObjectName("SalesForceEnterpriseSubwizard");
-  pcMain = pagekit::AddPageControl(this);
+  pcMain = pagekit::AddPageControl(this, "SalesForceEnterpriseSubwizard");
 
   QVBoxLayout* login = nullptr;
   tsLogin = pagekit::AddSheet(pcMain, "tsLogin", login);

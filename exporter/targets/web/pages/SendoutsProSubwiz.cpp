@@ -27,8 +27,7 @@ constexpr int kHistoryCount = 24;
 TSendoutsProSubwizard::TSendoutsProSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
   using namespace sendouts_page;
   using namespace pagekit;
-  setObjectName("SendoutsProSubwizard");
-  pcMain = pagekit::AddPageControl(this);
+  pcMain = pagekit::AddPageControl(this, "SendoutsProSubwizard");
 
   tsLogin = AddSheet(pcMain, "tsLogin");
   AddNote(tsLogin, "Please enter your Sendouts Pro login information.");
@@ -63,8 +62,7 @@ TSendoutsProSubwizard::TSendoutsProSubwizard(QWidget* Owner) : TcxPageControlSub
                                     {"Create a new record", "Append information to existing record", "Skip record"}, 1);
   SheetLayout(tsDuplicateChecking)->addWidget(rgDuplicateAction);
   pnlCompanyDuplicates = AddNamed(tsDuplicateChecking, new QWidget(tsDuplicateChecking), "pnlCompanyDuplicates");
-  auto* company = new QVBoxLayout(pnlCompanyDuplicates);
-  company->setContentsMargins(0, 0, 0, 0);
+  auto* company = pagekit::NewColumn(pnlCompanyDuplicates, 0, 0);
   company->addWidget(new QLabel("How would you like to handle company duplicates?", pnlCompanyDuplicates));
   rgCompanyDuplicateAction =
       NewRadioGroup(pnlCompanyDuplicates, "rgCompanyDuplicateAction", "When a duplicate is found",

@@ -26,8 +26,7 @@ const char* const kNoneSelected = "(none selected)";
 
 TSmartSearchSubwizard::TSmartSearchSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
   using namespace smartsearchpage;
-  setObjectName("SmartSearchSubwizard");
-  pcMain = pagekit::AddPageControl(this);
+  pcMain = pagekit::AddPageControl(this, "SmartSearchSubwizard");
 
   tsLogin = pagekit::NewSheet(pcMain, "tsLogin");
   auto* login = pagekit::NewSheetLayout(tsLogin);

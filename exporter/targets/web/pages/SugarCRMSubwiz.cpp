@@ -119,8 +119,7 @@ public:
 }  // namespace
 
 TSugarCRMSubwizard::TSugarCRMSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
-  setObjectName("SugarCRMSubwizard");
-  pcMain = pagekit::AddPageControl(this);
+  pcMain = pagekit::AddPageControl(this, "SugarCRMSubwizard");
 
   tsLogin = AddTab(pcMain, "tsLogin");
   AddLabel(tsLogin, "Please enter the URL you use to access SugarCRM, and your username and password.");

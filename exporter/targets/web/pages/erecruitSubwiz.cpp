@@ -20,8 +20,7 @@ constexpr int kBaseURLHistoryCount = 24;
 }  // namespace erecruitpage
 
 TerecruitSubwizard::TerecruitSubwizard(QWidget* Owner) : TcxPageControlSubwizard(Owner) {
-  setObjectName("erecruitSubwizard");
-  pcMain = pagekit::AddPageControl(this);
+  pcMain = pagekit::AddPageControl(this, "erecruitSubwizard");
 
   tsLogin = pagekit::AddSheet(pcMain, "tsLogin");
   pagekit::AddNote(tsLogin, "Please enter your login information.");
