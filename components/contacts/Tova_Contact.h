@@ -138,7 +138,7 @@ class TTovaContact;
 
 // The extended fields of a record: a name of an extended exporter field is answered by the
 // record itself (TTovaContact::ExtendedFields says how), through the list's class rather than
-// three hooks on the heap for every record. A hook set on the list answers in the record's
+// a block of hooks on the heap for every record. A hook set on the list answers in the record's
 // place, for what that hook answers.
 class TTovaExtendedFieldList : public TNameValueList {
 public:

@@ -63,31 +63,12 @@ using TNameExistsEvent =
     std::function<void(const TNameValueList* Sender, const std::string& Name, bool& Exists,
                        bool& Handled)>;
 
-// A hook of a list that many records carry and few hook: a pointer wide, its callable on the
-// heap only once one is set. Set it like a std::function; test it before calling it.
-template <class Signature>
-class TListHook {
-public:
-  TListHook() = default;
-  TListHook(const TListHook&) = delete;
-  TListHook& operator=(const TListHook&) = delete;
-  template <class Callable>
-  TListHook& operator=(Callable&& Call) {
-    std::function<Signature> call(std::forward<Callable>(Call));
-    if (call)
-      FCall = std::make_unique<std::function<Signature>>(std::move(call));
-    else
-      FCall.reset();
-    return *this;
-  }
-  explicit operator bool() const { return FCall != nullptr; }
-  template <class... Args>
-  void operator()(Args&&... Arguments) const {
-    (*FCall)(std::forward<Args>(Arguments)...);
-  }
-
-private:
-  std::unique_ptr<std::function<Signature>> FCall;
+// The hooks of a TNameValueList, asked before the list looks at its own pairs; an empty hook is
+// not asked.
+struct TNameValueHooks {
+  TNameValueEvent OnGetValue;
+  TNameValueEvent OnSetValue;
+  TNameExistsEvent OnValueExists;
 };
 
 // Ordered name/value pairs; names are unique when written through SetValue and compared
@@ -126,9 +107,11 @@ public:
   void SetValue(std::string_view Name, std::string_view Value);
   bool ValueExists(std::string_view Name) const;
 
-  TListHook<void(const TNameValueList*, const std::string&, std::string&, bool&)> OnGetValue;
-  TListHook<void(const TNameValueList*, const std::string&, std::string&, bool&)> OnSetValue;
-  TListHook<void(const TNameValueList*, const std::string&, bool&, bool&)> OnValueExists;
+  // The list's hooks. Most lists are never hooked, so a list keeps its hooks (and its case
+  // switch) in one block made on the first edit: Hooks reads them without making anything (a
+  // list never hooked answers a shared block of empty hooks), EditHooks makes the block.
+  const TNameValueHooks& Hooks() const;
+  TNameValueHooks& EditHooks();
 
 protected:
   // Into a string list: cleared, then each pair as the value of its name (a pair with an
@@ -144,6 +127,7 @@ protected:
 
 private:
   struct TStore;
+  struct TSettings;
   void Append(std::string_view Name, std::string_view Value);
   // The names, or a shared empty list while the list never held a pair.
   const TStringList& Names() const;
@@ -152,7 +136,8 @@ private:
   // The names and one value node per name in their order; made with the first pair, since
   // most records never hold one.
   std::unique_ptr<TStore> FStore;
-  bool FCaseSensitive = false;
+  // The hooks and the case switch; null until either is edited.
+  std::unique_ptr<TSettings> FSettings;
 };
 
 // Pointer list that frees an item when the list reports it deleted: on Delete, Remove,

@@ -224,7 +224,7 @@ TEST(NameValueList, HooksAnswerFirst) {
   TNameValueList list;
   list.SetValue("Stored", "s");
   std::vector<std::string> asked;
-  list.OnGetValue = [&](const TNameValueList* sender, const std::string& name, std::string& value,
+  list.EditHooks().OnGetValue = [&](const TNameValueList* sender, const std::string& name, std::string& value,
                         bool& handled) {
     EXPECT_EQ(sender, &list);
     EXPECT_FALSE(handled);
@@ -239,12 +239,12 @@ TEST(NameValueList, HooksAnswerFirst) {
       value = "ignored";  // not handled: the list's own pairs decide
     }
   };
-  list.OnSetValue = [](const TNameValueList*, const std::string& name, std::string& value,
+  list.EditHooks().OnSetValue = [](const TNameValueList*, const std::string& name, std::string& value,
                        bool& handled) {
     if (name == "ReadOnly") handled = true;
     if (name == "Upper") value = "REWRITTEN";
   };
-  list.OnValueExists = [](const TNameValueList*, const std::string& name, bool& exists,
+  list.EditHooks().OnValueExists = [](const TNameValueList*, const std::string& name, bool& exists,
                           bool& handled) {
     if (name == "Virtual") {
       exists = true;
@@ -277,11 +277,40 @@ TEST(NameValueList, HooksAnswerFirst) {
   EXPECT_TRUE(list.ValueExists("Virtual"));
 }
 
+// The hooks and the case rule are kept together but set apart: a list never hooked reads no
+// hook, hooking it leaves its case rule alone, and switching the rule on and off again keeps
+// the hooks.
+TEST(NameValueList, HooksAndCaseRuleAreIndependent) {
+  TNameValueList list;
+  const TNameValueList& reader = list;
+  EXPECT_FALSE(reader.Hooks().OnGetValue);
+  EXPECT_FALSE(reader.Hooks().OnSetValue);
+  EXPECT_FALSE(reader.Hooks().OnValueExists);
+  list.SetCaseSensitive(false);
+  EXPECT_FALSE(list.GetCaseSensitive());
+
+  list.EditHooks().OnValueExists = [](const TNameValueList*, const std::string& name, bool& exists,
+                                      bool& handled) {
+    exists = handled = name == "Virtual";
+  };
+  EXPECT_FALSE(list.GetCaseSensitive());
+  EXPECT_FALSE(reader.Hooks().OnGetValue);
+  list.SetValue("City", "Oslo");
+  list.SetValue("CITY", "Bergen");
+  EXPECT_EQ(PairsOf(list), (Pairs{{"City", "Bergen"}}));
+
+  list.SetCaseSensitive(true);
+  list.SetCaseSensitive(false);
+  EXPECT_FALSE(list.GetCaseSensitive());
+  EXPECT_TRUE(list.ValueExists("Virtual"));
+  EXPECT_TRUE(list.ValueExists("city"));
+}
+
 TEST(NameValueList, AssignFromAnotherListCopiesPairsNotHooks) {
   TNameValueList source, dest;
   source.SetValue("a", "1");
   source.SetValue("b", "");
-  source.OnGetValue = [](const TNameValueList*, const std::string&, std::string& value,
+  source.EditHooks().OnGetValue = [](const TNameValueList*, const std::string&, std::string& value,
                          bool& handled) {
     value = "hooked";
     handled = true;
@@ -289,7 +318,7 @@ TEST(NameValueList, AssignFromAnotherListCopiesPairsNotHooks) {
   dest.SetValue("old", "x");
   dest.Assign(&source);
   EXPECT_EQ(PairsOf(dest), (Pairs{{"a", "1"}, {"b", ""}}));
-  EXPECT_FALSE(dest.OnGetValue);
+  EXPECT_FALSE(dest.Hooks().OnGetValue);
   EXPECT_EQ(dest.GetValue("a"), "1");
 
   dest.Assign(&dest);
