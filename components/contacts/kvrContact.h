@@ -44,11 +44,37 @@ public:
 
   std::string PostalCode;
   std::string State;
-  std::string Tag;  // free label of the address
-  std::string Line2;
+  // Seldom given, so a pointer wide until they hold a value.
+  TCompactText Tag;  // free label of the address
+  TCompactText Line2;
   std::string Line1;
   std::string Country;
   std::string City;
+};
+
+// One text field of TkvrAddress, named by its member whichever text form the member has: the
+// tables that walk the fields of an address read and write them through it.
+class TAddressField {
+public:
+  constexpr TAddressField() = default;
+  constexpr TAddressField(std::string TkvrAddress::*Member) : FText(Member) {}
+  constexpr TAddressField(TCompactText TkvrAddress::*Member) : FCompact(Member) {}
+
+  // False for the field that names no member.
+  explicit operator bool() const { return FText || FCompact; }
+  const std::string& Get(const TkvrAddress& Address) const {
+    return FText ? Address.*FText : (Address.*FCompact).Str();
+  }
+  void Set(TkvrAddress& Address, std::string_view Value) const {
+    if (FText)
+      Address.*FText = Value;
+    else
+      Address.*FCompact = Value;
+  }
+
+private:
+  std::string TkvrAddress::*FText = nullptr;
+  TCompactText TkvrAddress::*FCompact = nullptr;
 };
 
 // A telephone: its kind and its text, split into number and extension. The setters keep the
