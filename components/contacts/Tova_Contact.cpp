@@ -145,8 +145,8 @@ TExtendedValue ExtendedValueOf(TTovaFieldID Id) {
   }
 }
 
-void RemoveOnce(std::vector<TTovaContact*>& List, const TTovaContact* Item) {
-  List.erase(std::remove(List.begin(), List.end(), Item), List.end());
+void RemoveOnce(TCompactList<TTovaContact*>& List, const TTovaContact* Item) {
+  if (!List.empty()) std::erase(List.Edit(), Item);
 }
 
 }  // namespace

@@ -259,7 +259,7 @@ public:
 
   // ---- Fields, in declaration order ----
   TTovaContact* Parent = nullptr;       // the company this record is linked under; not owned
-  std::vector<TTovaContact*> Children;  // the records linked under this one; not owned
+  TCompactList<TTovaContact*> Children;  // the records linked under this one; not owned
   bool IsCompany = false;
   bool ReferenceOnly = false;  // carried only for reference
   int32_t Position = 0;

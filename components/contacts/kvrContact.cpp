@@ -275,7 +275,8 @@ const std::string& EntryAt(const std::vector<std::string>& List, int Index) {
   return List[static_cast<size_t>(Index)];
 }
 
-void SetFirstEntry(std::vector<std::string>& List, std::string_view Value) {
+template <class TList>
+void SetFirstEntry(TList& List, std::string_view Value) {
   if (!List.empty())
     List.front() = Value;
   else if (!Value.empty())

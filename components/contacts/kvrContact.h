@@ -259,22 +259,23 @@ public:
 
   // ---- Fields, in declaration order ----
   // The texts most contacts leave empty (department, source, context, page, handles) are
-  // compact texts, a pointer wide until they hold a value, so that an export of many records
-  // holds little more than the values it was given.
+  // compact texts, and the lists they leave empty (web addresses, venues, tags) compact lists,
+  // each a pointer wide until it holds a value, so that an export of many records holds little
+  // more than the values it was given.
   TixoParserName Name;
   // Addresses and phones: FAddresses and FPhones below, through the accessors.
   std::vector<std::string> Emails;
   std::string CompanyName;
   std::string JobTitle;
   TCompactText Department;
-  std::vector<std::string> URLs;
+  TCompactList<std::string> URLs;
   TVenueList Venues;
   TCompactText SourceURL;    // page the contact was taken from
   TCompactText ContextPre;   // text that stood before the captured block
   TCompactText Context;      // the captured block
   TNameValueList CustomFields;
   TCompactText ContextPost;  // text that stood after the captured block
-  std::vector<std::string> Tags;  // user tags
+  TCompactList<std::string> Tags;  // user tags
   TCompactText PageNumber;   // page of the source document
   TNameValueList Meta;      // metadata pairs about the record
   TCompactText Handle;       // the record's identifier in an exchanged contact document

@@ -209,7 +209,7 @@ void TkvrContactQNXMLLoader::LoadFields(TkvrContact& Contact) {
   if (GetField("Website", v)) Contact.SetURL(v);
   if (GetField("PageNumber", v)) Contact.PageNumber = v;
   if (GetField("SourceURL", v)) Contact.SourceURL = v;
-  if (GetField("Tags", v)) SplitIntoStrings(v, ',', Contact.Tags, sfTrim);
+  if (GetField("Tags", v)) SplitIntoStrings(v, ',', Contact.Tags.Edit(), sfTrim);
   if (GetField("Context", v)) Contact.Context = v;
   if (GetField("ContextPre", v)) Contact.ContextPre = v;
   if (GetField("ContextPost", v)) Contact.ContextPost = v;

@@ -41,6 +41,7 @@ int TGenericObjectList::Count() const { return static_cast<int>(FItems.size()); 
 
 void TGenericObjectList::Clear() {
   for (int i = Count() - 1; i >= 0; --i) Delete(i);
+  if (FItems.empty()) FItems.clear();  // lets go of the emptied vector
 }
 
 void TGenericObjectList::Delete(int Index) {

@@ -1,15 +1,115 @@
 #pragma once
-// Containers that own what they hold: an owning object list that clones on Assign, the
+// Containers that own what they hold: a vector that is a pointer wide while empty, an owning
+// object list that clones on Assign, the
 // name/value list of the contact records with its hooks, a pointer list that frees deleted
 // items, the shared list that must stay empty, and two routines for plain pointer lists.
 
+#include <cstddef>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/classes.h"
+
+// A list that many records carry and few fill: a pointer wide, its items on the heap only once
+// there is one. It reads like a std::vector (size, indexing, iteration, comparison, and as a
+// const std::vector&) and is written through the usual calls or, for anything else, through
+// Edit, so that a record can hold it in place of a vector without its users changing. Clear
+// lets go of the memory too; an emptied list that was edited keeps its block until then.
+template <class T>
+class TCompactList {
+public:
+  using value_type = T;
+  using size_type = std::size_t;
+  using iterator = T*;
+  using const_iterator = const T*;
+
+  TCompactList() noexcept = default;
+  TCompactList(std::initializer_list<T> Items) { Assign(std::vector<T>(Items)); }
+  TCompactList(const std::vector<T>& Items) { Assign(Items); }
+  TCompactList(const TCompactList& Other) { Assign(Other.Items()); }
+  TCompactList(TCompactList&& Other) noexcept = default;
+  ~TCompactList() = default;
+
+  TCompactList& operator=(const TCompactList& Other) {
+    if (this != &Other) Assign(Other.Items());
+    return *this;
+  }
+  TCompactList& operator=(TCompactList&& Other) noexcept = default;
+  TCompactList& operator=(const std::vector<T>& Items) {
+    Assign(Items);
+    return *this;
+  }
+  TCompactList& operator=(std::initializer_list<T> Items) {
+    Assign(std::vector<T>(Items));
+    return *this;
+  }
+
+  // The items; one shared empty vector while there are none.
+  const std::vector<T>& Items() const { return FItems ? *FItems : Empty(); }
+  operator const std::vector<T>&() const { return Items(); }
+  // The items to change in any way a vector can; makes the block.
+  std::vector<T>& Edit() {
+    if (!FItems) FItems = std::make_unique<std::vector<T>>();
+    return *FItems;
+  }
+
+  bool empty() const { return !FItems || FItems->empty(); }
+  size_type size() const { return FItems ? FItems->size() : 0; }
+  const T& operator[](size_type Index) const { return (*FItems)[Index]; }
+  T& operator[](size_type Index) { return (*FItems)[Index]; }
+  const T& at(size_type Index) const { return Items().at(Index); }
+  T& at(size_type Index) { return Edit().at(Index); }
+  const T& front() const { return FItems->front(); }
+  T& front() { return FItems->front(); }
+  const T& back() const { return FItems->back(); }
+  T& back() { return FItems->back(); }
+  const_iterator begin() const { return FItems ? FItems->data() : nullptr; }
+  const_iterator end() const { return begin() + size(); }
+  iterator begin() { return FItems ? FItems->data() : nullptr; }
+  iterator end() { return begin() + size(); }
+
+  void push_back(const T& Item) { Edit().push_back(Item); }
+  void push_back(T&& Item) { Edit().push_back(std::move(Item)); }
+  template <class... Args>
+  T& emplace_back(Args&&... Arguments) {
+    return Edit().emplace_back(std::forward<Args>(Arguments)...);
+  }
+  iterator insert(const_iterator Position, T&& Item) {
+    const auto index = Position - begin();
+    std::vector<T>& items = Edit();
+    items.insert(items.begin() + index, std::move(Item));
+    return begin() + index;
+  }
+  iterator erase(const_iterator Position) {
+    const auto index = Position - begin();
+    FItems->erase(FItems->begin() + index);
+    return begin() + index;
+  }
+  // Lets go of the items' memory, too.
+  void clear() noexcept { FItems.reset(); }
+
+  friend bool operator==(const TCompactList& A, const TCompactList& B) { return A.Items() == B.Items(); }
+  friend bool operator==(const TCompactList& A, const std::vector<T>& B) { return A.Items() == B; }
+
+private:
+  static const std::vector<T>& Empty() {
+    static const std::vector<T> none;
+    return none;
+  }
+  void Assign(const std::vector<T>& Items) {
+    if (Items.empty())
+      FItems.reset();
+    else
+      FItems = std::make_unique<std::vector<T>>(Items);
+  }
+
+  // Null while the list was never given an item (or since Clear).
+  std::unique_ptr<std::vector<T>> FItems;
+};
 
 // Owning list of persistent objects. Subclasses add typed accessors and put items into FItems
 // directly. An entry may be null. Items must offer NewInstance so that Assign can clone them.
@@ -41,7 +141,8 @@ protected:
   // The item at Index (list index error outside the list); the list keeps it.
   TPersistent* GetItem(int Index) const;
 
-  std::vector<std::unique_ptr<TPersistent>> FItems;
+  // Most lists of a record stay empty, so an empty one holds no vector.
+  TCompactList<std::unique_ptr<TPersistent>> FItems;
 };
 
 // The value held for one name of a TNameValueList.
