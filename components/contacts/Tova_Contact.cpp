@@ -145,8 +145,8 @@ TExtendedValue ExtendedValueOf(TTovaFieldID Id) {
   }
 }
 
-void RemoveOnce(std::vector<TTovaContact*>& List, const TTovaContact* Item) {
-  List.erase(std::remove(List.begin(), List.end(), Item), List.end());
+void RemoveOnce(TCompactList<TTovaContact*>& List, const TTovaContact* Item) {
+  if (!List.empty()) std::erase(List.Edit(), Item);
 }
 
 }  // namespace
@@ -164,17 +164,17 @@ std::unique_ptr<TPersistent> TTovaContact::NewInstance() const {
 }
 
 void TTovaExtendedFieldList::AnswerGetValue(std::string_view Name, std::string& Value, bool& Handled) const {
-  if (OnGetValue) TNameValueList::AnswerGetValue(Name, Value, Handled);
+  if (Hooks().OnGetValue) TNameValueList::AnswerGetValue(Name, Value, Handled);
   else FOwner.GetExtendedField(this, std::string(Name), Value, Handled);
 }
 
 void TTovaExtendedFieldList::AnswerSetValue(std::string_view Name, std::string& Value, bool& Handled) {
-  if (OnSetValue) TNameValueList::AnswerSetValue(Name, Value, Handled);
+  if (Hooks().OnSetValue) TNameValueList::AnswerSetValue(Name, Value, Handled);
   else FOwner.SetExtendedField(this, std::string(Name), Value, Handled);
 }
 
 void TTovaExtendedFieldList::AnswerValueExists(std::string_view Name, bool& Exists, bool& Handled) const {
-  if (OnValueExists) TNameValueList::AnswerValueExists(Name, Exists, Handled);
+  if (Hooks().OnValueExists) TNameValueList::AnswerValueExists(Name, Exists, Handled);
   else FOwner.ExtendedFieldExists(this, std::string(Name), Exists, Handled);
 }
 

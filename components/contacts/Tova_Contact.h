@@ -138,7 +138,7 @@ class TTovaContact;
 
 // The extended fields of a record: a name of an extended exporter field is answered by the
 // record itself (TTovaContact::ExtendedFields says how), through the list's class rather than
-// three hooks on the heap for every record. A hook set on the list answers in the record's
+// a block of hooks on the heap for every record. A hook set on the list answers in the record's
 // place, for what that hook answers.
 class TTovaExtendedFieldList : public TNameValueList {
 public:
@@ -259,7 +259,7 @@ public:
 
   // ---- Fields, in declaration order ----
   TTovaContact* Parent = nullptr;       // the company this record is linked under; not owned
-  std::vector<TTovaContact*> Children;  // the records linked under this one; not owned
+  TCompactList<TTovaContact*> Children;  // the records linked under this one; not owned
   bool IsCompany = false;
   bool ReferenceOnly = false;  // carried only for reference
   int32_t Position = 0;

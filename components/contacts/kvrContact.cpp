@@ -42,7 +42,7 @@ bool TkvrAddress::IsEmpty() const {
 }
 
 std::string TkvrAddress::GetStreetLines() const {
-  if (Line1.empty()) return Line2;
+  if (Line1.empty()) return Line2.Str();
   if (Line2.empty()) return Line1;
   return Line1 + " " + Line2;
 }
@@ -199,13 +199,13 @@ const TkvrAddress* TkvrContact::GetFirstAddress() const {
 
 namespace {
 
-std::string FirstAddressField(const TkvrAddress* Address, std::string TkvrAddress::*Field) {
-  return Address ? Address->*Field : std::string();
+std::string FirstAddressField(const TkvrAddress* Address, TAddressField Field) {
+  return Address ? Field.Get(*Address) : std::string();
 }
 
-void SetFirstAddressField(TkvrContact& Contact, std::string TkvrAddress::*Field, std::string_view Value) {
+void SetFirstAddressField(TkvrContact& Contact, TAddressField Field, std::string_view Value) {
   // An empty value never creates an address.
-  if (TkvrAddress* address = Contact.GetFirstAddress(!Value.empty())) address->*Field = Value;
+  if (TkvrAddress* address = Contact.GetFirstAddress(!Value.empty())) Field.Set(*address, Value);
 }
 
 }  // namespace
@@ -275,7 +275,8 @@ const std::string& EntryAt(const std::vector<std::string>& List, int Index) {
   return List[static_cast<size_t>(Index)];
 }
 
-void SetFirstEntry(std::vector<std::string>& List, std::string_view Value) {
+template <class TList>
+void SetFirstEntry(TList& List, std::string_view Value) {
   if (!List.empty())
     List.front() = Value;
   else if (!Value.empty())

@@ -44,11 +44,37 @@ public:
 
   std::string PostalCode;
   std::string State;
-  std::string Tag;  // free label of the address
-  std::string Line2;
+  // Seldom given, so a pointer wide until they hold a value.
+  TCompactText Tag;  // free label of the address
+  TCompactText Line2;
   std::string Line1;
   std::string Country;
   std::string City;
+};
+
+// One text field of TkvrAddress, named by its member whichever text form the member has: the
+// tables that walk the fields of an address read and write them through it.
+class TAddressField {
+public:
+  constexpr TAddressField() = default;
+  constexpr TAddressField(std::string TkvrAddress::*Member) : FText(Member) {}
+  constexpr TAddressField(TCompactText TkvrAddress::*Member) : FCompact(Member) {}
+
+  // False for the field that names no member.
+  explicit operator bool() const { return FText || FCompact; }
+  const std::string& Get(const TkvrAddress& Address) const {
+    return FText ? Address.*FText : (Address.*FCompact).Str();
+  }
+  void Set(TkvrAddress& Address, std::string_view Value) const {
+    if (FText)
+      Address.*FText = Value;
+    else
+      Address.*FCompact = Value;
+  }
+
+private:
+  std::string TkvrAddress::*FText = nullptr;
+  TCompactText TkvrAddress::*FCompact = nullptr;
 };
 
 // A telephone: its kind and its text, split into number and extension. The setters keep the
@@ -233,22 +259,23 @@ public:
 
   // ---- Fields, in declaration order ----
   // The texts most contacts leave empty (department, source, context, page, handles) are
-  // compact texts, a pointer wide until they hold a value, so that an export of many records
-  // holds little more than the values it was given.
+  // compact texts, and the lists they leave empty (web addresses, venues, tags) compact lists,
+  // each a pointer wide until it holds a value, so that an export of many records holds little
+  // more than the values it was given.
   TixoParserName Name;
   // Addresses and phones: FAddresses and FPhones below, through the accessors.
   std::vector<std::string> Emails;
   std::string CompanyName;
   std::string JobTitle;
   TCompactText Department;
-  std::vector<std::string> URLs;
+  TCompactList<std::string> URLs;
   TVenueList Venues;
   TCompactText SourceURL;    // page the contact was taken from
   TCompactText ContextPre;   // text that stood before the captured block
   TCompactText Context;      // the captured block
   TNameValueList CustomFields;
   TCompactText ContextPost;  // text that stood after the captured block
-  std::vector<std::string> Tags;  // user tags
+  TCompactList<std::string> Tags;  // user tags
   TCompactText PageNumber;   // page of the source document
   TNameValueList Meta;      // metadata pairs about the record
   TCompactText Handle;       // the record's identifier in an exchanged contact document

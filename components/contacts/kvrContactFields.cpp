@@ -101,8 +101,8 @@ bool HasItem(int Index, int Count) {
   return Index < Count;
 }
 
-// The address field an address class names; null for any other class.
-std::string TkvrAddress::*AddressMember(int Code) {
+// The address field an address class names; for any other class the field that names none.
+TAddressField AddressMember(int Code) {
   switch (Code) {
     case cfAddressLine1: return &TkvrAddress::Line1;
     case cfAddressLine2: return &TkvrAddress::Line2;
@@ -111,7 +111,7 @@ std::string TkvrAddress::*AddressMember(int Code) {
     case cfAddressPostalCode: return &TkvrAddress::PostalCode;
     case cfAddressCountry: return &TkvrAddress::Country;
     case cfAddressTag: return &TkvrAddress::Tag;
-    default: return nullptr;
+    default: return {};
   }
 }
 
@@ -120,8 +120,8 @@ std::string TkvrAddress::*AddressMember(int Code) {
 bool TkvrContact::GetFieldValue(TContactFieldClass Field, int Index, std::string& Value) const {
   Value.clear();
   const int code = Field ? Field->FieldCode() : cfNone;
-  if (std::string TkvrAddress::*field = AddressMember(code)) {
-    if (HasItem(Index, AddressCount())) Value = GetAddress(Index)->*field;
+  if (TAddressField field = AddressMember(code)) {
+    if (HasItem(Index, AddressCount())) Value = field.Get(*GetAddress(Index));
     return !Value.empty();
   }
   switch (code) {
@@ -175,8 +175,8 @@ bool TkvrContact::GetFieldValue(TContactFieldClass Field, int Index, std::string
 
 void TkvrContact::SetFieldValue(TContactFieldClass Field, int Index, std::string_view Value) {
   const int code = Field ? Field->FieldCode() : cfNone;
-  if (std::string TkvrAddress::*field = AddressMember(code)) {
-    if (HasItem(Index, AddressCount())) GetAddress(Index)->*field = Value;
+  if (TAddressField field = AddressMember(code)) {
+    if (HasItem(Index, AddressCount())) field.Set(*GetAddress(Index), Value);
     return;
   }
   switch (code) {

@@ -83,7 +83,9 @@ void TNormalizer::NormalizePhone(TkvrPhone& Phone) const { Phone.SetText(FPhone-
 void TNormalizer::NormalizeAddress(TkvrAddress& Address) const {
   NormalizeCity(Address.City);
   NormalizeStateProvince(Address.State);
-  NormalizeStreetLines(Address.Line1, Address.Line2);
+  std::string line2 = Address.Line2;
+  NormalizeStreetLines(Address.Line1, line2);
+  Address.Line2 = std::move(line2);
 }
 
 void TNormalizer::NormalizeAddressParts(std::string& Line1, std::string& Line2, std::string& City,

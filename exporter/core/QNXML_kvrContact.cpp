@@ -209,7 +209,7 @@ void TkvrContactQNXMLLoader::LoadFields(TkvrContact& Contact) {
   if (GetField("Website", v)) Contact.SetURL(v);
   if (GetField("PageNumber", v)) Contact.PageNumber = v;
   if (GetField("SourceURL", v)) Contact.SourceURL = v;
-  if (GetField("Tags", v)) SplitIntoStrings(v, ',', Contact.Tags, sfTrim);
+  if (GetField("Tags", v)) SplitIntoStrings(v, ',', Contact.Tags.Edit(), sfTrim);
   if (GetField("Context", v)) Contact.Context = v;
   if (GetField("ContextPre", v)) Contact.ContextPre = v;
   if (GetField("ContextPost", v)) Contact.ContextPost = v;
@@ -238,7 +238,7 @@ void TkvrContactQNXMLLoader::LoadFields(TkvrContact& Contact) {
     if (!name.empty()) Contact.CustomFields.SetValue(name, ChildText(item, "Value"));
   });
   forEachItem("AdditionalAddresses", "Address", [&](TElement* item) {
-    const std::pair<const char*, std::string TkvrAddress::*> parts[] = {
+    const std::pair<const char*, TAddressField> parts[] = {
         {"AddressLine1", &TkvrAddress::Line1}, {"AddressLine2", &TkvrAddress::Line2},
         {"City", &TkvrAddress::City}, {"State", &TkvrAddress::State},
         {"PostalCode", &TkvrAddress::PostalCode}, {"Country", &TkvrAddress::Country},
@@ -248,7 +248,7 @@ void TkvrContactQNXMLLoader::LoadFields(TkvrContact& Contact) {
       std::string text = ChildText(item, name);
       if (text.empty()) continue;
       if (!a) a = Contact.AddAddress();
-      a->*field = text;
+      field.Set(*a, text);
     }
     if (a) {
       std::string tag = ChildText(item, "AddressTag");

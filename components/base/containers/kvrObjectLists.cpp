@@ -41,6 +41,7 @@ int TGenericObjectList::Count() const { return static_cast<int>(FItems.size()); 
 
 void TGenericObjectList::Clear() {
   for (int i = Count() - 1; i >= 0; --i) Delete(i);
+  if (FItems.empty()) FItems.clear();  // lets go of the emptied vector
 }
 
 void TGenericObjectList::Delete(int Index) {
@@ -83,6 +84,10 @@ struct TNameValueList::TStore {
   std::vector<std::unique_ptr<TStringValueNode>> Values;
 };
 
+struct TNameValueList::TSettings : TNameValueHooks {
+  bool CaseSensitive = false;
+};
+
 TNameValueList::TNameValueList() = default;
 
 TNameValueList::~TNameValueList() = default;
@@ -95,7 +100,7 @@ const TStringList& TNameValueList::Names() const {
 TNameValueList::TStore& TNameValueList::Store() {
   if (!FStore) {
     FStore = std::make_unique<TStore>();
-    FStore->Names.SetCaseSensitive(FCaseSensitive);
+    FStore->Names.SetCaseSensitive(GetCaseSensitive());
   }
   return *FStore;
 }
@@ -169,23 +174,36 @@ void TNameValueList::Remove(std::string_view Name) {
 
 int TNameValueList::IndexOfName(std::string_view Name) const { return FStore ? FStore->Names.IndexOf(Name) : -1; }
 
-bool TNameValueList::GetCaseSensitive() const { return FCaseSensitive; }
+bool TNameValueList::GetCaseSensitive() const { return FSettings && FSettings->CaseSensitive; }
 
 void TNameValueList::SetCaseSensitive(bool Value) {
-  FCaseSensitive = Value;
+  if (FSettings || Value) {
+    if (!FSettings) FSettings = std::make_unique<TSettings>();
+    FSettings->CaseSensitive = Value;
+  }
   if (FStore) FStore->Names.SetCaseSensitive(Value);
 }
 
+const TNameValueHooks& TNameValueList::Hooks() const {
+  static const TNameValueHooks none;
+  return FSettings ? *FSettings : none;
+}
+
+TNameValueHooks& TNameValueList::EditHooks() {
+  if (!FSettings) FSettings = std::make_unique<TSettings>();
+  return *FSettings;
+}
+
 void TNameValueList::AnswerGetValue(std::string_view Name, std::string& Value, bool& Handled) const {
-  if (OnGetValue) OnGetValue(this, std::string(Name), Value, Handled);
+  if (FSettings && FSettings->OnGetValue) FSettings->OnGetValue(this, std::string(Name), Value, Handled);
 }
 
 void TNameValueList::AnswerSetValue(std::string_view Name, std::string& Value, bool& Handled) {
-  if (OnSetValue) OnSetValue(this, std::string(Name), Value, Handled);
+  if (FSettings && FSettings->OnSetValue) FSettings->OnSetValue(this, std::string(Name), Value, Handled);
 }
 
 void TNameValueList::AnswerValueExists(std::string_view Name, bool& Exists, bool& Handled) const {
-  if (OnValueExists) OnValueExists(this, std::string(Name), Exists, Handled);
+  if (FSettings && FSettings->OnValueExists) FSettings->OnValueExists(this, std::string(Name), Exists, Handled);
 }
 
 bool TNameValueList::TryGetValue(std::string_view Name, std::string& Value) const {

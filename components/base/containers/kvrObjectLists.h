@@ -1,15 +1,115 @@
 #pragma once
-// Containers that own what they hold: an owning object list that clones on Assign, the
+// Containers that own what they hold: a vector that is a pointer wide while empty, an owning
+// object list that clones on Assign, the
 // name/value list of the contact records with its hooks, a pointer list that frees deleted
 // items, the shared list that must stay empty, and two routines for plain pointer lists.
 
+#include <cstddef>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/classes.h"
+
+// A list that many records carry and few fill: a pointer wide, its items on the heap only once
+// there is one. It reads like a std::vector (size, indexing, iteration, comparison, and as a
+// const std::vector&) and is written through the usual calls or, for anything else, through
+// Edit, so that a record can hold it in place of a vector without its users changing. Clear
+// lets go of the memory too; an emptied list that was edited keeps its block until then.
+template <class T>
+class TCompactList {
+public:
+  using value_type = T;
+  using size_type = std::size_t;
+  using iterator = T*;
+  using const_iterator = const T*;
+
+  TCompactList() noexcept = default;
+  TCompactList(std::initializer_list<T> Items) { Assign(std::vector<T>(Items)); }
+  TCompactList(const std::vector<T>& Items) { Assign(Items); }
+  TCompactList(const TCompactList& Other) { Assign(Other.Items()); }
+  TCompactList(TCompactList&& Other) noexcept = default;
+  ~TCompactList() = default;
+
+  TCompactList& operator=(const TCompactList& Other) {
+    if (this != &Other) Assign(Other.Items());
+    return *this;
+  }
+  TCompactList& operator=(TCompactList&& Other) noexcept = default;
+  TCompactList& operator=(const std::vector<T>& Items) {
+    Assign(Items);
+    return *this;
+  }
+  TCompactList& operator=(std::initializer_list<T> Items) {
+    Assign(std::vector<T>(Items));
+    return *this;
+  }
+
+  // The items; one shared empty vector while there are none.
+  const std::vector<T>& Items() const { return FItems ? *FItems : Empty(); }
+  operator const std::vector<T>&() const { return Items(); }
+  // The items to change in any way a vector can; makes the block.
+  std::vector<T>& Edit() {
+    if (!FItems) FItems = std::make_unique<std::vector<T>>();
+    return *FItems;
+  }
+
+  bool empty() const { return !FItems || FItems->empty(); }
+  size_type size() const { return FItems ? FItems->size() : 0; }
+  const T& operator[](size_type Index) const { return (*FItems)[Index]; }
+  T& operator[](size_type Index) { return (*FItems)[Index]; }
+  const T& at(size_type Index) const { return Items().at(Index); }
+  T& at(size_type Index) { return Edit().at(Index); }
+  const T& front() const { return FItems->front(); }
+  T& front() { return FItems->front(); }
+  const T& back() const { return FItems->back(); }
+  T& back() { return FItems->back(); }
+  const_iterator begin() const { return FItems ? FItems->data() : nullptr; }
+  const_iterator end() const { return begin() + size(); }
+  iterator begin() { return FItems ? FItems->data() : nullptr; }
+  iterator end() { return begin() + size(); }
+
+  void push_back(const T& Item) { Edit().push_back(Item); }
+  void push_back(T&& Item) { Edit().push_back(std::move(Item)); }
+  template <class... Args>
+  T& emplace_back(Args&&... Arguments) {
+    return Edit().emplace_back(std::forward<Args>(Arguments)...);
+  }
+  iterator insert(const_iterator Position, T&& Item) {
+    const auto index = Position - begin();
+    std::vector<T>& items = Edit();
+    items.insert(items.begin() + index, std::move(Item));
+    return begin() + index;
+  }
+  iterator erase(const_iterator Position) {
+    const auto index = Position - begin();
+    FItems->erase(FItems->begin() + index);
+    return begin() + index;
+  }
+  // Lets go of the items' memory, too.
+  void clear() noexcept { FItems.reset(); }
+
+  friend bool operator==(const TCompactList& A, const TCompactList& B) { return A.Items() == B.Items(); }
+  friend bool operator==(const TCompactList& A, const std::vector<T>& B) { return A.Items() == B; }
+
+private:
+  static const std::vector<T>& Empty() {
+    static const std::vector<T> none;
+    return none;
+  }
+  void Assign(const std::vector<T>& Items) {
+    if (Items.empty())
+      FItems.reset();
+    else
+      FItems = std::make_unique<std::vector<T>>(Items);
+  }
+
+  // Null while the list was never given an item (or since Clear).
+  std::unique_ptr<std::vector<T>> FItems;
+};
 
 // Owning list of persistent objects. Subclasses add typed accessors and put items into FItems
 // directly. An entry may be null. Items must offer NewInstance so that Assign can clone them.
@@ -41,7 +141,8 @@ protected:
   // The item at Index (list index error outside the list); the list keeps it.
   TPersistent* GetItem(int Index) const;
 
-  std::vector<std::unique_ptr<TPersistent>> FItems;
+  // Most lists of a record stay empty, so an empty one holds no vector.
+  TCompactList<std::unique_ptr<TPersistent>> FItems;
 };
 
 // The value held for one name of a TNameValueList.
@@ -63,31 +164,12 @@ using TNameExistsEvent =
     std::function<void(const TNameValueList* Sender, const std::string& Name, bool& Exists,
                        bool& Handled)>;
 
-// A hook of a list that many records carry and few hook: a pointer wide, its callable on the
-// heap only once one is set. Set it like a std::function; test it before calling it.
-template <class Signature>
-class TListHook {
-public:
-  TListHook() = default;
-  TListHook(const TListHook&) = delete;
-  TListHook& operator=(const TListHook&) = delete;
-  template <class Callable>
-  TListHook& operator=(Callable&& Call) {
-    std::function<Signature> call(std::forward<Callable>(Call));
-    if (call)
-      FCall = std::make_unique<std::function<Signature>>(std::move(call));
-    else
-      FCall.reset();
-    return *this;
-  }
-  explicit operator bool() const { return FCall != nullptr; }
-  template <class... Args>
-  void operator()(Args&&... Arguments) const {
-    (*FCall)(std::forward<Args>(Arguments)...);
-  }
-
-private:
-  std::unique_ptr<std::function<Signature>> FCall;
+// The hooks of a TNameValueList, asked before the list looks at its own pairs; an empty hook is
+// not asked.
+struct TNameValueHooks {
+  TNameValueEvent OnGetValue;
+  TNameValueEvent OnSetValue;
+  TNameExistsEvent OnValueExists;
 };
 
 // Ordered name/value pairs; names are unique when written through SetValue and compared
@@ -126,9 +208,11 @@ public:
   void SetValue(std::string_view Name, std::string_view Value);
   bool ValueExists(std::string_view Name) const;
 
-  TListHook<void(const TNameValueList*, const std::string&, std::string&, bool&)> OnGetValue;
-  TListHook<void(const TNameValueList*, const std::string&, std::string&, bool&)> OnSetValue;
-  TListHook<void(const TNameValueList*, const std::string&, bool&, bool&)> OnValueExists;
+  // The list's hooks. Most lists are never hooked, so a list keeps its hooks (and its case
+  // switch) in one block made on the first edit: Hooks reads them without making anything (a
+  // list never hooked answers a shared block of empty hooks), EditHooks makes the block.
+  const TNameValueHooks& Hooks() const;
+  TNameValueHooks& EditHooks();
 
 protected:
   // Into a string list: cleared, then each pair as the value of its name (a pair with an
@@ -144,6 +228,7 @@ protected:
 
 private:
   struct TStore;
+  struct TSettings;
   void Append(std::string_view Name, std::string_view Value);
   // The names, or a shared empty list while the list never held a pair.
   const TStringList& Names() const;
@@ -152,7 +237,8 @@ private:
   // The names and one value node per name in their order; made with the first pair, since
   // most records never hold one.
   std::unique_ptr<TStore> FStore;
-  bool FCaseSensitive = false;
+  // The hooks and the case switch; null until either is edited.
+  std::unique_ptr<TSettings> FSettings;
 };
 
 // Pointer list that frees an item when the list reports it deleted: on Delete, Remove,

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "testing/support/raised.h"
@@ -153,6 +155,73 @@ TEST_F(ObjectLists, GenericListBadIndexes) {
   EXPECT_EQ(list.Values(), (std::vector<int>{1}));
 }
 
+// A compact list that never held an item reads as an empty vector; it copies and assigns by
+// value, edits in place like a vector, and Clear leaves it as it was before its first item.
+TEST(CompactList, ReadsEmptyUntilFilledAndCopiesByValue) {
+  using Texts = std::vector<std::string>;
+  TCompactList<std::string> list;
+  const TCompactList<std::string>& reader = list;
+  EXPECT_TRUE(list.empty());
+  EXPECT_EQ(list.size(), 0u);
+  EXPECT_EQ(reader.begin(), reader.end());
+  EXPECT_EQ(reader.Items(), Texts{});
+  EXPECT_EQ(list, Texts{});
+  EXPECT_THROW(reader.at(0), std::out_of_range);
+
+  list.push_back("a");
+  list.emplace_back(2, 'b');
+  list.insert(list.begin(), "first");
+  EXPECT_EQ(list, (Texts{"first", "a", "bb"}));
+  list[1] = "A";
+  list.front() = "First";
+  list.erase(list.begin() + 2);
+  EXPECT_EQ(list, (Texts{"First", "A"}));
+  std::string joined;
+  for (const std::string& text : reader) joined += text + ";";
+  EXPECT_EQ(joined, "First;A;");
+  const Texts& items = list;  // read as the vector itself
+  EXPECT_EQ(items.size(), 2u);
+
+  TCompactList<std::string> copy = list;
+  copy.Edit().push_back("more");
+  EXPECT_EQ(list, (Texts{"First", "A"}));
+  EXPECT_EQ(copy, (Texts{"First", "A", "more"}));
+  EXPECT_FALSE(copy == list);
+  copy = list;
+  EXPECT_TRUE(copy == list);
+  copy = TCompactList<std::string>();
+  EXPECT_TRUE(copy.empty());
+  copy = {"x", "y"};
+  EXPECT_EQ(copy, (Texts{"x", "y"}));
+  copy = Texts{};
+  EXPECT_TRUE(copy.empty());
+
+  TCompactList<std::string> moved = std::move(list);
+  EXPECT_EQ(moved, (Texts{"First", "A"}));
+  moved.clear();
+  EXPECT_TRUE(moved.empty());
+  EXPECT_EQ(moved.begin(), moved.end());
+  moved.push_back("again");
+  EXPECT_EQ(moved, Texts{"again"});
+}
+
+// A generic list emptied by Clear, or by deleting its last item, takes items again as before.
+TEST_F(ObjectLists, GenericListTakesItemsAgainOnceEmptied) {
+  TItemList list;
+  EXPECT_EQ(list.Count(), 0);
+  list.Add(1);
+  list.Delete(0);
+  EXPECT_EQ(list.Count(), 0);
+  list.Add(2);
+  list.Add(3);
+  list.Clear();
+  EXPECT_EQ(list.Count(), 0);
+  list.Add(4);
+  list.Insert(0, std::make_unique<TItem>(5));
+  EXPECT_EQ(list.Values(), (std::vector<int>{5, 4}));
+  EXPECT_EQ(ErrorOf([&] { list.Delete(2); }), "EListError: List index out of bounds (2)");
+}
+
 TEST(NameValueList, SetGetAndExistsWithoutHooks) {
   TNameValueList list;
   list.SetValue("City", "Oslo");
@@ -224,7 +293,7 @@ TEST(NameValueList, HooksAnswerFirst) {
   TNameValueList list;
   list.SetValue("Stored", "s");
   std::vector<std::string> asked;
-  list.OnGetValue = [&](const TNameValueList* sender, const std::string& name, std::string& value,
+  list.EditHooks().OnGetValue = [&](const TNameValueList* sender, const std::string& name, std::string& value,
                         bool& handled) {
     EXPECT_EQ(sender, &list);
     EXPECT_FALSE(handled);
@@ -239,12 +308,12 @@ TEST(NameValueList, HooksAnswerFirst) {
       value = "ignored";  // not handled: the list's own pairs decide
     }
   };
-  list.OnSetValue = [](const TNameValueList*, const std::string& name, std::string& value,
+  list.EditHooks().OnSetValue = [](const TNameValueList*, const std::string& name, std::string& value,
                        bool& handled) {
     if (name == "ReadOnly") handled = true;
     if (name == "Upper") value = "REWRITTEN";
   };
-  list.OnValueExists = [](const TNameValueList*, const std::string& name, bool& exists,
+  list.EditHooks().OnValueExists = [](const TNameValueList*, const std::string& name, bool& exists,
                           bool& handled) {
     if (name == "Virtual") {
       exists = true;
@@ -277,11 +346,40 @@ TEST(NameValueList, HooksAnswerFirst) {
   EXPECT_TRUE(list.ValueExists("Virtual"));
 }
 
+// The hooks and the case rule are kept together but set apart: a list never hooked reads no
+// hook, hooking it leaves its case rule alone, and switching the rule on and off again keeps
+// the hooks.
+TEST(NameValueList, HooksAndCaseRuleAreIndependent) {
+  TNameValueList list;
+  const TNameValueList& reader = list;
+  EXPECT_FALSE(reader.Hooks().OnGetValue);
+  EXPECT_FALSE(reader.Hooks().OnSetValue);
+  EXPECT_FALSE(reader.Hooks().OnValueExists);
+  list.SetCaseSensitive(false);
+  EXPECT_FALSE(list.GetCaseSensitive());
+
+  list.EditHooks().OnValueExists = [](const TNameValueList*, const std::string& name, bool& exists,
+                                      bool& handled) {
+    exists = handled = name == "Virtual";
+  };
+  EXPECT_FALSE(list.GetCaseSensitive());
+  EXPECT_FALSE(reader.Hooks().OnGetValue);
+  list.SetValue("City", "Oslo");
+  list.SetValue("CITY", "Bergen");
+  EXPECT_EQ(PairsOf(list), (Pairs{{"City", "Bergen"}}));
+
+  list.SetCaseSensitive(true);
+  list.SetCaseSensitive(false);
+  EXPECT_FALSE(list.GetCaseSensitive());
+  EXPECT_TRUE(list.ValueExists("Virtual"));
+  EXPECT_TRUE(list.ValueExists("city"));
+}
+
 TEST(NameValueList, AssignFromAnotherListCopiesPairsNotHooks) {
   TNameValueList source, dest;
   source.SetValue("a", "1");
   source.SetValue("b", "");
-  source.OnGetValue = [](const TNameValueList*, const std::string&, std::string& value,
+  source.EditHooks().OnGetValue = [](const TNameValueList*, const std::string&, std::string& value,
                          bool& handled) {
     value = "hooked";
     handled = true;
@@ -289,7 +387,7 @@ TEST(NameValueList, AssignFromAnotherListCopiesPairsNotHooks) {
   dest.SetValue("old", "x");
   dest.Assign(&source);
   EXPECT_EQ(PairsOf(dest), (Pairs{{"a", "1"}, {"b", ""}}));
-  EXPECT_FALSE(dest.OnGetValue);
+  EXPECT_FALSE(dest.Hooks().OnGetValue);
   EXPECT_EQ(dest.GetValue("a"), "1");
 
   dest.Assign(&dest);

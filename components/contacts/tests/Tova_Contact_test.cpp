@@ -330,15 +330,15 @@ TEST_F(TovaContact, AHookOnTheExtendedFieldsAnswersInTheRecordsPlace) {
     bool Exists;      // ValueExists("Score")
   };
   auto hook = [](TNameValueList& List) {
-    List.OnGetValue = [](const TNameValueList*, const std::string& Name, std::string& Value, bool& Handled) {
+    List.EditHooks().OnGetValue = [](const TNameValueList*, const std::string& Name, std::string& Value, bool& Handled) {
       Value = "hooked " + Name;
       Handled = true;
     };
-    List.OnValueExists = [](const TNameValueList*, const std::string&, bool& Exists, bool& Handled) {
+    List.EditHooks().OnValueExists = [](const TNameValueList*, const std::string&, bool& Exists, bool& Handled) {
       Exists = false;
       Handled = true;
     };
-    List.OnSetValue = [](const TNameValueList*, const std::string&, std::string& Value, bool& Handled) {
+    List.EditHooks().OnSetValue = [](const TNameValueList*, const std::string&, std::string& Value, bool& Handled) {
       Value = "kept " + Value;
       Handled = false;
     };
@@ -362,7 +362,7 @@ TEST_F(TovaContact, AHookOnTheExtendedFieldsAnswersInTheRecordsPlace) {
   EXPECT_EQ(c->Extra().Industry, "Oil");  // the hook took the write, not the record
 
   // Without its get hook the record answers reads again; the other hooks stay.
-  ext.OnGetValue = nullptr;
+  ext.EditHooks().OnGetValue = nullptr;
   EXPECT_EQ(ext.GetValue("Industry"), "Oil");
   EXPECT_FALSE(ext.ValueExists("Score"));
 }

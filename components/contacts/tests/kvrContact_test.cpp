@@ -57,17 +57,19 @@ TEST(kvrAddress, AssignFromAnotherClassRaisesTheConversionError) {
 TEST(kvrAddress, EqualsComparesEveryFieldExactly) {
   const TkvrAddress a = Filled();
   EXPECT_FALSE(a.Equals(nullptr));
-  std::string TkvrAddress::*fields[] = {&TkvrAddress::PostalCode, &TkvrAddress::State, &TkvrAddress::Tag,
-                                        &TkvrAddress::Line2,      &TkvrAddress::Line1, &TkvrAddress::Country,
-                                        &TkvrAddress::City};
+  const TAddressField fields[] = {&TkvrAddress::PostalCode, &TkvrAddress::State, &TkvrAddress::Tag,
+                                  &TkvrAddress::Line2,      &TkvrAddress::Line1, &TkvrAddress::Country,
+                                  &TkvrAddress::City};
   for (auto field : fields) {
     TkvrAddress b = Filled();
     EXPECT_TRUE(a.Equals(&b));
-    b.*field = a.*field + "x";
+    field.Set(b, field.Get(a) + "x");
     EXPECT_FALSE(a.Equals(&b));
     b = Filled();
-    for (char& c : b.*field) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (b.*field != a.*field) {
+    std::string lowered = field.Get(b);
+    for (char& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    field.Set(b, lowered);
+    if (field.Get(b) != field.Get(a)) {
       EXPECT_FALSE(a.Equals(&b)) << "letter case counts";
     }
   }
@@ -384,7 +386,7 @@ TEST(kvrContact, FirstAddressSettersCreateOnlyForAValue) {
   const struct {
     Setter set;
     Getter get;
-    std::string TkvrAddress::*field;
+    TAddressField field;
   } fields[] = {
       {&TkvrContact::SetAddressLine1, &TkvrContact::GetAddressLine1, &TkvrAddress::Line1},
       {&TkvrContact::SetAddressLine2, &TkvrContact::GetAddressLine2, &TkvrAddress::Line2},
@@ -401,11 +403,11 @@ TEST(kvrContact, FirstAddressSettersCreateOnlyForAValue) {
     (r.*f.set)("v");
     ASSERT_EQ(r.AddressCount(), 1);
     EXPECT_EQ((r.*f.get)(), "v");
-    EXPECT_EQ(r.GetAddress(0)->*f.field, "v");
-    r.AddAddress()->*f.field = "second";
+    EXPECT_EQ(f.field.Get(*r.GetAddress(0)), "v");
+    f.field.Set(*r.AddAddress(), "second");
     (r.*f.set)("w");  // always the first address
-    EXPECT_EQ(r.GetAddress(0)->*f.field, "w");
-    EXPECT_EQ(r.GetAddress(1)->*f.field, "second");
+    EXPECT_EQ(f.field.Get(*r.GetAddress(0)), "w");
+    EXPECT_EQ(f.field.Get(*r.GetAddress(1)), "second");
   }
 }
 

@@ -64,7 +64,7 @@ void TNormalizerTestContact::CompareWithBefore() {
     const std::string n = "-" + std::to_string(i);
     static const std::string empty;
     AddValue("AddressLine1" + n, b ? b->Line1 : empty, a ? a->Line1 : empty);
-    AddValue("AddressLine2" + n, b ? b->Line2 : empty, a ? a->Line2 : empty);
+    AddValue("AddressLine2" + n, b ? b->Line2.Str() : empty, a ? a->Line2.Str() : empty);
     AddValue("AddressCity" + n, b ? b->City : empty, a ? a->City : empty);
     AddValue("AddressState" + n, b ? b->State : empty, a ? a->State : empty);
     AddValue("AddressPostalCode" + n, b ? b->PostalCode : empty, a ? a->PostalCode : empty);
