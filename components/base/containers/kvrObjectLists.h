@@ -1,8 +1,8 @@
 #pragma once
 // Containers that own what they hold: a vector that is a pointer wide while empty, an owning
-// object list that clones on Assign, the
-// name/value list of the contact records with its hooks, a pointer list that frees deleted
-// items, the shared list that must stay empty, and two routines for plain pointer lists.
+// object list that clones on Assign, the name/value list of the contact records with its hooks,
+// a pointer list that frees deleted items, the shared list that must stay empty, and two
+// routines for plain pointer lists.
 
 #include <cstddef>
 #include <functional>
