@@ -144,46 +144,21 @@ Variant Variant::Null() {
   return v;
 }
 
-Variant Variant::Smallint(int16_t value) {
+template <class TMember, class TValue>
+Variant Variant::Holding(uint16_t Type, TMember Variant::*Member, TValue Value) {
   Variant v;
-  v.type_ = varSmallint;
-  v.int_ = value;
+  v.type_ = Type;
+  v.*Member = std::move(Value);
   return v;
 }
 
-Variant Variant::Byte(uint8_t value) {
-  Variant v;
-  v.type_ = varByte;
-  v.int_ = value;
-  return v;
-}
-
-Variant Variant::Date(double value) {
-  Variant v;
-  v.type_ = varDate;
-  v.double_ = value;
-  return v;
-}
-
-Variant Variant::Bytes(std::string data) {
-  Variant v;
-  v.type_ = varArray | varByte;
-  v.text_ = std::move(data);
-  return v;
-}
-
-Variant Variant::Dispatch(IDispatch* object) {
-  Variant v;
-  v.type_ = varDispatch;
-  v.object_ = object;
-  return v;
-}
-
+Variant Variant::Smallint(int16_t value) { return Holding(varSmallint, &Variant::int_, value); }
+Variant Variant::Byte(uint8_t value) { return Holding(varByte, &Variant::int_, value); }
+Variant Variant::Date(double value) { return Holding(varDate, &Variant::double_, value); }
+Variant Variant::Bytes(std::string data) { return Holding(varArray | varByte, &Variant::text_, std::move(data)); }
+Variant Variant::Dispatch(IDispatch* object) { return Holding(varDispatch, &Variant::object_, object); }
 Variant Variant::Array(std::vector<Variant> items) {
-  Variant v;
-  v.type_ = varArray | varVariant;
-  v.items_ = std::move(items);
-  return v;
+  return Holding(varArray | varVariant, &Variant::items_, std::move(items));
 }
 
 Variant Variant::Ref(Variant& Target) {

@@ -132,6 +132,9 @@ public:
   bool operator==(const Variant& other) const;
 
 private:
+  // A variant of Type whose value is Value, kept in the member that holds values of its kind.
+  template <class TMember, class TValue>
+  static Variant Holding(uint16_t Type, TMember Variant::*Member, TValue Value);
   [[noreturn]] void CastError(uint16_t to) const;
   [[noreturn]] void OverflowError(uint16_t to) const;
   // The value as a double for the numeric conversions (text parsed).

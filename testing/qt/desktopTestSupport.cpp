@@ -27,6 +27,8 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include "testing/support/xtestkeys.h"
+
 namespace testsupport {
 
 void InitDesktopThreads() { XInitThreads(); }
@@ -75,17 +77,8 @@ void TDesktopUser::Press(unsigned long Sym, bool Ctrl, bool Shift, bool Alt) {
 
 void TDesktopUser::PressTwiceWithCtrl(unsigned long Sym) {
   Display* x = XDisplayOf(FDisplay);
-  if (!x) return;
-  const KeyCode key = XKeysymToKeycode(x, Sym);
-  if (key == 0) return;
-  const KeyCode ctrl = XKeysymToKeycode(x, XK_Control_L);
-  XTestFakeKeyEvent(x, ctrl, True, 0);
-  for (int i = 0; i < 2; ++i) {
-    XTestFakeKeyEvent(x, key, True, 0);
-    XTestFakeKeyEvent(x, key, False, 0);
-  }
-  XTestFakeKeyEvent(x, ctrl, False, 0);
-  XSync(x, False);
+  if (!x || XKeysymToKeycode(x, Sym) == 0) return;
+  testsupport::PressTwiceWithCtrl(x, Sym);
 }
 
 void TDesktopUser::Click(int ScreenX, int ScreenY, unsigned Button) {

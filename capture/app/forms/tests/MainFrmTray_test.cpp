@@ -52,6 +52,8 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include "testing/support/xtestkeys.h"
+
 namespace {
 
 
@@ -491,18 +493,6 @@ protected:
   std::unique_ptr<TMainForm> form;
 };
 
-void TypeCtrlKeyTwice(Display* X, KeySym Key) {
-  const KeyCode ctrl = XKeysymToKeycode(X, XK_Control_L);
-  const KeyCode key = XKeysymToKeycode(X, Key);
-  XTestFakeKeyEvent(X, ctrl, True, 0);
-  for (int i = 0; i < 2; ++i) {
-    XTestFakeKeyEvent(X, key, True, 0);
-    XTestFakeKeyEvent(X, key, False, 0);
-  }
-  XTestFakeKeyEvent(X, ctrl, False, 0);
-  XSync(X, False);
-}
-
 TEST_F(MainFormHotKeyOnX, CtrlCTwicePostsTheHotKeyAndTheWindowCapturesTheClipboard) {
   testsupport::TXvfbServer xvfb;
   if (!testsupport::TXvfbServer::Installed())
@@ -539,7 +529,7 @@ TEST_F(MainFormHotKeyOnX, CtrlCTwicePostsTheHotKeyAndTheWindowCapturesTheClipboa
 
   Display* x = XOpenDisplay(nullptr);
   ASSERT_NE(x, nullptr);
-  TypeCtrlKeyTwice(x, XK_c);
+  testsupport::PressTwiceWithCtrl(x, XK_c);
   const bool captured = testsupport::PumpEventsUntil(
       [&] {
         mainthread::ProcessPending();
@@ -565,13 +555,13 @@ TEST_F(MainFormHotKeyOnX, CtrlCTwicePostsTheHotKeyAndTheWindowCapturesTheClipboa
   };
   // While suspended the keys pass unseen.
   form->BeginBusy();
-  TypeCtrlKeyTwice(x, XK_c);
+  testsupport::PressTwiceWithCtrl(x, XK_c);
   settle();
   form->EndBusy();
   EXPECT_EQ(hotKeys, 1);
   // Another letter: Ctrl+C, then Ctrl+K.
   form->SetHotKeyLetter('K');
-  TypeCtrlKeyTwice(x, XK_c);
+  testsupport::PressTwiceWithCtrl(x, XK_c);
   settle();
   EXPECT_EQ(hotKeys, 1);
   const KeyCode ctrl = XKeysymToKeycode(x, XK_Control_L);
