@@ -23,6 +23,23 @@
 
 namespace recording {
 
+// The reference count of a test's own IDispatch that has no type information: the object deletes
+// itself when its last reference goes.
+class TCountedDispatch : public IDispatch {
+public:
+  virtual ~TCountedDispatch() = default;
+  int32_t _AddRef() override { return FRefCount.fetch_add(1) + 1; }
+  int32_t _Release() override {
+    const int32_t count = FRefCount.fetch_sub(1) - 1;
+    if (count == 0) delete this;
+    return count;
+  }
+  const TDispInterface* GetTypeInfo() override { return nullptr; }
+
+private:
+  std::atomic<int32_t> FRefCount{0};
+};
+
 class TRecorder {
 public:
   std::vector<std::string> Log() const {
@@ -47,7 +64,7 @@ private:
   std::vector<std::string> FNames;  // DISPID - 1 indexes the names seen
 };
 
-class TRecordingDispatch : public IDispatch {
+class TRecordingDispatch : public TCountedDispatch {
 public:
   TRecordingDispatch(std::shared_ptr<TRecorder> Recorder, std::string Path)
       : FRecorder(std::move(Recorder)), FPath(std::move(Path)) {}
@@ -64,13 +81,6 @@ public:
     _AddRef();
     return S_OK;
   }
-  int32_t _AddRef() override { return FRefCount.fetch_add(1) + 1; }
-  int32_t _Release() override {
-    const int32_t count = FRefCount.fetch_sub(1) - 1;
-    if (count == 0) delete this;
-    return count;
-  }
-  const TDispInterface* GetTypeInfo() override { return nullptr; }
   HRESULT GetIDsOfNames(std::string_view Name, DISPID& DispId) override {
     std::lock_guard<std::mutex> guard(FRecorder->FLock);
     auto& names = FRecorder->FNames;
@@ -137,7 +147,6 @@ public:
 private:
   std::shared_ptr<TRecorder> FRecorder;
   std::string FPath;
-  std::atomic<int32_t> FRefCount{0};
 };
 
 // The root object of a recorder (path empty), for a class registry's creation function.

@@ -1,12 +1,12 @@
 #include "MaximizerFakeHost.h"
 
-#include <atomic>
 #include <stdexcept>
 
 #include "platform/ansicase.h"
 #include "platform/automation/comobj.h"
 #include "platform/automation/dispatch.h"
 #include "platform/automation/oleerror.h"
+#include "testing/support/recordingdispatch.h"
 
 namespace maximizertest {
 
@@ -25,7 +25,7 @@ std::string Show(const Variant& V) {
 }
 
 // The counted IDispatch of the fake's objects; members by name, ids given out on first use.
-class TFakeObject : public virtual IDispatch {
+class TFakeObject : public recording::TCountedDispatch {
 public:
   TFakeObject(std::shared_ptr<TFakeMaximizerState> State, std::string Name)
       : FState(std::move(State)), FName(std::move(Name)) {}
@@ -41,13 +41,6 @@ public:
     *Obj = nullptr;
     return E_NOINTERFACE;
   }
-  int32_t _AddRef() override { return FRefCount.fetch_add(1) + 1; }
-  int32_t _Release() override {
-    const int32_t count = FRefCount.fetch_sub(1) - 1;
-    if (count == 0) delete this;
-    return count;
-  }
-  const TDispInterface* GetTypeInfo() override { return nullptr; }
   HRESULT GetIDsOfNames(std::string_view Name, DISPID& DispId) override {
     const std::string name(Name);
     if (!Knows(name)) return DISP_E_UNKNOWNNAME;
@@ -86,7 +79,6 @@ protected:
   std::string FName;
 
 private:
-  std::atomic<int32_t> FRefCount{0};
   std::map<std::string, DISPID, TCaseLess> FIds;
   std::vector<std::string> FNames;
 };

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <ctime>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -14,6 +13,7 @@
 #include "components/base/containers/kvrHashMaps.h"
 #include "exporter/core/Tova_ConnectorBase.h"
 #include "exporter/core/XELTTargetClock.h"
+#include "exporter/core/tests/LocalTime.h"
 #include "exporter/targets/crm/Tova_Oncontact.h"
 #include "exporter/targets/crm/tests/OnContactStandIn.h"
 #include "platform/ado/dataset.h"
@@ -377,15 +377,7 @@ TEST_F(OnContactStandInDatabase, NewSourcesAndCampaigns) {
   EXPECT_EQ(standIn->Rows("SELECT source_code, description, active FROM onca_source ORDER BY source_code"),
             (std::vector<std::string>{"TRADE|Trade show|Y", "WEB|Web site|Y"}));
 
-  std::tm fixed{};
-  fixed.tm_year = 2026 - 1900;
-  fixed.tm_mon = 2;
-  fixed.tm_mday = 14;
-  fixed.tm_hour = 9;
-  fixed.tm_min = 30;
-  fixed.tm_sec = 15;
-  fixed.tm_isdst = -1;
-  const auto now = std::chrono::system_clock::from_time_t(std::mktime(&fixed));
+  const auto now = exporttest::LocalTime(2026, 3, 14, 9, 30, 15);
   SetTargetClock({[now] { return now; }, {}});
   EXPECT_FALSE(db->CreateCampaign("FALL", "", "ANN"));
   try {

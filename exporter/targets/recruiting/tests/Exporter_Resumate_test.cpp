@@ -11,6 +11,7 @@
 
 #include "components/base/settings/zanPersistent.h"
 #include "exporter/core/XELTTargetClock.h"
+#include "exporter/core/tests/LocalTime.h"
 #include "exporter/targets/files/tests/FileTargetRun.h"
 #include "exporter/targets/files/tests/JetOnSqlite.h"
 #include "exporter/targets/recruiting/Tova_Resumate.h"
@@ -43,13 +44,7 @@ const char* const kSchema[] = {
 };
 
 std::chrono::system_clock::time_point At(int Hour) {
-  std::tm t{};
-  t.tm_year = 2026 - 1900;
-  t.tm_mon = 2;
-  t.tm_mday = 14;
-  t.tm_hour = Hour;
-  t.tm_isdst = -1;
-  return std::chrono::system_clock::from_time_t(std::mktime(&t));
+  return exporttest::LocalTime(2026, 3, 14, Hour, 0, 0);
 }
 
 class ResumateTarget : public ::testing::Test {

@@ -9,7 +9,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -21,6 +20,7 @@
 #include "exporter/core/LegacyTypes.h"
 #include "exporter/core/XELTTargetClock.h"
 #include "exporter/core/tests/ContactSketch.h"
+#include "exporter/core/tests/LocalTime.h"
 #include "exporter/targets/web/Tova_BigBiller.h"
 #include "platform/http.h"
 #include "testing/support/advsettings.h"
@@ -40,17 +40,7 @@ void ExpectGolden(const std::string& name, const std::string& text) {
   webtest::ExpectGoldenFile(GoldenPath(name).string(), text);
 }
 
-std::chrono::system_clock::time_point LocalTime(int year, int month, int day, int hour, int minute, int second) {
-  std::tm local{};
-  local.tm_year = year - 1900;
-  local.tm_mon = month - 1;
-  local.tm_mday = day;
-  local.tm_hour = hour;
-  local.tm_min = minute;
-  local.tm_sec = second;
-  local.tm_isdst = -1;
-  return std::chrono::system_clock::from_time_t(std::mktime(&local));
-}
+using exporttest::LocalTime;
 
 struct Outcome : webtest::TExportOutcome {
   bool UploaderLeft = false;  // the connector still held an uploader after the run

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <filesystem>
 #include <string>
 
+#include "exporter/core/tests/LocalTime.h"
 #include "testing/support/advsettings.h"
 #include "testing/support/os_test_helpers.h"
 
@@ -63,15 +63,7 @@ TEST(BigBillerConfiguration, TwoPropertiesInOrderCompletenessAndCopy) {
 }
 
 TEST(BigBillerTexts, StampFileNamePartAndCleaning) {
-  std::tm local{};
-  local.tm_year = 2024 - 1900;
-  local.tm_mon = 2;
-  local.tm_mday = 5;
-  local.tm_hour = 7;
-  local.tm_min = 8;
-  local.tm_sec = 9;
-  local.tm_isdst = -1;
-  EXPECT_EQ(FormatBigBillerStamp(std::chrono::system_clock::from_time_t(std::mktime(&local))), "20240305070809");
+  EXPECT_EQ(FormatBigBillerStamp(exporttest::LocalTime(2024, 3, 5, 7, 8, 9)), "20240305070809");
 
   const struct {
     const char* source;
