@@ -8,19 +8,11 @@
 #include "capture/parser/engine/LumivoxEngine.h"
 #include "components/records/zanContact.h"
 #include "components/base/codecs/zanStreamUtils.h"
+#include "testing/support/calendartime.h"
 
 namespace {
 
-std::tm At(int Year, int Month, int Day, int Hour, int Minute, int Second) {
-  std::tm t{};
-  t.tm_year = Year - 1900;
-  t.tm_mon = Month - 1;
-  t.tm_mday = Day;
-  t.tm_hour = Hour;
-  t.tm_min = Minute;
-  t.tm_sec = Second;
-  return t;
-}
+using testsupport::CalendarTime;
 
 TEST(RecentCaptures, SanitizedNames) {
   const std::pair<const char*, const char*> cases[] = {
@@ -37,7 +29,7 @@ protected:
 TEST_F(RecentCapturesFolder, NamesFromTheFirstUsableContactTheHostAndTheTime) {
   EXPECT_EQ(manager.Folder(), data.File("Recent Captures") + "/");
   EXPECT_TRUE(std::filesystem::is_directory(data.File("Recent Captures")));
-  const std::tm when = At(2024, 3, 5, 9, 7, 2);
+  const std::tm when = CalendarTime(2024, 3, 5, 9, 7, 2);
 
   TzanContactList contacts;
   EXPECT_EQ(manager.CaptureName(contacts, "", when), "(2024-03-05 09-07-02)");
@@ -62,7 +54,7 @@ TEST_F(RecentCapturesFolder, NamesFromTheFirstUsableContactTheHostAndTheTime) {
 
 TEST_F(RecentCapturesFolder, SavedCapturesLoadBackWithTheirKind) {
   TCaptureEngine engine;
-  manager.Now = [] { return At(2024, 3, 5, 9, 7, 2); };
+  manager.Now = [] { return CalendarTime(2024, 3, 5, 9, 7, 2); };
   std::string name;
   // No capture ran: no contacts, text input.
   ASSERT_TRUE(manager.SaveCapture(engine, name));

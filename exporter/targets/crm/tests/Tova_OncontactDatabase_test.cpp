@@ -13,7 +13,7 @@
 #include "components/base/containers/kvrHashMaps.h"
 #include "exporter/core/Tova_ConnectorBase.h"
 #include "exporter/core/XELTTargetClock.h"
-#include "exporter/core/tests/LocalTime.h"
+#include "testing/support/calendartime.h"
 #include "exporter/targets/crm/Tova_Oncontact.h"
 #include "exporter/targets/crm/tests/OnContactStandIn.h"
 #include "platform/ado/dataset.h"
@@ -377,7 +377,7 @@ TEST_F(OnContactStandInDatabase, NewSourcesAndCampaigns) {
   EXPECT_EQ(standIn->Rows("SELECT source_code, description, active FROM onca_source ORDER BY source_code"),
             (std::vector<std::string>{"TRADE|Trade show|Y", "WEB|Web site|Y"}));
 
-  const auto now = exporttest::LocalTime(2026, 3, 14, 9, 30, 15);
+  const auto now = testsupport::LocalTime(2026, 3, 14, 9, 30, 15);
   SetTargetClock({[now] { return now; }, {}});
   EXPECT_FALSE(db->CreateCampaign("FALL", "", "ANN"));
   try {

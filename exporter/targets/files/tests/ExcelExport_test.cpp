@@ -23,6 +23,7 @@
 #include "testing/support/recordingdispatch.h"
 #include "tovaconn/ExcelApplication.h"
 #include "testing/support/missingpackage.h"
+#include "testing/support/calendartime.h"
 
 namespace {
 
@@ -191,13 +192,7 @@ TEST(ExcelStandInExport, TheWorkbookLeftInTheStandInReadsBackWithTheSameCells) {
 // The date of every default name, 14 December 2026, and the files opened instead of the shell.
 class TTestFileExporter : public TExcelFileExporter {
 public:
-  std::tm Today() const override {
-    std::tm t{};
-    t.tm_year = 2026 - 1900;
-    t.tm_mon = 11;
-    t.tm_mday = 14;
-    return t;
-  }
+  std::tm Today() const override { return testsupport::CalendarTime(2026, 12, 14); }
   void OpenWorkbookFile(const std::string& Path) override { Opened.push_back(Path); }
   std::vector<std::string> Opened;
 };

@@ -11,7 +11,7 @@
 
 #include "components/base/settings/zanPersistent.h"
 #include "exporter/core/XELTTargetClock.h"
-#include "exporter/core/tests/LocalTime.h"
+#include "testing/support/calendartime.h"
 #include "exporter/targets/files/tests/FileTargetRun.h"
 #include "exporter/targets/files/tests/JetOnSqlite.h"
 #include "exporter/targets/recruiting/Tova_Resumate.h"
@@ -44,7 +44,7 @@ const char* const kSchema[] = {
 };
 
 std::chrono::system_clock::time_point At(int Hour) {
-  return exporttest::LocalTime(2026, 3, 14, Hour, 0, 0);
+  return testsupport::LocalTime(2026, 3, 14, Hour, 0, 0);
 }
 
 class ResumateTarget : public ::testing::Test {

@@ -20,7 +20,7 @@
 #include "exporter/core/LegacyTypes.h"
 #include "exporter/core/XELTTargetClock.h"
 #include "exporter/core/tests/ContactSketch.h"
-#include "exporter/core/tests/LocalTime.h"
+#include "testing/support/calendartime.h"
 #include "exporter/targets/web/Tova_BigBiller.h"
 #include "platform/http.h"
 #include "testing/support/advsettings.h"
@@ -40,7 +40,7 @@ void ExpectGolden(const std::string& name, const std::string& text) {
   webtest::ExpectGoldenFile(GoldenPath(name).string(), text);
 }
 
-using exporttest::LocalTime;
+using testsupport::LocalTime;
 
 struct Outcome : webtest::TExportOutcome {
   bool UploaderLeft = false;  // the connector still held an uploader after the run

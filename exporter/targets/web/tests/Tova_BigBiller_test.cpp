@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "exporter/core/tests/LocalTime.h"
+#include "testing/support/calendartime.h"
 #include "testing/support/advsettings.h"
 #include "testing/support/os_test_helpers.h"
 
@@ -63,7 +63,7 @@ TEST(BigBillerConfiguration, TwoPropertiesInOrderCompletenessAndCopy) {
 }
 
 TEST(BigBillerTexts, StampFileNamePartAndCleaning) {
-  EXPECT_EQ(FormatBigBillerStamp(exporttest::LocalTime(2024, 3, 5, 7, 8, 9)), "20240305070809");
+  EXPECT_EQ(FormatBigBillerStamp(testsupport::LocalTime(2024, 3, 5, 7, 8, 9)), "20240305070809");
 
   const struct {
     const char* source;
