@@ -62,7 +62,7 @@ public:
     if (!Item)
       throw EOleSysError("Cannot add an empty " + std::string(FItemName) + " reference to the list",
                          E_INVALIDARG_HRESULT);
-    Add(std::move(Item));
+    AddItem(std::move(Item));
   }
   TInterfaceRef<IItem> Item(int32_t Index) override {
     std::lock_guard<TByteLock> lock(FLock);
@@ -79,12 +79,12 @@ protected:
   template <class T>
   TInterfaceRef<IItem> Append(T* NewItem) {
     TInterfaceRef<IItem> item(NewItem);
-    Add(item);
+    AddItem(item);
     return item;
   }
 
 private:
-  void Add(TInterfaceRef<IItem> Item) {
+  void AddItem(TInterfaceRef<IItem> Item) {
     std::lock_guard<TByteLock> lock(FLock);
     if (!FFirst) {
       FFirst = std::move(Item);
