@@ -10,15 +10,19 @@
 #include <string_view>
 
 #include "components/records/ixoParserTypes.h"
+#include "components/base/text/kvrCompactText.h"
 #include "exporter/core/XELTPackedTexts.h"
 #include "exporter/core/XELT_TLB.h"
 
 namespace XELT {
 
-// The contact's texts beside its name, each X(Name) for the property Name.
-#define XELT_CONTACT_TEXTS(X)                                                                            \
-  X(Title) X(Department) X(Website) X(Context) X(Notes) X(Biography) X(User1) X(User2) X(User3) X(User4) \
-  X(CreatedBy) X(CompanyName) X(SourceURL) X(SIC) X(GroupName)
+// The contact's short texts beside its name, each X(Name) for the property Name. The texts of
+// any length (the captured context, the notes, the biography) stay out of the packed block: a
+// write into it copies the whole block, and a long one would be copied again by every later
+// write.
+#define XELT_CONTACT_TEXTS(X)                                                                        \
+  X(Title) X(Department) X(Website) X(User1) X(User2) X(User3) X(User4) X(CreatedBy) X(CompanyName) \
+  X(SourceURL) X(SIC) X(GroupName)
 
 class TContact : public TAutoIntfObject, public virtual IContact {
 public:
@@ -40,8 +44,14 @@ public:
   std::string Get_FullName() override { return FName->GetAsString(); }
   void Set_FullName(std::string_view Value) override { FName->SetAsString(Value); }
 
-  // The fifteen other texts, kept as written.
+  // The fifteen other texts, kept as written: twelve packed, three of any length on their own.
   XELT_CONTACT_TEXTS(XELT_PACKED_TEXT_PROPERTY)
+  std::string Get_Context() override { return FContext; }
+  void Set_Context(std::string_view Value) override { FContext = Value; }
+  std::string Get_Notes() override { return FNotes; }
+  void Set_Notes(std::string_view Value) override { FNotes = Value; }
+  std::string Get_Biography() override { return FBiography; }
+  void Set_Biography(std::string_view Value) override { FBiography = Value; }
 
   int32_t Get_ContactType() override { return FContactType; }
   void Set_ContactType(int32_t Value) override { FContactType = Value; }
@@ -80,6 +90,9 @@ private:
   std::unique_ptr<TixoParserName> FName;
   // A client sets a few of these texts on most contacts, and seldom rewrites one.
   TPackedTexts<tTextCount> FTexts;
+  TCompactText FContext;
+  TCompactText FNotes;
+  TCompactText FBiography;
   TInterfaceRef<IPhoneList> FPhoneList;
 };
 
