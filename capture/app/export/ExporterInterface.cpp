@@ -329,6 +329,15 @@ void TExportList::WriteVenuePair(TzanContact& Contact, TXELTXMLWriterContact& No
 
 // ---- the conversation --------------------------------------------------------------------------
 
+namespace {
+// What every sent company and person ends with: where it was found and its free texts.
+void SendCaptureTexts(const TzanContact& Source, IDispatch* Contact) {
+  DispPut(Contact, "Context", Variant(Source.Context));
+  DispPut(Contact, "User1", Variant(Source.Extra));
+  DispPut(Contact, "SourceURL", Variant(Source.SourceUrl));
+}
+}  // namespace
+
 void TExportList::SendItems(TzanContact& Source, IDispatch* Contact) {
   if (Source.PhoneCount() > 0) {
     Variant phones = DispGet(Contact, "PhoneList");
@@ -353,9 +362,7 @@ void TExportList::SendCompany(TzanContact& Company, bool Full, IDispatch* Contac
   DispPut(Contact, "CompanyName", Variant(Company.Company));
   DispPut(Contact, "Department", Variant(Company.Department));
   DispPut(Contact, "Website", Variant(Company.Website));
-  DispPut(Contact, "Context", Variant(Company.Context));
-  DispPut(Contact, "User1", Variant(Company.Extra));
-  DispPut(Contact, "SourceURL", Variant(Company.SourceUrl));
+  SendCaptureTexts(Company, Contact);
   if (Full)
     SendItems(Company, Contact);
   else
@@ -379,9 +386,7 @@ void TExportList::SendPerson(TzanContact& Person, IDispatch* Contact) {
   DispPut(Contact, "Title", Variant(Person.JobTitle));
   DispPut(Contact, "CompanyName", Variant(Person.Company));
   DispPut(Contact, "Department", Variant(Person.Department));
-  DispPut(Contact, "Context", Variant(Person.Context));
-  DispPut(Contact, "User1", Variant(Person.Extra));
-  DispPut(Contact, "SourceURL", Variant(Person.SourceUrl));
+  SendCaptureTexts(Person, Contact);
   SendItems(Person, Contact);
   Breathe();
 }

@@ -11,12 +11,15 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPolygonF>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
+
+#include <initializer_list>
 
 #include "components/base/process/kvrSysUtils.h"
 #include "components/base/text/kvrStrUtils.h"
@@ -37,33 +40,25 @@ void ProcessMessages() { QCoreApplication::processEvents(); }
 
 // ---- the folder images, drawn here ------------------------------------------------------------
 
+// A filled outline through the corners, closed back to the first.
+void Outline(QPainter& P, const QColor& Fill, std::initializer_list<QPointF> Corners) {
+  QPainterPath path;
+  path.addPolygon(QPolygonF(QList<QPointF>(Corners)));
+  path.closeSubpath();
+  P.setBrush(Fill);
+  P.drawPath(path);
+}
+
 // A sheet of paper with a folded corner.
 void Paper(QPainter& P, const QColor& Fill) {
-  QPainterPath sheet;
-  sheet.moveTo(3.5, 1.5);
-  sheet.lineTo(9.5, 1.5);
-  sheet.lineTo(12.5, 4.5);
-  sheet.lineTo(12.5, 14.5);
-  sheet.lineTo(3.5, 14.5);
-  sheet.closeSubpath();
-  P.setBrush(Fill);
-  P.drawPath(sheet);
+  Outline(P, Fill, {{3.5, 1.5}, {9.5, 1.5}, {12.5, 4.5}, {12.5, 14.5}, {3.5, 14.5}});
   P.drawLine(QPointF(9.5, 1.5), QPointF(9.5, 4.5));
   P.drawLine(QPointF(9.5, 4.5), QPointF(12.5, 4.5));
 }
 
 // A folder with a tab.
 void Folder(QPainter& P, const QColor& Fill) {
-  QPainterPath folder;
-  folder.moveTo(1.5, 3.5);
-  folder.lineTo(6.5, 3.5);
-  folder.lineTo(7.5, 5.5);
-  folder.lineTo(14.5, 5.5);
-  folder.lineTo(14.5, 13.5);
-  folder.lineTo(1.5, 13.5);
-  folder.closeSubpath();
-  P.setBrush(Fill);
-  P.drawPath(folder);
+  Outline(P, Fill, {{1.5, 3.5}, {6.5, 3.5}, {7.5, 5.5}, {14.5, 5.5}, {14.5, 13.5}, {1.5, 13.5}});
 }
 
 // An envelope.

@@ -71,9 +71,14 @@ QGroupBox* RadioGroup(QWidget* Sheet, const char* Name, const char* Title, std::
   return box;
 }
 
-QGroupBox* OptionsGroup(QWidget* Sheet, const char* Name, const char* Title) {
+// A titled group that asks for the topic of the records the export makes: its note over a
+// history list.
+QGroupBox* TopicGroup(QWidget* Sheet, const char* Name, const char* Title, const char* Note, const char* TopicName,
+                      QComboBox*& Topic) {
   auto* box = pagekit::AddNamed(Sheet, new QGroupBox(Title, Sheet), Name);
   new QVBoxLayout(box);
+  pagekit::AddNote(box, Note);
+  Topic = HistoryCombo(box, TopicName);
   return box;
 }
 
@@ -181,18 +186,18 @@ TDynamicsCRMSubwizard::TDynamicsCRMSubwizard(QWidget* Owner) : TcxPageControlSub
                                    {"Contacts", "Leads", "Automatic"}, bgContactExportMode);
   pagekit::AddNote(tsPeople,
                    "With Automatic, the exporter decides for each record whether it becomes a contact or a lead.");
-  gbLeadOptions = dynamicscrmpage::OptionsGroup(tsPeople, "gbLeadOptions", "Lead Options");
-  pagekit::AddNote(gbLeadOptions, "When creating leads, use the following topic:");
-  ebLeadTopic = dynamicscrmpage::HistoryCombo(gbLeadOptions, "ebLeadTopic");
+  gbLeadOptions = dynamicscrmpage::TopicGroup(tsPeople, "gbLeadOptions", "Lead Options",
+                                              "When creating leads, use the following topic:", "ebLeadTopic",
+                                              ebLeadTopic);
   pagekit::SheetLayout(tsPeople)->addStretch(1);
 
   tsCompanies = pagekit::AddSheet(pcMain, "tsCompanies");
   chkCreateOpportunities =
       pagekit::AddNamed(tsCompanies, new QCheckBox("Create opportunities for new company records", tsCompanies),
                         "chkCreateOpportunities");
-  gbOpportunityOptions = dynamicscrmpage::OptionsGroup(tsCompanies, "gbOpportunityOptions", "Opportunity Options");
-  pagekit::AddNote(gbOpportunityOptions, "When creating opportunities, use the following topic:");
-  ebOpportunityTopic = dynamicscrmpage::HistoryCombo(gbOpportunityOptions, "ebOpportunityTopic");
+  gbOpportunityOptions = dynamicscrmpage::TopicGroup(tsCompanies, "gbOpportunityOptions", "Opportunity Options",
+                                                     "When creating opportunities, use the following topic:",
+                                                     "ebOpportunityTopic", ebOpportunityTopic);
   pagekit::SheetLayout(tsCompanies)->addStretch(1);
 
   tsMarketingLists = pagekit::AddSheet(pcMain, "tsMarketingLists");

@@ -254,14 +254,21 @@ void AddAddressOf(TTovaContact* c, const std::string& line1, const std::string& 
   a->Country = "USA";
 }
 
-// Three companies (one with two people, one with its sole person, one without people) and a
-// person without a company.
-void FixtureTree(TTovaContactTree& tree) {
-  TTovaContact* acme = AddCompany(tree, "Acme Corp");
-  acme->SetURL("acme.com");
+// Acme under one of its names and web addresses: SIC 3599, its Springfield address and its
+// business number.
+TTovaContact* AddAcme(TTovaContactTree& tree, const std::string& name, const std::string& url) {
+  TTovaContact* acme = AddCompany(tree, name);
+  acme->SetURL(url);
   acme->EditExtra().SIC = "3599";
   AddAddressOf(acme, "1 Main St", "Springfield", "IL", "62701");
   AddPhoneOf(acme, 3, "(555) 1234");
+  return acme;
+}
+
+// Three companies (one with two people, one with its sole person, one without people) and a
+// person without a company.
+void FixtureTree(TTovaContactTree& tree) {
+  TTovaContact* acme = AddAcme(tree, "Acme Corp", "acme.com");
   AddPhoneOf(acme, 1, "555-0001");
   acme->AddEmail("info@acme.com");
   acme->ExtendedFields.SetValue("Revenue", "$2.5 million");
@@ -752,11 +759,7 @@ TEST_F(DynamicsCrmExport, ALeadWithOverLongValuesIsFoundAgainByWhatTheCrmHolds) 
 // The plan's records: a long-named company with two people, a second long-named company with
 // one, a company without people and a person without a company.
 void OrvantTree(TTovaContactTree& tree) {
-  TTovaContact* acme = AddCompany(tree, "Acme Corporation");
-  acme->SetURL("http://www.acme.com/");
-  acme->EditExtra().SIC = "3599";
-  AddAddressOf(acme, "1 Main St", "Springfield", "IL", "62701");
-  AddPhoneOf(acme, 3, "(555) 1234");
+  TTovaContact* acme = AddAcme(tree, "Acme Corporation", "http://www.acme.com/");
   acme->ExtendedFields.SetValue("DUNS", " 12-345-6789 ");
   acme->ExtendedFields.SetValue("Industry", " Anvils ");
   TTovaContact* ann = AddPerson(tree, acme, "Ann", "Smith");

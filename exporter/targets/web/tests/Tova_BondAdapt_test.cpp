@@ -262,13 +262,19 @@ TEST_F(BondConnection, TheConnectionLogsItsVersionCheck) {
 
 // ---- Reading the result documents ---------------------------------------------------------------
 
+// The result nodes of a whole reply, in their order.
+TBondResultList ResultsOf(const std::string& Reply) {
+  std::unique_ptr<TElement> velmora = ReadBondAdaptReply(Reply);
+  TBondResultList list;
+  ReadBondAdaptResults(velmora.get(), list);
+  return list;
+}
+
 TEST(BondAdaptResults, ResultsAreReadInOrderAndCheckedByIndex) {
-  std::unique_ptr<TElement> velmora = ReadBondAdaptReply(
+  TBondResultList list = ResultsOf(
       "<Adapt><Integration><Velmora><Results><Result index=\"3\"><Status>ok</Status><Message>R3</Message></Result>"
       "<Other/><Result n=\"1\"><Status>OK</Status><Message>R1</Message></Result>"
       "<Result index=\"2\"><Status>OK</Status><Message>R2</Message></Result></Results></Velmora></Integration></Adapt>");
-  TBondResultList list;
-  ReadBondAdaptResults(velmora.get(), list);
   ASSERT_EQ(list.size(), 3u);
   EXPECT_FALSE(list[0].Failed);
   EXPECT_EQ(list[1].Index, 1);
@@ -304,12 +310,10 @@ TEST(BondAdaptResults, FailuresAndUnrecognizedReplies) {
     TBondResultList list;
     EXPECT_EQ(webtest::RaisedText([&] { ReadBondAdaptResults(velmora.get(), list); }), unrecognized) << reply;
   }
-  std::unique_ptr<TElement> velmora = ReadBondAdaptReply(
+  TBondResultList list = ResultsOf(
       "<a:Adapt xmlns:a=\"x\"><a:integration><a:VELMORA><results><result index=\"1\"><status>OK</status></result>"
       "<result index=\"x\"><status>Failed</status></result><result><status>NO</status><message>Bad data</message>"
       "</result></results></a:VELMORA></a:integration></a:Adapt>");
-  TBondResultList list;
-  ReadBondAdaptResults(velmora.get(), list);
   ASSERT_EQ(list.size(), 3u);
   EXPECT_EQ(list[1].Index, 0);
   EXPECT_EQ(list[1].Message, "Unspecified error");

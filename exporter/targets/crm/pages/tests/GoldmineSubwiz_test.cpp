@@ -93,6 +93,13 @@ protected:
     host.show();
   }
   void Load() { page->LoadConfiguration(config.get()); }
+  // Settings that name the server install's alias and JOHN with his password.
+  void SignInOnAlias(const TServerInstall& Install, const char* Alias) {
+    config->SysPath->Value = Install.sys.path();
+    config->Alias->Value = Alias;
+    config->U->Value = "JOHN";
+    config->P->Password = "pw";
+  }
   // Next through the pages, as the host's Next does: only while the page allows it.
   std::vector<std::string> Walk() {
     std::vector<std::string> pages;
@@ -139,10 +146,7 @@ TEST_F(GoldminePage, ALocalDatabaseRunsItsPagesInItsOrder) {
 
 TEST_F(GoldminePage, AServerAliasAsksForTheLoginsBeforeTheContactSet) {
   TServerInstall gm;
-  config->SysPath->Value = gm.sys.path();
-  config->Alias->Value = "server";
-  config->U->Value = "JOHN";
-  config->P->Password = "pw";
+  SignInOnAlias(gm, "server");
   Load();
   EXPECT_EQ(Walk(), (std::vector<std::string>{"tsSystemPath", "tsAlias", "tsLogin", "tsSQLLogin", "tsContactSet",
                                               "tsFieldMapping", "finished"}));
@@ -158,10 +162,7 @@ TEST_F(GoldminePage, AServerAliasAsksForTheLoginsBeforeTheContactSet) {
 // The lists of a database are read once; only a changed login reads them again.
 TEST_F(GoldminePage, BackAndNextAgainReadsNothingNewUnlessTheLoginChanged) {
   TServerInstall gm;
-  config->SysPath->Value = gm.sys.path();
-  config->Alias->Value = "Server";
-  config->U->Value = "JOHN";
-  config->P->Password = "pw";
+  SignInOnAlias(gm, "Server");
   config->SP->Password = "sqlpw";
   Load();
   page->Start();
