@@ -123,6 +123,19 @@ void TDesktopUser::CloseWindow(unsigned long WindowId) {
   XSync(x, False);
 }
 
+bool TDesktopUser::WindowInside(unsigned long WindowId, int& ScreenX, int& ScreenY, int& Width, int& Height) {
+  Display* x = XDisplayOf(FDisplay);
+  if (!x) return false;
+  XWindowAttributes attributes{};
+  Window child = 0;
+  if (!XGetWindowAttributes(x, WindowId, &attributes) ||
+      !XTranslateCoordinates(x, WindowId, DefaultRootWindow(x), 0, 0, &ScreenX, &ScreenY, &child))
+    return false;
+  Width = attributes.width;
+  Height = attributes.height;
+  return true;
+}
+
 void TDesktopUser::Type(const std::string& Text) {
   Display* x = XDisplayOf(FDisplay);
   if (!x) return;

@@ -57,6 +57,10 @@ public:
   void MoveWindow(unsigned long WindowId, int FrameX, int FrameY);
   // The window manager's close request (the title bar's close button) to a top-level window.
   void CloseWindow(unsigned long WindowId);
+  // Where the X server has a window's inside on the screen, in the screen's pixels, and its
+  // size: what a person sees, whatever the program has yet learned of the frame around it.
+  // False when the server knows no such window.
+  bool WindowInside(unsigned long WindowId, int& ScreenX, int& ScreenY, int& Width, int& Height);
 
 private:
   void* FDisplay = nullptr;

@@ -623,8 +623,15 @@ TEST_P(ExportThroughTheWizard, FromExportAllToTheAlertAndTheFileReadsBack) {
   Form().raise();
   ASSERT_TRUE(QTest::qWaitFor([&] { return Form().isActiveWindow() || (Form().activateWindow(), false); }, kDeadlineMs))
       << "the main window never came back to the front";
+  // The window's inside as the X server has it, which is what the person sees.
+  auto seen = [&] {
+    int x = 0, y = 0, width = 0, height = 0;
+    return Form().isVisible() && User.WindowInside(Form().winId(), x, y, width, height) ? QRect(x, y, width, height)
+                                                                                         : QRect();
+  };
   const QRect placeBefore = Form().frameGeometry();
-  const QRect inside = Form().geometry();
+  const QRect inside = seen();
+  ASSERT_FALSE(inside.isNull()) << "the X server knows no main window";
   const Qt::WindowStates stateBefore = Form().windowState();
 
   TPerson person(Desktop->Bus->Address(), pictures.toStdString(), c.Name);
@@ -652,14 +659,15 @@ TEST_P(ExportThroughTheWizard, FromExportAllToTheAlertAndTheFileReadsBack) {
   EXPECT_EQ(AlertText(), "3 contacts exported to " + std::string(c.Short));
 
   // Back where it was, as it was: the window's inside at the same place of the screen, at the
-  // same size, in the same state. (Qt learns the frame around it from the window manager
-  // afterwards, and on a loaded machine not always again for a window shown anew.)
-  EXPECT_TRUE(QTest::qWaitFor([&] { return Form().isVisible() && Form().geometry() == inside; }, kDeadlineMs));
+  // same size, in the same state. The X server is asked, not Qt: Qt learns the frame around a
+  // window shown anew from the window manager afterwards, and on a loaded machine it can go on
+  // reporting the inside's place within the frame as its place on the screen.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return seen() == inside; }, kDeadlineMs));
   auto text = [](const QRect& R) {
     return std::to_string(R.width()) + "x" + std::to_string(R.height()) + " at " + std::to_string(R.x()) + "," +
            std::to_string(R.y());
   };
-  EXPECT_EQ(text(Form().geometry()), text(inside)) << "the frame was " << text(placeBefore);
+  EXPECT_EQ(text(seen()), text(inside)) << "the frame was " << text(placeBefore);
   EXPECT_EQ(Form().windowState(), stateBefore);
 
   ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(file))) << file;
