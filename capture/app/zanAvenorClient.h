@@ -42,6 +42,8 @@ public:
   // Case-insensitive.
   TStringList& Classes() { return FClasses; }
   int ClassCount() const { return FClasses.Count(); }
+  // A listed class by its index, beside the object's own class name.
+  using TObject::ClassName;
   const std::string& ClassName(int Index) const { return FClasses.Strings(Index); }
 
 private:
