@@ -403,6 +403,10 @@ function(velmora_check_unfuzzed_libraries)
     endif()
     set_property(TARGET ${target} PROPERTY RULE_LAUNCH_COMPILE
                  "${VELMORA_CMAKE_DIR}/syntax-only.sh ${CMAKE_C_COMPILER}")
+    # An empty shared library defines none of the symbols its version script names.
+    if(NOT type STREQUAL "STATIC_LIBRARY")
+      target_link_options(${target} PRIVATE -Wl,--undefined-version)
+    endif()
     list(APPEND unfuzzed ${target})
   endforeach()
   list(LENGTH unfuzzed count)
