@@ -187,18 +187,19 @@ void RegisterXELTExporters(TExporterFactory& F) {
                      "Tamrin Norvel", nullptr, ClassSwitchOf<TTamrinNorvelExporterSwitch>());
   F.RegisterExporter(71, ConfigurationClassOf<TTamrinExportConfiguration>(), SubwizardClassOf<TTamrinSubwizard>(), "Tamrin",
                      nullptr, ExporterClassOf<TTamrinExporter>());
-  F.RegisterExporter(13, ConfigurationClassOf<TExactConfiguration>(), SubwizardClassOf<TExactSubwizard>(), "Exact",
-                     nullptr, ExporterClassOf<TExactExporter>());
+  F.RegisterExporter(ExactTargetID, ConfigurationClassOf<TExactConfiguration>(), SubwizardClassOf<TExactSubwizard>(),
+                     "Exact", nullptr, ExporterClassOf<TExactExporter>());
   F.RegisterExporter(ACTTargetID, ConfigurationClassOf<TACTExportConfiguration>(), SubwizardClassOf<TACTSubwizard>(),
                      "ACT", NewACTSkelby, ExporterClassOf<TACTExporter>());
   F.RegisterExporter(ACT8TargetID, ConfigurationClassOf<TACT8ExportConfiguration>(),
                      SubwizardClassOf<TACT7Subwizard>(), "Act 7", NewACT8Skelby, ExporterClassOf<TACT7Exporter>());
-  F.RegisterExporter(42, ConfigurationClassOf<TBigBillerExportConfiguration>(), SubwizardClassOf<TBigBillerSubwizard>(),
-                     "Big Biller", nullptr, ExporterClassOf<TBigBillerExporter>());
-  F.RegisterExporter(34, nullptr, nullptr, "XELT Input Report", nullptr, PluginClassOf<TXELTDebugReportExporter>());
+  F.RegisterExporter(BigBillerTargetID, ConfigurationClassOf<TBigBillerExportConfiguration>(),
+                     SubwizardClassOf<TBigBillerSubwizard>(), "Big Biller", nullptr,
+                     ExporterClassOf<TBigBillerExporter>());
+  F.RegisterExporter(XELTInputReportTargetID, nullptr, nullptr, "XELT Input Report", nullptr,
+                     PluginClassOf<TXELTDebugReportExporter>());
   F.RegisterExporter(BullhornTargetID, ConfigurationClassOf<TBullhornConfiguration>(),
-                     SubwizardClassOf<TBullhornSubwizard>(), "Bullhorn", nullptr,
-                     ExporterClassOf<TBullhornExporter>());
+                     SubwizardClassOf<TBullhornSubwizard>(), "Bullhorn", nullptr, ExporterClassOf<TBullhornExporter>());
   F.RegisterExporter(CAPSTargetID, ConfigurationClassOf<TCAPSConfiguration>(), SubwizardClassOf<TCAPSSubwizard>(),
                      "CAPS", nullptr, ExporterClassOf<TCAPSExporter>());
   F.RegisterExporter(CBizOneTargetID, ConfigurationClassOf<TCBizOneExportConfiguration>(),
@@ -207,67 +208,78 @@ void RegisterXELTExporters(TExporterFactory& F) {
   F.RegisterExporter(CBizOneCSVTargetID, ConfigurationClassOf<TCBizOneCSVExportConfiguration>(),
                      SubwizardClassOf<TCBizOneCSVSubwizard>(), "cBizOne CSV", nullptr,
                      ExporterClassOf<TCBizOneExporter>());
-  F.RegisterExporter(10, ConfigurationClassOf<TCOATSConfiguration>(), SubwizardClassOf<TCOATSSubwizard>(), "COATS",
-                     nullptr, ExporterClassOf<TCOATSExporter>());
-  F.RegisterExporter(25, ConfigurationClassOf<TEudoraConfiguration>(), SubwizardClassOf<TEudoraSubwizard>(), "Eudora",
-                     nullptr, ExporterClassOf<TEudoraAddressBookExporter>());
-  F.RegisterExporter(4, ConfigurationClassOf<TExcelExportConfiguration>(), SubwizardClassOf<TExcelExportSubwizard>(),
-                     "Excel", nullptr, ClassSwitchOf<TExcelExporterSwitch>());
-  F.RegisterExporter(39, ConfigurationClassOf<TExportStateXMLConfiguration>(), SubwizardClassOf<TExportStateXMLSubwizard>(),
-                     "Export State XML", nullptr, ExporterClassOf<TXELTStateXMLExporter>());
-  F.RegisterExporter(40, ConfigurationClassOf<TFilefinderExportConfiguration>(), SubwizardClassOf<TFilefinderSubwizard>(),
-                     "Dillistone FILEFINDER", nullptr, ExporterClassOf<TFilefinderExporter>());
+  F.RegisterExporter(COATSTargetID, ConfigurationClassOf<TCOATSConfiguration>(), SubwizardClassOf<TCOATSSubwizard>(),
+                     "COATS", nullptr, ExporterClassOf<TCOATSExporter>());
+  F.RegisterExporter(EudoraTargetID, ConfigurationClassOf<TEudoraConfiguration>(), SubwizardClassOf<TEudoraSubwizard>(),
+                     "Eudora", nullptr, ExporterClassOf<TEudoraAddressBookExporter>());
+  F.RegisterExporter(ExcelTargetID, ConfigurationClassOf<TExcelExportConfiguration>(),
+                     SubwizardClassOf<TExcelExportSubwizard>(), "Excel", nullptr,
+                     ClassSwitchOf<TExcelExporterSwitch>());
+  F.RegisterExporter(XELTStateXMLTargetID, ConfigurationClassOf<TExportStateXMLConfiguration>(),
+                     SubwizardClassOf<TExportStateXMLSubwizard>(), "Export State XML", nullptr,
+                     ExporterClassOf<TXELTStateXMLExporter>());
+  F.RegisterExporter(FilefinderTargetID, ConfigurationClassOf<TFilefinderExportConfiguration>(),
+                     SubwizardClassOf<TFilefinderSubwizard>(), "Dillistone FILEFINDER", nullptr,
+                     ExporterClassOf<TFilefinderExporter>());
   F.RegisterExporter(FleetwareTargetID, ConfigurationClassOf<TFleetwareExportConfiguration>(),
                      SubwizardClassOf<TFleetwareSubwizard>(), "Fleetware", nullptr, ExporterClassOf<TFleetwareExporter>());
   F.RegisterExporter(GoldMineTargetID, ConfigurationClassOf<TGoldMineConfiguration>(),
                      SubwizardClassOf<TGoldmineSubwizard>(), "GoldMine", NewGoldMineSkelby,
                      ExporterClassOf<TGoldMineExporter>());
-  F.RegisterExporter(6, ConfigurationClassOf<TGopherExportConfiguration>(), SubwizardClassOf<TGopherSubwizard>(),
-                     "Gopher", nullptr, ExporterClassOf<TGopherExporter>());
-  F.RegisterExporter(35, ConfigurationClassOf<TJigsawCSVConfiguration>(), SubwizardClassOf<TJigsawCSVSubwizard>(),
-                     "Jigsaw CSV", nullptr, ExporterClassOf<TJigsawCSVExporter>());
-  F.RegisterExporter(28, ConfigurationClassOf<TCustomMappedExcelConfiguration>(), SubwizardClassOf<TMappedExcelSubwizard>(),
-                     "Custom Mapped Excel", nullptr, ExporterClassOf<TMappedExcelExporter>());
-  F.RegisterExporter(27, ConfigurationClassOf<TCustomMappedTextConfiguration>(), SubwizardClassOf<TMappedTextSubwizard>(),
-                     "Custom Mapped Text", nullptr, ExporterClassOf<TMappedTextFileExporter>());
+  F.RegisterExporter(GopherTargetID, ConfigurationClassOf<TGopherExportConfiguration>(),
+                     SubwizardClassOf<TGopherSubwizard>(), "Gopher", nullptr, ExporterClassOf<TGopherExporter>());
+  F.RegisterExporter(JigsawTargetID, ConfigurationClassOf<TJigsawCSVConfiguration>(),
+                     SubwizardClassOf<TJigsawCSVSubwizard>(), "Jigsaw CSV", nullptr,
+                     ExporterClassOf<TJigsawCSVExporter>());
+  F.RegisterExporter(MappedExcelTargetID, ConfigurationClassOf<TCustomMappedExcelConfiguration>(),
+                     SubwizardClassOf<TMappedExcelSubwizard>(), "Custom Mapped Excel", nullptr,
+                     ExporterClassOf<TMappedExcelExporter>());
+  F.RegisterExporter(MappedTextTargetID, ConfigurationClassOf<TCustomMappedTextConfiguration>(),
+                     SubwizardClassOf<TMappedTextSubwizard>(), "Custom Mapped Text", nullptr,
+                     ExporterClassOf<TMappedTextFileExporter>());
   F.RegisterExporter(MaxHireTargetID, nullptr, nullptr, "MaxHire3", nullptr, ExporterClassOf<TMaxHire3Exporter>());
-  F.RegisterExporter(17, ConfigurationClassOf<TMaximizerConfiguration>(), SubwizardClassOf<TMaximizerSubwizard>(),
-                     "Maximizer", nullptr, maximizerExporter);
-  F.RegisterExporter(32, ConfigurationClassOf<TMobileMarketerExcelConfiguration>(),
+  F.RegisterExporter(MaximizerTargetID, ConfigurationClassOf<TMaximizerConfiguration>(),
+                     SubwizardClassOf<TMaximizerSubwizard>(), "Maximizer", nullptr, maximizerExporter);
+  F.RegisterExporter(MobileMarketerExcelTargetID, ConfigurationClassOf<TMobileMarketerExcelConfiguration>(),
                      SubwizardClassOf<TMobileMarketerExcelSubwizard>(), "MobileMarketerExcel", nullptr,
                      ExporterClassOf<TMobileMarketerExcelExporter>());
-  F.RegisterExporter(15, ConfigurationClassOf<TNotepadExportConfiguration>(), SubwizardClassOf<TNotepadExportSubwizard>(),
-                     "Notepad", nullptr, ExporterClassOf<TNotepadExporter>());
-  F.RegisterExporter(22, ConfigurationClassOf<TOrganizerCSVConfiguration>(), SubwizardClassOf<TOrganizerCSVSubwizard>(),
-                     "Organizer CSV", nullptr, ExporterClassOf<TOrganizerCSVExporter>());
+  F.RegisterExporter(NotepadTargetID, ConfigurationClassOf<TNotepadExportConfiguration>(),
+                     SubwizardClassOf<TNotepadExportSubwizard>(), "Notepad", nullptr,
+                     ExporterClassOf<TNotepadExporter>());
+  F.RegisterExporter(OrganizerTargetID, ConfigurationClassOf<TOrganizerCSVConfiguration>(),
+                     SubwizardClassOf<TOrganizerCSVSubwizard>(), "Organizer CSV", nullptr,
+                     ExporterClassOf<TOrganizerCSVExporter>());
   F.RegisterExporter(OutlookTargetID, ConfigurationClassOf<TOutlookExportConfiguration>(),
                      SubwizardClassOf<TOutlookSubwizard>(), "Outlook", nullptr, ExporterClassOf<TOutlookExporter>());
-  F.RegisterExporter(33, ConfigurationClassOf<TOutlookExpressCSVConfiguration>(),
+  F.RegisterExporter(OutlookExpressTargetID, ConfigurationClassOf<TOutlookExpressCSVConfiguration>(),
                      SubwizardClassOf<TOutlookExpressCSVSubwizard>(), "Outlook Express CSV", nullptr,
                      ExporterClassOf<TOutlookExpressCSVExporter>());
-  F.RegisterExporter(31, ConfigurationClassOf<TPCRASPConfiguration>(), SubwizardClassOf<TPCRASPSubwizard>(),
-                     "PCRecruiter ASP", nullptr,
-                     ExporterClassOf<TPCRecruiterASPExporter>());
-  F.RegisterExporter(8, ConfigurationClassOf<TPCRecruiterConfiguration>(), SubwizardClassOf<TPCRecruiterSubwizard>(),
-                     "PC Recruiter", nullptr, ExporterClassOf<TPCRecruiterExporter>());
-  F.RegisterExporter(14, ConfigurationClassOf<TProHireCSVConfiguration>(), SubwizardClassOf<TProHireSubwizard>(),
-                     "ProHire CSV", nullptr, ExporterClassOf<TProHireExporter>());
+  F.RegisterExporter(PCRASPTargetID, ConfigurationClassOf<TPCRASPConfiguration>(), SubwizardClassOf<TPCRASPSubwizard>(),
+                     "PCRecruiter ASP", nullptr, ExporterClassOf<TPCRecruiterASPExporter>());
+  F.RegisterExporter(PCRecruiterTargetID, ConfigurationClassOf<TPCRecruiterConfiguration>(),
+                     SubwizardClassOf<TPCRecruiterSubwizard>(), "PC Recruiter", nullptr,
+                     ExporterClassOf<TPCRecruiterExporter>());
+  F.RegisterExporter(ProHireTargetID, ConfigurationClassOf<TProHireCSVConfiguration>(),
+                     SubwizardClassOf<TProHireSubwizard>(), "ProHire CSV", nullptr,
+                     ExporterClassOf<TProHireExporter>());
   F.RegisterExporter(ResumateTargetID, ConfigurationClassOf<TResumateConfiguration>(),
                      SubwizardClassOf<TResumateSubwizard>(), "RESUMate", nullptr, ExporterClassOf<TResumateExporter>());
-  F.RegisterExporter(11, ConfigurationClassOf<TRezKeeperCSVConfiguration>(), SubwizardClassOf<TRezKeeperCSVSubwizard>(),
-                     "RezKeeper CSV", nullptr, ExporterClassOf<TRezKeeperExporter>());
-  F.RegisterExporter(21, ConfigurationClassOf<TSalesForcePersonalCSVConfiguration>(),
+  F.RegisterExporter(RezKeeperTargetID, ConfigurationClassOf<TRezKeeperCSVConfiguration>(),
+                     SubwizardClassOf<TRezKeeperCSVSubwizard>(), "RezKeeper CSV", nullptr,
+                     ExporterClassOf<TRezKeeperExporter>());
+  F.RegisterExporter(SalesForcePersonalTargetID, ConfigurationClassOf<TSalesForcePersonalCSVConfiguration>(),
                      SubwizardClassOf<TSalesForcePersonalCSVSubwizard>(), "Salesforce Personal CSV", nullptr,
                      ExporterClassOf<TSalesForcePersonalExporter>());
   F.RegisterExporter(SalesLogixTargetID, ConfigurationClassOf<TSalesLogixExportConfiguration>(),
                      SubwizardClassOf<TSalesLogixSubwizard>(), "SalesLogix", nullptr,
                      ExporterClassOf<TSalesLogixExporter>());
-  F.RegisterExporter(5, ConfigurationClassOf<TTextFileExportConfiguration>(), SubwizardClassOf<TTextFileExportSubwizard>(),
-                     "Text", nullptr, ExporterClassOf<TTextFileExporter>());
-  F.RegisterExporter(36, ConfigurationClassOf<TvCardExportConfiguration>(), SubwizardClassOf<TvCardSubwizard>(),
-                     "vCard", nullptr, ExporterClassOf<TvCardExporter>());
-  F.RegisterExporter(44, ConfigurationClassOf<TTrevinExportConfiguration>(), SubwizardClassOf<TTrevinSubwizard>(),
-                     "Trevin", nullptr, ExporterClassOf<TTrevinExporter>());
+  F.RegisterExporter(TextFileTargetID, ConfigurationClassOf<TTextFileExportConfiguration>(),
+                     SubwizardClassOf<TTextFileExportSubwizard>(), "Text", nullptr,
+                     ExporterClassOf<TTextFileExporter>());
+  F.RegisterExporter(vCardTargetID, ConfigurationClassOf<TvCardExportConfiguration>(),
+                     SubwizardClassOf<TvCardSubwizard>(), "vCard", nullptr, ExporterClassOf<TvCardExporter>());
+  F.RegisterExporter(TrevinTargetID, ConfigurationClassOf<TTrevinExportConfiguration>(),
+                     SubwizardClassOf<TTrevinSubwizard>(), "Trevin", nullptr, ExporterClassOf<TTrevinExporter>());
   // The page keeps its target-list caches in the SugarCRM data folder.
   const TSubwizardClass sugarCRMPage = [](TWizardHostForm* Owner, const TSubwizardSetup& Setup) -> TSubWizardForm* {
     auto* page = static_cast<TSugarCRMSubwizard*>(SubwizardClassOf<TSugarCRMSubwizard>()(Owner, Setup));
@@ -276,8 +288,9 @@ void RegisterXELTExporters(TExporterFactory& F) {
   };
   F.RegisterExporter(48, ConfigurationClassOf<TSugarCRMExportConfiguration>(), sugarCRMPage, "SugarCRM", NewSugarCRMSkelby,
                      PluginClassOf<TSugarCRMExporter>());
-  F.RegisterExporter(56, ConfigurationClassOf<TThunderbirdLDIFExportConfiguration>(), SubwizardClassOf<TThunderbirdLDIFSubwizard>(),
-                     "Thunderbird LDIF", nullptr, ExporterClassOf<TThunderbirdLDIFExporter>());
+  F.RegisterExporter(ThunderbirdLDIFTargetID, ConfigurationClassOf<TThunderbirdLDIFExportConfiguration>(),
+                     SubwizardClassOf<TThunderbirdLDIFSubwizard>(), "Thunderbird LDIF", nullptr,
+                     ExporterClassOf<TThunderbirdLDIFExporter>());
   F.RegisterExporter(OnContactTargetID, ConfigurationClassOf<TOnContactExportConfiguration>(),
                      SubwizardClassOf<TOncontactSubwizard>(), "Oncontact", nullptr,
                      ExporterClassOf<TOncontactExporter>());
@@ -290,52 +303,59 @@ void RegisterXELTExporters(TExporterFactory& F) {
     page->SpreadsheetOnly = true;
     return page;
   };
-  F.RegisterExporter(50, ConfigurationClassOf<TNetSuiteExportConfiguration>(), netSuitePage, "NetSuite", nullptr,
-                     ClassSwitchOf<TNetSuiteExporterSwitch>());
+  F.RegisterExporter(NetSuiteTargetID, ConfigurationClassOf<TNetSuiteExportConfiguration>(), netSuitePage, "NetSuite",
+                     nullptr, ClassSwitchOf<TNetSuiteExporterSwitch>());
   RegisterWinSearchDuplicateActions();
-  F.RegisterExporter(57, ConfigurationClassOf<TWinSearchExportConfiguration>(), SubwizardClassOf<TWinSearchSubwizard>(),
-                     "WinSearch", nullptr, ExporterClassOf<TWinSearchExporter>());
+  F.RegisterExporter(WinSearchTargetID, ConfigurationClassOf<TWinSearchExportConfiguration>(),
+                     SubwizardClassOf<TWinSearchSubwizard>(), "WinSearch", nullptr,
+                     ExporterClassOf<TWinSearchExporter>());
   F.RegisterExporter(WinSearchASPTargetID, ConfigurationClassOf<TWinSearchASPExportConfiguration>(),
                      SubwizardClassOf<TWinSearchASPSubwizard>(), "WinSearch ASP", nullptr,
                      ExporterClassOf<TWinSearchASPExporter>());
   F.RegisterExporter(29, ConfigurationClassOf<TSalesForceEnterpriseExportConfiguration>(),
                      SubwizardClassOf<TSalesForceEnterpriseSubwizard>(), "Salesforce Enterprise", nullptr,
                      PluginClassOf<TSalesforceEnterpriseExporter>());
-  F.RegisterExporter(61, ConfigurationClassOf<TAkkenExportConfiguration>(), SubwizardClassOf<TAkkenSubwizard>(), "Akken",
-                     nullptr, ExporterClassOf<TAkkenCSVExporter>());
-  F.RegisterExporter(63, ConfigurationClassOf<TInfusionCRMExportConfiguration>(), SubwizardClassOf<TInfusionSubwizard>(),
-                     "Infusion CRM", nullptr, ExporterClassOf<TInfusionCRMExporter>());
+  F.RegisterExporter(AkkenTargetID, ConfigurationClassOf<TAkkenExportConfiguration>(),
+                     SubwizardClassOf<TAkkenSubwizard>(), "Akken", nullptr, ExporterClassOf<TAkkenCSVExporter>());
+  F.RegisterExporter(InfusionCRMTargetID, ConfigurationClassOf<TInfusionCRMExportConfiguration>(),
+                     SubwizardClassOf<TInfusionSubwizard>(), "Infusion CRM", nullptr,
+                     ExporterClassOf<TInfusionCRMExporter>());
   F.RegisterExporter(GoogleCoopTargetID, ConfigurationClassOf<TGoogleCoopExportConfiguration>(),
                      SubwizardClassOf<TGoogleCoopSubwizard>(), "Google Co-op", nullptr,
                      ExporterClassOf<TGoogleCoopExporter>());
-  F.RegisterExporter(65, ConfigurationClassOf<TSampleEvaluatorConfiguration>(), SubwizardClassOf<TSampleEvaluatorSubwizard>(),
-                     "XELT Sample Evaluator", nullptr, ExporterClassOf<TSampleEvaluatorExporter>());
-  F.RegisterExporter(68, ConfigurationClassOf<TMediaWikiTableExportConfiguration>(), SubwizardClassOf<TMediaWikiSubwizard>(),
-                     "MediaWiki Table", nullptr, ExporterClassOf<TMediaWikiTableExporter>());
+  F.RegisterExporter(XELTSampleEvaluatorTargetID, ConfigurationClassOf<TSampleEvaluatorConfiguration>(),
+                     SubwizardClassOf<TSampleEvaluatorSubwizard>(), "XELT Sample Evaluator", nullptr,
+                     ExporterClassOf<TSampleEvaluatorExporter>());
+  F.RegisterExporter(MediaWikiTableTargetID, ConfigurationClassOf<TMediaWikiTableExportConfiguration>(),
+                     SubwizardClassOf<TMediaWikiSubwizard>(), "MediaWiki Table", nullptr,
+                     ExporterClassOf<TMediaWikiTableExporter>());
   F.RegisterExporter(60, ConfigurationClassOf<TDynamicsCrmExportConfiguration>(),
                      SubwizardClassOf<TDynamicsCRMSubwizard>(), "Microsoft CRM", nullptr,
                      PluginClassOf<TDynamicsCrmExporter>());
-  F.RegisterExporter(66, ConfigurationClassOf<TSmartSearchExportConfiguration>(),
+  F.RegisterExporter(SmartSearchTargetID, ConfigurationClassOf<TSmartSearchExportConfiguration>(),
                      SubwizardClassOf<TSmartSearchSubwizard>(), "SmartSearch", nullptr,
                      ExporterClassOf<TSmartSearchExporter>());
   F.RegisterExporter(ITRISTargetID, ConfigurationClassOf<TITRISExportConfiguration>(),
                      SubwizardClassOf<TITRISSubwizard>(), "ITRIS", nullptr, ExporterClassOf<TITRISExporter>());
-  F.RegisterExporter(76, ConfigurationClassOf<TGoogleContactsExportConfiguration>(), SubwizardClassOf<TGmailSubwizard>(),
-                     "Gmail", nullptr, ExporterClassOf<TGmailExporter>());
-  F.RegisterExporter(77, ConfigurationClassOf<TNormalizerTestConfiguration>(), SubwizardClassOf<TNormalizerTestSubwizard>(),
-                     "NormalizerTest", nullptr, ExporterClassOf<TNormalizerTestExporter>());
-  F.RegisterExporter(79, ConfigurationClassOf<THTMLTableExportConfiguration>(), SubwizardClassOf<THTMLTableSubwizard>(),
-                     "HTML Table", nullptr, ExporterClassOf<THTMLTableExporter>());
-  F.RegisterExporter(81, ConfigurationClassOf<TQNXMLFileConfiguration>(), SubwizardClassOf<TQNXMLFileSubwizard>(),
-                     "QNXML File", nullptr, PluginClassOf<TQNXMLExportPlugin>());
+  F.RegisterExporter(GmailTargetID, ConfigurationClassOf<TGoogleContactsExportConfiguration>(),
+                     SubwizardClassOf<TGmailSubwizard>(), "Gmail", nullptr, ExporterClassOf<TGmailExporter>());
+  F.RegisterExporter(XELTNormalizerTestTargetID, ConfigurationClassOf<TNormalizerTestConfiguration>(),
+                     SubwizardClassOf<TNormalizerTestSubwizard>(), "NormalizerTest", nullptr,
+                     ExporterClassOf<TNormalizerTestExporter>());
+  F.RegisterExporter(HTMLTableTargetID, ConfigurationClassOf<THTMLTableExportConfiguration>(),
+                     SubwizardClassOf<THTMLTableSubwizard>(), "HTML Table", nullptr,
+                     ExporterClassOf<THTMLTableExporter>());
+  F.RegisterExporter(QNXMLFileTargetID, ConfigurationClassOf<TQNXMLFileConfiguration>(),
+                     SubwizardClassOf<TQNXMLFileSubwizard>(), "QNXML File", nullptr,
+                     PluginClassOf<TQNXMLExportPlugin>());
   F.RegisterExporter(84, ConfigurationClassOf<TVispenQueueExportConfiguration>(),
                      SubwizardClassOf<TVispenQueueSubwizard>(), "Vispen Queue", nullptr,
                      PluginClassOf<TVispenQueueExportPlugin>());
-  F.RegisterExporter(37, ConfigurationClassOf<TSendoutsProExportConfiguration>(),
+  F.RegisterExporter(SendoutsProTargetID, ConfigurationClassOf<TSendoutsProExportConfiguration>(),
                      SubwizardClassOf<TSendoutsProSubwizard>(), "Sendouts Pro", nullptr,
                      ExporterClassOf<TSendoutsProExporter>());
-  F.RegisterExporter(85, ConfigurationClassOf<TREAExportConfiguration>(), SubwizardClassOf<TREASubwizard>(), "REA",
-                     nullptr, PluginClassOf<TREAExportPlugin>());
+  F.RegisterExporter(REATargetID, ConfigurationClassOf<TREAExportConfiguration>(), SubwizardClassOf<TREASubwizard>(),
+                     "REA", nullptr, PluginClassOf<TREAExportPlugin>());
   F.RegisterExporter(86, ConfigurationClassOf<TerecruitExportConfiguration>(), SubwizardClassOf<TerecruitSubwizard>(),
                      "erecruit", nullptr, PluginClassOf<TerecruitExportPlugin>());
 }
