@@ -284,12 +284,6 @@ int TStringList::IndexOfName(std::string_view Name) const {
   return -1;
 }
 
-int TStringList::IndexOfObject(const TObject* Object) const {
-  for (int i = 0; i < Count(); ++i)
-    if (FItems[i].Object == Object) return i;
-  return -1;
-}
-
 std::string TStringList::Names(int Index) const {
   const std::string& s = Strings(Index);
   size_t eq = s.find('=');

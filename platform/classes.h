@@ -159,7 +159,6 @@ public:
   virtual int IndexOf(std::string_view S) const;
   // Index of the first line whose name is Name, -1 when absent.
   virtual int IndexOfName(std::string_view Name) const;
-  int IndexOfObject(const TObject* Object) const;
 
   // Text before the first "=", empty for a line without one.
   std::string Names(int Index) const;

@@ -223,10 +223,6 @@ QHBoxLayout* AddButtonRow(QBoxLayout* Layout) {
   return row;
 }
 
-QPushButton* AddButton(QWidget* Parent, QBoxLayout* Row, const char* Name, const char* Caption) {
-  return Placed(Row, Named(new QPushButton(Caption, Parent), Name));
-}
-
 QPushButton* NewActionButton(QWidget* Parent, QAction* Action, const char* Name) {
   auto* button = new QPushButton(Action->text(), Parent);
   SetName(button, Name);

@@ -116,9 +116,8 @@ TDatabaseChoice AddDatabaseChoice(QWidget* Sheet, QBoxLayout* Layout, const TDat
 // width the button leaves.
 QPushButton* AddBrowseRow(QWidget* Parent, QBoxLayout* Layout, QWidget* Box, const char* ButtonName);
 
-// A row of buttons added to Layout, and a named button added to such a row.
+// A row of buttons added to Layout.
 QHBoxLayout* AddButtonRow(QBoxLayout* Layout);
-QPushButton* AddButton(QWidget* Parent, QBoxLayout* Row, const char* Name, const char* Caption);
 
 // A named button that runs Action and follows whether it is enabled.
 QPushButton* NewActionButton(QWidget* Parent, QAction* Action, const char* Name);

@@ -339,11 +339,6 @@ std::vector<std::string> TableFiles(const std::string& folder, const std::string
   return {TableFileName(folder, table)};
 }
 
-TFieldType FieldTypeOfWord(const std::string& word) {
-  const Word* w = FindWord(word);
-  return w ? w->type : ftUnknown;
-}
-
 void DeleteIndexFile(const std::string& tableFile) {
   Db db;
   db.db = OpenFile(EndsWithAdt(tableFile) ? tableFile : tableFile + kExt);

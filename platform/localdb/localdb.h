@@ -79,10 +79,6 @@ std::vector<std::string> TableFiles(const std::string& folder, const std::string
 // the definitions go too, so that maintenance creates them again. A missing file raises 5004.
 void DeleteIndexFile(const std::string& tableFile);
 
-// The kind of a type word ("CHAR", "CHARACTER", "INTEGER", ...; letter case ignored);
-// ftUnknown for another word.
-TFieldType FieldTypeOfWord(const std::string& word);
-
 // Creates the table file (path with or without ".adt") from a field list
 // "Name,Type,Size,Decimals;..." and closes it again. An existing file raises.
 void AdsCreateTable(const std::string& path, const std::string& alias, int tableType, int charType,

@@ -122,8 +122,6 @@ QIcon TdmImages::Icon(int Index) const {
   return icon;
 }
 
-const char* TdmImages::IconName(int Index) { return Index >= 0 && Index < ImageCount ? kIconNames[Index] : ""; }
-
 TdmImages* GetImagesModule() {
   if (!Instance) {
     Instance = new TdmImages(qApp);

@@ -20,8 +20,6 @@ public:
 
   // Both sizes of one picture; a null icon for an index out of range.
   QIcon Icon(int Index) const;
-  // The freedesktop name behind an index; empty out of range.
-  static const char* IconName(int Index);
 };
 
 // The one module, made on first request; it lives until the program ends.

@@ -79,11 +79,6 @@ void SetSLXExportLibrary(const std::string& FileName) {
   saleslogix_connector::libraryName = FileName;
 }
 
-std::string SLXExportLibrary() {
-  std::lock_guard<std::mutex> guard(saleslogix_connector::creatorLock);
-  return saleslogix_connector::libraryName;
-}
-
 TInterfaceRef<IDispatch> CreateSLXExportObject(const std::string& LibraryName) {
   return CreateInProcObject(saleslogix_connector::LoadWriterLibrary(LibraryName), Dravik::CLSID_SLXExport);
 }

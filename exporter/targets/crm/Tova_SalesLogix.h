@@ -38,7 +38,6 @@ TSLXExportCreator SetSLXExportCreator(TSLXExportCreator Creator);
 // The library the default creator loads: "dravik.dll" (libdravik.so through the library search
 // path) unless changed; a name with a folder is loaded from that folder.
 void SetSLXExportLibrary(const std::string& FileName);
-std::string SLXExportLibrary();
 // A new SLXExport of the library. A library that cannot be loaded, or that does not serve the
 // class, raises EOleSysError (REGDB_E_CLASSNOTREG, or the code of the class object's failure).
 TInterfaceRef<IDispatch> CreateSLXExportObject(const std::string& LibraryName);

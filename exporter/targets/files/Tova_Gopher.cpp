@@ -43,12 +43,6 @@ void TGopherExportConfiguration::Assign(const TPersistent* Source) {
   TConnectorConfiguration::Assign(Source);
 }
 
-const char* GopherTableName(int Index) { return Index >= 0 && Index < GopherTableCount ? TableNames[Index] : ""; }
-
-const char* GopherCreateTableStatement(int Index) {
-  return Index >= 0 && Index < GopherTableCount ? CreateStatements[Index] : "";
-}
-
 std::string GopherCatalogConnectionString(const std::string& Path) {
   return "Provider=Microsoft.Jet.OLEDB.4.0;Jet OLEDB:Engine Type=5;Data Source=" + ado::QuoteConnectionValue(Path);
 }

@@ -36,10 +36,7 @@ protected:
   void CreateProperties() override;
 };
 
-// The statements that make a new database's tables, in order: CompanyContacts,
-// CompanyInformation, CompanyLinks.
-const char* GopherTableName(int Index);
-const char* GopherCreateTableStatement(int Index);
+// The new database's tables, in order: CompanyContacts, CompanyInformation, CompanyLinks.
 inline constexpr int GopherTableCount = 3;
 
 // The connection strings of the database file: the catalog's (with the engine type) and the

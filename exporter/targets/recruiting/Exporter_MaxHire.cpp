@@ -64,10 +64,6 @@ void DataTransferFailed() { throw EMaxHireExporter("Data transfer failed"); }
 
 }  // namespace
 
-const char* MaxHireTextColumnName(int Index) {
-  return Index >= 0 && Index < MaxHireTextColumnCount ? Columns[Index].Name : "";
-}
-
 void TMaxHire3Exporter::BeginExport() {
   Recordset = CreateOleObject(ado::AdoRecordsetProgID);
   const Variant fields = DispGet(Recordset.Get(), "Fields");

@@ -18,7 +18,6 @@ VELMORA_EXCEPTION(EMaxHireExporter, EExporter);
 
 // The text columns of the rows after the "Position" column, in their order.
 inline constexpr int MaxHireTextColumnCount = 43;
-const char* MaxHireTextColumnName(int Index);
 // Every column is this wide, and every value is cut to it.
 inline constexpr int32_t MaxHireColumnSize = 1000;
 

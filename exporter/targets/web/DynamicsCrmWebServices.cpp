@@ -59,10 +59,6 @@ std::string TargetCreateDynamicXml(const DynamicEntity& entity) {
   return "<Target xsi:type=\"TargetCreateDynamic\">" + entity.GetXML("Entity", false) + "</Target>";
 }
 
-std::string TargetUpdateDynamicXml(const DynamicEntity& entity) {
-  return "<Target xsi:type=\"TargetUpdateDynamic\">" + entity.GetXML("Entity", false) + "</Target>";
-}
-
 std::string RequestEnvelope(const std::string& bodyXml) {
   return "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
          "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "

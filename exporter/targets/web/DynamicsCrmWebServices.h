@@ -137,9 +137,8 @@ struct BusinessEntityField {
 };
 std::string BusinessEntityXml(const std::string& typeName, const std::vector<BusinessEntityField>& fields);
 
-// <Target xsi:type="TargetCreateDynamic"><Entity ...>...</Entity></Target> and the update form.
+// <Target xsi:type="TargetCreateDynamic"><Entity ...>...</Entity></Target>.
 std::string TargetCreateDynamicXml(const DynamicEntity& entity);
-std::string TargetUpdateDynamicXml(const DynamicEntity& entity);
 
 // A simple element: <name>escaped text</name>.
 std::string TextElement(const std::string& name, std::string_view text);

@@ -100,18 +100,6 @@ inline std::vector<std::string> Rows(const std::string& File, const std::string&
   return out;
 }
 
-// A folder row of SEARCH, written as Tamrin writes it; its DBID.
-inline int AddFolderRow(const std::string& Folder, int ParentId, const std::string& Label) {
-  localdb::TAdsTable t;
-  t.DatabaseName = Folder;
-  t.TableName = "SEARCH";
-  t.Open();
-  t.AppendRecord({{"CAT_ID", "0"}, {"PARENT_ID", std::to_string(ParentId)}, {"LABEL", Label}, {"SEARCH_TYPE", "0"}});
-  int id = 0;
-  for (t.First(); !t.Eof(); t.Next()) id = static_cast<int>(t.FieldByName("DBID").AsInteger());
-  return id;
-}
-
 // Tamrin's registry entries: the machine key when Installed, the user's key with "DataUser"
 // when DataUser is given. Removed again by Forget.
 inline void RegisterTamrin(bool Installed, const std::string* DataUser) {
